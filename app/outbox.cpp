@@ -1,0 +1,6 @@
+#include "outbox.h"
+
+Outbox::Outbox(QObject *parent)
+    : QObject(parent)
+{
+}

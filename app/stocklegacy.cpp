@@ -1,0 +1,6 @@
+#include "stocklegacy.h"
+
+StockLegacy::StockLegacy(QObject *parent)
+    : QObject(parent)
+{
+}

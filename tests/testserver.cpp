@@ -1,0 +1,100 @@
+#include "testserver.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#ifndef ZANVO_SOURCE_DIR
+#error "ZANVO_SOURCE_DIR must name the source tree"
+#endif
+
+namespace {
+
+QByteArray waitFor(QNetworkReply *reply, int *status = nullptr)
+{
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    if (status)
+        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return body;
+}
+
+} // namespace
+
+TestServer::~TestServer()
+{
+    stop();
+}
+
+bool TestServer::start(const QString &seedFile)
+{
+    QStringList args{QStringLiteral(ZANVO_SOURCE_DIR "/tools/testserver/server.py"), QStringLiteral("--port"),
+                     QStringLiteral("0")};
+    if (!seedFile.isEmpty())
+        args << QStringLiteral("--seed") << seedFile;
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral("python3"), args);
+    if (!m_process.waitForStarted(5000))
+        return false;
+    const QDeadlineTimer deadline(10000);
+    while ((m_port == 0 || m_controlPort == 0) && !deadline.hasExpired()) {
+        if (!m_process.canReadLine() && !m_process.waitForReadyRead(int(deadline.remainingTime())))
+            break;
+        while (m_process.canReadLine()) {
+            const QByteArray line = m_process.readLine().trimmed();
+            if (line.startsWith("PORT "))
+                m_port = line.mid(5).toInt();
+            else if (line.startsWith("CONTROL "))
+                m_controlPort = line.mid(8).toInt();
+        }
+    }
+    return m_port > 0 && m_controlPort > 0;
+}
+
+void TestServer::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000)) {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+}
+
+bool TestServer::command(const QString &name, const QJsonObject &body)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/_mock/%2").arg(m_controlPort).arg(name)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    int status = 0;
+    waitFor(manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)), &status);
+    return status >= 200 && status < 300;
+}
+
+QByteArray TestServer::get(const QString &path)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_controlPort).arg(path)));
+    return waitFor(manager.get(request));
+}
+
+QJsonArray TestServer::log()
+{
+    return QJsonDocument::fromJson(get(QStringLiteral("/_mock/log"))).array();
+}
+
+QJsonObject TestServer::state()
+{
+    return QJsonDocument::fromJson(get(QStringLiteral("/_mock/state"))).object();
+}

@@ -1,0 +1,190 @@
+#include "testserver.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QtTest>
+
+namespace {
+
+struct Answer
+{
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QJsonDocument json;
+    QByteArray retryAfter;
+};
+
+} // namespace
+
+class TestServerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestServer m_server;
+    QNetworkAccessManager m_net;
+
+    Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
+                const QString &token = {})
+    {
+        QNetworkRequest request(QUrl(m_server.baseUrl() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply *reply = m_net.sendCustomRequest(request, method,
+                                                       method == "GET" ? QByteArray() : QJsonDocument(body).toJson());
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        if (!reply->isFinished())
+            finished.wait(10000);
+        Answer answer;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.error = reply->error();
+        answer.json = QJsonDocument::fromJson(reply->readAll());
+        answer.retryAfter = reply->rawHeader("Retry-After");
+        reply->deleteLater();
+        return answer;
+    }
+
+    QString ownerToken()
+    {
+        const Answer login = call("POST", QStringLiteral("/api/auth/login"),
+                                  {{"phone", "0550123456"}, {"password", "demo1234"}});
+        return login.json.object().value("token").toString();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_server.start()); }
+    void init() { QVERIFY(m_server.command(QStringLiteral("reset"))); }
+
+    void ownerSignInProfileAndStore()
+    {
+        const Answer login = call("POST", QStringLiteral("/api/auth/login"),
+                                  {{"phone", "0550123456"}, {"password", "demo1234"}});
+        QCOMPARE(login.status, 200);
+        const QString token = login.json.object().value("token").toString();
+        QVERIFY(!token.isEmpty());
+        QCOMPARE(login.json.object().value("store").toObject().value("prefs").toObject().value("lang").toString(),
+                 QStringLiteral("ar"));
+
+        const Answer me = call("GET", QStringLiteral("/api/auth/me"), {}, token);
+        QCOMPARE(me.status, 200);
+        QCOMPARE(me.json.object().value("role").toString(), QStringLiteral("owner"));
+        QVERIFY(!me.json.object().value("storeId").toString().isEmpty());
+
+        const Answer store = call("GET", QStringLiteral("/api/store"), {}, token);
+        QCOMPARE(store.status, 200);
+        QCOMPARE(store.json.object().value("slug").toString(), QStringLiteral("petit-tlemcen"));
+        QVERIFY(call("GET", QStringLiteral("/api/store/menu"), {}, token).json.isArray());
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("wrong owner password") << QByteArray("POST") << "/api/auth/login"
+                                              << QJsonObject{{"phone", "0550123456"}, {"password", "nope"}} << 401;
+        QTest::newRow("wrong staff password")
+            << QByteArray("POST") << "/api/auth/staff-login"
+            << QJsonObject{{"store", "petit-tlemcen"}, {"username", "amina"}, {"password", "x"}} << 401;
+        QTest::newRow("profile without token") << QByteArray("GET") << "/api/auth/me" << QJsonObject() << 401;
+        QTest::newRow("unknown path") << QByteArray("GET") << "/api/nothing" << QJsonObject() << 404;
+    }
+
+    void refusals()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        const Answer answer = call(method, path, body);
+        QCOMPARE(answer.status, status);
+        QVERIFY(!answer.json.object().value("message").toString().isEmpty());
+    }
+
+    void staffSignInGivesPermissions()
+    {
+        const Answer login = call("POST", QStringLiteral("/api/auth/staff-login"),
+                                  {{"store", "petit-tlemcen"}, {"username", "yacine"}, {"password", "cuisine123"}});
+        QCOMPARE(login.status, 200);
+        const Answer me = call("GET", QStringLiteral("/api/auth/me"), {}, login.json["token"].toString());
+        QCOMPARE(me.json["role"].toString(), QStringLiteral("staff"));
+        QCOMPARE(me.json["permissions"].toArray(), QJsonArray{QStringLiteral("kitchen")});
+    }
+
+    void scriptedFailureWithRetryAfter()
+    {
+        const QString token = ownerToken();
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/store"}, {"status", 503},
+                                                           {"message", "Busy"}, {"retryAfter", 12}}));
+        const Answer failed = call("GET", QStringLiteral("/api/store"), {}, token);
+        QCOMPARE(failed.status, 503);
+        QCOMPARE(failed.retryAfter, QByteArray("12"));
+        QCOMPARE(failed.json["message"].toString(), QStringLiteral("Busy"));
+        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 200); // only the next one
+    }
+
+    void droppedConnectionHasNoStatus()
+    {
+        QVERIFY(m_server.command(QStringLiteral("drop"), {{"path", "/api/auth/login"}, {"count", 1}}));
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        const Answer answer = call("POST", QStringLiteral("/api/auth/login"),
+                                   {{"phone", "0550123456"}, {"password", "demo1234"}});
+        QCOMPARE(answer.status, 0);
+        QVERIFY(answer.error != QNetworkReply::NoError);
+    }
+
+    void delayedAnswer()
+    {
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/auth/login"}, {"ms", 300}}));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(call("POST", QStringLiteral("/api/auth/login"), {{"phone", "0550123456"}, {"password", "demo1234"}})
+                     .status,
+                 200);
+        QVERIFY(timer.elapsed() >= 250);
+    }
+
+    void offlineRefusesConnections()
+    {
+        const QString token = ownerToken();
+        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 200); // keep-alive connection open
+        QVERIFY(m_server.command(QStringLiteral("offline")));
+        QTest::qWait(200);
+        const Answer refused = call("GET", QStringLiteral("/api/store"), {}, token);
+        QCOMPARE(refused.status, 0);
+        QVERIFY(refused.error != QNetworkReply::NoError);
+        QVERIFY(m_server.command(QStringLiteral("online")));
+        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
+    }
+
+    void offlineForATime()
+    {
+        const QString token = ownerToken();
+        QVERIFY(m_server.command(QStringLiteral("offline"), {{"seconds", 0.5}}));
+        QTest::qWait(150);
+        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
+    }
+
+    void requestsAreLogged()
+    {
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        call("POST", QStringLiteral("/api/auth/login"), {{"phone", "0550123456"}, {"password", "demo1234"}});
+        const QJsonArray log = m_server.log();
+        QCOMPARE(log.size(), 1);
+        const QJsonObject entry = log.first().toObject();
+        QCOMPARE(entry["method"].toString(), QStringLiteral("POST"));
+        QCOMPARE(entry["path"].toString(), QStringLiteral("/api/auth/login"));
+        QCOMPARE(entry["json"].toObject()["phone"].toString(), QStringLiteral("0550123456"));
+        bool sawType = false;
+        for (const QJsonValue &h : entry["headers"].toArray())
+            sawType = sawType || h.toArray().first().toString().compare("Content-Type", Qt::CaseInsensitive) == 0;
+        QVERIFY(sawType);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerTest)
+#include "tst_testserver.moc"

@@ -1,0 +1,6 @@
+"""The server's areas, in the order their routes are tried."""
+import area_auth
+import area_store
+import area_mock
+
+ALL = [area_mock, area_auth, area_store]

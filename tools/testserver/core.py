@@ -1,0 +1,369 @@
+"""The server core: HTTP handling, routing, state, the request log and scripted failures."""
+import copy
+import json
+import re
+import secrets
+import socket
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+class Reply:
+    """One answer: status, JSON payload (or raw bytes) and extra headers."""
+
+    def __init__(self, status=200, body=None, headers=None, raw=None, content_type="application/json"):
+        self.status = status
+        self.body = body
+        self.headers = headers or {}
+        self.raw = raw
+        self.content_type = content_type
+
+    def payload(self):
+        if self.raw is not None:
+            return self.raw
+        if self.body is None:
+            return b""
+        return json.dumps(self.body, ensure_ascii=False).encode("utf-8")
+
+
+def error(status, message, headers=None):
+    return Reply(status, {"message": message}, headers)
+
+
+class Request:
+    def __init__(self, method, target, headers, body):
+        self.method = method
+        parts = urllib.parse.urlsplit(target)
+        self.path = parts.path
+        self.query = dict(urllib.parse.parse_qsl(parts.query, keep_blank_values=True))
+        self.raw_query = parts.query
+        self.headers = headers
+        self.body = body
+        self.params = {}
+        self.account = None
+        self.token = None
+        self._json = None
+        self._json_read = False
+
+    def header(self, name, default=None):
+        for key, value in self.headers:
+            if key.lower() == name.lower():
+                return value
+        return default
+
+    @property
+    def json(self):
+        if not self._json_read:
+            self._json_read = True
+            try:
+                self._json = json.loads(self.body.decode("utf-8")) if self.body else None
+            except (ValueError, UnicodeDecodeError):
+                self._json = None
+        return self._json
+
+    def log_entry(self):
+        try:
+            text = self.body.decode("utf-8")
+        except UnicodeDecodeError:
+            text = None
+        entry = {
+            "method": self.method,
+            "path": self.path,
+            "query": self.raw_query,
+            "headers": [[k, v] for k, v in self.headers],
+            "body": text,
+            "bodySize": len(self.body),
+            "time": time.time(),
+        }
+        if self.json is not None:
+            entry["json"] = self.json
+        return entry
+
+
+class Router:
+    def __init__(self):
+        self.routes = []
+
+    def add(self, method, pattern, handler, auth=True):
+        """auth: the route needs a known bearer token (401 otherwise)."""
+        self.routes.append((method, re.compile("^" + pattern + "$"), handler, auth))
+
+    def match(self, method, path):
+        allowed = False
+        for m, regex, handler, auth in self.routes:
+            found = regex.match(path)
+            if found:
+                if m == method:
+                    return handler, found.groupdict(), auth
+                allowed = True
+        return None, None, allowed
+
+
+class State:
+    """Everything the server holds, guarded by one lock."""
+
+    def __init__(self, seed_path):
+        self.lock = threading.RLock()
+        self.seed_path = seed_path
+        self.reset()
+
+    def reset(self, seed=None):
+        with self.lock:
+            if seed is None:
+                with open(self.seed_path, encoding="utf-8") as f:
+                    seed = json.load(f)
+            self.seed = copy.deepcopy(seed)
+            self.data = copy.deepcopy(seed)
+            self.tokens = {}           # token -> {"kind": "owner"/"staff", "id": ..., "expires": t or None}
+            self.log = []
+            self.failures = []         # scripted failures, see area_mock
+            self.delays = []
+            self.drops = []
+            self.idempotent = {}       # Idempotency-Key -> Reply
+            self.extra = {}            # free room for areas
+
+    def new_token(self, kind, account_id):
+        token = secrets.token_hex(24)
+        self.tokens[token] = {"kind": kind, "id": account_id, "expires": None}
+        return token
+
+    def account_for(self, token):
+        entry = self.tokens.get(token)
+        if entry is None:
+            return None
+        if entry["expires"] is not None and time.time() > entry["expires"]:
+            del self.tokens[token]
+            return None
+        return entry
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "ZanvoTestServer/1.0"
+
+    def log_message(self, fmt, *args):  # quiet
+        pass
+
+    def _handle(self):
+        app = self.server.app
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length > 0 else b""
+        req = Request(self.command, self.path, list(self.headers.items()), body)
+        control = req.path.startswith("/_mock/")
+        if not control:
+            with app.state.lock:
+                app.state.log.append(req.log_entry())
+        action = None if control else app.take_script(req)
+        if action is not None:
+            kind, value = action
+            if kind == "drop":
+                self.close_connection = True
+                try:
+                    self.connection.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+                return
+            if kind == "delay":
+                time.sleep(value / 1000.0)
+                action = app.take_failure(req)
+            elif kind == "fail":
+                return self._send(value)
+        if action is not None:
+            return self._send(action[1])
+        self._send(app.dispatch(req))
+
+    def _send(self, reply):
+        data = reply.payload()
+        self.send_response(reply.status)
+        if data or reply.raw is not None:
+            self.send_header("Content-Type", reply.content_type)
+        self.send_header("Content-Length", str(len(data)))
+        for key, value in reply.headers.items():
+            self.send_header(key, str(value))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(data)
+
+    do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = do_HEAD = _handle
+
+
+class _HTTPServer(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.open_connections = set()
+        self.connections_lock = threading.Lock()
+
+    def process_request(self, request, client_address):
+        with self.connections_lock:
+            self.open_connections.add(request)
+        super().process_request(request, client_address)
+
+    def shutdown_request(self, request):
+        with self.connections_lock:
+            self.open_connections.discard(request)
+        super().shutdown_request(request)
+
+    def drop_connections(self):
+        """Cuts every open connection, as a lost network would."""
+        with self.connections_lock:
+            connections = list(self.open_connections)
+        for conn in connections:
+            try:
+                conn.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+
+class StoreServer:
+    """The public server on `port` (which can go offline) and an always-on control port."""
+
+    def __init__(self, port, seed_path, areas):
+        self.state = State(seed_path)
+        self.router = Router()
+        for area in areas:
+            area.register(self.router, self)
+        self.httpd = self._listen(port)
+        self.port = self.httpd.server_address[1]
+        self.control = self._listen(0)
+        self.control_port = self.control.server_address[1]
+        self._online = threading.Event()
+        self._online.set()
+        self._stopping = False
+        self._offline_timer = None
+
+    def _listen(self, port):
+        httpd = _HTTPServer(("127.0.0.1", port), Handler)
+        httpd.app = self
+        return httpd
+
+    # Scripted answers ---------------------------------------------------------------------
+    def _take(self, items, req):
+        for item in items:
+            if item["path"] is not None and item["path"] != req.path:
+                continue
+            if item.get("method") and item["method"] != req.method:
+                continue
+            item["count"] -= 1
+            if item["count"] <= 0:
+                items.remove(item)
+            return item
+        return None
+
+    # A client's network stack resends a request on its own when the connection closed before
+    # any answer, so one dropped request is several connections in a row: each drop also
+    # swallows the automatic resends that follow within a short window.
+    RESEND_WINDOW_S = 1.0
+
+    def _take_drop(self, req):
+        now = time.monotonic()
+        drops = self.state.drops
+        for item in list(drops):
+            if item.get("until") is not None and now > item["until"] and item["count"] <= 0:
+                drops.remove(item)
+        for item in drops:
+            if item["path"] is not None and item["path"] != req.path:
+                continue
+            if item.get("method") and item["method"] != req.method:
+                continue
+            if item.get("until") is not None and now <= item["until"]:
+                return item
+            if item["count"] <= 0:
+                continue
+            item["count"] -= 1
+            item["until"] = now + self.RESEND_WINDOW_S
+            return item
+        return None
+
+    def take_failure(self, req):
+        with self.state.lock:
+            item = self._take(self.state.failures, req)
+        if item is None:
+            return None
+        headers = {}
+        if item.get("retryAfter") is not None:
+            headers["Retry-After"] = item["retryAfter"]
+        if "body" in item:
+            return ("fail", Reply(item["status"], item["body"], headers))
+        if item.get("message") is not None:
+            return ("fail", error(item["status"], item["message"], headers))
+        return ("fail", Reply(item["status"], None, headers))
+
+    def take_script(self, req):
+        with self.state.lock:
+            drop = self._take_drop(req)
+            if drop is not None:
+                return ("drop", None)
+            delay = self._take(self.state.delays, req)
+        if delay is not None:
+            return ("delay", delay["ms"])
+        return self.take_failure(req)
+
+    # Dispatch ---------------------------------------------------------------------------------
+    def dispatch(self, req):
+        handler, params, auth = self.router.match(req.method, req.path)
+        if handler is None:
+            if auth:  # the path exists with another method
+                return error(405, "Method not allowed")
+            return error(404, "Not found")
+        req.params = params
+        with self.state.lock:
+            if auth:
+                header = req.header("Authorization", "")
+                token = header[7:] if header.startswith("Bearer ") else ""
+                account = self.state.account_for(token)
+                if account is None:
+                    return error(401, "Please sign in again")
+                req.token = token
+                req.account = account
+            try:
+                return handler(req, self.state)
+            except Exception as exc:  # a bug in the test server shows as a 500
+                return error(500, "Test server error: %s" % exc)
+
+    # Offline and life cycle ----------------------------------------------------------------
+    def go_offline(self, seconds=None):
+        """Refuse connections on the public port, for `seconds` or until go_online."""
+        self._online.clear()
+        httpd = self.httpd
+
+        def stop():
+            httpd.shutdown()
+            httpd.drop_connections()
+
+        threading.Thread(target=stop, daemon=True).start()
+        if self._offline_timer:
+            self._offline_timer.cancel()
+            self._offline_timer = None
+        if seconds:
+            self._offline_timer = threading.Timer(seconds, self.go_online)
+            self._offline_timer.daemon = True
+            self._offline_timer.start()
+
+    def go_online(self):
+        self._online.set()
+
+    def serve_forever(self):
+        threading.Thread(target=self.control.serve_forever, daemon=True).start()
+        while not self._stopping:
+            self.httpd.serve_forever(poll_interval=0.05)
+            if self._stopping:
+                break
+            self.httpd.server_close()
+            self._online.wait()
+            if self._stopping:
+                break
+            self.httpd = self._listen(self.port)
+
+    def shutdown_all(self):
+        self._stopping = True
+        self._online.set()
+        try:
+            self.httpd.server_close()
+            self.control.server_close()
+        except OSError:
+            pass
