@@ -3,6 +3,7 @@
 // Every call reports failure as a value (empty bytes, false); none throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,5 +22,18 @@ bool writeCredential(const std::string &target, const Bytes &secret);
 // False when there is no credential under the target, it cannot be read, or it is empty.
 bool readCredential(const std::string &target, Bytes &secret);
 void deleteCredential(const std::string &target);
+
+// ECDSA P-256: true when the 64-byte signature (r then s, 32 bytes each) is valid for the
+// 32-byte SHA-256 digest under the 64-byte public key (X then Y, 32 bytes each). Any malformed
+// input or refused key counts as a bad signature.
+bool verifyP256(const Bytes &publicKeyXY, const Bytes &sha256Digest, const Bytes &signatureRS);
+
+// Keeps the system and its display awake while on (one request, not counted here).
+void setKeepAwake(bool on);
+
+// Plays a WAV file held in memory and returns at once; a new sound replaces one still playing.
+// The bytes must stay valid until the next call (or the end of the program). Without a sound
+// device nothing plays and nothing fails.
+void playSound(const std::uint8_t *wav, std::size_t size);
 
 } // namespace platform
