@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
@@ -36,6 +37,9 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument)
 
     QGuiApplication::setWindowIcon(windowIcon());
 
+    // The shared components restyle the Basic controls; popups and tooltips made by the toolkit
+    // itself take the same style.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("icon"), new IconProvider); // the engine owns it
