@@ -65,7 +65,7 @@ QtObject {
 
     // Own rows only: a key such as "constructor" must not reach the object's prototype.
     function rowOf(table, key) {
-        return typeof key === "string" && Object.prototype.hasOwnProperty.call(table, key) ? table[key] : null
+        return typeof key === "string" && table.hasOwnProperty(key) ? table[key] : null
     }
 
     // Numbers and money
