@@ -1,9 +1,13 @@
 #include "iconprovider.h"
 
+#include <QColor>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QPalette>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlNetworkAccessManagerFactory>
@@ -66,12 +70,35 @@ public:
 
 } // namespace
 
+// What the tests may change of the system around the program (import ZanvoTest; TestSystem).
+class TestSystem : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Switches the system between a light and a dark scheme the way the platform does: with a new palette.
+    Q_INVOKABLE void setDarkScheme(bool dark)
+    {
+        QPalette palette = QGuiApplication::palette();
+        palette.setColor(QPalette::Window, dark ? QColor(0x20, 0x20, 0x20) : QColor(0xef, 0xef, 0xef));
+        palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+        QGuiApplication::setPalette(palette);
+    }
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
+    void applicationAvailable()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
+        QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+    }
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
@@ -79,10 +106,12 @@ public slots:
         engine->addImageProvider(QStringLiteral("icon"), new IconProvider);
         engine->setNetworkAccessManagerFactory(&m_networkFactory);
         engine->rootContext()->setContextProperty(QStringLiteral("networkLog"), NetworkLog::instance());
+        qmlRegisterSingletonInstance("ZanvoTest", 1, 0, "TestSystem", &m_system);
     }
 
 private:
     LoggingNetworkFactory m_networkFactory;
+    TestSystem m_system;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(zanvo, Setup)
