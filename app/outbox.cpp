@@ -1,6 +1,551 @@
 #include "outbox.h"
 
-Outbox::Outbox(QObject *parent)
-    : QObject(parent)
+#include "securedata.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUuid>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kFirstBackoffMs = 2000;
+constexpr int kBackoffCeilingMs = 60000;
+constexpr int kRetryAfterDefaultMs = 30000;
+constexpr qint64 kRetryAfterCapSeconds = 3600;
+constexpr int kRetryAfterJitterMs = 1000;
+constexpr int kPauseMinMs = 400;
+constexpr int kPauseMaxMs = 600;
+constexpr int kOpenMinMs = 500;
+constexpr int kOpenMaxMs = 3000;
+constexpr int kRestoredMinMs = 500;
+constexpr int kRestoredMaxMs = 3000;
+constexpr int kResumeMaxMs = 3000;
+constexpr int kOfflineMinDelayMs = 2000;
+constexpr int kRefuseAtServerErrors = 8;
+
+const QString kCounterOrder = QStringLiteral("counterOrder");
+const QString kOrderStatus = QStringLiteral("orderStatus");
+const QString kMenuToggle = QStringLiteral("menuToggle");
+const QString kStoreOpen = QStringLiteral("storeOpen");
+
+// A uniform whole number from low to high, both included.
+int randomBetween(int low, int high)
 {
+    return low + int(QRandomGenerator::global()->bounded(quint32(high - low) + 1));
+}
+
+// A UI value as a JSON object; anything that is not an object gives the empty object.
+QJsonObject toObject(const QVariant &value)
+{
+    QVariant v = value;
+    if (v.metaType() == QMetaType::fromType<QJSValue>())
+        v = v.value<QJSValue>().toVariant();
+    switch (v.typeId()) {
+    case QMetaType::QVariantMap:
+        return QJsonObject::fromVariantMap(v.toMap());
+    case QMetaType::QVariantHash:
+        return QJsonObject::fromVariantHash(v.toHash());
+    case QMetaType::QJsonObject:
+        return v.toJsonObject();
+    case QMetaType::QJsonValue:
+        return v.toJsonValue().toObject();
+    case QMetaType::QJsonDocument:
+        return v.toJsonDocument().object();
+    default:
+        return {};
+    }
+}
+
+QString newId(const QString &kind)
+{
+    const QString hex = QUuid::createUuid().toString(QUuid::Id128);
+    if (kind == kCounterOrder)
+        return QStringLiteral("local-") + hex.left(16);
+    return hex;
+}
+
+qint64 wholeMilliseconds(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return 0;
+    const double ms = std::trunc(value.toDouble());
+    // Outside this range the number cannot be a time; a cast would be undefined.
+    if (!(std::fabs(ms) < 9.0e15))
+        return 0;
+    return qint64(ms);
+}
+
+} // namespace
+
+Outbox::Outbox(Session *session)
+    : QObject(session)
+    , m_session(session)
+    , m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(QStringLiteral("sendTimer"));
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &Outbox::pump);
+}
+
+// Opening and closing ---------------------------------------------------------------------------
+
+void Outbox::open(const QString &storeId)
+{
+    if (storeId.isEmpty())
+        return;
+    if (m_opened && storeId == m_storeId)
+        return;
+    if (!Session::isValidStoreId(storeId)) {
+        qWarning("Outbox: a store id that cannot name a file was ignored");
+        return;
+    }
+    m_storeId = storeId;
+    m_opened = true;
+    load();
+    m_delayMs = 0;
+    emit changed();
+    if (!m_ops.isEmpty())
+        schedule(randomBetween(kOpenMinMs, kOpenMaxMs));
+}
+
+void Outbox::close()
+{
+    m_timer->stop();
+    m_syncing = false;
+    m_opened = false;
+    m_inFlightId.clear();
+    m_storeId.clear();
+    m_ops.clear();
+    m_failedOps.clear();
+    m_sentThisRun = 0;
+    m_keepUnreadable = false;
+    ++m_sendSerial; // an answer to a change sent before now belongs to an ended session
+    emit changed();
+}
+
+// The queue file --------------------------------------------------------------------------------
+
+QString Outbox::filePath() const
+{
+    if (m_storeId.isEmpty())
+        return {};
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/outbox-")
+           + m_storeId + QStringLiteral(".dat");
+}
+
+void Outbox::load()
+{
+    m_ops.clear();
+    m_failedOps.clear();
+    m_keepUnreadable = false;
+    const QString path = filePath();
+    if (path.isEmpty() || !QFile::exists(path))
+        return;
+
+    QFile file(path);
+    QJsonDocument document;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray plain = SecureData::unprotect(file.readAll());
+        file.close();
+        QJsonParseError error{};
+        if (!plain.isEmpty())
+            document = QJsonDocument::fromJson(plain, &error);
+    }
+    if (!document.isObject()) {
+        // Never lose what may still be recovered: keep the bytes beside the file and start empty.
+        m_keepUnreadable = true;
+        if (moveAsideUnreadable())
+            return;
+        qWarning("Outbox: the queue file of this store could not be read nor moved aside; it will not be "
+                 "overwritten");
+        return;
+    }
+    const QJsonObject root = document.object();
+    for (const QJsonValue &value : root.value(QStringLiteral("ops")).toArray())
+        m_ops.append(fromJson(value.toObject()));
+    for (const QJsonValue &value : root.value(QStringLiteral("failed")).toArray())
+        m_failedOps.append(fromJson(value.toObject()));
+}
+
+bool Outbox::moveAsideUnreadable()
+{
+    const QString path = filePath();
+    if (!QFile::exists(path)) {
+        m_keepUnreadable = false;
+        return true;
+    }
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFile::exists(target); ++n)
+        target = path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, target))
+        return false;
+    qWarning("Outbox: the queue file could not be read; it was kept as %s and the queue starts empty",
+             qUtf8Printable(QFileInfo(target).fileName()));
+    m_keepUnreadable = false;
+    return true;
+}
+
+void Outbox::save()
+{
+    if (!m_opened)
+        return;
+    const QString path = filePath();
+    if (m_keepUnreadable && !moveAsideUnreadable()) {
+        qWarning("Outbox: the queue was not saved: an unreadable queue file is in the way");
+        return;
+    }
+    if (m_ops.isEmpty() && m_failedOps.isEmpty()) {
+        if (QFile::exists(path) && !QFile::remove(path))
+            qWarning("Outbox: the empty queue's file could not be deleted");
+        return;
+    }
+
+    QJsonArray ops;
+    for (const Op &op : std::as_const(m_ops))
+        ops.append(toJson(op));
+    QJsonArray failed;
+    for (const Op &op : std::as_const(m_failedOps))
+        failed.append(toJson(op));
+    const QJsonObject root{{QStringLiteral("ops"), ops}, {QStringLiteral("failed"), failed}};
+    const QByteArray bytes = SecureData::protect(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    if (bytes.isEmpty()) {
+        qWarning("Outbox: the queue could not be protected; the file keeps its previous content and the "
+                 "next change saves again");
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning("Outbox: the queue file could not be written (%s); the next change saves again",
+                 qUtf8Printable(file.errorString()));
+        return;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        qWarning("Outbox: the queue file could not be written (%s); the next change saves again",
+                 qUtf8Printable(file.errorString()));
+        file.cancelWriting();
+        return;
+    }
+    if (!file.commit())
+        qWarning("Outbox: the queue file could not be replaced (%s); the next change saves again",
+                 qUtf8Printable(file.errorString()));
+}
+
+void Outbox::saveAndAnnounce()
+{
+    save();
+    emit changed();
+}
+
+// The change record -----------------------------------------------------------------------------
+
+QJsonObject Outbox::toJson(const Op &op)
+{
+    return QJsonObject{
+        {QStringLiteral("id"), op.id},
+        {QStringLiteral("kind"), op.kind},
+        {QStringLiteral("method"), op.method},
+        {QStringLiteral("path"), op.path},
+        {QStringLiteral("body"), op.body},
+        {QStringLiteral("meta"), op.meta},
+        {QStringLiteral("createdAt"), double(op.createdAt)},
+        {QStringLiteral("attempts"), op.attempts},
+        {QStringLiteral("error"), op.error},
+    };
+}
+
+Outbox::Op Outbox::fromJson(const QJsonObject &object)
+{
+    Op op;
+    op.id = object.value(QStringLiteral("id")).toString();
+    op.kind = object.value(QStringLiteral("kind")).toString();
+    op.method = object.value(QStringLiteral("method")).toString();
+    op.path = object.value(QStringLiteral("path")).toString();
+    op.body = object.value(QStringLiteral("body")).toObject();
+    op.meta = object.value(QStringLiteral("meta")).toObject();
+    op.createdAt = wholeMilliseconds(object.value(QStringLiteral("createdAt")));
+    op.attempts = object.value(QStringLiteral("attempts")).toInt();
+    op.error = object.value(QStringLiteral("error")).toString();
+    return op;
+}
+
+QVariantMap Outbox::describe(const Op &op)
+{
+    QVariantMap map{
+        {QStringLiteral("id"), op.id},
+        {QStringLiteral("kind"), op.kind},
+        {QStringLiteral("path"), op.path},
+        {QStringLiteral("attempts"), op.attempts},
+        {QStringLiteral("error"), op.error},
+        {QStringLiteral("createdAt"), op.createdAt},
+        {QStringLiteral("meta"), op.meta.toVariantMap()},
+    };
+    const QStringList segments = op.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (op.kind == kOrderStatus && segments.size() >= 3) {
+        map.insert(QStringLiteral("orderId"), segments.at(2));
+        map.insert(QStringLiteral("status"), op.body.value(QStringLiteral("status")).toString());
+    } else if (op.kind == kMenuToggle && segments.size() >= 4) {
+        map.insert(QStringLiteral("itemId"), segments.at(3));
+        if (op.body.contains(QStringLiteral("available")))
+            map.insert(QStringLiteral("available"), op.body.value(QStringLiteral("available")).toBool());
+    } else if (op.kind == kStoreOpen) {
+        map.insert(QStringLiteral("isOpen"), op.body.value(QStringLiteral("isOpen")).toBool());
+    } else if (op.kind == kCounterOrder) {
+        map.insert(QStringLiteral("tempId"), op.id);
+    }
+    return map;
+}
+
+QVariantList Outbox::pending() const
+{
+    QVariantList list;
+    list.reserve(m_ops.size());
+    for (const Op &op : m_ops) {
+        QVariantMap map = describe(op);
+        map.insert(QStringLiteral("inFlight"), !m_inFlightId.isEmpty() && op.id == m_inFlightId);
+        list.append(map);
+    }
+    return list;
+}
+
+QVariantList Outbox::failed() const
+{
+    QVariantList list;
+    list.reserve(m_failedOps.size());
+    for (const Op &op : m_failedOps)
+        list.append(describe(op));
+    return list;
+}
+
+qsizetype Outbox::indexOf(const QString &id) const
+{
+    for (qsizetype i = 0; i < m_ops.size(); ++i) {
+        if (m_ops.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+// Queueing --------------------------------------------------------------------------------------
+
+QString Outbox::add(const QString &kind, const QString &method, const QString &path, const QVariant &body,
+                    const QVariant &meta)
+{
+    if (!m_opened)
+        return {};
+    const QJsonObject newBody = toObject(body);
+    const QJsonObject newMeta = toObject(meta);
+
+    for (qsizetype i = 0; i < m_ops.size(); ++i) {
+        Op &op = m_ops[i];
+        if (!m_inFlightId.isEmpty() && op.id == m_inFlightId)
+            continue;
+        if (op.kind != kind || op.path != path)
+            continue;
+        if (kind == kOrderStatus || kind == kStoreOpen) {
+            op.body = newBody;
+            const QString id = op.id;
+            saveAndAnnounce();
+            return id;
+        }
+        if (kind == kMenuToggle) {
+            const QString available = QStringLiteral("available");
+            const QString current = QStringLiteral("current");
+            const bool backToServer = newMeta.contains(current)
+                                      && newBody.value(available).toBool() == newMeta.value(current).toBool();
+            if (!newBody.contains(available) || backToServer) {
+                m_ops.removeAt(i);
+                saveAndAnnounce();
+                return {};
+            }
+            op.body = newBody;
+            op.meta = newMeta;
+            const QString id = op.id;
+            saveAndAnnounce();
+            return id;
+        }
+        // Other kinds never fold: look further.
+    }
+
+    Op op;
+    op.id = newId(kind);
+    op.kind = kind;
+    op.method = method.toUpper();
+    op.path = path;
+    op.body = newBody;
+    op.meta = newMeta;
+    op.createdAt = QDateTime::currentMSecsSinceEpoch();
+    m_ops.append(op);
+    saveAndAnnounce();
+
+    if (!m_syncing && !m_timer->isActive())
+        schedule(m_session->offline() ? qMax(m_delayMs, kOfflineMinDelayMs) : 0);
+    return op.id;
+}
+
+void Outbox::retry(const QString &id)
+{
+    for (qsizetype i = 0; i < m_failedOps.size(); ++i) {
+        if (m_failedOps.at(i).id != id)
+            continue;
+        Op op = m_failedOps.takeAt(i);
+        op.attempts = 0;
+        op.error.clear();
+        m_ops.append(op);
+        saveAndAnnounce();
+        m_delayMs = 0;
+        if (!m_syncing)
+            schedule(0);
+        return;
+    }
+}
+
+void Outbox::discard(const QString &id)
+{
+    for (qsizetype i = 0; i < m_failedOps.size(); ++i) {
+        if (m_failedOps.at(i).id == id) {
+            m_failedOps.removeAt(i);
+            saveAndAnnounce();
+            return;
+        }
+    }
+}
+
+// Sending ---------------------------------------------------------------------------------------
+
+void Outbox::schedule(qint64 ms)
+{
+    m_timer->start(int(qBound<qint64>(0, ms, qint64(std::numeric_limits<int>::max()))));
+}
+
+void Outbox::backoff()
+{
+    m_delayMs = qBound(kFirstBackoffMs, m_delayMs * 2, kBackoffCeilingMs);
+    schedule(m_delayMs + randomBetween(0, m_delayMs / 4));
+}
+
+void Outbox::pump()
+{
+    if (!m_opened || m_syncing || m_session->state() != Session::LoggedIn)
+        return;
+    if (m_ops.isEmpty()) {
+        if (m_sentThisRun != 0) {
+            m_sentThisRun = 0;
+            emit changed();
+        }
+        return;
+    }
+    const Op op = m_ops.first();
+    m_syncing = true;
+    m_inFlightId = op.id;
+    const quint64 serial = ++m_sendSerial;
+    emit changed();
+    const QPointer<Outbox> self(this);
+    m_session->call(op.method.toUtf8(), op.path, op.body, op.id.toUtf8(),
+                    [self, id = op.id, serial](const Session::Result &result) {
+                        if (self)
+                            self->onReply(id, serial, result);
+                    });
+}
+
+void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Result &result)
+{
+    // An answer to a send from before the last close: the change is still in its store's file
+    // and goes out again, with the same key, from that store's next session.
+    if (sendSerial != m_sendSerial)
+        return;
+    m_syncing = false;
+    m_inFlightId.clear();
+    const qsizetype index = indexOf(id);
+    if (index < 0 || !m_opened) {
+        emit changed();
+        return;
+    }
+
+    const int status = result.status;
+    if (status == 0) {
+        emit changed();
+        backoff();
+    } else if (status == 429) {
+        emit changed();
+        const qint64 seconds = qMin<qint64>(result.retryAfter, kRetryAfterCapSeconds);
+        const qint64 wait = seconds > 0 ? seconds * 1000 : kRetryAfterDefaultMs;
+        schedule(wait + randomBetween(0, kRetryAfterJitterMs));
+    } else if (status >= 500) {
+        Op &op = m_ops[index];
+        ++op.attempts;
+        if (op.attempts >= kRefuseAtServerErrors)
+            fail(op, Session::errorFor(result));
+        else
+            saveAndAnnounce();
+        backoff();
+    } else if (status >= 200 && status <= 299) {
+        const Op op = m_ops.takeAt(index);
+        ++m_sentThisRun;
+        m_delayMs = 0;
+        if (op.kind == kCounterOrder) {
+            const QString serverId = result.object.value(QStringLiteral("_id")).toString();
+            if (!serverId.isEmpty()) {
+                for (Op &queued : m_ops)
+                    queued.path.replace(op.id, serverId);
+            }
+            emit orderCreated(op.id, result.object.toVariantMap());
+        } else if (op.kind == kStoreOpen) {
+            m_session->refreshStore();
+        }
+        saveAndAnnounce();
+        emit done(op.id, op.kind, result.json.isNull() ? QVariant() : result.json.toVariant());
+        schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
+    } else {
+        fail(m_ops.at(index), Session::errorFor(result));
+        schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
+    }
+}
+
+void Outbox::fail(Op op, const QString &error)
+{
+    op.error = error;
+    const bool counterOrder = op.kind == kCounterOrder;
+    m_ops.removeIf([&](const Op &queued) {
+        return queued.id == op.id || (counterOrder && queued.path.contains(op.id));
+    });
+    m_failedOps.append(op);
+    saveAndAnnounce();
+    emit opFailed(op.id, op.kind, error);
+}
+
+void Outbox::connectionRestored()
+{
+    if (!m_opened || m_ops.isEmpty() || m_syncing)
+        return;
+    m_delayMs = 0;
+    schedule(randomBetween(kRestoredMinMs, kRestoredMaxMs));
+}
+
+void Outbox::resume()
+{
+    if (!m_opened || m_ops.isEmpty() || m_syncing)
+        return;
+    schedule(randomBetween(0, kResumeMaxMs));
+}
+
+void Outbox::syncNow()
+{
+    m_delayMs = 0;
+    if (!m_syncing)
+        schedule(0);
 }

@@ -1,15 +1,110 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
+#include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-// The queue of changes that must survive a lost connection. Owned by Session.
+#include "session.h"
+
+class QTimer;
+
+// The per-store queue of changes that must survive a lost connection (counter orders, status
+// steps, dish availability, the store's open switch). Every change is written at once to a
+// protected file of the signed-in store and sent to the server later, one at a time and in
+// order, with the change's id as its idempotency key. Changes the server refuses move to a
+// second list, where the user retries or discards them. Owned by Session.
 class Outbox : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY changed)
+    Q_PROPERTY(int failedCount READ failedCount NOTIFY changed)
+    Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
+    Q_PROPERTY(int sentThisRun READ sentThisRun NOTIFY changed)
+    Q_PROPERTY(QVariantList pending READ pending NOTIFY changed)
+    Q_PROPERTY(QVariantList failed READ failed NOTIFY changed)
     QML_ELEMENT
     QML_UNCREATABLE("Use Session.outbox")
 
 public:
-    explicit Outbox(QObject *parent = nullptr);
+    // One queued change.
+    struct Op
+    {
+        QString id;          // 32 lower-case hex digits; "local-" + 16 of them for a counter order
+        QString kind;        // "counterOrder", "orderStatus", "menuToggle", "storeOpen" (others: never folded)
+        QString method;      // upper-cased when queued
+        QString path;
+        QJsonObject body;
+        QJsonObject meta;    // kept for the UI, never sent
+        qint64 createdAt = 0; // ms since the epoch
+        int attempts = 0;    // 5xx answers so far
+        QString error;       // why the server refused it; empty while queued
+    };
+
+    explicit Outbox(Session *session);
+
+    // By Session: the signed-in store is known / the session ended.
+    void open(const QString &storeId);
+    void close();
+    // By Session: a session started / an HTTP answer arrived after none.
+    void resume();
+    void connectionRestored();
+
+    // Queues or folds a change; its id, or "" when nothing is queued (closed, or a toggle that
+    // cancelled the waiting one).
+    Q_INVOKABLE QString add(const QString &kind, const QString &method, const QString &path,
+                            const QVariant &body = QVariant(), const QVariant &meta = QVariant());
+    Q_INVOKABLE void retry(const QString &id);
+    Q_INVOKABLE void discard(const QString &id);
+    Q_INVOKABLE void syncNow();
+
+    int pendingCount() const { return int(m_ops.size()); }
+    int failedCount() const { return int(m_failedOps.size()); }
+    bool syncing() const { return m_syncing; }
+    int sentThisRun() const { return m_sentThisRun; }
+    QVariantList pending() const;
+    QVariantList failed() const;
+
+    static QVariantMap describe(const Op &op);
+    static QJsonObject toJson(const Op &op);
+    static Op fromJson(const QJsonObject &object);
+
+    // The queue file of the open store ("" while closed).
+    QString filePath() const;
+    void load();
+    void save();
+
+    // The send step: sends the head of the queue (the timer's slot).
+    void pump();
+
+signals:
+    void changed();
+    void done(const QString &id, const QString &kind, const QVariant &data);
+    void orderCreated(const QString &tempId, const QVariantMap &order);
+    void opFailed(const QString &id, const QString &kind, const QString &error);
+
+private:
+    void onReply(const QString &id, quint64 sendSerial, const Session::Result &result);
+    void schedule(qint64 ms);
+    void backoff();
+    void fail(Op op, const QString &error);
+    void saveAndAnnounce();
+    bool moveAsideUnreadable();
+    qsizetype indexOf(const QString &id) const;
+
+    Session *m_session = nullptr;
+    QTimer *m_timer = nullptr;
+    QList<Op> m_ops;
+    QList<Op> m_failedOps;
+    QString m_storeId;
+    QString m_inFlightId;
+    bool m_syncing = false;
+    bool m_opened = false;
+    int m_delayMs = 0;
+    int m_sentThisRun = 0;
+    // Tells a reply of the current send from one sent before a close or a later send.
+    quint64 m_sendSerial = 0;
+    // The store's file could not be read nor moved aside: it must not be overwritten.
+    bool m_keepUnreadable = false;
 };

@@ -169,6 +169,59 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
     }
 
+    void queuedChangesAndTheirKeys()
+    {
+        const QString token = ownerToken();
+        const auto keyed = [&](const QByteArray &method, const QString &path, const QJsonObject &body,
+                               const QByteArray &key) {
+            QNetworkRequest request(QUrl(m_server.baseUrl() + path));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+            request.setRawHeader("Idempotency-Key", key);
+            QNetworkReply *reply = m_net.sendCustomRequest(request, method, QJsonDocument(body).toJson());
+            QSignalSpy finished(reply, &QNetworkReply::finished);
+            if (!reply->isFinished())
+                finished.wait(10000);
+            const QPair<int, QJsonObject> answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                                 QJsonDocument::fromJson(reply->readAll()).object()};
+            reply->deleteLater();
+            return answer;
+        };
+        const QJsonObject order{{"items", QJsonArray{QJsonObject{{"itemName", "Chorba frik"}, {"price", 350},
+                                                                 {"quantity", 2}}}}};
+        const auto first = keyed("POST", QStringLiteral("/api/orders/counter"), order, "k-order-1");
+        QCOMPARE(first.first, 201);
+        const QString id = first.second["_id"].toString();
+        QCOMPARE(first.second["totalPrice"].toInt(), 700);
+        // The same key again: the stored answer, nothing created.
+        const auto again = keyed("POST", QStringLiteral("/api/orders/counter"), order, "k-order-1");
+        QCOMPARE(again.first, 201);
+        QCOMPARE(again.second["_id"].toString(), id);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+
+        const QString statusPath = QStringLiteral("/api/orders/%1/status").arg(id);
+        QCOMPARE(keyed("PATCH", statusPath, {{"status", "Ready"}}, "k-skip").first, 400); // one step at a time
+        QCOMPARE(keyed("PATCH", statusPath, {{"status", "Preparing"}}, "k-step").first, 200);
+        QCOMPARE(keyed("PATCH", statusPath, {{"status", "Preparing"}}, "k-step").first, 200); // stored answer
+        QCOMPARE(keyed("PATCH", QStringLiteral("/api/orders/o-none/status"), {{"status", "Preparing"}}, "k-x").first,
+                 404);
+        QCOMPARE(keyed("PATCH", QStringLiteral("/api/store/menu/m-01/toggle"), {{"available", false}}, "k-t").first,
+                 200);
+        QCOMPARE(keyed("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", false}}, "k-o").first, 200);
+        const QJsonObject data = m_server.state();
+        QCOMPARE(data["orders"].toArray().first().toObject()["status"].toString(), QStringLiteral("Preparing"));
+        QCOMPARE(data["menu"].toArray().first().toObject()["available"].toBool(), false);
+        QCOMPARE(data["store"].toObject()["isOpen"].toBool(), false);
+
+        // A staff account without the right is refused, and a refusal is not kept for the key.
+        const Answer kitchen = call("POST", QStringLiteral("/api/auth/staff-login"),
+                                    {{"store", "petit-tlemcen"}, {"username", "yacine"}, {"password", "cuisine123"}});
+        QCOMPARE(call("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", true}}, kitchen.json["token"].toString())
+                     .status,
+                 403);
+        QCOMPARE(keyed("PATCH", statusPath, {{"status", "Ready"}}, "k-skip").first, 200); // judged anew
+    }
+
     void requestsAreLogged()
     {
         QVERIFY(m_server.command(QStringLiteral("log/clear")));
