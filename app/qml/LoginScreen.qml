@@ -1,0 +1,392 @@
+import QtQuick
+import QtQuick.Layouts
+import Zanvo
+
+// The sign-in screen: the owner signs in with a phone number and a password, a member of the
+// staff with the restaurant code, a username and a password. The screen checks its fields and
+// hands them to Session, which signs in (online, or offline from an account saved on this PC),
+// runs the retry countdown and sets the messages. Success has no path here: the main window
+// replaces the screen when the session is signed in.
+Rectangle {
+    id: root
+
+    property string mode: Session.loginMode === "staff" ? "staff" : "owner"
+    // An I18n key from the screen's own checks, or "".
+    property string localError: ""
+
+    readonly property string errorText: root.localError !== "" ? I18n.t(root.localError)
+                                        : Session.error !== "" ? I18n.error(Session.error) : ""
+    readonly property bool canSubmit: !Session.busy && Session.retryAfter === 0
+    readonly property bool wide: root.width >= 960
+
+    function setMode(value) {
+        root.mode = value
+        root.localError = ""
+        Session.clearError()
+        // After the fields of the new mode have become visible.
+        Qt.callLater(root.focusFirstEmpty)
+    }
+
+    function focusFirstEmpty() {
+        const fields = root.mode === "staff" ? [storeField, usernameField, staffPassword]
+                                             : [phoneField, ownerPassword]
+        const target = fields.find(field => field.text === "") || fields[fields.length - 1]
+        target.focusInput()
+    }
+
+    function submit() {
+        if (!root.canSubmit)
+            return
+        root.localError = ""
+        Session.clearError()
+        if (root.mode === "owner") {
+            const phone = phoneField.text.replace(/\s/g, "")
+            if (phone === "" || ownerPassword.text === "") {
+                root.localError = "login.required"
+                return
+            }
+            if (!/^0[567][0-9]{8}$/.test(phone)) {
+                root.localError = "login.badPhone"
+                return
+            }
+            Session.loginOwner(phone, ownerPassword.text)
+        } else {
+            // The password is never trimmed: a password of spaces is filled.
+            if (storeField.text.trim() === "" || usernameField.text.trim() === "" || staffPassword.text === "") {
+                root.localError = "login.required"
+                return
+            }
+            Session.loginStaff(storeField.text, usernameField.text, staffPassword.text)
+        }
+    }
+
+    objectName: "loginScreen"
+    color: Theme.pageBg
+
+    Component.onCompleted: root.focusFirstEmpty()
+
+    component Feature: RowLayout {
+        id: feature
+
+        required property string iconName
+        required property string text
+
+        Layout.fillWidth: true
+        spacing: 12
+
+        Rectangle {
+            Layout.preferredWidth: 34
+            Layout.preferredHeight: 34
+            radius: 9
+            color: Qt.rgba(0.976, 0.451, 0.086, 0.16)
+
+            Icon {
+                anchors.centerIn: parent
+                name: feature.iconName
+                size: 18
+                color: "#fb923c"
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: feature.text
+            color: "#c9c4bb"
+            font.pixelSize: Theme.fontMd
+            wrapMode: Text.Wrap
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            id: brand
+
+            objectName: "brandPanel"
+            visible: root.wide
+            Layout.preferredWidth: Math.round(root.width * 0.42)
+            Layout.fillHeight: true
+            color: "#1d1c1a"
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 48
+                spacing: 0
+
+                RowLayout {
+                    spacing: 12
+
+                    LogoMark {
+                        size: 36
+                    }
+
+                    Label {
+                        text: "Zanvo"
+                        color: "#f4f2ee"
+                        font.pixelSize: 20
+                        font.bold: true
+                    }
+                }
+
+                Item {
+                    Layout.fillHeight: true
+                }
+
+                Label {
+                    Layout.preferredWidth: brand.width - 96
+                    text: I18n.t("app.tagline")
+                    color: "#f4f2ee"
+                    font.pixelSize: 34
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.1
+                }
+
+                ColumnLayout {
+                    Layout.topMargin: 28
+                    Layout.preferredWidth: brand.width - 96
+                    spacing: 16
+
+                    Feature {
+                        iconName: "shopping-bag"
+                        text: I18n.t("login.feature1")
+                    }
+
+                    Feature {
+                        iconName: "chef-hat"
+                        text: I18n.t("login.feature2")
+                    }
+
+                    Feature {
+                        iconName: "chart-column"
+                        text: I18n.t("login.feature3")
+                    }
+                }
+
+                Item {
+                    Layout.preferredHeight: 48
+                }
+            }
+        }
+
+        Item {
+            id: formArea
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Segmented {
+                objectName: "languagePicker"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 20
+                options: [
+                    { value: "ar", text: "العربية" },
+                    { value: "en", text: "English" },
+                    { value: "fr", text: "Français" }
+                ]
+                value: I18n.lang
+                onPicked: value => I18n.setLang(value)
+            }
+
+            ColumnLayout {
+                id: form
+
+                anchors.centerIn: parent
+                width: Math.min(380, formArea.width - 48)
+                spacing: 20
+
+                LogoMark {
+                    objectName: "formLogo"
+                    visible: !root.wide
+                    size: 44
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: I18n.t("login.welcome")
+                        color: Theme.text
+                        font.pixelSize: Theme.fontHero
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                    }
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: I18n.t("login.welcomeSub")
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.fontMd
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                Segmented {
+                    objectName: "modeSwitch"
+                    Layout.fillWidth: true
+                    stretch: true
+                    large: true
+                    options: [
+                        { value: "owner", text: I18n.t("login.owner"), icon: "store" },
+                        { value: "staff", text: I18n.t("login.staff"), icon: "users" }
+                    ]
+                    value: root.mode
+                    onPicked: value => root.setMode(value)
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    visible: root.mode === "owner"
+                    spacing: 14
+
+                    Field {
+                        id: phoneField
+
+                        objectName: "phoneField"
+                        Layout.fillWidth: true
+                        large: true
+                        label: I18n.t("login.phone")
+                        placeholder: "05XXXXXXXX"
+                        iconName: "phone"
+                        input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                        input.maximumLength: 14
+                        onAccepted: {
+                            if (ownerPassword.text === "")
+                                ownerPassword.focusInput()
+                            else
+                                root.submit()
+                        }
+                    }
+
+                    Field {
+                        id: ownerPassword
+
+                        objectName: "ownerPassword"
+                        Layout.fillWidth: true
+                        large: true
+                        label: I18n.t("login.password")
+                        iconName: "lock"
+                        password: true
+                        onAccepted: root.submit()
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    visible: root.mode === "staff"
+                    spacing: 14
+
+                    Field {
+                        id: storeField
+
+                        objectName: "storeField"
+                        Layout.fillWidth: true
+                        large: true
+                        label: I18n.t("login.storeCode")
+                        placeholder: I18n.t("login.storeCodeHint")
+                        iconName: "store"
+                        text: Session.lastStore
+                        input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
+                        onAccepted: usernameField.focusInput()
+                    }
+
+                    Field {
+                        id: usernameField
+
+                        objectName: "usernameField"
+                        Layout.fillWidth: true
+                        large: true
+                        label: I18n.t("login.username")
+                        iconName: "user"
+                        text: Session.lastUsername
+                        input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
+                        onAccepted: staffPassword.focusInput()
+                    }
+
+                    Field {
+                        id: staffPassword
+
+                        objectName: "staffPassword"
+                        Layout.fillWidth: true
+                        large: true
+                        label: I18n.t("login.password")
+                        iconName: "lock"
+                        password: true
+                        onAccepted: root.submit()
+                    }
+                }
+
+                Rectangle {
+                    objectName: "errorLine"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: errorRow.implicitHeight + 20
+                    visible: root.errorText !== ""
+                    radius: Theme.radiusInput
+                    color: Theme.dangerBg
+
+                    RowLayout {
+                        id: errorRow
+
+                        anchors.fill: parent
+                        anchors.margins: 10
+                        spacing: 8
+
+                        Icon {
+                            Layout.alignment: Qt.AlignTop
+                            name: "triangle-alert"
+                            size: 16
+                            color: Theme.dangerText
+                        }
+
+                        Label {
+                            objectName: "errorText"
+                            Layout.preferredWidth: form.width - 20 - 16 - 8
+                            text: root.errorText
+                            color: Theme.dangerText
+                            font.pixelSize: Theme.fontSm
+                            font.weight: Font.Medium
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+
+                AppButton {
+                    objectName: "submitButton"
+                    Layout.fillWidth: true
+                    variant: "primary"
+                    size: "lg"
+                    enabled: root.canSubmit
+                    text: Session.busy ? I18n.t("login.submitting")
+                          : Session.retryAfter > 0 ? I18n.t("login.retryIn").arg(Session.retryAfter)
+                          : I18n.t("login.submit")
+                    iconName: root.canSubmit ? "arrow-right" : ""
+                    onClicked: root.submit()
+                }
+
+                Label {
+                    Layout.preferredWidth: form.width
+                    visible: root.mode === "staff"
+                    text: I18n.t("login.staffHint")
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.fontSm
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            Label {
+                objectName: "serverLine"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 16
+                text: I18n.t("login.server").arg(Session.baseUrl)
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontXs
+            }
+        }
+    }
+}
