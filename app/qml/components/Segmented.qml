@@ -41,7 +41,7 @@ Rectangle {
                 Layout.fillHeight: true
                 Layout.fillWidth: root.stretch
                 Layout.preferredWidth: root.stretch ? 1 : segment.implicitWidth
-                implicitWidth: content.implicitWidth + 24
+                implicitWidth: Math.ceil(content.implicitWidth) + 24
                 hoverEnabled: true
                 focusPolicy: Qt.TabFocus
                 padding: 0
