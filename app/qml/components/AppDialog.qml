@@ -49,7 +49,9 @@ Popup {
         }
     }
 
-    contentItem: ColumnLayout {
+    // The popup's own content item holds this one column and takes its implicit size.
+    ColumnLayout {
+        anchors.fill: parent
         LayoutMirroring.enabled: I18n.rtl
         LayoutMirroring.childrenInherit: true
         spacing: 16
