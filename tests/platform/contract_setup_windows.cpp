@@ -1,0 +1,6 @@
+#include "contract.h"
+
+int runWithPlatform(int, char **, int (*checks)())
+{
+    return checks();
+}
