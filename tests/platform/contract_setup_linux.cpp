@@ -9,3 +9,9 @@ int runWithPlatform(int argc, char **argv, int (*checks)())
     QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
     return checks();
 }
+
+// The inhibition lives in the desktop's screen-saver service, if there is one.
+int heldKeepAwake()
+{
+    return -1;
+}

@@ -214,12 +214,22 @@ void signatureChecks()
 
 void keepAwakeChecks()
 {
+    // Where the system shows the request (-1 where it does not), it follows each call.
+    auto held = [](int expected) {
+        const int state = heldKeepAwake();
+        return state == -1 || state == expected;
+    };
     platform::setKeepAwake(true);
+    const bool on = held(1);
     platform::setKeepAwake(true);
+    const bool stillOn = held(1);
+    platform::setKeepAwake(false);
+    const bool off = held(0);
     platform::setKeepAwake(false);
     platform::setKeepAwake(false);
-    platform::setKeepAwake(false);
-    check(true, "keep-awake: on, on, off, off, off are accepted");
+    const bool stillOff = held(0);
+    check(on && stillOn, "keep-awake: on keeps the system and the display awake");
+    check(off && stillOff, "keep-awake: off withdraws the request, and a surplus off is accepted");
 }
 
 void putLittleEndian(Bytes &bytes, std::uint32_t value, int size)
