@@ -18,35 +18,37 @@ if [ -n "$missing" ]; then
     exit 77
 fi
 
+mkdir -p "$build" || exit 1
 generator=""
 command -v ninja >/dev/null 2>&1 && generator="-G Ninja"
 # shellcheck disable=SC2086
 timeout -k 10 300 cmake -S "$src/tests/platform/windows" -B "$build" $generator \
     -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DZANVO_FIXTURE_DIR="$fixture" >"$build.configure.log" 2>&1 \
-    || { cat "$build.configure.log"; echo "The Windows cross build could not be configured"; exit 1; }
+    -DZANVO_FIXTURE_DIR="$fixture" >"$build/configure.log" 2>&1 \
+    || { cat "$build/configure.log"; echo "The Windows cross build could not be configured"; exit 1; }
 timeout -k 10 300 cmake --build "$build" \
     || { echo "The Windows cross build failed"; exit 1; }
 
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/zanvo-wine.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/zanvo-wine.XXXXXX")
 cleanup() {
-    WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
-    rm -rf "$prefix"
+    WINEPREFIX="$work/prefix" wineserver -k >/dev/null 2>&1
+    rm -rf "$work"
 }
-trap cleanup EXIT INT TERM
-# No display, no debug output, and no offer to install Mono or Gecko into the new prefix.
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+# A fresh prefix and an empty home; no display, no debug output, and no offer to install Mono or
+# Gecko into the new prefix.
+mkdir "$work/home"
+export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 
-timeout -k 10 180 wine wineboot --init >"$prefix.boot.log" 2>&1
+timeout -k 10 180 wine wineboot --init >"$work/boot.log" 2>&1
 boot=$?
 if [ "$boot" -ne 0 ]; then
-    cat "$prefix.boot.log"
-    rm -f "$prefix.boot.log"
+    cat "$work/boot.log"
     echo "Wine could not make its prefix (exit $boot)"
     exit 1
 fi
-rm -f "$prefix.boot.log"
 
 timeout -k 10 120 wine "$build/tst_platform_contract.exe"
 status=$?
