@@ -1,3 +1,5 @@
+#include "iconprovider.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -41,6 +43,7 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonInstance("ZanvoTest", 1, 0, "TestSystem", &m_system);
+        engine->addImageProvider(QStringLiteral("icon"), new IconProvider);
     }
 
 private:
