@@ -74,7 +74,9 @@ Item {
         when: windowShown
 
         function make(component, props) {
-            return createTemporaryObject(component, column, props || {})
+            const item = createTemporaryObject(component, column, props || {})
+            tryVerify(() => !isPolishScheduled(column))
+            return item
         }
 
         function spy(target, signalName) {
@@ -105,6 +107,13 @@ Item {
             }
             collect(control)
             return list
+        }
+
+        function items(list) {
+            const result = []
+            for (let i = 0; i < list.length; ++i)
+                result.push(list[i])
+            return result
         }
 
         function revealButton(field) {
@@ -328,7 +337,7 @@ Item {
             compare(control.height, 34)
             compare(a.height, 28)
             compare(control.width, a.width + b.width + 2 + 6)
-            compare(b.width, b.contentItem.children[0].implicitWidth + 24)
+            compare(b.width, Math.ceil(b.contentItem.children[0].implicitWidth) + 24)
             // An option without an icon has no 6 px gap.
             const bRow = b.contentItem.children[0]
             compare(bRow.implicitWidth, bRow.children[1].implicitWidth)
@@ -346,7 +355,6 @@ Item {
         }
 
         function test_toggleOwnerBindsTheState() {
-            const model = { on: false }
             const owner = Qt.createQmlObject("import QtQuick; QtObject { property bool on: false; property bool asked: false }", test)
             const toggle = make(toggleComponent, { text: "Open" })
             toggle.checked = Qt.binding(() => owner.on)
@@ -412,6 +420,7 @@ Item {
             verify(list.count > 0)
             compare(combo.popup.height, 320, "twelve rows of 34 scroll inside 320")
             compare(combo.popup.y, 36 + 4)
+            tryVerify(() => list.itemAtIndex(2) !== null)
             const row = list.itemAtIndex(2)
             compare(row.height, 34)
             compare(list.itemAtIndex(0).contentItem.font.weight, Font.DemiBold)
@@ -528,14 +537,14 @@ Item {
             compare(withTip.width, 36)
             mouseMove(noTip, 10, 10)
             wait(600)
-            compare(noTip.ToolTip.visible, false)
+            compare(noTip.Basic.ToolTip.visible, false)
             mouseMove(withTip, 10, 10)
             const shown = Date.now()
-            tryVerify(() => withTip.ToolTip.toolTip.opened, 2000)
+            tryVerify(() => withTip.Basic.ToolTip.toolTip.opened, 2000)
             verify(Date.now() - shown >= 380, "after the 400 ms delay")
-            compare(withTip.ToolTip.toolTip.text, "Print")
+            compare(withTip.Basic.ToolTip.toolTip.text, "Print")
             mouseMove(host, 790, 590)
-            tryVerify(() => !withTip.ToolTip.toolTip.visible)
+            tryVerify(() => !withTip.Basic.ToolTip.toolTip.visible)
         }
 
         // ---- Chips ----
@@ -554,7 +563,7 @@ Item {
         function test_chipLooks(data) {
             const chip = make(chipComponent, Object.assign({ text: "Large", iconName: "store" }, data.props))
             const row = chip.contentItem.children[0]
-            const [check, icon, label, badge] = row.children
+            const [check, icon, label, badge] = items(row.children)
             verify(Qt.colorEqual(chip.background.color, data.bg()))
             verify(Qt.colorEqual(label.color, data.label()))
             compare(chip.background.border.width, data.border)

@@ -194,17 +194,18 @@ Item {
             Notify.info("")
             tryCompare(toast, "shown", 1)
             // An empty text leaves the icon alone: 18 px plus the 16 px margins.
-            compare(toast.width, 18 + 32)
+            tryCompare(toast, "width", 18 + 32)
             compare(toast.visible, true)
 
             Notify.info("Saved")
+            tryVerify(() => toast.width > 50)
             const singleLine = toast.height
-            const short = toast.width
-            verify(short > 50 && short < 200)
+            const shortWidth = toast.width
+            verify(shortWidth > 50 && shortWidth < 200)
 
-            const long = "A long message that goes on and on ".repeat(12)
-            Notify.info(long)
-            compare(toast.width, host.width - 32)
+            const longText = "A long message that goes on and on ".repeat(12)
+            Notify.info(longText)
+            tryCompare(toast, "width", host.width - 32)
             verify(toast.height > singleLine * 2, "wraps and grows: " + toast.height)
             compare(toastLabel().width, host.width - 92)
         }

@@ -46,12 +46,10 @@ Button {
 
     // The row keeps its natural width: a label longer than the button runs out on both sides.
     contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
 
         Row {
-            id: row
-
             anchors.centerIn: parent
             spacing: 6
 

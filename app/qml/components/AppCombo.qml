@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Zanvo
@@ -80,12 +81,10 @@ ComboBox {
         y: root.height + 4
         width: root.width
         padding: 4
-        implicitHeight: Math.min(list.contentHeight + 8, 320)
+        implicitHeight: Math.min(contentItem.implicitHeight + 8, 320)
 
         // Rows exist only while the list is open.
         contentItem: ListView {
-            id: list
-
             // The list lives in the window overlay, outside the mirrored screens: it mirrors
             // itself like the box it belongs to.
             LayoutMirroring.enabled: root.mirrored

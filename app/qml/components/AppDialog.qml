@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Zanvo
 
 // The one dialog frame: a modal card centred over the window with an optional title and message,
@@ -15,7 +16,7 @@ Popup {
     default property alias content: body.data
     property alias actions: actionRow.data
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(root.maxWidth, (parent ? parent.width : root.maxWidth + 32) - 32)
     modal: true
@@ -23,7 +24,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 24
 
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: Theme.overlay
     }
 
@@ -48,7 +49,9 @@ Popup {
         }
     }
 
-    contentItem: ColumnLayout {
+    // The popup's own content item holds this one column and takes its implicit size.
+    ColumnLayout {
+        anchors.fill: parent
         LayoutMirroring.enabled: I18n.rtl
         LayoutMirroring.childrenInherit: true
         spacing: 16

@@ -16,12 +16,13 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
     padding: 0
     implicitHeight: 32
-    implicitWidth: row.implicitWidth + (root.outlined ? 24 : 20)
+    implicitWidth: root.implicitContentWidth + (root.outlined ? 24 : 20)
 
     contentItem: Item {
-        Row {
-            id: row
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
 
+        Row {
             anchors.centerIn: parent
             spacing: 6
 
@@ -57,12 +58,10 @@ AbstractButton {
                 visible: root.count >= 0
                 height: 18
                 radius: 9
-                width: Math.max(20, countText.implicitWidth + 10)
+                width: Math.max(20, children[0].implicitWidth + 10)
                 color: root.active ? Theme.cardBg : Theme.subtleBg
 
                 Text {
-                    id: countText
-
                     anchors.centerIn: parent
                     text: String(root.count)
                     color: Theme.textSecondary

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Zanvo
 
@@ -18,15 +19,17 @@ Item {
         model: Math.max(0, root.depth)
 
         Rectangle {
-            required property int index
-            readonly property real spread: (index + 1) * 3
+            id: layer
 
-            x: -spread / 2
-            y: spread / 2
-            width: root.width + spread
-            height: root.height + spread
-            radius: root.radius + spread / 2
-            color: Qt.rgba(0, 0, 0, root.strength / (index + 1))
+            required property int index
+            readonly property real spread: (layer.index + 1) * 3
+
+            x: -layer.spread / 2
+            y: layer.spread / 2
+            width: root.width + layer.spread
+            height: root.height + layer.spread
+            radius: root.radius + layer.spread / 2
+            color: Qt.rgba(0, 0, 0, root.strength / (layer.index + 1))
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -41,7 +42,7 @@ Rectangle {
                 Layout.fillHeight: true
                 Layout.fillWidth: root.stretch
                 Layout.preferredWidth: root.stretch ? 1 : segment.implicitWidth
-                implicitWidth: content.implicitWidth + 24
+                implicitWidth: Math.ceil(segment.implicitContentWidth) + 24
                 hoverEnabled: true
                 focusPolicy: Qt.TabFocus
                 padding: 0
@@ -50,9 +51,10 @@ Rectangle {
                 onClicked: root.picked(segment.optionValue)
 
                 contentItem: Item {
-                    Row {
-                        id: content
+                    implicitWidth: children[0].implicitWidth
+                    implicitHeight: children[0].implicitHeight
 
+                    Row {
                         anchors.centerIn: parent
                         spacing: 6
 

@@ -10,6 +10,9 @@ Switch {
     hoverEnabled: true
     spacing: 10
     padding: 2
+    // Room for the track also without a label.
+    implicitWidth: Math.max(root.implicitContentWidth, root.implicitIndicatorWidth) + root.leftPadding + root.rightPadding
+    implicitHeight: Math.max(root.implicitContentHeight, root.implicitIndicatorHeight) + root.topPadding + root.bottomPadding
 
     indicator: Rectangle {
         implicitWidth: 36

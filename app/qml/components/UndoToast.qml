@@ -96,7 +96,7 @@ Item {
             hoverEnabled: true
             focusPolicy: Qt.NoFocus
             height: 32
-            width: undoText.implicitWidth + 16
+            width: undoButton.implicitContentWidth + 16
             padding: 0
             text: I18n.t("undo.action")
 
@@ -109,8 +109,6 @@ Item {
             }
 
             contentItem: Text {
-                id: undoText
-
                 text: undoButton.text
                 textFormat: Text.PlainText
                 color: Theme.accent
