@@ -1,6 +1,7 @@
 """The server's areas, in the order their routes are tried."""
 import area_auth
 import area_store
+import area_menu
 import area_mock
 
-ALL = [area_mock, area_auth, area_store]
+ALL = [area_mock, area_auth, area_store, area_menu]
