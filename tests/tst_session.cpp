@@ -536,6 +536,64 @@ private slots:
         QVERIFY(c.session.offline());
     }
 
+    // The 10-minute profile read of a signed-in session.
+    void profileAnswers_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QJsonObject>("scriptBody");
+        QTest::addColumn<bool>("staysSignedIn");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("offline");
+        const QString me = QStringLiteral("/api/auth/me");
+        QTest::newRow("no answer") << "drop" << QJsonObject{{"path", me}} << true << QString() << true;
+        QTest::newRow("503") << "fail" << QJsonObject{{"path", me}, {"status", 503}} << true << QString() << false;
+        QTest::newRow("204") << "fail" << QJsonObject{{"path", me}, {"status", 204}} << false << kServerError << false;
+        QTest::newRow("401") << "fail" << QJsonObject{{"path", me}, {"status", 401}, {"message", "Expired"}} << false
+                             << QString() << false;
+        QTest::newRow("403") << "fail" << QJsonObject{{"path", me}, {"status", 403}, {"message", "Account disabled"}}
+                             << false << "Account disabled" << false;
+    }
+
+    void profileAnswers()
+    {
+        QFETCH(QString, command);
+        QFETCH(QJsonObject, scriptBody);
+        QFETCH(bool, staysSignedIn);
+        QFETCH(QString, error);
+        QFETCH(bool, offline);
+        Client c;
+        QVERIFY(signIn(c));
+        QVERIFY(script(command, scriptBody));
+        QSignalSpy users(&c.session, &Session::userChanged);
+        QSignalSpy offlines(&c.session, &Session::offlineChanged);
+        QSignalSpy states(&c.session, &Session::stateChanged);
+        c.session.refreshMe();
+        QVERIFY(QTest::qWaitFor([&] { return states.size() > 0 || offlines.size() > 0; }, 3000) || staysSignedIn);
+        QTest::qWait(100);
+        QCOMPARE(c.session.state(), staysSignedIn ? Session::LoggedIn : Session::LoggedOut);
+        QCOMPARE(c.session.error(), error);
+        QCOMPARE(c.session.offline(), offline);
+        QCOMPARE(users.size(), staysSignedIn ? 0 : 1);
+        QCOMPARE(OfflineAccounts::count(), staysSignedIn ? 1 : 0);
+    }
+
+    // A profile answer that arrives after the session ended must not sign it in again.
+    void lateProfileAnswer()
+    {
+        Client c;
+        QVERIFY(signIn(c));
+        QVERIFY(script(QStringLiteral("delay"), {{"path", "/api/auth/me"}, {"ms", 300}}));
+        c.session.refreshMe();
+        QTest::qWait(50);
+        c.session.logout();
+        QSignalSpy states(&c.session, &Session::stateChanged);
+        QSignalSpy users(&c.session, &Session::userChanged);
+        QTest::qWait(600);
+        QCOMPARE(states.size(), 0);
+        QCOMPARE(users.size(), 0);
+        QCOMPARE(c.session.state(), Session::LoggedOut);
+    }
+
     void timersAndSignOutSignals()
     {
         Client c;
