@@ -1,0 +1,1041 @@
+// The offline queue: folding, the protected per-store file, and sending against the local store
+// server. Timing is checked by reading the send timer's interval and then running the send step
+// by hand, never by waiting for the timer.
+#include "outbox.h"
+#include "securedata.h"
+#include "session.h"
+#include "testserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kStore = QStringLiteral("st-6f2a91c04e");
+const QString kOtherStore = QStringLiteral("st-other");
+const QString kNoPermission = QStringLiteral("You do not have permission to do this");
+const QString kServerError = QStringLiteral("Server error, please try again");
+const QString kOpenPath = QStringLiteral("/api/store/open");
+const QString kCounterPath = QStringLiteral("/api/orders/counter");
+
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QString queueFile(const QString &store = kStore)
+{
+    return dataFolder() + QStringLiteral("/outbox-") + store + QStringLiteral(".dat");
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The queue file as the outbox wrote it.
+QJsonObject readQueue(const QString &path = queueFile())
+{
+    return QJsonDocument::fromJson(SecureData::unprotect(fileBytes(path))).object();
+}
+
+QJsonObject toggleBody(bool available)
+{
+    return {{"available", available}};
+}
+
+QJsonObject statusBody(const QString &status)
+{
+    return {{"status", status}};
+}
+
+QString statusPath(const QString &order)
+{
+    return QStringLiteral("/api/orders/") + order + QStringLiteral("/status");
+}
+
+QJsonObject counterOrder(int quantity = 1)
+{
+    return {{"items", QJsonArray{QJsonObject{{"itemName", "Chorba frik"}, {"price", 350}, {"quantity", quantity}}}},
+            {"type", "pickup"}};
+}
+
+// One call of add in a folding table.
+struct Add
+{
+    QString kind;
+    QString method;
+    QString path;
+    QJsonObject body;
+    QJsonObject meta;
+};
+
+// What one add answered: "new" (a new change), "=N" (the id of change N of the final queue) or "".
+using Adds = QList<Add>;
+
+bool inRange(int value, int low, int high)
+{
+    if (value >= low && value <= high)
+        return true;
+    qWarning("%d is not within %d..%d", value, low, high);
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Adds)
+
+class OutboxTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestServer m_server;
+    std::unique_ptr<Session> m_session;
+    Outbox *m_outbox = nullptr;
+    QTimer *m_timer = nullptr;
+    // The send timer's interval when the session entered LoggedIn (-1: not running).
+    int m_signInInterval = -1;
+    // Answers to counter orders that reached this session, whether or not it used them.
+    int m_counterAnswers = 0;
+
+    void newSession()
+    {
+        m_session = std::make_unique<Session>();
+        m_outbox = m_session->outbox();
+        m_timer = m_outbox->findChild<QTimer *>(QStringLiteral("sendTimer"));
+        QVERIFY(m_timer);
+        // The wake-up of a new session would send on its own while a test waits for something
+        // else: note its delay and hold it, so each test runs the send step itself.
+        connect(m_session.get(), &Session::stateChanged, this, [this] {
+            if (m_session->state() != Session::LoggedIn)
+                return;
+            m_signInInterval = m_timer->isActive() ? m_timer->interval() : -1;
+            m_timer->stop();
+        });
+        auto *net = m_session->findChild<QNetworkAccessManager *>();
+        QVERIFY(net);
+        m_counterAnswers = 0;
+        connect(net, &QNetworkAccessManager::finished, this, [this](QNetworkReply *reply) {
+            if (reply->url().path() == kCounterPath)
+                ++m_counterAnswers;
+        });
+    }
+
+    void signIn(const QString &staffUser = {}, const QString &password = {})
+    {
+        if (staffUser.isEmpty())
+            m_session->loginOwner(QStringLiteral("0550123456"), QStringLiteral("demo1234"));
+        else
+            m_session->loginStaff(QStringLiteral("petit-tlemcen"), staffUser, password);
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->state(), Session::LoggedIn, 10000);
+        QCOMPARE(m_session->storeId(), kStore);
+    }
+
+    // The send step, as the timer would run it; returns once the answer was handled.
+    void sendStep()
+    {
+        m_timer->stop();
+        m_outbox->pump();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), 10000);
+    }
+
+    // Requests to `path` the server received, oldest first.
+    QJsonArray requestsTo(const QString &path)
+    {
+        QJsonArray found;
+        for (const QJsonValue &entry : m_server.log()) {
+            if (entry[QStringLiteral("path")].toString() == path)
+                found.append(entry);
+        }
+        return found;
+    }
+
+    static QString header(const QJsonValue &entry, const QString &name)
+    {
+        for (const QJsonValue &h : entry[QStringLiteral("headers")].toArray()) {
+            if (h.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+                return h.toArray().at(1).toString();
+        }
+        return {};
+    }
+
+    void goOffline()
+    {
+        QVERIFY(m_server.command(QStringLiteral("offline")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [this] {
+                QTcpSocket socket;
+                socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_server.port()));
+                return !socket.waitForConnected(500);
+            }(),
+            5000);
+    }
+
+    void goOnline()
+    {
+        QVERIFY(m_server.command(QStringLiteral("online")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [this] {
+                QTcpSocket socket;
+                socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_server.port()));
+                return socket.waitForConnected(500);
+            }(),
+            5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
+        QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
+        QVERIFY(m_server.start());
+        qputenv("ZANVO_BASE_URL", m_server.baseUrl().toUtf8());
+    }
+
+    void init()
+    {
+        QVERIFY(m_server.command(QStringLiteral("reset")));
+        QDir(dataFolder()).removeRecursively();
+        QSettings().clear();
+        newSession();
+    }
+
+    void cleanup()
+    {
+        if (m_session && m_session->state() == Session::LoggedIn)
+            m_session->logout();
+        m_session.reset();
+        m_outbox = nullptr;
+        m_timer = nullptr;
+    }
+
+    // Queue and file ----------------------------------------------------------------------------
+
+    void addWhileClosedQueuesNothing()
+    {
+        QSignalSpy changed(m_outbox, &Outbox::changed);
+        QCOMPARE(m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                               QVariantMap{{"isOpen", false}}),
+                 QString());
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!m_timer->isActive());
+        QVERIFY(!QDir(dataFolder()).exists() || QDir(dataFolder()).isEmpty());
+    }
+
+    void folding_data()
+    {
+        QTest::addColumn<Adds>("adds");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<Adds>("queue");
+
+        const QString toggle = QStringLiteral("/api/store/menu/m-01/toggle");
+        const QJsonObject serverOn{{"current", true}};
+        const Add stepA{"orderStatus", "PATCH", statusPath("o-1"), statusBody("Preparing"), {}};
+        const Add stepB{"orderStatus", "PATCH", statusPath("o-1"), statusBody("Ready"), {}};
+
+        QTest::newRow("two status steps fold into the first")
+            << Adds{stepA, stepB} << QStringList{"new", "=0"}
+            << Adds{{"orderStatus", "PATCH", statusPath("o-1"), statusBody("Ready"), {}}};
+        QTest::newRow("steps of two orders stay apart")
+            << Adds{stepA, {"orderStatus", "PATCH", statusPath("o-2"), statusBody("Ready"), {}}}
+            << QStringList{"new", "new"}
+            << Adds{stepA, {"orderStatus", "PATCH", statusPath("o-2"), statusBody("Ready"), {}}};
+        QTest::newRow("paths differing in case do not fold")
+            << Adds{{"orderStatus", "PATCH", statusPath("o-abc"), statusBody("Preparing"), {}},
+                    {"orderStatus", "PATCH", statusPath("o-ABC"), statusBody("Ready"), {}}}
+            << QStringList{"new", "new"}
+            << Adds{{"orderStatus", "PATCH", statusPath("o-abc"), statusBody("Preparing"), {}},
+                    {"orderStatus", "PATCH", statusPath("o-ABC"), statusBody("Ready"), {}}};
+        QTest::newRow("method upper-cased; a folded change keeps its own")
+            << Adds{{"storeOpen", "patch", kOpenPath, {{"isOpen", false}}, {}},
+                    {"storeOpen", "put", kOpenPath, {{"isOpen", true}}, {{"note", "ignored"}}}}
+            << QStringList{"new", "=0"} << Adds{{"storeOpen", "PATCH", kOpenPath, {{"isOpen", true}}, {}}};
+        QTest::newRow("a toggle back to the server's value cancels")
+            << Adds{{"menuToggle", "PATCH", toggle, toggleBody(false), serverOn},
+                    {"menuToggle", "PATCH", toggle, toggleBody(true), serverOn}}
+            << QStringList{"new", ""} << Adds{};
+        QTest::newRow("a toggle without a value cancels the waiting one")
+            << Adds{{"menuToggle", "PATCH", toggle, toggleBody(false), serverOn},
+                    {"menuToggle", "PATCH", toggle, {}, {}}}
+            << QStringList{"new", ""} << Adds{};
+        QTest::newRow("a toggle away from the server's value replaces body and meta")
+            << Adds{{"menuToggle", "PATCH", toggle, toggleBody(true), {{"current", true}}},
+                    {"menuToggle", "PATCH", toggle, toggleBody(false), {{"current", true}, {"n", 2}}}}
+            << QStringList{"new", "=0"}
+            << Adds{{"menuToggle", "PATCH", toggle, toggleBody(false), {{"current", true}, {"n", 2}}}};
+        QTest::newRow("a cancelled toggle leaves the rest of the queue as it was")
+            << Adds{stepA, {"menuToggle", "PATCH", toggle, toggleBody(false), serverOn},
+                    {"storeOpen", "PATCH", kOpenPath, {{"isOpen", false}}, {}},
+                    {"menuToggle", "PATCH", toggle, toggleBody(true), serverOn}}
+            << QStringList{"new", "new", "new", ""}
+            << Adds{stepA, {"storeOpen", "PATCH", kOpenPath, {{"isOpen", false}}, {}}};
+        QTest::newRow("two identical counter orders stay two")
+            << Adds{{"counterOrder", "POST", kCounterPath, counterOrder(), {}},
+                    {"counterOrder", "POST", kCounterPath, counterOrder(), {}}}
+            << QStringList{"new", "new"}
+            << Adds{{"counterOrder", "POST", kCounterPath, counterOrder(), {}},
+                    {"counterOrder", "POST", kCounterPath, counterOrder(), {}}};
+        QTest::newRow("other kinds never fold")
+            << Adds{{"note", "POST", "/api/x", {{"a", 1}}, {}}, {"note", "POST", "/api/x", {{"a", 2}}, {}}}
+            << QStringList{"new", "new"}
+            << Adds{{"note", "POST", "/api/x", {{"a", 1}}, {}}, {"note", "POST", "/api/x", {{"a", 2}}, {}}};
+        QTest::newRow("a step folds past a counter order into its own kind")
+            << Adds{stepA, {"counterOrder", "POST", kCounterPath, counterOrder(), {}}, stepB}
+            << QStringList{"new", "new", "=0"}
+            << Adds{{"orderStatus", "PATCH", statusPath("o-1"), statusBody("Ready"), {}},
+                    {"counterOrder", "POST", kCounterPath, counterOrder(), {}}};
+    }
+
+    void folding()
+    {
+        QFETCH(Adds, adds);
+        QFETCH(QStringList, answers);
+        QFETCH(Adds, queue);
+        m_outbox->open(kStore);
+
+        QStringList returned;
+        QSet<QString> seen;
+        for (const Add &add : adds) {
+            m_timer->stop();
+            const QString id = m_outbox->add(add.kind, add.method, add.path, add.body.toVariantMap(),
+                                             add.meta.toVariantMap());
+            returned << id;
+            // Only a new change starts the timer (online: at once); folding never does.
+            const bool isNew = !id.isEmpty() && !seen.contains(id);
+            QCOMPARE(m_timer->isActive(), isNew);
+            if (isNew)
+                QCOMPARE(m_timer->interval(), 0);
+            seen.insert(id);
+        }
+
+        const QVariantList pending = m_outbox->pending();
+        QCOMPARE(pending.size(), queue.size());
+        const QJsonArray stored = readQueue()["ops"].toArray();
+        QCOMPARE(stored.size(), queue.size());
+        QCOMPARE(QFile::exists(queueFile()), !queue.isEmpty());
+        for (int i = 0; i < queue.size(); ++i) {
+            const QJsonObject op = stored.at(i).toObject();
+            QCOMPARE(op["kind"].toString(), queue[i].kind);
+            QCOMPARE(op["method"].toString(), queue[i].method);
+            QCOMPARE(op["path"].toString(), queue[i].path);
+            QCOMPARE(op["body"].toObject(), queue[i].body);
+            QCOMPARE(op["meta"].toObject(), queue[i].meta);
+            QCOMPARE(op["id"].toString(), pending[i].toMap()["id"].toString());
+            const QString id = op["id"].toString();
+            if (queue[i].kind == QLatin1String("counterOrder"))
+                QVERIFY2(QRegularExpression("^local-[0-9a-f]{16}$").match(id).hasMatch(), qPrintable(id));
+            else
+                QVERIFY2(QRegularExpression("^[0-9a-f]{32}$").match(id).hasMatch(), qPrintable(id));
+        }
+
+        for (int i = 0; i < answers.size(); ++i) {
+            const QString &want = answers[i];
+            if (want.isEmpty())
+                QCOMPARE(returned[i], QString());
+            else if (want.startsWith('='))
+                QCOMPARE(returned[i], pending[want.mid(1).toInt()].toMap()["id"].toString());
+            else
+                QVERIFY(!returned[i].isEmpty());
+        }
+    }
+
+    void aStepBehindTheChangeBeingSentIsQueuedApart()
+    {
+        signIn();
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", kOpenPath}, {"ms", 400}}));
+        m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", false}});
+        m_timer->stop();
+        m_outbox->pump();
+        QVERIFY(m_outbox->syncing());
+        const QString second = m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                                             QVariantMap{{"isOpen", true}});
+        QCOMPARE(m_outbox->pendingCount(), 2);
+        QVERIFY(!m_timer->isActive()); // a send is in progress: its answer starts the timer
+        const QVariantList pending = m_outbox->pending();
+        QCOMPARE(pending[0].toMap()["inFlight"].toBool(), true);
+        QCOMPARE(pending[1].toMap()["inFlight"].toBool(), false);
+        QCOMPARE(pending[1].toMap()["id"].toString(), second);
+
+        // A send step while one is outstanding sends nothing and leaves the timer alone.
+        m_outbox->pump();
+        QVERIFY(!m_timer->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), 10000);
+        QCOMPARE(requestsTo(kOpenPath).size(), 1);
+        QCOMPARE(m_outbox->pendingCount(), 1);
+    }
+
+    void theFileIsProtectedAndRoundTrips()
+    {
+        m_outbox->open(kStore);
+        const QVariantMap meta{{"preview", QVariantMap{{"total", 700}, {"name", QStringLiteral("طاولة ٣")}}}};
+        const QString order =
+            m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                          counterOrder().toVariantMap(), meta);
+        m_outbox->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), statusPath(order),
+                      statusBody("Preparing").toVariantMap());
+        const QVariantList before = m_outbox->pending();
+
+        const QByteArray bytes = fileBytes(queueFile());
+        QVERIFY(!bytes.isEmpty());
+        QJsonParseError error{};
+        QJsonDocument::fromJson(bytes, &error);
+        QVERIFY(error.error != QJsonParseError::NoError);
+        QVERIFY(!bytes.contains("counterOrder"));
+        QVERIFY(!bytes.contains("Chorba"));
+
+        // A new session of the same store reads back every field.
+        cleanup();
+        newSession();
+        QSignalSpy changed(m_outbox, &Outbox::changed);
+        m_outbox->open(kStore);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(m_outbox->pending(), before);
+        QVERIFY(m_timer->isActive());
+        QVERIFY(inRange(m_timer->interval(), 500, 3000));
+
+        // Opening the store already open changes nothing; another store has its own file.
+        m_outbox->open(kStore);
+        QCOMPARE(changed.count(), 1);
+        m_outbox->open(kOtherStore);
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", true}});
+        QVERIFY(QFile::exists(queueFile(kOtherStore)));
+        m_outbox->close();
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(readQueue()["ops"].toArray().size(), 2);
+    }
+
+    void readingElements_data()
+    {
+        QTest::addColumn<QJsonObject>("element");
+        QTest::addColumn<QVariantMap>("described");
+
+        QTest::newRow("no kind: common keys only")
+            << QJsonObject{{"id", "abc"}, {"path", "/api/orders/o-1/status"}, {"body", QJsonObject{{"status", "Ready"}}}}
+            << QVariantMap{{"id", "abc"}, {"kind", ""}, {"path", "/api/orders/o-1/status"}, {"attempts", 0},
+                           {"error", ""}, {"createdAt", qint64(0)}, {"meta", QVariantMap()}};
+        QTest::newRow("mistyped keys read as empty")
+            << QJsonObject{{"id", 5}, {"kind", "orderStatus"}, {"path", "/api/orders/o-1/status"}, {"body", "x"},
+                           {"meta", QJsonArray{1}}, {"createdAt", "soon"}, {"attempts", 2.5}, {"error", false}}
+            << QVariantMap{{"id", ""}, {"kind", "orderStatus"}, {"path", "/api/orders/o-1/status"}, {"attempts", 0},
+                           {"error", ""}, {"createdAt", qint64(0)}, {"meta", QVariantMap()}, {"orderId", "o-1"},
+                           {"status", ""}};
+        QTest::newRow("createdAt cut to whole milliseconds")
+            << QJsonObject{{"id", "c"}, {"kind", "storeOpen"}, {"path", "/api/store/open"}, {"createdAt", 1734150000123.9},
+                           {"attempts", 3}, {"error", "Busy"}}
+            << QVariantMap{{"id", "c"}, {"kind", "storeOpen"}, {"path", "/api/store/open"}, {"attempts", 3},
+                           {"error", "Busy"}, {"createdAt", qint64(1734150000123)}, {"meta", QVariantMap()},
+                           {"isOpen", false}};
+        QTest::newRow("status path without an order")
+            << QJsonObject{{"id", "d"}, {"kind", "orderStatus"}, {"path", "/api/orders"}}
+            << QVariantMap{{"id", "d"}, {"kind", "orderStatus"}, {"path", "/api/orders"}, {"attempts", 0},
+                           {"error", ""}, {"createdAt", qint64(0)}, {"meta", QVariantMap()}};
+        QTest::newRow("toggle without a value")
+            << QJsonObject{{"id", "e"}, {"kind", "menuToggle"}, {"path", "/api/store/menu/m-02/toggle"},
+                           {"meta", QJsonObject{{"current", true}}}}
+            << QVariantMap{{"id", "e"}, {"kind", "menuToggle"}, {"path", "/api/store/menu/m-02/toggle"},
+                           {"attempts", 0}, {"error", ""}, {"createdAt", qint64(0)},
+                           {"meta", QVariantMap{{"current", true}}}, {"itemId", "m-02"}};
+        QTest::newRow("toggle with a value")
+            << QJsonObject{{"id", "f"}, {"kind", "menuToggle"}, {"path", "/api/store/menu/m-02/toggle"},
+                           {"body", QJsonObject{{"available", true}}}}
+            << QVariantMap{{"id", "f"}, {"kind", "menuToggle"}, {"path", "/api/store/menu/m-02/toggle"},
+                           {"attempts", 0}, {"error", ""}, {"createdAt", qint64(0)}, {"meta", QVariantMap()},
+                           {"itemId", "m-02"}, {"available", true}};
+        QTest::newRow("counter order")
+            << QJsonObject{{"id", "local-0123456789abcdef"}, {"kind", "counterOrder"}, {"path", "/api/orders/counter"}}
+            << QVariantMap{{"id", "local-0123456789abcdef"}, {"kind", "counterOrder"}, {"path", "/api/orders/counter"},
+                           {"attempts", 0}, {"error", ""}, {"createdAt", qint64(0)}, {"meta", QVariantMap()},
+                           {"tempId", "local-0123456789abcdef"}};
+    }
+
+    void readingElements()
+    {
+        QFETCH(QJsonObject, element);
+        QFETCH(QVariantMap, described);
+        // Through the file, as a later start reads it.
+        writeBytes(queueFile(), SecureData::protect(
+                                    QJsonDocument(QJsonObject{{"ops", QJsonArray{element}}, {"failed", QJsonArray{}}})
+                                        .toJson(QJsonDocument::Compact)));
+        m_outbox->open(kStore);
+        QCOMPARE(m_outbox->failed(), QVariantList());
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QVariantMap expected = described;
+        expected.insert(QStringLiteral("inFlight"), false);
+        const QVariantMap got = m_outbox->pending().first().toMap();
+        QCOMPARE(got.keys(), expected.keys());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(got.value(it.key()), it.value());
+        QCOMPARE(got.value("createdAt").typeId(), QMetaType::LongLong);
+        // An element without a kind is never folded into.
+        if (element["kind"].toString().isEmpty()) {
+            QVERIFY(!m_outbox->add(QString(), QStringLiteral("PATCH"), element["path"].toString()).isEmpty());
+            QCOMPARE(m_outbox->pendingCount(), 2);
+        }
+    }
+
+    void anUnreadableFileIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not protected") << QByteArray("{\"ops\":[],\"failed\":[]}");
+        QTest::newRow("damaged") << QByteArray("ZPD1 this was cut short");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("protected, not JSON") << SecureData::protect("{\"ops\":[{\"id\":");
+        QTest::newRow("protected, an array") << SecureData::protect("[1,2]");
+    }
+
+    void anUnreadableFileIsKeptAside()
+    {
+        QFETCH(QByteArray, bytes);
+        writeBytes(queueFile(), bytes);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Outbox: the queue file could not be read; it was "
+                                                              "kept as outbox-st-6f2a91c04e\\.dat\\.unreadable-"));
+        m_outbox->open(kStore);
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("outbox-*.unreadable-*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(fileBytes(dataFolder() + '/' + aside.first()), bytes);
+        QVERIFY(!QFile::exists(queueFile()));
+
+        // The next change writes a new file; the kept one stays untouched.
+        m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", false}});
+        QCOMPARE(readQueue()["ops"].toArray().size(), 1);
+        QCOMPARE(fileBytes(dataFolder() + '/' + aside.first()), bytes);
+    }
+
+    void aFailedSaveKeepsTheFileAndIsTriedAgain_data()
+    {
+        QTest::addColumn<bool>("protectionFails");
+        QTest::newRow("protection fails") << true;
+        QTest::newRow("the write fails") << false;
+    }
+
+    void aFailedSaveKeepsTheFileAndIsTriedAgain()
+    {
+        QFETCH(bool, protectionFails);
+        m_outbox->open(kStore);
+        m_outbox->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), statusPath("o-1"),
+                      statusBody("Preparing").toVariantMap());
+        const QByteArray saved = fileBytes(queueFile());
+        QVERIFY(!saved.isEmpty());
+
+        // Break protection (its key folder replaced by a file) or the data folder (replaced by a file).
+        const QString keyFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                  + QStringLiteral("/Zanvo/protection");
+        const QString broken = protectionFails ? keyFolder : dataFolder();
+        QVERIFY(QDir().rename(broken, broken + ".moved"));
+        writeBytes(broken, "in the way");
+        QTest::ignoreMessage(QtWarningMsg, protectionFails
+                                               ? QRegularExpression("^Outbox: the queue could not be protected")
+                                               : QRegularExpression("^Outbox: the queue file could not be written"));
+        m_outbox->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), statusPath("o-2"),
+                      statusBody("Ready").toVariantMap());
+        QCOMPARE(m_outbox->pendingCount(), 2);
+
+        QVERIFY(QFile::remove(broken));
+        QVERIFY(QDir().rename(broken + ".moved", broken));
+        QCOMPARE(fileBytes(queueFile()), saved);
+        QCOMPARE(readQueue()["ops"].toArray().size(), 1);
+
+        // The next change saves the whole queue.
+        m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", true}});
+        QCOMPARE(readQueue()["ops"].toArray().size(), 3);
+    }
+
+    void retryAndDiscard()
+    {
+        const QJsonObject refusedA{{"id", "aaaa"}, {"kind", "storeOpen"}, {"method", "PATCH"}, {"path", kOpenPath},
+                                   {"body", QJsonObject{{"isOpen", false}}}, {"createdAt", 1000.0},
+                                   {"attempts", 8}, {"error", "Busy"}};
+        QJsonObject refusedB = refusedA;
+        refusedB["id"] = "bbbb";
+        writeBytes(queueFile(),
+                   SecureData::protect(QJsonDocument(QJsonObject{{"ops", QJsonArray{}},
+                                                                 {"failed", QJsonArray{refusedA, refusedB}}})
+                                           .toJson(QJsonDocument::Compact)));
+        m_outbox->open(kStore);
+        QCOMPARE(m_outbox->failedCount(), 2);
+        QVERIFY(!m_timer->isActive()); // nothing queued: no wake-up
+        const QString queued = m_outbox->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
+                                             statusPath("o-1"), statusBody("Ready").toVariantMap());
+
+        QSignalSpy changed(m_outbox, &Outbox::changed);
+        m_outbox->retry(QStringLiteral("nope"));
+        m_outbox->discard(QStringLiteral("nope"));
+        QCOMPARE(changed.count(), 0);
+
+        m_timer->stop();
+        m_outbox->retry(QStringLiteral("aaaa"));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(m_timer->isActive());
+        QCOMPARE(m_timer->interval(), 0);
+        const QVariantList pending = m_outbox->pending();
+        QCOMPARE(pending.size(), 2);
+        QCOMPARE(pending[0].toMap()["id"].toString(), queued); // behind the change queued since
+        const QVariantMap retried = pending[1].toMap();
+        QCOMPARE(retried["id"].toString(), QStringLiteral("aaaa"));
+        QCOMPARE(retried["attempts"].toInt(), 0);
+        QCOMPARE(retried["error"].toString(), QString());
+        QCOMPARE(retried["createdAt"].toLongLong(), 1000);
+        QCOMPARE(readQueue()["failed"].toArray().size(), 1);
+
+        // The file goes when both lists are empty.
+        m_outbox->discard(QStringLiteral("bbbb"));
+        QCOMPARE(m_outbox->failedCount(), 0);
+        QVERIFY(QFile::exists(queueFile()));
+        const QString toggle = QStringLiteral("/api/store/menu/m-01/toggle");
+        cleanup();
+        newSession();
+        writeBytes(queueFile(),
+                   SecureData::protect(QJsonDocument(QJsonObject{{"failed", QJsonArray{refusedA}}})
+                                           .toJson(QJsonDocument::Compact)));
+        m_outbox->open(kStore);
+        m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle, toggleBody(false).toVariantMap(),
+                      QVariantMap{{"current", true}});
+        m_outbox->discard(QStringLiteral("aaaa"));
+        QVERIFY(QFile::exists(queueFile()));
+        m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle, toggleBody(true).toVariantMap(),
+                      QVariantMap{{"current", true}});
+        QVERIFY(!QFile::exists(queueFile()));
+    }
+
+    // Sending ------------------------------------------------------------------------------------
+
+    void theSendStepNeedsASignedInSession()
+    {
+        m_outbox->open(kStore);
+        m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", false}});
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        m_timer->stop();
+        m_outbox->pump();
+        QVERIFY(!m_outbox->syncing());
+        QVERIFY(!m_timer->isActive());
+        QCOMPARE(m_server.log().size(), 0);
+    }
+
+    void oneChangeAtATimeWithItsKey()
+    {
+        signIn();
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        const QString open = m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("patch"), kOpenPath,
+                                           QVariantMap{{"isOpen", false}});
+        const QString toggle =
+            m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"),
+                          QStringLiteral("/api/store/menu/m-02/toggle"), toggleBody(false).toVariantMap(),
+                          QVariantMap{{"current", true}});
+        QSignalSpy done(m_outbox, &Outbox::done);
+
+        sendStep();
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toString(), open);
+        QCOMPARE(done.at(0).at(1).toString(), QStringLiteral("storeOpen"));
+        QVERIFY(inRange(m_timer->interval(), 400, 600));
+        QCOMPARE(m_outbox->sentThisRun(), 1);
+
+        sendStep();
+        QCOMPARE(done.count(), 2);
+        QCOMPARE(done.at(1).at(0).toString(), toggle);
+        // The menu page takes the updated dish from done.
+        QCOMPARE(done.at(1).at(2).toMap()["available"].toBool(), false);
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QVERIFY(!QFile::exists(queueFile()));
+
+        const QJsonArray opens = requestsTo(kOpenPath);
+        QCOMPARE(opens.size(), 1);
+        QCOMPARE(opens[0]["method"].toString(), QStringLiteral("PATCH"));
+        QCOMPARE(header(opens[0], "Idempotency-Key"), open);
+        QCOMPARE(opens[0]["json"].toObject(), QJsonObject({{"isOpen", false}}));
+        const QJsonArray toggles = requestsTo(QStringLiteral("/api/store/menu/m-02/toggle"));
+        QCOMPARE(toggles.size(), 1);
+        QCOMPARE(header(toggles[0], "Idempotency-Key"), toggle);
+        QCOMPARE(toggles[0]["json"].toObject(), QJsonObject({{"available", false}})); // meta never sent
+
+        // sentThisRun holds until the next send step finds the queue empty.
+        QCOMPARE(m_outbox->sentThisRun(), 2);
+        QSignalSpy changed(m_outbox, &Outbox::changed);
+        sendStep();
+        QCOMPARE(m_outbox->sentThisRun(), 0);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!m_timer->isActive());
+    }
+
+    void serverErrors_data()
+    {
+        QTest::addColumn<int>("errors");
+        QTest::newRow("seven, then accepted") << 7;
+        QTest::newRow("the eighth refuses") << 8;
+    }
+
+    void serverErrors()
+    {
+        QFETCH(int, errors);
+        signIn();
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", kOpenPath}, {"status", 503},
+                                                           {"message", "Kitchen offline"}, {"count", errors}}));
+        const QString id = m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                                         QVariantMap{{"isOpen", false}});
+        const QString next = m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"),
+                                           QStringLiteral("/api/store/menu/m-02/toggle"),
+                                           toggleBody(false).toVariantMap());
+        QSignalSpy done(m_outbox, &Outbox::done);
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QStringList failedWhenSignalled;
+        connect(m_outbox, &Outbox::opFailed, this, [&] {
+            for (const QVariant &op : m_outbox->failed())
+                failedWhenSignalled << op.toMap()["id"].toString();
+        });
+
+        const int delays[] = {2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000};
+        for (int i = 1; i <= 7; ++i) {
+            sendStep();
+            QCOMPARE(readQueue()["ops"].toArray().first()["attempts"].toInt(), i);
+            QCOMPARE(m_outbox->pending().first().toMap()["attempts"].toInt(), i);
+            QVERIFY(inRange(m_timer->interval(), delays[i - 1], delays[i - 1] + delays[i - 1] / 4));
+        }
+        sendStep();
+        if (errors == 7) {
+            QCOMPARE(done.count(), 1);
+            QCOMPARE(done.at(0).at(0).toString(), id);
+            QCOMPARE(failed.count(), 0);
+            QVERIFY(inRange(m_timer->interval(), 400, 600));
+        } else {
+            QCOMPARE(done.count(), 0);
+            QCOMPARE(failed.count(), 1);
+            QCOMPARE(failed.at(0), (QVariantList{id, QStringLiteral("storeOpen"), QStringLiteral("Kitchen offline")}));
+            QCOMPARE(failedWhenSignalled, QStringList{id});
+            const QVariantMap refused = m_outbox->failed().first().toMap();
+            QCOMPARE(refused["attempts"].toInt(), 8);
+            QCOMPARE(refused["error"].toString(), QStringLiteral("Kitchen offline"));
+            QCOMPARE(readQueue()["failed"].toArray().first()["attempts"].toInt(), 8);
+            // The next change goes out after the back-off step.
+            QVERIFY(inRange(m_timer->interval(), 60000, 75000));
+        }
+        QCOMPARE(m_outbox->pending().first().toMap()["id"].toString(), next);
+        QCOMPARE(requestsTo(kOpenPath).size(), 8);
+    }
+
+    void tooManyRequestsWaits_data()
+    {
+        QTest::addColumn<QJsonValue>("retryAfter");
+        QTest::addColumn<int>("low");
+        QTest::newRow("Retry-After 5") << QJsonValue(5) << 5000;
+        QTest::newRow("no Retry-After") << QJsonValue() << 30000;
+        QTest::newRow("Retry-After not a number") << QJsonValue("Wed, 21 Oct 2015 07:28:00 GMT") << 30000;
+        QTest::newRow("Retry-After past an hour") << QJsonValue(999999999999.0) << 3600000;
+    }
+
+    void tooManyRequestsWaits()
+    {
+        QFETCH(QJsonValue, retryAfter);
+        QFETCH(int, low);
+        signIn();
+        QJsonObject script{{"path", kOpenPath}, {"status", 429}, {"message", "Slow down"}};
+        if (!retryAfter.isNull())
+            script["retryAfter"] = retryAfter.isDouble() ? QJsonValue(QString::number(qint64(retryAfter.toDouble())))
+                                                         : retryAfter;
+        QVERIFY(m_server.command(QStringLiteral("fail"), script));
+        m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", false}});
+        const QByteArray before = fileBytes(queueFile());
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        sendStep();
+        QVERIFY(inRange(m_timer->interval(), low, low + 1000));
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(m_outbox->pending().first().toMap()["attempts"].toInt(), 0);
+        QCOMPARE(fileBytes(queueFile()), before); // nothing written
+        sendStep();
+        QCOMPARE(m_outbox->pendingCount(), 0);
+    }
+
+    void backOffAndWakeUps()
+    {
+        signIn();
+        const QString toggle = QStringLiteral("/api/store/menu/m-02/toggle");
+        goOffline();
+        m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", false}});
+        // Three sends without an answer: 2000, 4000, 8000 ms plus up to a quarter.
+        for (const int delay : {2000, 4000, 8000}) {
+            sendStep();
+            QVERIFY(inRange(m_timer->interval(), delay, delay + delay / 4));
+        }
+        QVERIFY(m_session->offline());
+        QCOMPARE(m_outbox->pending().first().toMap()["attempts"].toInt(), 0);
+
+        // A change queued offline with the timer idle waits the current back-off (at least 2 s).
+        m_timer->stop();
+        m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle, toggleBody(false).toVariantMap());
+        QCOMPARE(m_timer->interval(), 8000);
+        // ... and a running timer keeps its delay.
+        m_outbox->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), statusPath("o-9"),
+                      statusBody("Ready").toVariantMap());
+        QCOMPARE(m_timer->interval(), 8000);
+
+        // Up to the ceiling, then the connection comes back and cuts the wait short.
+        for (const int delay : {16000, 32000, 60000, 60000}) {
+            sendStep();
+            QVERIFY(inRange(m_timer->interval(), delay, delay + delay / 4));
+        }
+        goOnline();
+        m_session->refreshStore(); // an HTTP answer after none
+        QTRY_VERIFY(!m_session->offline());
+        QVERIFY(m_timer->isActive());
+        QVERIFY(inRange(m_timer->interval(), 500, 3000));
+
+        // An accepted change resets the back-off.
+        sendStep();
+        QCOMPARE(m_outbox->pendingCount(), 2);
+        QVERIFY(inRange(m_timer->interval(), 400, 600));
+        m_timer->stop();
+        goOffline();
+        sendStep();
+        QVERIFY(inRange(m_timer->interval(), 2000, 2500));
+        goOnline();
+
+        // With no back-off, a change queued offline waits 2 s; online it goes at once.
+        cleanup();
+        newSession();
+        signIn();
+        QCOMPARE(m_outbox->pendingCount(), 2);
+        goOffline();
+        m_outbox->pump(); // no answer: offline, back-off 2 s
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), 10000);
+        m_outbox->syncNow(); // back-off back to 0
+        m_timer->stop();
+        m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", true}});
+        QCOMPARE(m_outbox->pendingCount(), 3);
+        QCOMPARE(m_timer->interval(), 2000);
+        goOnline();
+    }
+
+    void anAcceptedCounterOrderMovesItsSteps()
+    {
+        signIn();
+        QSignalSpy changed(m_outbox, &Outbox::changed);
+        const QString temp = m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                                           counterOrder(2).toVariantMap(), QVariantMap{{"total", 700}});
+        QVERIFY(temp.startsWith(QStringLiteral("local-")));
+        m_outbox->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), statusPath(temp),
+                      statusBody("Preparing").toVariantMap());
+        QCOMPARE(m_outbox->pending()[1].toMap()["orderId"].toString(), temp);
+
+        QStringList signals_;
+        QString serverId;
+        connect(m_outbox, &Outbox::orderCreated, this, [&](const QString &tempId, const QVariantMap &order) {
+            signals_ << QStringLiteral("orderCreated:") + tempId;
+            serverId = order["_id"].toString();
+            QCOMPARE(order["totalPrice"].toInt(), 700);
+        });
+        connect(m_outbox, &Outbox::done, this, [&](const QString &id, const QString &kind, const QVariant &data) {
+            signals_ << QStringLiteral("done:") + id + ':' + kind;
+            Q_UNUSED(data);
+        });
+        sendStep();
+        QCOMPARE(signals_, (QStringList{"orderCreated:" + temp, "done:" + temp + ":counterOrder"}));
+        QVERIFY(serverId.startsWith(QStringLiteral("o-")));
+        QCOMPARE(m_outbox->pending().first().toMap()["orderId"].toString(), serverId);
+        QCOMPARE(readQueue()["ops"].toArray().first()["path"].toString(), statusPath(serverId));
+
+        sendStep();
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        const QJsonArray orders = m_server.state()["orders"].toArray();
+        QCOMPARE(orders.size(), 1);
+        QCOMPARE(orders[0]["status"].toString(), QStringLiteral("Preparing"));
+        QCOMPARE(requestsTo(statusPath(serverId)).size(), 1);
+    }
+
+    void aRefusedCounterOrderTakesItsSteps()
+    {
+        signIn();
+        const QString temp = m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                                           QVariantMap{{"items", QVariantList{}}});
+        m_outbox->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), statusPath(temp),
+                      statusBody("Preparing").toVariantMap());
+        const QString other = m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                                            QVariantMap{{"isOpen", false}});
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
+        sendStep();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0), (QVariantList{temp, QStringLiteral("counterOrder"),
+                                             QStringLiteral("The order has no items")}));
+        QCOMPARE(m_outbox->failedCount(), 1);
+        QCOMPARE(m_outbox->failed().first().toMap()["tempId"].toString(), temp);
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QCOMPARE(m_outbox->pending().first().toMap()["id"].toString(), other);
+        QVERIFY(inRange(m_timer->interval(), 400, 600));
+        QCOMPARE(done.count(), 0);
+        const QJsonObject file = readQueue();
+        QCOMPARE(file["ops"].toArray().size(), 1);
+        QCOMPARE(file["failed"].toArray().first()["error"].toString(), QStringLiteral("The order has no items"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("404 with a message") << 404 << "Order not found" << "Order not found";
+        QTest::newRow("409 without a message") << 409 << QString() << kServerError;
+        QTest::newRow("3xx") << 304 << QString() << kServerError;
+    }
+
+    void refusals()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QString, error);
+        signIn();
+        QJsonObject script{{"path", kOpenPath}, {"status", status}};
+        if (!message.isEmpty())
+            script["message"] = message;
+        QVERIFY(m_server.command(QStringLiteral("fail"), script));
+        const QString id = m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                                         QVariantMap{{"isOpen", false}});
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        sendStep();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(2).toString(), error);
+        QCOMPARE(m_outbox->failed().first().toMap()["id"].toString(), id);
+        QCOMPARE(m_outbox->failed().first().toMap()["attempts"].toInt(), 0);
+
+        // Retried from the refused list, it goes out again with the same key and is accepted.
+        m_outbox->retry(id);
+        QCOMPARE(m_timer->interval(), 0);
+        sendStep();
+        QCOMPARE(m_outbox->failedCount(), 0);
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        const QJsonArray sent = requestsTo(kOpenPath);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(header(sent[1], "Idempotency-Key"), id);
+        QVERIFY(!QFile::exists(queueFile()));
+    }
+
+    void aRefusedPermissionFailsAtOnce()
+    {
+        signIn(QStringLiteral("amina"), QStringLiteral("caisse123")); // no "store.open"
+        const QString id = m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                                         QVariantMap{{"isOpen", false}});
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        sendStep();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), id);
+        QCOMPARE(failed.at(0).at(2).toString(), kNoPermission);
+        QCOMPARE(m_session->state(), Session::LoggedIn);
+    }
+
+    void anAcceptedOpenSwitchReadsTheStoreAgain()
+    {
+        signIn();
+        QTRY_COMPARE(m_session->store().value("isOpen").toBool(), true);
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", false}});
+        QSignalSpy storeChanged(m_session.get(), &Session::storeChanged);
+        sendStep();
+        QTRY_COMPARE(m_session->store().value("isOpen").toBool(), false);
+        QVERIFY(storeChanged.count() >= 1);
+        const QJsonArray log = m_server.log();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[0]["path"].toString(), kOpenPath);
+        QCOMPARE(log[1]["path"].toString(), QStringLiteral("/api/store"));
+    }
+
+    void aSignOutDuringASendKeepsTheChange()
+    {
+        signIn();
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", kCounterPath}, {"ms", 1500}}));
+        const QString id = m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                                         counterOrder().toVariantMap());
+        QSignalSpy done(m_outbox, &Outbox::done);
+        QSignalSpy created(m_outbox, &Outbox::orderCreated);
+        m_timer->stop();
+        m_outbox->pump();
+        QVERIFY(m_outbox->syncing());
+
+        m_session->logout();
+        QVERIFY(!m_outbox->syncing());
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(readQueue()["ops"].toArray().first()["id"].toString(), id);
+
+        // Signed in again before the first answer: the change goes out again with the same key,
+        // and the late answer to the first send is left alone.
+        signIn();
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QVERIFY(inRange(m_signInInterval, 0, 3000)); // the wake-up of a new session
+        sendStep();
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(created.count(), 1);
+        QCOMPARE(m_outbox->pendingCount(), 0);
+
+        // The late answer must not end the send that is under way when it arrives.
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", kOpenPath}, {"ms", 3000}}));
+        const QString open = m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                                           QVariantMap{{"isOpen", false}});
+        m_timer->stop();
+        m_outbox->pump();
+        QTRY_COMPARE_WITH_TIMEOUT(m_counterAnswers, 2, 5000);
+        QVERIFY(m_outbox->syncing());
+        QVERIFY(m_outbox->pending().first().toMap()["inFlight"].toBool());
+        m_outbox->pump();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), 10000);
+        QCOMPARE(requestsTo(kOpenPath).size(), 1);
+        QCOMPARE(done.count(), 2);
+        QCOMPARE(done.at(1).at(0).toString(), open);
+        const QJsonArray sent = requestsTo(kCounterPath);
+        QCOMPARE(header(sent[0], "Idempotency-Key"), id);
+        QCOMPARE(header(sent[1], "Idempotency-Key"), id);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+    }
+
+    void aSignOutWhileTheAnswerIsLostSendsAgainNextTime()
+    {
+        signIn();
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", kCounterPath}, {"ms", 300}}));
+        const QString id = m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                                         counterOrder().toVariantMap());
+        m_timer->stop();
+        m_outbox->pump();
+        m_session->logout();
+        // The server takes the order; the answer reaches a signed-out session and is dropped.
+        QTRY_COMPARE_WITH_TIMEOUT(m_counterAnswers, 1, 5000);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+
+        cleanup();
+        newSession(); // the next start
+        signIn();
+        QSignalSpy created(m_outbox, &Outbox::orderCreated);
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        sendStep();
+        QCOMPARE(created.count(), 1);
+        QCOMPARE(created.at(0).at(0).toString(), id);
+        QCOMPARE(created.at(0).at(1).toMap()["_id"].toString(),
+                 m_server.state()["orders"].toArray().at(0).toObject()["_id"].toString());
+        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+        const QJsonArray sent = requestsTo(kCounterPath);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(header(sent[1], "Idempotency-Key"), id);
+    }
+};
+
+QTEST_MAIN(OutboxTest)
+#include "tst_outbox.moc"
