@@ -1,0 +1,338 @@
+// The sign-in screen inside the main window, against the local store server.
+#include "program.h"
+#include "session.h"
+#include "testserver.h"
+
+#include <QJsonArray>
+#include <QSettings>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString kOwnerPath = QStringLiteral("/api/auth/login");
+const QString kStaffPath = QStringLiteral("/api/auth/staff-login");
+
+} // namespace
+
+class LoginScreenTest : public QObject
+{
+    Q_OBJECT
+
+    TestServer m_server;
+    Program m_program;
+
+    QQuickItem *field(const char *name) { return m_program.item(QLatin1String(name)); }
+    QQuickItem *input(const char *name)
+    {
+        QQuickItem *box = field(name);
+        return box ? box->property("input").value<QQuickItem *>() : nullptr;
+    }
+    QString text(const char *name) { return field(name)->property("text").toString(); }
+    bool focused(const char *name)
+    {
+        QQuickItem *in = input(name);
+        return in && in->hasActiveFocus();
+    }
+    void type(const char *name, const QString &typed)
+    {
+        QVERIFY(QMetaObject::invokeMethod(field(name), "focusInput"));
+        QTRY_VERIFY(focused(name));
+        typeText(typed);
+    }
+    void typeText(const QString &typed)
+    {
+        for (const QChar c : typed)
+            QTest::keyClick(m_program.window(), c.toLatin1());
+    }
+    void pressEnter() { QTest::keyClick(m_program.window(), Qt::Key_Return); }
+    QString errorText() { return m_program.screen()->property("errorText").toString(); }
+    QQuickItem *submitButton() { return m_program.item(QStringLiteral("submitButton")); }
+    void setMode(const QString &mode)
+    {
+        QVERIFY(QMetaObject::invokeMethod(m_program.screen(), "setMode", Q_ARG(QVariant, mode)));
+    }
+    // The sign-in requests the server received, as their JSON bodies.
+    QList<QJsonObject> signIns(const QString &path)
+    {
+        QList<QJsonObject> bodies;
+        for (const QJsonValue entry : m_server.log()) {
+            const QJsonObject request = entry.toObject();
+            if (request["path"].toString() == path)
+                bodies << request["json"].toObject();
+        }
+        return bodies;
+    }
+    bool startInEnglish()
+    {
+        QSettings().setValue("ui/lang", "en");
+        return m_program.start(m_server.baseUrl());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Program::setUpApplication();
+        QVERIFY(m_server.start());
+    }
+
+    void init()
+    {
+        QVERIFY(m_server.command(QStringLiteral("reset")));
+        Program::forgetEverything();
+    }
+
+    void cleanup() { m_program.stop(); }
+
+    void ownerFields_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("error"); // shown by the screen's own check; empty: handed to the session
+        QTest::addColumn<QString>("sent");
+
+        const QString badPhone = QStringLiteral("Enter a 10-digit number starting with 05, 06 or 07");
+        const QString required = QStringLiteral("Fill in all fields");
+        QTest::newRow("five pairs with spaces") << "05 50 12 34 56" << "nope" << "" << "0550123456";
+        QTest::newRow("spaces around") << "  0612345678 " << "nope" << "" << "0612345678";
+        QTest::newRow("07") << "0799999999" << "nope" << "" << "0799999999";
+        QTest::newRow("04") << "0450123456" << "nope" << badPhone << "";
+        QTest::newRow("nine digits") << "055012345" << "nope" << badPhone << "";
+        QTest::newRow("eleven digits") << "05501234567" << "nope" << badPhone << "";
+        QTest::newRow("international prefix") << "+213550123456" << "nope" << badPhone << "";
+        QTest::newRow("letters") << "05501234ab" << "nope" << badPhone << "";
+        QTest::newRow("no phone") << "" << "nope" << required << "";
+        QTest::newRow("spaces for a phone") << "    " << "nope" << required << "";
+        QTest::newRow("no password, bad phone") << "04" << "" << required << "";
+    }
+
+    void ownerFields()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, password);
+        QFETCH(QString, error);
+        QFETCH(QString, sent);
+        QVERIFY(startInEnglish());
+        QCOMPARE(m_program.screenName(), QStringLiteral("loginScreen"));
+        QTRY_VERIFY(focused("phoneField"));
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+
+        if (!phone.isEmpty())
+            type("phoneField", phone);
+        QCOMPARE(text("phoneField"), phone); // 14 characters fit
+        if (!password.isEmpty())
+            type("ownerPassword", password);
+        QVERIFY(m_program.click(submitButton()));
+
+        if (!error.isEmpty()) {
+            QCOMPARE(errorText(), error);
+            QTest::qWait(200);
+            QCOMPARE(signIns(kOwnerPath).size(), 0);
+            return;
+        }
+        QTRY_COMPARE(signIns(kOwnerPath).size(), 1);
+        QCOMPARE(signIns(kOwnerPath).first()["phone"].toString(), sent);
+        QCOMPARE(signIns(kOwnerPath).first()["password"].toString(), password);
+        // The server's refusal shows through the error table; the fields keep what was typed.
+        QTRY_COMPARE(errorText(), QStringLiteral("Server error, please try again"));
+        QCOMPARE(text("phoneField"), phone);
+        QCOMPARE(text("ownerPassword"), password);
+    }
+
+    void phoneFieldStopsAtFourteen()
+    {
+        QVERIFY(startInEnglish());
+        type("phoneField", QStringLiteral("05 50 12 34 56 78"));
+        QCOMPARE(text("phoneField"), QStringLiteral("05 50 12 34 56"));
+    }
+
+    void enterInThePhoneField()
+    {
+        QVERIFY(startInEnglish());
+        type("phoneField", QStringLiteral("0550123456"));
+        pressEnter();
+        QTRY_VERIFY(focused("ownerPassword"));
+        QCOMPARE(signIns(kOwnerPath).size(), 0);
+
+        typeText(QStringLiteral("demo1234"));
+        type("phoneField", QString());
+        pressEnter();
+        QTRY_COMPARE(m_program.screenName(), QStringLiteral("shellStandIn"));
+        QCOMPARE(signIns(kOwnerPath).size(), 1);
+    }
+
+    void staffFields_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("sent");
+
+        QTest::newRow("capitals between spaces, trailing space") << " PETIT-Tlemcen " << "amina " << "caisse123" << true;
+        QTest::newRow("password of spaces is filled") << "petit-tlemcen" << "amina" << "   " << true;
+        QTest::newRow("code of spaces") << "   " << "amina" << "caisse123" << false;
+        QTest::newRow("username of spaces") << "petit-tlemcen" << "  " << "caisse123" << false;
+        QTest::newRow("no password") << "petit-tlemcen" << "amina" << "" << false;
+    }
+
+    void staffFields()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, username);
+        QFETCH(QString, password);
+        QFETCH(bool, sent);
+        QVERIFY(startInEnglish());
+        setMode(QStringLiteral("staff"));
+        QTRY_VERIFY(focused("storeField"));
+        type("storeField", code);
+        type("usernameField", username);
+        type("staffPassword", password);
+        pressEnter();
+
+        if (!sent) {
+            QCOMPARE(errorText(), QStringLiteral("Fill in all fields"));
+            QTest::qWait(200);
+            QCOMPARE(signIns(kStaffPath).size(), 0);
+            return;
+        }
+        QTRY_COMPARE(signIns(kStaffPath).size(), 1);
+        const QJsonObject body = signIns(kStaffPath).first();
+        QCOMPARE(body["store"].toString(), QStringLiteral("petit-tlemcen"));
+        QCOMPARE(body["username"].toString(), QStringLiteral("amina"));
+        QCOMPARE(body["password"].toString(), password);
+    }
+
+    void retryCountdown()
+    {
+        QVERIFY(startInEnglish());
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", kOwnerPath},
+                                                           {"status", 429},
+                                                           {"retryAfter", 3},
+                                                           {"message", "Too many attempts, please try again later"}}));
+        type("phoneField", QStringLiteral("0550123456"));
+        type("ownerPassword", QStringLiteral("demo1234"));
+        pressEnter();
+        QTRY_COMPARE(submitButton()->property("text").toString(), QStringLiteral("Try again in 3 s"));
+        QVERIFY(!submitButton()->isEnabled());
+        QCOMPARE(errorText(), QStringLiteral("Too many attempts, please try again later"));
+        QCOMPARE(signIns(kOwnerPath).size(), 1);
+
+        QTimer *tick = m_program.session()->findChild<QTimer *>(QStringLiteral("retryTimer"));
+        QVERIFY(tick && tick->isActive());
+        QCOMPARE(tick->interval(), 1000);
+        for (int left = 2; left >= 1; --left) {
+            QVERIFY(QMetaObject::invokeMethod(tick, "timeout"));
+            QCOMPARE(submitButton()->property("text").toString(), QStringLiteral("Try again in %1 s").arg(left));
+            // Enter in the password field does nothing while the countdown runs, the message stays.
+            pressEnter();
+            QVERIFY(!submitButton()->isEnabled());
+            QCOMPARE(errorText(), QStringLiteral("Too many attempts, please try again later"));
+        }
+        QTest::qWait(100);
+        QCOMPARE(signIns(kOwnerPath).size(), 1);
+
+        QVERIFY(QMetaObject::invokeMethod(tick, "timeout"));
+        QCOMPARE(submitButton()->property("text").toString(), QStringLiteral("Sign in"));
+        QVERIFY(submitButton()->isEnabled());
+        pressEnter();
+        QTRY_COMPARE(m_program.screenName(), QStringLiteral("shellStandIn"));
+        QCOMPARE(signIns(kOwnerPath).size(), 2);
+    }
+
+    void busyButton()
+    {
+        QVERIFY(startInEnglish());
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", kOwnerPath}, {"ms", 800}}));
+        type("phoneField", QStringLiteral("0550123456"));
+        type("ownerPassword", QStringLiteral("wrong"));
+        pressEnter();
+        QTRY_VERIFY(m_program.session()->busy());
+        QCOMPARE(submitButton()->property("text").toString(), QStringLiteral("Signing in…"));
+        QVERIFY(!submitButton()->isEnabled());
+        pressEnter(); // ignored while busy
+        QTRY_VERIFY(!m_program.session()->busy());
+        QCOMPARE(signIns(kOwnerPath).size(), 1);
+    }
+
+    void modeSwitchClearsErrorsAndFocuses()
+    {
+        QVERIFY(startInEnglish());
+        // A session error (wrong password) in the owner mode.
+        type("phoneField", QStringLiteral("0550123456"));
+        type("ownerPassword", QStringLiteral("wrong"));
+        pressEnter();
+        QTRY_VERIFY(!m_program.session()->error().isEmpty());
+        QVERIFY(!errorText().isEmpty());
+
+        setMode(QStringLiteral("staff"));
+        QCOMPARE(errorText(), QString());
+        QCOMPARE(m_program.session()->error(), QString());
+        QTRY_VERIFY(focused("storeField"));
+
+        // A local error in the staff mode, cleared by picking the mode already shown.
+        type("storeField", QStringLiteral("petit-tlemcen"));
+        pressEnter();
+        QTRY_VERIFY(focused("usernameField"));
+        type("usernameField", QStringLiteral("amina"));
+        pressEnter();
+        QTRY_VERIFY(focused("staffPassword"));
+        pressEnter();
+        QCOMPARE(errorText(), QStringLiteral("Fill in all fields"));
+        type("storeField", QString());
+        setMode(QStringLiteral("staff"));
+        QCOMPARE(errorText(), QString());
+        QTRY_VERIFY(focused("staffPassword")); // the first empty field
+
+        // Back in the owner mode the filled phone and password keep their text: focus on the password.
+        setMode(QStringLiteral("owner"));
+        QTRY_VERIFY(focused("ownerPassword"));
+        QCOMPARE(text("phoneField"), QStringLiteral("0550123456"));
+    }
+
+    void startsInTheSavedMode()
+    {
+        QSettings settings;
+        settings.setValue("login/mode", "staff");
+        settings.setValue("login/store", "petit-tlemcen");
+        settings.setValue("login/username", "amina");
+        QVERIFY(startInEnglish());
+        QCOMPARE(m_program.screen()->property("mode").toString(), QStringLiteral("staff"));
+        QCOMPARE(text("storeField"), QStringLiteral("petit-tlemcen"));
+        QCOMPARE(text("usernameField"), QStringLiteral("amina"));
+        QTRY_VERIFY(focused("staffPassword"));
+        QCOMPARE(m_program.item(QStringLiteral("staffPassword"))->isVisible(), true);
+        QCOMPARE(m_program.item(QStringLiteral("phoneField"))->isVisible(), false);
+    }
+
+    void brandPanelFrom960()
+    {
+        QVERIFY(startInEnglish());
+        QQuickWindow *window = m_program.window();
+        window->showNormal();
+        QQuickItem *screen = m_program.screen();
+        window->resize(959, 700);
+        QTRY_COMPARE(screen->width(), 959.0);
+        QVERIFY(!m_program.item(QStringLiteral("brandPanel"))->isVisible());
+        QVERIFY(m_program.item(QStringLiteral("formLogo"))->isVisible());
+        window->resize(960, 700);
+        QTRY_COMPARE(screen->width(), 960.0);
+        QVERIFY(m_program.item(QStringLiteral("brandPanel"))->isVisible());
+        QVERIFY(!m_program.item(QStringLiteral("formLogo"))->isVisible());
+    }
+
+    void languagePicker()
+    {
+        QVERIFY(startInEnglish());
+        QCOMPARE(submitButton()->property("text").toString(), QStringLiteral("Sign in"));
+        QVERIFY(m_program.click(m_program.itemWithText(QStringLiteral("العربية"))));
+        QCOMPARE(m_program.eval(QStringLiteral("I18n.lang")).toString(), QStringLiteral("ar"));
+        QTRY_COMPARE(QSettings().value("ui/lang").toString(), QStringLiteral("ar"));
+        QCOMPARE(submitButton()->property("text").toString(), QStringLiteral("تسجيل الدخول"));
+        // Mirrored: the picker moves to the left, the brand panel (in a wide window) to the right.
+        QQuickItem *picker = m_program.item(QStringLiteral("languagePicker"));
+        QVERIFY(picker->mapToScene(QPointF(0, 0)).x() < m_program.screen()->width() / 2);
+    }
+};
+
+QTEST_MAIN(LoginScreenTest)
+#include "tst_loginscreen.moc"
