@@ -93,6 +93,7 @@ Rectangle {
         spacing: 8
 
         LogoMark {
+            objectName: "titleLogo"
             anchors.verticalCenter: parent.verticalCenter
             size: 18
         }
