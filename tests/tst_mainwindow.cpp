@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QSettings>
+#include <QTcpSocket>
 #include <QtTest>
 
 class MainWindowTest : public QObject
@@ -48,10 +49,25 @@ class MainWindowTest : public QObject
 
     Outbox *outbox() const { return m_program.session()->outbox(); }
 
+    // Takes the server off the network and waits until it refuses connections (it stops on its own
+    // thread, a moment after the command returned).
+    bool goOffline()
+    {
+        if (!m_server.command(QStringLiteral("offline")))
+            return false;
+        return QTest::qWaitFor(
+            [this] {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, quint16(m_server.port()));
+                return !probe.waitForConnected(500);
+            },
+            5000);
+    }
+
     // Queues status steps of orders the server does not know, while the server cannot be reached.
     void queueWhileOffline(int count)
     {
-        QVERIFY(m_server.command(QStringLiteral("offline")));
+        QVERIFY(goOffline());
         for (int i = 0; i < count; ++i) {
             outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
                           QStringLiteral("/api/orders/o-%1/status").arg(i), QVariantMap{{"status", "Preparing"}});
@@ -124,6 +140,7 @@ private slots:
     {
         QVERIFY(Program::saveOwnerSession(m_server));
         QVERIFY(m_server.command(QStringLiteral("reset"))); // forgets every token
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/auth/me"}, {"ms", 700}}));
         QVERIFY(start());
         QCOMPARE(screen(), QStringLiteral("restoringScreen"));
         QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
@@ -214,7 +231,7 @@ private slots:
                 < m_program.item(QStringLiteral("closeButton"))->mapToScene({0, 0}).x());
 
         m_program.eval(QStringLiteral("I18n.setLang('en')"));
-        QVERIFY(m_program.item(QStringLiteral("languagePicker"))->mapToScene({0, 0}).x() > half);
+        QTRY_VERIFY(m_program.item(QStringLiteral("languagePicker"))->mapToScene({0, 0}).x() > half);
     }
 
     void logoutWithWaitingChangesAsksFirst()
@@ -276,7 +293,7 @@ private slots:
 
         // The server is gone; the program starts again (no connection of the last run is kept).
         m_program.stop();
-        QVERIFY(m_server.command(QStringLiteral("offline")));
+        QVERIFY(goOffline());
         QVERIFY(start());
         signInAsOwner(QStringLiteral("wrong"));
         QTRY_VERIFY(!m_program.session()->busy());
@@ -286,6 +303,54 @@ private slots:
         QTRY_COMPARE(screen(), QStringLiteral("shellStandIn"));
         QVERIFY(m_program.session()->offline());
         m_program.shot(QStringLiteral("signedin-offline-en"));
+    }
+
+    // Not a check: with ZANVO_SHOT_DIR set, saves the sign-in, loading, signed-in and logout
+    // screens in both directions and both palettes for a person to look at.
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("theme");
+        for (const char *lang : {"ar", "en"}) {
+            for (const char *theme : {"light", "dark"})
+                QTest::addRow("%s-%s", lang, theme) << QString::fromLatin1(lang) << QString::fromLatin1(theme);
+        }
+    }
+
+    void screenshots()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, theme);
+        if (qEnvironmentVariableIsEmpty("ZANVO_SHOT_DIR"))
+            QSKIP("ZANVO_SHOT_DIR is not set");
+        const QString suffix = lang + QLatin1Char('-') + theme;
+        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(lang)}}));
+        QSettings().setValue("prefs/mode", theme);
+
+        QVERIFY(start(lang));
+        QTest::qWait(300);
+        m_program.shot(QStringLiteral("signin-") + suffix);
+        m_program.screen()->setProperty("localError", QStringLiteral("login.badPhone"));
+        QTest::qWait(100);
+        m_program.shot(QStringLiteral("signin-error-") + suffix);
+        signInAsOwner();
+        QTRY_COMPARE(screen(), QStringLiteral("shellStandIn"));
+        QTRY_VERIFY(!m_program.session()->store().isEmpty());
+        QTest::qWait(200);
+        m_program.shot(QStringLiteral("signedin-") + suffix);
+        queueWhileOffline(3);
+        QVERIFY(QMetaObject::invokeMethod(m_program.window(), "requestLogout"));
+        QTest::qWait(400);
+        m_program.shot(QStringLiteral("logout-") + suffix);
+        m_program.stop();
+
+        QVERIFY(m_server.command(QStringLiteral("online")));
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/auth/me"}, {"ms", 1500}}));
+        QVERIFY(Program::saveOwnerSession(m_server));
+        QVERIFY(start(lang));
+        QTest::qWait(300);
+        QCOMPARE(screen(), QStringLiteral("restoringScreen"));
+        m_program.shot(QStringLiteral("loading-") + suffix);
     }
 };
 
