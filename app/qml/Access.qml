@@ -11,7 +11,7 @@ QtObject {
     id: root
 
     // The Session singleton, bound by the main window; only its role and permissions are read.
-    property QtObject session: null
+    property var session: null
 
     readonly property string role: root.session && root.session.role ? String(root.session.role) : ""
     readonly property bool owner: root.role === "owner"
@@ -47,7 +47,7 @@ QtObject {
     readonly property var permissions: {
         if (!root.session)
             return []
-        const list = root.session.permissions ? Array.prototype.slice.call(root.session.permissions) : []
+        const list = root.session.permissions ? Array.from(root.session.permissions) : []
         if (list.length > 0)
             return list
         if (root.role === "cashier" || root.role === "kitchen")
@@ -90,7 +90,7 @@ QtObject {
 
     // The known keys of `list` whose requirement `list` meets, once each, in canonical order.
     function normalize(list) {
-        const given = list ? Array.prototype.slice.call(list).map(String) : []
+        const given = list ? Array.from(list, String) : []
         return root.all.filter(key => {
             if (given.indexOf(key) < 0)
                 return false

@@ -35,7 +35,7 @@ Rectangle {
 
         Label {
             Layout.fillWidth: true
-            text: Session.name + (Session.store.name ? " · " + Session.store.name : "")
+            text: Session.name + (Session.store["name"] ? " · " + Session.store["name"] : "")
             color: Theme.kdsText
             font.pixelSize: Theme.fontMd
         }

@@ -30,8 +30,13 @@ Rectangle {
     function focusFirstEmpty() {
         const fields = root.mode === "staff" ? [storeField, usernameField, staffPassword]
                                              : [phoneField, ownerPassword]
-        const target = fields.find(field => field.text === "") || fields[fields.length - 1]
-        target.focusInput()
+        for (const field of fields) {
+            if (field.text === "") {
+                field.focusInput()
+                return
+            }
+        }
+        fields[fields.length - 1].focusInput()
     }
 
     function submit() {

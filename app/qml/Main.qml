@@ -27,7 +27,7 @@ ApplicationWindow {
     visible: true
     visibility: Window.Maximized
     flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowSystemMenuHint | Qt.WindowMinMaxButtonsHint
-    title: typeof Session.store.name === "string" && Session.store.name !== "" ? Session.store.name + " · Zanvo"
+    title: typeof Session.store["name"] === "string" && Session.store["name"] !== "" ? Session.store["name"] + " · Zanvo"
                                                                                 : "Zanvo"
     color: Theme.pageBg
     font.family: Theme.fontFamily

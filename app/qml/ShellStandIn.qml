@@ -58,7 +58,7 @@ Rectangle {
                 Label {
                     objectName: "accountRole"
                     Layout.fillWidth: true
-                    text: root.roleText(Access.role) + (Session.store.name ? " · " + Session.store.name : "")
+                    text: root.roleText(Access.role) + (Session.store["name"] ? " · " + Session.store["name"] : "")
                     color: Theme.mutedText
                     font.pixelSize: Theme.fontBase
                     elide: Text.ElideRight

@@ -90,8 +90,14 @@ Item {
             const back = find(bar, "restoreBack")
             compare([back.x, back.y], [23 - 3, 18 - 6])
             compare([front.x - back.x, front.y - back.y], [-2, 3])
-            for (const name of ["gripLeft", "gripTopLeft", "gripBottomRight"])
-                verify(!find(frame, name).visible, name)
+            const grips = []
+            for (let i = 0; i < frame.children.length; ++i) {
+                if (frame.children[i].edges !== undefined)
+                    grips.push(frame.children[i])
+            }
+            compare(grips.length, 8)
+            for (const grip of grips)
+                verify(!grip.visible && !grip.enabled, grip.edges)
         }
 
         function test_doubleClickToggles_data() {

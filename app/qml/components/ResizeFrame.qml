@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Zanvo
 
@@ -8,7 +9,7 @@ Item {
     id: root
 
     // The window this frame resizes (the main window; a stand-in in tests).
-    required property QtObject window
+    required property var window
 
     readonly property bool active: root.window.visibility === Window.Windowed
     readonly property int grip: 5
@@ -18,18 +19,6 @@ Item {
     anchors.fill: parent
     z: 1000
 
-    component Grip: MouseArea {
-        id: grip
-
-        required property int edges
-
-        enabled: root.active
-        visible: root.active
-        hoverEnabled: true
-        acceptedButtons: Qt.LeftButton
-        onPressed: root.window.startSystemResize(grip.edges)
-    }
-
     Rectangle {
         anchors.fill: parent
         visible: root.active
@@ -38,75 +27,33 @@ Item {
         border.color: Theme.borderStrong
     }
 
-    Grip {
-        objectName: "gripLeft"
-        edges: Qt.LeftEdge
-        cursorShape: Qt.SizeHorCursor
-        x: 0
-        width: root.grip
-        height: root.height
-    }
+    // Edge strips first, corners above them, so the diagonal resize wins in the 15 px squares.
+    Repeater {
+        model: [Qt.LeftEdge, Qt.RightEdge, Qt.TopEdge, Qt.BottomEdge, Qt.TopEdge | Qt.LeftEdge,
+            Qt.BottomEdge | Qt.RightEdge, Qt.TopEdge | Qt.RightEdge, Qt.BottomEdge | Qt.LeftEdge]
 
-    Grip {
-        objectName: "gripRight"
-        edges: Qt.RightEdge
-        cursorShape: Qt.SizeHorCursor
-        x: root.width - root.grip
-        width: root.grip
-        height: root.height
-    }
+        MouseArea {
+            id: grip
 
-    Grip {
-        objectName: "gripTop"
-        edges: Qt.TopEdge
-        cursorShape: Qt.SizeVerCursor
-        y: 0
-        width: root.width
-        height: root.grip
-    }
+            required property int modelData
+            readonly property int edges: grip.modelData
+            readonly property bool horizontal: (grip.edges & (Qt.LeftEdge | Qt.RightEdge)) !== 0
+            readonly property bool vertical: (grip.edges & (Qt.TopEdge | Qt.BottomEdge)) !== 0
+            readonly property bool corner: grip.horizontal && grip.vertical
 
-    Grip {
-        objectName: "gripBottom"
-        edges: Qt.BottomEdge
-        cursorShape: Qt.SizeVerCursor
-        y: root.height - root.grip
-        width: root.width
-        height: root.grip
-    }
-
-    Grip {
-        objectName: "gripTopLeft"
-        edges: Qt.TopEdge | Qt.LeftEdge
-        cursorShape: Qt.SizeFDiagCursor
-        width: root.grip * 3
-        height: root.grip * 3
-    }
-
-    Grip {
-        objectName: "gripBottomRight"
-        edges: Qt.BottomEdge | Qt.RightEdge
-        cursorShape: Qt.SizeFDiagCursor
-        x: root.width - width
-        y: root.height - height
-        width: root.grip * 3
-        height: root.grip * 3
-    }
-
-    Grip {
-        objectName: "gripTopRight"
-        edges: Qt.TopEdge | Qt.RightEdge
-        cursorShape: Qt.SizeBDiagCursor
-        x: root.width - width
-        width: root.grip * 3
-        height: root.grip * 3
-    }
-
-    Grip {
-        objectName: "gripBottomLeft"
-        edges: Qt.BottomEdge | Qt.LeftEdge
-        cursorShape: Qt.SizeBDiagCursor
-        y: root.height - height
-        width: root.grip * 3
-        height: root.grip * 3
+            width: grip.corner ? root.grip * 3 : grip.horizontal ? root.grip : root.width
+            height: grip.corner ? root.grip * 3 : grip.vertical ? root.grip : root.height
+            x: (grip.edges & Qt.RightEdge) ? root.width - grip.width : 0
+            y: (grip.edges & Qt.BottomEdge) ? root.height - grip.height : 0
+            z: grip.corner ? 1 : 0
+            enabled: root.active
+            visible: root.active
+            hoverEnabled: true
+            acceptedButtons: Qt.LeftButton
+            cursorShape: !grip.corner ? (grip.horizontal ? Qt.SizeHorCursor : Qt.SizeVerCursor)
+                         : (grip.edges === (Qt.TopEdge | Qt.LeftEdge) || grip.edges === (Qt.BottomEdge | Qt.RightEdge))
+                           ? Qt.SizeFDiagCursor : Qt.SizeBDiagCursor
+            onPressed: root.window.startSystemResize(grip.edges)
+        }
     }
 }

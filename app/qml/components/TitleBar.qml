@@ -10,7 +10,7 @@ Rectangle {
     id: root
 
     // The window this bar moves and shows the title of (the main window; a stand-in in tests).
-    required property QtObject window
+    required property var window
 
     readonly property bool maximized: root.window.visibility === Window.Maximized
 
@@ -36,7 +36,7 @@ Rectangle {
                                                       : (button.pressed ? Theme.borderStrong : Theme.hoverBg)
 
         width: 46
-        height: root.height
+        height: 36
         hoverEnabled: true
         focusPolicy: Qt.NoFocus
         padding: 0
