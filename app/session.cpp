@@ -34,10 +34,10 @@ const QString kNoPermission = QStringLiteral("You do not have permission to do t
 const QString kSuspended = QStringLiteral("This restaurant account is suspended. Contact Zanvo support.");
 const QString kWrongOwner = QStringLiteral("Invalid phone number or password");
 const QString kWrongStaff = QStringLiteral("Invalid restaurant, username or password");
-const QString kOfflineUnknown =
-    QStringLiteral("No internet: this account has not signed in on this PC yet. Connect once to use it offline.");
-const QString kOfflineTooOld =
-    QStringLiteral("No internet: this account has not been online for 30 days. Connect to sign in.");
+const QString kOfflineUnknown
+    = QStringLiteral("No internet: this account has not signed in on this PC yet. Connect once to use it offline.");
+const QString kOfflineTooOld
+    = QStringLiteral("No internet: this account has not been online for 30 days. Connect to sign in.");
 const QString kSignInAgain = QStringLiteral("Sign in again to send the changes saved on this PC.");
 const QString kPasswordPath = QStringLiteral("/api/auth/password");
 const QString kDefaultBaseUrl = QStringLiteral("https://api.zanvo.app");
@@ -199,7 +199,8 @@ Session::Result Session::readReply(QNetworkReply *reply)
     Result result;
     // Errors below the content range (refused, reset, time-out, aborted, proxy) mean no answer,
     // even when a status line had arrived before the transfer broke off.
-    const bool noAnswer = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
+    const bool noAnswer
+        = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
     result.status = noAnswer ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QJsonDocument json = QJsonDocument::fromJson(reply->readAll());
     if (json.isObject() || json.isArray())
@@ -307,7 +308,7 @@ Session::Callback Session::jsCallback(const QJSValue &callback)
             answer.setProperty(QStringLiteral("data"), QJSValue(QJSValue::UndefinedValue));
         answer.setProperty(QStringLiteral("error"), isSuccess(result.status) ? QString() : errorFor(result));
         answer.setProperty(QStringLiteral("cached"), result.cached);
-        const QJSValue outcome = QJSValue(callback).call({answer});
+        const QJSValue outcome = QJSValue(callback).call({ answer });
         if (outcome.isError())
             qWarning().noquote() << "Session: a request callback failed:" << outcome.toString();
     };
@@ -490,8 +491,8 @@ void Session::applyProfile(const QJsonObject &me)
 
 void Session::refuseProfile(const Result &result, State stateAtAnswer)
 {
-    const QString signedIn =
-        m_account.isEmpty() ? QSettings().value(QStringLiteral("session/account")).toString() : m_account;
+    const QString signedIn
+        = m_account.isEmpty() ? QSettings().value(QStringLiteral("session/account")).toString() : m_account;
     if (!signedIn.isEmpty())
         OfflineAccounts::remove(signedIn);
     if (!m_pendingKey.isEmpty())
@@ -651,7 +652,8 @@ void Session::loginOwner(const QString &phone, const QString &password)
         return;
     const QString number = withoutWhitespace(phone);
     QSettings().setValue(QStringLiteral("login/mode"), QStringLiteral("owner"));
-    beginLogin(QStringLiteral("/api/auth/login"), {{QStringLiteral("phone"), number}, {QStringLiteral("password"), password}},
+    beginLogin(QStringLiteral("/api/auth/login"),
+               { { QStringLiteral("phone"), number }, { QStringLiteral("password"), password } },
                OfflineAccounts::ownerKey(number), password);
 }
 
@@ -666,7 +668,9 @@ void Session::loginStaff(const QString &store, const QString &username, const QS
     settings.setValue(QStringLiteral("login/store"), code);
     settings.setValue(QStringLiteral("login/username"), user);
     beginLogin(QStringLiteral("/api/auth/staff-login"),
-               {{QStringLiteral("store"), code}, {QStringLiteral("username"), user}, {QStringLiteral("password"), password}},
+               { { QStringLiteral("store"), code },
+                 { QStringLiteral("username"), user },
+                 { QStringLiteral("password"), password } },
                OfflineAccounts::staffKey(code, user), password);
 }
 
@@ -797,9 +801,8 @@ void Session::retryTick()
 
 QStringList Session::nativeMessages()
 {
-    return {kNetworkError,  kServerError,    kNoPermission,  kSuspended,           kWrongOwner,
-            kWrongStaff,    kOfflineUnknown, kOfflineTooOld, kSignInAgain,         kWrongCurrentPassword,
-            kImagesOnly};
+    return { kNetworkError,  kServerError, kNoPermission,         kSuspended, kWrongOwner, kWrongStaff, kOfflineUnknown,
+             kOfflineTooOld, kSignInAgain, kWrongCurrentPassword, kImagesOnly };
 }
 
 bool Session::isValidStoreId(const QString &id)

@@ -48,12 +48,12 @@ public:
     // One server answer as the native layer sees it.
     struct Result
     {
-        int status = 0;         // HTTP status; 0 when no HTTP answer arrived
-        QJsonDocument json;     // null when the body is empty or not a JSON object or array
-        QJsonObject object;     // the top-level object; empty for an array or null
-        QString message;        // the top-level "message" text
-        int retryAfter = 0;     // "Retry-After" in seconds (whole number, capped at one hour)
-        bool cached = false;    // read from the local cache instead of the network
+        int status = 0;      // HTTP status; 0 when no HTTP answer arrived
+        QJsonDocument json;  // null when the body is empty or not a JSON object or array
+        QJsonObject object;  // the top-level object; empty for an array or null
+        QString message;     // the top-level "message" text
+        int retryAfter = 0;  // "Retry-After" in seconds (whole number, capped at one hour)
+        bool cached = false; // read from the local cache instead of the network
     };
     using Callback = std::function<void(const Result &)>;
 
@@ -100,8 +100,8 @@ public:
                         const QByteArray &idempotencyKey);
     static Result readReply(QNetworkReply *reply);
     static QString errorFor(const Result &result);
-    void call(const QByteArray &method, const QString &path, const QJsonObject &body,
-              const QByteArray &idempotencyKey, Callback callback);
+    void call(const QByteArray &method, const QString &path, const QJsonObject &body, const QByteArray &idempotencyKey,
+              Callback callback);
     void handle(QNetworkReply *reply, const QByteArray &method, const QString &path, const QJsonObject &body,
                 Callback callback);
     Callback jsCallback(const QJSValue &callback);
