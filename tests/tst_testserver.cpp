@@ -201,6 +201,8 @@ private slots:
         QCOMPARE(login.json["message"].toString(), suspended);
         QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, staff.json["token"].toString()).json["message"].toString(),
                  suspended);
+    }
+
     void queuedChangesAndTheirKeys()
     {
         const QString token = ownerToken();
