@@ -132,6 +132,7 @@ void Outbox::close()
     m_failedOps.clear();
     m_sentThisRun = 0;
     m_keepUnreadable = false;
+    m_written.clear();
     ++m_sendSerial; // an answer to a change sent before now belongs to an ended session
     emit changed();
 }
