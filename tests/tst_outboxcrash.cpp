@@ -50,6 +50,7 @@ private slots:
         qint64 checkedChanges = 0;
         qint64 distinctChanges = 0;
         int midLine = 0;
+        int aheadOfReport = 0; // kills after a save was committed and before its add returned
         QElapsedTimer clock;
         clock.start();
         while (kills < wanted && clock.elapsed() < kBudgetMs) {
@@ -87,6 +88,8 @@ private slots:
                      qPrintable(QStringLiteral("kill %1: %2 in the file, %3 reported")
                                     .arg(kills).arg(ids.size()).arg(expected.size())));
             QCOMPARE(ids.mid(0, expected.size()), expected);
+            if (ids.size() > expected.size())
+                ++aheadOfReport;
             checkedChanges += expected.size();
             distinctChanges += ids.size() - expected.size() + lines.size();
             expected = ids;
@@ -99,9 +102,9 @@ private slots:
         }
         QVERIFY(QDir(folder).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).isEmpty());
         const int leftovers = QDir(folder).entryList({QStringLiteral("outbox-*.dat.*")}, QDir::Files).size();
-        qInfo("%d kills in %lld ms; %lld changes queued, %lld checked after the kills (%d killed mid-line, "
-              "%d temporary files left by killed writes)",
-              kills, clock.elapsed(), distinctChanges, checkedChanges, midLine, leftovers);
+        qInfo("%d kills in %lld ms; %lld changes queued, %lld checked after the kills (%d kills with a change saved "
+              "but not yet reported, %d killed mid-line, %d temporary files left by killed writes)",
+              kills, clock.elapsed(), distinctChanges, checkedChanges, aheadOfReport, midLine, leftovers);
         QVERIFY2(kills >= wanted, "the time budget ran out before enough kills");
     }
 };
