@@ -1,6 +1,10 @@
 #include "updatefixture.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <openssl/bio.h>
@@ -108,6 +112,47 @@ QByteArray listDocument(const QByteArray &manifest, const QByteArray &signature)
 QByteArray signedList(const SigningKey &key, const QByteArray &manifest)
 {
     return listDocument(manifest, key.sign(manifest));
+}
+
+QByteArray listOf(const SigningKey &key, const QString &version, const Files &files)
+{
+    QJsonArray entries;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        entries.append(entry(it.key(), it.value()));
+    return signedList(key, manifest(version, entries));
+}
+
+namespace {
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+QByteArray install(const SigningKey &key, const QString &dir, const QString &version, const Files &files)
+{
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        write(dir + u'/' + it.key(), it.value());
+    const QByteArray list = listOf(key, version, files);
+    write(dir + QStringLiteral("/zanvo-update.json"), list);
+    return list;
+}
+
+Files snapshot(const QString &dir)
+{
+    Files files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files.insert(QDir(dir).relativeFilePath(path), file.readAll());
+    }
+    return files;
 }
 
 namespace {

@@ -9,6 +9,7 @@ GET  /_mock/log      every request so far (method, path, query, headers, body, j
 POST /_mock/log/clear
 POST /_mock/reset    {"seed"?}        back to the seed fixture (or the given seed object)
 GET  /_mock/state    the whole in-memory data, for assertions
+POST /_mock/update   the update list and files to serve (area_update)
 """
 from core import Reply, error
 
