@@ -233,8 +233,6 @@ private slots:
         QTest::newRow("one byte shorter") << QByteArray("program 2.") << false << "Unknown error";
         QTest::newRow("one byte longer") << QByteArray("program 2.0!") << false
                                          << "the download is larger than the file's listed size";
-        QTest::newRow("far larger") << QByteArray(8 << 20, 'x') << false
-                                    << "the download is larger than the file's listed size";
         QTest::newRow("not on the server") << QByteArray() << true << ".*";
     }
 
@@ -258,6 +256,25 @@ private slots:
         QVERIFY(!QFileInfo::exists(stage() + QStringLiteral("/files/zanvo-desktop.exe")));
         QVERIFY(!QFileInfo::exists(stage() + QStringLiteral("/ready")));
         QCOMPARE(snapshot(dir()).value(QStringLiteral("zanvo-desktop.exe")), QByteArray("program 1.0"));
+    }
+
+    // The client hangs up once the body passes the listed size instead of taking it all in.
+    void oversizedDownloadStopsEarly()
+    {
+        const QByteArray good = "program 2.0";
+        const QByteArray list = listOf(m_key, QStringLiteral("2.0"), {{QStringLiteral("zanvo-desktop.exe"), good}});
+        QVERIFY(serve(list, {}, {{QString::fromLatin1(sha(good)), QByteArray(24 << 20, 'x')}}));
+        auto u = updater();
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Updater: zanvo-desktop.exe failed: the download is larger than the file's listed size");
+        u->check();
+        QTRY_COMPARE(u->status(), QStringLiteral("error"));
+        QVERIFY(!QFileInfo::exists(stage() + QStringLiteral("/files/zanvo-desktop.exe")));
+        const auto cut = [this] {
+            const QJsonArray log = m_server.log();
+            return log.size() == 2 && log.at(1)[QStringLiteral("cut")].toBool();
+        };
+        QTRY_VERIFY2(cut(), "the server sent the whole oversized body");
     }
 
     // A download that fails half way keeps what was staged; the next check fetches the rest.
