@@ -5,21 +5,18 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <memory>
 
 using namespace updatefixture;
 
 namespace {
 
-const Files kInstalled{{QStringLiteral("zanvo-desktop.exe"), "program 1.0"},
-                       {QStringLiteral("lib/core.dll"), "core 1.0"},
-                       {QStringLiteral("lib/ui.dll"), "ui 1.0"}};
+const Files kInstalled { { QStringLiteral("zanvo-desktop.exe"), "program 1.0" },
+    { QStringLiteral("lib/core.dll"), "core 1.0" }, { QStringLiteral("lib/ui.dll"), "ui 1.0" } };
 
 } // namespace
 
-class ApplyStagedTest : public QObject
-{
+class ApplyStagedTest : public QObject {
     Q_OBJECT
 
 private:
@@ -30,12 +27,11 @@ private:
     QString stage() const { return updatelist::stageDir(dir()); }
 
     // Stages a list of the given files and copies of those named in `staged`; marks it ready.
-    QByteArray stageVersion(const QString &version, const Files &files, const QStringList &staged,
-                            bool ready = true)
+    QByteArray stageVersion(const QString& version, const Files& files, const QStringList& staged, bool ready = true)
     {
         const QByteArray list = listOf(m_key, version, files);
         updatelist::writeFile(stage() + QStringLiteral("/zanvo-update.json"), list);
-        for (const QString &path : staged)
+        for (const QString& path : staged)
             updatelist::writeFile(stage() + QStringLiteral("/files/") + path, files.value(path));
         if (ready)
             updatelist::writeFile(stage() + QStringLiteral("/ready"), QByteArray());
@@ -54,22 +50,19 @@ private slots:
 
     void swapKeepsPreviousCopies()
     {
-        const Files v2{{QStringLiteral("zanvo-desktop.exe"), "program 2.0"},
-                       {QStringLiteral("lib/core.dll"), "core 1.0"}, // unchanged, not staged
-                       {QStringLiteral("lib/ui.dll"), "ui 2.0"},
-                       {QStringLiteral("plugins/new.dll"), "new in 2.0"}};
-        const QByteArray list = stageVersion(
-            QStringLiteral("2.0"), v2,
-            {QStringLiteral("zanvo-desktop.exe"), QStringLiteral("lib/ui.dll"), QStringLiteral("plugins/new.dll")});
+        const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+            { QStringLiteral("lib/core.dll"), "core 1.0" }, // unchanged, not staged
+            { QStringLiteral("lib/ui.dll"), "ui 2.0" }, { QStringLiteral("plugins/new.dll"), "new in 2.0" } };
+        const QByteArray list = stageVersion(QStringLiteral("2.0"), v2,
+            { QStringLiteral("zanvo-desktop.exe"), QStringLiteral("lib/ui.dll"), QStringLiteral("plugins/new.dll") });
 
         QVERIFY(apply());
-        QCOMPARE(snapshot(dir()), Files({{QStringLiteral("zanvo-desktop.exe"), "program 2.0"},
-                                         {QStringLiteral("zanvo-desktop.exe.old"), "program 1.0"},
-                                         {QStringLiteral("lib/core.dll"), "core 1.0"},
-                                         {QStringLiteral("lib/ui.dll"), "ui 2.0"},
-                                         {QStringLiteral("lib/ui.dll.old"), "ui 1.0"},
-                                         {QStringLiteral("plugins/new.dll"), "new in 2.0"},
-                                         {QStringLiteral("zanvo-update.json"), list}}));
+        QCOMPARE(snapshot(dir()),
+            Files({ { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+                { QStringLiteral("zanvo-desktop.exe.old"), "program 1.0" },
+                { QStringLiteral("lib/core.dll"), "core 1.0" }, { QStringLiteral("lib/ui.dll"), "ui 2.0" },
+                { QStringLiteral("lib/ui.dll.old"), "ui 1.0" }, { QStringLiteral("plugins/new.dll"), "new in 2.0" },
+                { QStringLiteral("zanvo-update.json"), list } }));
         QVERIFY(!QFileInfo::exists(stage()));
 
         // The restarted program finds nothing staged.
@@ -80,8 +73,8 @@ private slots:
 
     void notReadyTouchesNothing()
     {
-        stageVersion(QStringLiteral("2.0"), {{QStringLiteral("zanvo-desktop.exe"), "program 2.0"}},
-                     {QStringLiteral("zanvo-desktop.exe")}, false);
+        stageVersion(QStringLiteral("2.0"), { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" } },
+            { QStringLiteral("zanvo-desktop.exe") }, false);
         const Files before = snapshot(dir());
         QVERIFY(!apply());
         QCOMPARE(snapshot(dir()), before);
@@ -89,8 +82,8 @@ private slots:
 
     void brokenInstalledListTouchesNothing()
     {
-        stageVersion(QStringLiteral("2.0"), {{QStringLiteral("zanvo-desktop.exe"), "program 2.0"}},
-                     {QStringLiteral("zanvo-desktop.exe")});
+        stageVersion(QStringLiteral("2.0"), { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" } },
+            { QStringLiteral("zanvo-desktop.exe") });
         QVERIFY(updatelist::writeFile(dir() + QStringLiteral("/zanvo-update.json"), "{}"));
         const Files before = snapshot(dir());
         QTest::ignoreMessage(QtWarningMsg, kNotSigned);
@@ -108,22 +101,27 @@ private slots:
         QTest::addColumn<QByteArray>("listBytes"); // replaces the staged list when not empty
         QTest::addColumn<QByteArray>("warning");
 
-        const Files v2{{QStringLiteral("zanvo-desktop.exe"), "program 2.0"}, {QStringLiteral("lib/ui.dll"), "ui 2.0"}};
-        const QStringList both{QStringLiteral("zanvo-desktop.exe"), QStringLiteral("lib/ui.dll")};
+        const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+            { QStringLiteral("lib/ui.dll"), "ui 2.0" } };
+        const QStringList both { QStringLiteral("zanvo-desktop.exe"), QStringLiteral("lib/ui.dll") };
         QTest::newRow("same version") << "1.0" << v2 << both << Files() << QByteArray() << QByteArray();
         QTest::newRow("same version, extra zero") << "1.0.0" << v2 << both << Files() << QByteArray() << QByteArray();
         QTest::newRow("older version") << "0.9" << v2 << both << Files() << QByteArray() << QByteArray();
         QTest::newRow("staged file altered")
-            << "2.0" << v2 << both << Files({{QStringLiteral("lib/ui.dll"), "ui 2.0 altered"}}) << QByteArray()
+            << "2.0" << v2 << both << Files({ { QStringLiteral("lib/ui.dll"), "ui 2.0 altered" } }) << QByteArray()
             << QByteArray();
         QTest::newRow("unstaged file not installed")
-            << "2.0" << Files({{QStringLiteral("zanvo-desktop.exe"), "program 2.0"}, {QStringLiteral("missing.dll"), "m"}})
-            << QStringList{QStringLiteral("zanvo-desktop.exe")} << Files() << QByteArray() << QByteArray();
+            << "2.0"
+            << Files({ { QStringLiteral("zanvo-desktop.exe"), "program 2.0" }, { QStringLiteral("missing.dll"), "m" } })
+            << QStringList { QStringLiteral("zanvo-desktop.exe") } << Files() << QByteArray() << QByteArray();
         QTest::newRow("unstaged file differs from installed")
-            << "2.0" << Files({{QStringLiteral("zanvo-desktop.exe"), "program 2.0"}, {QStringLiteral("lib/ui.dll"), "ui 2.0"}})
-            << QStringList{QStringLiteral("zanvo-desktop.exe")} << Files() << QByteArray() << QByteArray();
+            << "2.0"
+            << Files({ { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+                   { QStringLiteral("lib/ui.dll"), "ui 2.0" } })
+            << QStringList { QStringLiteral("zanvo-desktop.exe") } << Files() << QByteArray() << QByteArray();
 
-        const QByteArray m = manifest(QStringLiteral("2.0"), {entry(QStringLiteral("zanvo-desktop.exe"), "program 2.0")});
+        const QByteArray m
+            = manifest(QStringLiteral("2.0"), { entry(QStringLiteral("zanvo-desktop.exe"), "program 2.0") });
         QByteArray flippedManifest = m;
         flippedManifest[flippedManifest.size() / 2] = char(flippedManifest.at(flippedManifest.size() / 2) ^ 0x01);
         const SigningKey other;
@@ -131,10 +129,11 @@ private slots:
             << "2.0" << v2 << both << Files() << listDocument(flippedManifest, m_key.sign(m)) << QByteArray(kNotSigned);
         QTest::newRow("staged list signed by another key")
             << "2.0" << v2 << both << Files() << signedList(other, m) << QByteArray(kNotSigned);
-        QTest::newRow("staged list empty") << "2.0" << v2 << both << Files() << QByteArray(" ") << QByteArray(kNotSigned);
+        QTest::newRow("staged list empty")
+            << "2.0" << v2 << both << Files() << QByteArray(" ") << QByteArray(kNotSigned);
         QTest::newRow("staged list with a bad path")
             << "2.0" << v2 << both << Files()
-            << signedList(m_key, manifest(QStringLiteral("2.0"), {entry(QStringLiteral("../escape.dll"), "x")}))
+            << signedList(m_key, manifest(QStringLiteral("2.0"), { entry(QStringLiteral("../escape.dll"), "x") }))
             << QByteArray(kBadFile);
     }
 
@@ -166,9 +165,8 @@ private slots:
     // A rename that fails part way rolls every move back, newest first.
     void failedRenameRollsBack()
     {
-        const Files v2{{QStringLiteral("zanvo-desktop.exe"), "program 2.0"},
-                       {QStringLiteral("lib/new.dll"), "new in 2.0"},
-                       {QStringLiteral("lib/ui.dll"), "ui 2.0"}};
+        const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+            { QStringLiteral("lib/new.dll"), "new in 2.0" }, { QStringLiteral("lib/ui.dll"), "ui 2.0" } };
         stageVersion(QStringLiteral("2.0"), v2, v2.keys());
         // The list's order is the map's: lib/new.dll, lib/ui.dll, zanvo-desktop.exe. A non-empty
         // folder where the last file's previous copy must go makes its rename fail.
@@ -200,7 +198,7 @@ private slots:
     void pathNamedTwiceKeepsPreviousCopy()
     {
         const QJsonObject exe = entry(QStringLiteral("zanvo-desktop.exe"), "program 2.0");
-        const QByteArray list = signedList(m_key, manifest(QStringLiteral("2.0"), {exe, exe}));
+        const QByteArray list = signedList(m_key, manifest(QStringLiteral("2.0"), { exe, exe }));
         QVERIFY(updatelist::writeFile(stage() + QStringLiteral("/zanvo-update.json"), list));
         QVERIFY(updatelist::writeFile(stage() + QStringLiteral("/files/zanvo-desktop.exe"), "program 2.0"));
         QVERIFY(updatelist::writeFile(stage() + QStringLiteral("/ready"), ""));

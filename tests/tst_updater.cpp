@@ -8,25 +8,23 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <memory>
 
 using namespace updatefixture;
 
 namespace {
 
-const Files kInstalled{{QStringLiteral("zanvo-desktop.exe"), "program 1.0"},
-                       {QStringLiteral("lib/core.dll"), "core 1.0"}};
+const Files kInstalled { { QStringLiteral("zanvo-desktop.exe"), "program 1.0" },
+    { QStringLiteral("lib/core.dll"), "core 1.0" } };
 
-QString filePath(const QByteArray &contents)
+QString filePath(const QByteArray& contents)
 {
     return QStringLiteral("/api/desktop/files/") + QString::fromLatin1(sha(contents));
 }
 
 } // namespace
 
-class UpdaterTest : public QObject
-{
+class UpdaterTest : public QObject {
     Q_OBJECT
 
 private:
@@ -39,7 +37,7 @@ private:
     QString listUrl() const { return m_server.baseUrl() + QStringLiteral("/api/desktop/update"); }
 
     // Hands the server a list and the files it serves by digest (plus any extra names).
-    bool serve(const QByteArray &list, const Files &files, const Files &byName = {})
+    bool serve(const QByteArray& list, const Files& files, const Files& byName = {})
     {
         QJsonObject served;
         for (auto it = files.cbegin(); it != files.cend(); ++it)
@@ -47,10 +45,10 @@ private:
         for (auto it = byName.cbegin(); it != byName.cend(); ++it)
             served.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
         return m_server.command(QStringLiteral("update"),
-                                {{QStringLiteral("list"), QString::fromUtf8(list)}, {QStringLiteral("files"), served}});
+            { { QStringLiteral("list"), QString::fromUtf8(list) }, { QStringLiteral("files"), served } });
     }
 
-    QByteArray serveVersion(const QString &version, const Files &files)
+    QByteArray serveVersion(const QString& version, const Files& files)
     {
         const QByteArray list = listOf(m_key, version, files);
         return serve(list, files) ? list : QByteArray();
@@ -62,7 +60,7 @@ private:
     QStringList fileRequests()
     {
         QStringList paths;
-        for (const QJsonValue &entry : m_server.log()) {
+        for (const QJsonValue& entry : m_server.log()) {
             const QString path = entry[QStringLiteral("path")].toString();
             if (path.startsWith(QLatin1String("/api/desktop/files/")))
                 paths.append(path);
@@ -70,7 +68,7 @@ private:
         return paths;
     }
 
-    static void recordStatuses(Updater &u, QStringList *statuses)
+    static void recordStatuses(Updater& u, QStringList* statuses)
     {
         QObject::connect(&u, &Updater::changed, &u, [&u, statuses] { statuses->append(u.status()); });
     }
@@ -97,9 +95,8 @@ private slots:
 
     void newerVersionIsStagedAndReady()
     {
-        const Files v2{{QStringLiteral("zanvo-desktop.exe"), "program 2.0"},
-                       {QStringLiteral("lib/core.dll"), "core 1.0"},
-                       {QStringLiteral("plugins/new.dll"), "new in 2.0"}};
+        const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+            { QStringLiteral("lib/core.dll"), "core 1.0" }, { QStringLiteral("plugins/new.dll"), "new in 2.0" } };
         const QByteArray list = serveVersion(QStringLiteral("2.0"), v2);
         const Files before = snapshot(dir());
 
@@ -110,15 +107,15 @@ private slots:
         recordStatuses(*u, &statuses);
         u->check();
         QTRY_COMPARE(u->status(), QStringLiteral("ready"));
-        QCOMPARE(statuses, QStringList({"checking", "downloading", "ready"}));
+        QCOMPARE(statuses, QStringList({ "checking", "downloading", "ready" }));
         QCOMPARE(u->pendingVersion(), QStringLiteral("2.0"));
 
         // Only the changed files, by digest; no header of the store server's contract.
-        QCOMPARE(fileRequests(), QStringList({filePath("new in 2.0"), filePath("program 2.0")}));
+        QCOMPARE(fileRequests(), QStringList({ filePath("new in 2.0"), filePath("program 2.0") }));
         const QJsonArray log = m_server.log();
         QCOMPARE(log.first()[QStringLiteral("path")].toString(), QStringLiteral("/api/desktop/update"));
-        for (const QJsonValue &entry : log) {
-            for (const QJsonValue &header : entry[QStringLiteral("headers")].toArray()) {
+        for (const QJsonValue& entry : log) {
+            for (const QJsonValue& header : entry[QStringLiteral("headers")].toArray()) {
                 const QString name = header[0].toString().toLower();
                 QVERIFY2(name != QLatin1String("authorization") && name != QLatin1String("x-client"), qPrintable(name));
             }
@@ -128,8 +125,9 @@ private slots:
         Files staged = snapshot(stage());
         QCOMPARE(staged.take(QStringLiteral("zanvo-update.json")), list);
         QCOMPARE(staged.take(QStringLiteral("ready")), QByteArray());
-        QCOMPARE(staged, Files({{QStringLiteral("files/plugins/new.dll"), "new in 2.0"},
-                                {QStringLiteral("files/zanvo-desktop.exe"), "program 2.0"}}));
+        QCOMPARE(staged,
+            Files({ { QStringLiteral("files/plugins/new.dll"), "new in 2.0" },
+                { QStringLiteral("files/zanvo-desktop.exe"), "program 2.0" } }));
         QDir(stage()).removeRecursively();
         QCOMPARE(snapshot(dir()), before);
 
@@ -143,7 +141,7 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("log/clear")));
         again->check();
         QTRY_COMPARE(more.size(), 5);
-        QCOMPARE(more.mid(3), QStringList({"checking", "ready"}));
+        QCOMPARE(more.mid(3), QStringList({ "checking", "ready" }));
         QCOMPARE(again->pendingVersion(), QStringLiteral("2.0"));
         QVERIFY(fileRequests().isEmpty());
     }
@@ -153,7 +151,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<QByteArray>("warning");
-        for (const RefusedList &row : refusedLists(m_key, QStringLiteral("2.0")))
+        for (const RefusedList& row : refusedLists(m_key, QStringLiteral("2.0")))
             QTest::newRow(row.name) << row.bytes << row.warning;
     }
 
@@ -161,7 +159,7 @@ private slots:
     {
         QFETCH(QByteArray, list);
         QFETCH(QByteArray, warning);
-        QVERIFY(serve(list, {{QStringLiteral("sub/dir/app.dll"), "good contents"}}));
+        QVERIFY(serve(list, { { QStringLiteral("sub/dir/app.dll"), "good contents" } }));
         const Files before = snapshot(dir());
         auto u = updater();
         if (!warning.isEmpty())
@@ -185,14 +183,14 @@ private slots:
     void notNewerLeavesStage()
     {
         QFETCH(QString, version);
-        serveVersion(version, {{QStringLiteral("zanvo-desktop.exe"), "other"}});
+        serveVersion(version, { { QStringLiteral("zanvo-desktop.exe"), "other" } });
         QVERIFY(updatelist::writeFile(stage() + QStringLiteral("/files/leftover"), "kept"));
         const Files before = snapshot(dir());
         auto u = updater();
         QStringList statuses;
         recordStatuses(*u, &statuses);
         u->check();
-        QTRY_COMPARE(statuses, QStringList({"checking", "idle"}));
+        QTRY_COMPARE(statuses, QStringList({ "checking", "idle" }));
         QCOMPARE(snapshot(dir()), before);
         QVERIFY(fileRequests().isEmpty());
     }
@@ -205,9 +203,10 @@ private slots:
         recordStatuses(*u, &statuses);
         u->check();
         QTRY_COMPARE(u->status(), QStringLiteral("ready"));
-        QCOMPARE(statuses, QStringList({"checking", "downloading", "ready"}));
+        QCOMPARE(statuses, QStringList({ "checking", "downloading", "ready" }));
         QVERIFY(fileRequests().isEmpty());
-        QCOMPARE(snapshot(stage()), Files({{QStringLiteral("ready"), ""}, {QStringLiteral("zanvo-update.json"), list}}));
+        QCOMPARE(snapshot(stage()),
+            Files({ { QStringLiteral("ready"), "" }, { QStringLiteral("zanvo-update.json"), list } }));
     }
 
     // A damaged installed file is fetched again although the installed list names its digest.
@@ -218,8 +217,9 @@ private slots:
         auto u = updater();
         u->check();
         QTRY_COMPARE(u->status(), QStringLiteral("ready"));
-        QCOMPARE(fileRequests(), QStringList({filePath("core 1.0")}));
-        QCOMPARE(snapshot(stage() + QStringLiteral("/files")), Files({{QStringLiteral("lib/core.dll"), "core 1.0"}}));
+        QCOMPARE(fileRequests(), QStringList({ filePath("core 1.0") }));
+        QCOMPARE(
+            snapshot(stage() + QStringLiteral("/files")), Files({ { QStringLiteral("lib/core.dll"), "core 1.0" } }));
         QVERIFY(Updater::applyStaged(dir(), m_key.publicKey()));
         QCOMPARE(snapshot(dir()).value(QStringLiteral("lib/core.dll")), QByteArray("core 1.0"));
     }
@@ -242,15 +242,15 @@ private slots:
         QFETCH(bool, served404);
         QFETCH(QString, reason);
         const QByteArray good = "program 2.0";
-        const QByteArray list = listOf(m_key, QStringLiteral("2.0"), {{QStringLiteral("zanvo-desktop.exe"), good}});
+        const QByteArray list = listOf(m_key, QStringLiteral("2.0"), { { QStringLiteral("zanvo-desktop.exe"), good } });
         Files byName;
         if (!served404)
             byName.insert(QString::fromLatin1(sha(good)), served);
         QVERIFY(serve(list, {}, byName));
 
         auto u = updater();
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^Updater: zanvo-desktop\\.exe failed: ") + reason + u'$'));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Updater: zanvo-desktop\\.exe failed: ") + reason + u'$'));
         u->check();
         QTRY_COMPARE(u->status(), QStringLiteral("error"));
         QVERIFY(!QFileInfo::exists(stage() + QStringLiteral("/files/zanvo-desktop.exe")));
@@ -262,11 +262,11 @@ private slots:
     void oversizedDownloadStopsEarly()
     {
         const QByteArray good = "program 2.0";
-        const QByteArray list = listOf(m_key, QStringLiteral("2.0"), {{QStringLiteral("zanvo-desktop.exe"), good}});
-        QVERIFY(serve(list, {}, {{QString::fromLatin1(sha(good)), QByteArray(24 << 20, 'x')}}));
+        const QByteArray list = listOf(m_key, QStringLiteral("2.0"), { { QStringLiteral("zanvo-desktop.exe"), good } });
+        QVERIFY(serve(list, {}, { { QString::fromLatin1(sha(good)), QByteArray(24 << 20, 'x') } }));
         auto u = updater();
-        QTest::ignoreMessage(QtWarningMsg,
-                             "Updater: zanvo-desktop.exe failed: the download is larger than the file's listed size");
+        QTest::ignoreMessage(
+            QtWarningMsg, "Updater: zanvo-desktop.exe failed: the download is larger than the file's listed size");
         u->check();
         QTRY_COMPARE(u->status(), QStringLiteral("error"));
         QVERIFY(!QFileInfo::exists(stage() + QStringLiteral("/files/zanvo-desktop.exe")));
@@ -280,45 +280,50 @@ private slots:
     // A download that fails half way keeps what was staged; the next check fetches the rest.
     void interruptedDownloadResumes()
     {
-        const Files v2{{QStringLiteral("zanvo-desktop.exe"), "program 2.0"}, {QStringLiteral("lib/core.dll"), "core 2.0"}};
+        const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+            { QStringLiteral("lib/core.dll"), "core 2.0" } };
         serveVersion(QStringLiteral("2.0"), v2);
         QVERIFY(m_server.command(QStringLiteral("fail"),
-                                 {{QStringLiteral("path"), filePath("program 2.0")}, {QStringLiteral("status"), 503}}));
+            { { QStringLiteral("path"), filePath("program 2.0") }, { QStringLiteral("status"), 503 } }));
         auto u = updater();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Updater: zanvo-desktop\\.exe failed: ")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Updater: zanvo-desktop\\.exe failed: ")));
         u->check();
         QTRY_COMPARE(u->status(), QStringLiteral("error"));
-        QCOMPARE(snapshot(stage() + QStringLiteral("/files")), Files({{QStringLiteral("lib/core.dll"), "core 2.0"}}));
+        QCOMPARE(
+            snapshot(stage() + QStringLiteral("/files")), Files({ { QStringLiteral("lib/core.dll"), "core 2.0" } }));
 
         QVERIFY(m_server.command(QStringLiteral("log/clear")));
         u->check();
         QTRY_COMPARE(u->status(), QStringLiteral("ready"));
-        QCOMPARE(fileRequests(), QStringList({filePath("program 2.0")}));
-        QCOMPARE(snapshot(stage() + QStringLiteral("/files")), Files({{QStringLiteral("lib/core.dll"), "core 2.0"},
-                                                                     {QStringLiteral("zanvo-desktop.exe"), "program 2.0"}}));
+        QCOMPARE(fileRequests(), QStringList({ filePath("program 2.0") }));
+        QCOMPARE(snapshot(stage() + QStringLiteral("/files")),
+            Files({ { QStringLiteral("lib/core.dll"), "core 2.0" },
+                { QStringLiteral("zanvo-desktop.exe"), "program 2.0" } }));
     }
 
     // A newer version than the one staged replaces the stage as a whole.
     void differentNewerVersionWipesStage()
     {
-        serveVersion(QStringLiteral("2.0"), {{QStringLiteral("zanvo-desktop.exe"), "program 2.0"},
-                                             {QStringLiteral("lib/core.dll"), "core 2.0"}});
+        serveVersion(QStringLiteral("2.0"),
+            { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" }, { QStringLiteral("lib/core.dll"), "core 2.0" } });
         QVERIFY(m_server.command(QStringLiteral("fail"),
-                                 {{QStringLiteral("path"), filePath("program 2.0")}, {QStringLiteral("status"), 503}}));
+            { { QStringLiteral("path"), filePath("program 2.0") }, { QStringLiteral("status"), 503 } }));
         auto u = updater();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Updater: zanvo-desktop\\.exe failed: ")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Updater: zanvo-desktop\\.exe failed: ")));
         u->check();
         QTRY_COMPARE(u->status(), QStringLiteral("error"));
         QVERIFY(QFileInfo::exists(stage() + QStringLiteral("/files/lib/core.dll")));
 
-        const QByteArray v3 = serveVersion(QStringLiteral("3.0"), {{QStringLiteral("zanvo-desktop.exe"), "program 3.0"},
-                                                                   {QStringLiteral("lib/core.dll"), "core 1.0"}});
+        const QByteArray v3 = serveVersion(QStringLiteral("3.0"),
+            { { QStringLiteral("zanvo-desktop.exe"), "program 3.0" }, { QStringLiteral("lib/core.dll"), "core 1.0" } });
         u->check();
         QTRY_COMPARE(u->status(), QStringLiteral("ready"));
         QCOMPARE(u->pendingVersion(), QStringLiteral("3.0"));
-        QCOMPARE(snapshot(stage()), Files({{QStringLiteral("files/zanvo-desktop.exe"), "program 3.0"},
-                                           {QStringLiteral("ready"), ""},
-                                           {QStringLiteral("zanvo-update.json"), v3}}));
+        QCOMPARE(snapshot(stage()),
+            Files({ { QStringLiteral("files/zanvo-desktop.exe"), "program 3.0" }, { QStringLiteral("ready"), "" },
+                { QStringLiteral("zanvo-update.json"), v3 } }));
     }
 
     void listRequestFails()
@@ -353,7 +358,7 @@ private slots:
         auto u = updater();
         QCOMPARE(u->version(), version);
         QCOMPARE(u->status(), QStringLiteral("off"));
-        for (const QTimer *timer : u->findChildren<QTimer *>())
+        for (const QTimer* timer : u->findChildren<QTimer*>())
             QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
         QTest::qWait(50);
         QVERIFY(m_server.log().isEmpty());
@@ -377,8 +382,8 @@ private slots:
             qputenv("ZANVO_BASE_URL", (m_server.baseUrl() + QStringLiteral("//")).toUtf8());
         }
         auto u = updater();
-        auto *first = u->findChild<QTimer *>(QStringLiteral("firstCheckTimer"));
-        auto *every = u->findChild<QTimer *>(QStringLiteral("checkTimer"));
+        auto* first = u->findChild<QTimer*>(QStringLiteral("firstCheckTimer"));
+        auto* every = u->findChild<QTimer*>(QStringLiteral("checkTimer"));
         QVERIFY(first && every);
         QVERIFY(first->isActive() && first->isSingleShot());
         QCOMPARE(first->interval(), firstCheck);
@@ -394,7 +399,7 @@ private slots:
         connect(every, &QTimer::timeout, every, &QTimer::stop); // one tick is enough
         every->start(0);
         QTRY_COMPARE(m_server.log().size(), 2);
-        for (const QJsonValue &entry : m_server.log())
+        for (const QJsonValue& entry : m_server.log())
             QCOMPARE(entry[QStringLiteral("path")].toString(), QStringLiteral("/api/desktop/update"));
     }
 
@@ -411,13 +416,13 @@ private slots:
 
     void oldCopiesRemovedAfterStart()
     {
-        const QStringList old{QStringLiteral("zanvo-desktop.exe.old"), QStringLiteral("lib/core.dll.old")};
-        for (const QString &path : old)
+        const QStringList old { QStringLiteral("zanvo-desktop.exe.old"), QStringLiteral("lib/core.dll.old") };
+        for (const QString& path : old)
             QVERIFY(updatelist::writeFile(dir() + u'/' + path, "previous"));
         QVERIFY(updatelist::writeFile(dir() + QStringLiteral("/notes.txt.old"), "not ours"));
 
         auto u = updater();
-        auto *timer = u->findChild<QTimer *>(QStringLiteral("oldCopiesTimer"));
+        auto* timer = u->findChild<QTimer*>(QStringLiteral("oldCopiesTimer"));
         QVERIFY(timer && timer->isActive() && timer->isSingleShot());
         QCOMPARE(timer->interval(), 30000);
         timer->start(0);
