@@ -24,20 +24,20 @@ constexpr char kBadFile[] = "Updater: the update list names a bad file";
 constexpr qsizetype kSignatureSize = 64;
 
 // Both patterns must match the whole text: a trailing line break is refused too.
-const QRegularExpression& versionRe()
+const QRegularExpression &versionRe()
 {
     static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral(R"(\d+(\.\d+){0,3})")));
     return re;
 }
 
-const QRegularExpression& shaRe()
+const QRegularExpression &shaRe()
 {
     static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{64}")));
     return re;
 }
 
 // Standard base64 in strict mode: white space or any other stray character fails.
-std::optional<QByteArray> strictBase64(const QJsonValue& value)
+std::optional<QByteArray> strictBase64(const QJsonValue &value)
 {
     auto result = QByteArray::fromBase64Encoding(
         value.toString().toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
@@ -46,15 +46,15 @@ std::optional<QByteArray> strictBase64(const QJsonValue& value)
     return std::move(result.decoded);
 }
 
-bool signatureValid(const QByteArray& manifest, const QByteArray& signature, const QByteArray& publicKey)
+bool signatureValid(const QByteArray &manifest, const QByteArray &signature, const QByteArray &publicKey)
 {
-    const auto bytes = [](const QByteArray& a) { return platform::Bytes(a.begin(), a.end()); };
+    const auto bytes = [](const QByteArray &a) { return platform::Bytes(a.begin(), a.end()); };
     const QByteArray digest = QCryptographicHash::hash(manifest, QCryptographicHash::Sha256);
     return platform::verifyP256(bytes(publicKey), bytes(digest), bytes(signature));
 }
 
 // A JSON number truncated toward zero; anything else, or a number beyond 64 bits, is -1.
-qint64 sizeOf(const QJsonValue& value)
+qint64 sizeOf(const QJsonValue &value)
 {
     if (!value.isDouble())
         return -1;
@@ -64,28 +64,28 @@ qint64 sizeOf(const QJsonValue& value)
     return static_cast<qint64>(truncated);
 }
 
-bool pathAllowed(const QString& path)
+bool pathAllowed(const QString &path)
 {
     if (path.isEmpty() || path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char(':'))
         || path.startsWith(QLatin1Char('/')) || path == QLatin1String(kList)
         || path.startsWith(QLatin1String("_update/")) || path.endsWith(QLatin1String(".old")))
         return false;
     const QStringList pieces = path.split(QLatin1Char('/'), Qt::KeepEmptyParts);
-    for (const QString& piece : pieces) {
+    for (const QString &piece : pieces) {
         if (piece.isEmpty() || piece == QLatin1String(".") || piece == QLatin1String(".."))
             return false;
     }
     return true;
 }
 
-bool fileAllowed(const Updater::File& file)
+bool fileAllowed(const Updater::File &file)
 {
     return pathAllowed(file.path) && shaRe().match(QString::fromLatin1(file.sha256)).hasMatch() && file.size >= 0;
 }
 
 } // namespace
 
-std::optional<List> parseList(const QByteArray& bytes, const QByteArray& publicKey)
+std::optional<List> parseList(const QByteArray &bytes, const QByteArray &publicKey)
 {
     const QJsonObject outer = QJsonDocument::fromJson(bytes).object();
     const auto manifest = strictBase64(outer.value(QLatin1String("manifest")));
@@ -106,7 +106,7 @@ std::optional<List> parseList(const QByteArray& bytes, const QByteArray& publicK
     }
 
     const QJsonArray files = object.value(QLatin1String("files")).toArray();
-    for (const QJsonValue& value : files) {
+    for (const QJsonValue &value : files) {
         const QJsonObject entry = value.toObject();
         Updater::File file;
         file.path = entry.value(QLatin1String("path")).toString();
@@ -123,7 +123,7 @@ std::optional<List> parseList(const QByteArray& bytes, const QByteArray& publicK
     return list;
 }
 
-std::optional<List> readList(const QString& path, const QByteArray& publicKey)
+std::optional<List> readList(const QString &path, const QByteArray &publicKey)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -131,11 +131,11 @@ std::optional<List> readList(const QString& path, const QByteArray& publicKey)
     return parseList(file.readAll(), publicKey);
 }
 
-int compareVersions(const QString& a, const QString& b)
+int compareVersions(const QString &a, const QString &b)
 {
     const QStringList left = a.split(QLatin1Char('.'), Qt::KeepEmptyParts);
     const QStringList right = b.split(QLatin1Char('.'), Qt::KeepEmptyParts);
-    const auto number = [](const QStringList& pieces, qsizetype i) {
+    const auto number = [](const QStringList &pieces, qsizetype i) {
         bool ok = false;
         const int value = i < pieces.size() ? pieces.at(i).toInt(&ok, 10) : 0;
         return ok ? value : 0;
@@ -149,7 +149,7 @@ int compareVersions(const QString& a, const QString& b)
     return 0;
 }
 
-QByteArray fileSha(const QString& path)
+QByteArray fileSha(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -160,7 +160,7 @@ QByteArray fileSha(const QString& path)
     return hash.result().toHex();
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
@@ -173,7 +173,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
-QString stageDir(const QString& programDir)
+QString stageDir(const QString &programDir)
 {
     return programDir + QStringLiteral("/_update");
 }

@@ -24,19 +24,19 @@ struct List {
 // Verifies and reads a list: strict base64, an ECDSA P-256 signature over the manifest bytes
 // by publicKey (X then Y, 64 bytes), the application, the version and every file entry.
 // Nothing when any of it fails; a refused list is logged with one warning.
-std::optional<List> parseList(const QByteArray& bytes, const QByteArray& publicKey);
+std::optional<List> parseList(const QByteArray &bytes, const QByteArray &publicKey);
 // The file read whole and parsed; nothing (and no log line) when it cannot be read.
-std::optional<List> readList(const QString& path, const QByteArray& publicKey);
+std::optional<List> readList(const QString &path, const QByteArray &publicKey);
 
 // -1, 0 or 1 as a is below, equal to or above b ("1.2" equals "1.2.0", "1.10" is above "1.9").
-int compareVersions(const QString& a, const QString& b);
+int compareVersions(const QString &a, const QString &b);
 
 // The lowercase hexadecimal SHA-256 of the whole file; empty when it cannot be read.
-QByteArray fileSha(const QString& path);
+QByteArray fileSha(const QString &path);
 // Creates the file's folder and writes the bytes by save-and-replace; on failure the previous
 // file stays as it was.
-bool writeFile(const QString& path, const QByteArray& bytes);
+bool writeFile(const QString &path, const QByteArray &bytes);
 // The staging folder of a program folder.
-QString stageDir(const QString& programDir);
+QString stageDir(const QString &programDir);
 
 } // namespace updatelist

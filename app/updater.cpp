@@ -36,30 +36,31 @@ constexpr char kTooLarge[] = "the download is larger than the file's listed size
 // The store server's base URL, by the same rule as the session's.
 QString baseUrl()
 {
-    QString url = qEnvironmentVariableIsSet("ZANVO_BASE_URL")
-        ? qEnvironmentVariable("ZANVO_BASE_URL")
-        : QSettings().value(QStringLiteral("server/baseUrl"), QString::fromLatin1(kDefaultBaseUrl)).toString();
+    QString url =
+        qEnvironmentVariableIsSet("ZANVO_BASE_URL")
+            ? qEnvironmentVariable("ZANVO_BASE_URL")
+            : QSettings().value(QStringLiteral("server/baseUrl"), QString::fromLatin1(kDefaultBaseUrl)).toString();
     while (url.endsWith(QLatin1Char('/')))
         url.chop(1);
     return url;
 }
 
-QString installedPath(const QString& programDir, const QString& path)
+QString installedPath(const QString &programDir, const QString &path)
 {
     return programDir + QLatin1Char('/') + path;
 }
 
-QString stagedPath(const QString& programDir, const QString& path)
+QString stagedPath(const QString &programDir, const QString &path)
 {
     return stageDir(programDir) + QStringLiteral("/files/") + path;
 }
 
-QString oldPath(const QString& path)
+QString oldPath(const QString &path)
 {
     return path + QStringLiteral(".old");
 }
 
-void deleteStage(const QString& programDir)
+void deleteStage(const QString &programDir)
 {
     QDir(stageDir(programDir)).removeRecursively();
 }
@@ -69,14 +70,14 @@ struct Download {
     bool tooLarge = false;
 };
 
-bool successful(const QNetworkReply* reply)
+bool successful(const QNetworkReply *reply)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return status >= 200 && status <= 299;
 }
 
 // The length the answer announces, or -1.
-qint64 announcedSize(const QNetworkReply* reply)
+qint64 announcedSize(const QNetworkReply *reply)
 {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     return length.isValid() ? length.toLongLong() : -1;
@@ -88,7 +89,7 @@ struct Done {
 };
 
 // Undoes the moves made, newest first; failures are ignored.
-void rollBack(const QList<Done>& done)
+void rollBack(const QList<Done> &done)
 {
     for (auto it = done.crbegin(); it != done.crend(); ++it) {
         QFile::remove(it->installed);
@@ -99,12 +100,12 @@ void rollBack(const QList<Done>& done)
 
 } // namespace
 
-Updater::Updater(QObject* parent)
+Updater::Updater(QObject *parent)
     : Updater(QCoreApplication::applicationDirPath(), releaseKey(), parent)
 {
 }
 
-Updater::Updater(const QString& programDir, const QByteArray& publicKey, QObject* parent)
+Updater::Updater(const QString &programDir, const QByteArray &publicKey, QObject *parent)
     : QObject(parent)
     , m_programDir(programDir)
     , m_publicKey(publicKey)
@@ -115,19 +116,19 @@ Updater::Updater(const QString& programDir, const QByteArray& publicKey, QObject
     if (!installed || qEnvironmentVariableIsSet("ZANVO_NO_UPDATE"))
         return;
 
-    auto* oldCopies = new QTimer(this);
+    auto *oldCopies = new QTimer(this);
     oldCopies->setObjectName(QStringLiteral("oldCopiesTimer"));
     oldCopies->setSingleShot(true);
     oldCopies->setInterval(kOldCopiesDelayMs);
     connect(oldCopies, &QTimer::timeout, this, [this, files = installed->files] {
-        for (const File& file : files)
+        for (const File &file : files)
             QFile::remove(oldPath(installedPath(m_programDir, file.path)));
     });
     oldCopies->start();
 
     m_listUrl = qEnvironmentVariableIsSet("ZANVO_UPDATE_URL")
-        ? QUrl(qEnvironmentVariable("ZANVO_UPDATE_URL"), QUrl::TolerantMode)
-        : QUrl(baseUrl() + QStringLiteral("/api/desktop/update"), QUrl::TolerantMode);
+                    ? QUrl(qEnvironmentVariable("ZANVO_UPDATE_URL"), QUrl::TolerantMode)
+                    : QUrl(baseUrl() + QStringLiteral("/api/desktop/update"), QUrl::TolerantMode);
     m_status = QStringLiteral("idle");
 
     m_checkTimer.setObjectName(QStringLiteral("checkTimer"));
@@ -135,7 +136,7 @@ Updater::Updater(const QString& programDir, const QByteArray& publicKey, QObject
     connect(&m_checkTimer, &QTimer::timeout, this, &Updater::check);
     m_checkTimer.start();
 
-    auto* firstCheck = new QTimer(this);
+    auto *firstCheck = new QTimer(this);
     firstCheck->setObjectName(QStringLiteral("firstCheckTimer"));
     firstCheck->setSingleShot(true);
     firstCheck->setInterval(qEnvironmentVariableIsSet("ZANVO_UPDATE_URL") ? kFirstCheckWithUrlMs : kFirstCheckMs);
@@ -148,7 +149,7 @@ QByteArray Updater::releaseKey()
     return QByteArray::fromHex(kPublicKey);
 }
 
-void Updater::setStatus(const QString& status, const QString& pendingVersion)
+void Updater::setStatus(const QString &status, const QString &pendingVersion)
 {
     if (status == m_status && pendingVersion == m_pendingVersion)
         return;
@@ -165,7 +166,7 @@ void Updater::check()
 
     QNetworkRequest request(m_listUrl);
     request.setTransferTimeout(kListTimeoutMs);
-    QNetworkReply* reply = m_network.get(request);
+    QNetworkReply *reply = m_network.get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
@@ -177,7 +178,7 @@ void Updater::check()
     });
 }
 
-void Updater::onList(const QByteArray& bytes, const QUrl& url)
+void Updater::onList(const QByteArray &bytes, const QUrl &url)
 {
     const auto list = parseList(bytes, m_publicKey);
     if (!list) {
@@ -207,16 +208,16 @@ void Updater::onList(const QByteArray& bytes, const QUrl& url)
 
     QHash<QString, QByteArray> installedShas;
     if (const auto installed = readList(installedPath(m_programDir, QLatin1String(kList)), m_publicKey)) {
-        for (const File& file : installed->files)
+        for (const File &file : installed->files)
             installedShas.insert(file.path, file.sha256);
     }
 
     // A file counts as installed only when the file on disk really has the listed digest, so
     // one damaged local file is fetched again instead of failing every swap.
     m_queue.clear();
-    for (const File& file : list->files) {
+    for (const File &file : list->files) {
         const bool installed = installedShas.value(file.path) == file.sha256
-            && fileSha(installedPath(m_programDir, file.path)) == file.sha256;
+                               && fileSha(installedPath(m_programDir, file.path)) == file.sha256;
         const bool alreadyStaged = fileSha(stagedPath(m_programDir, file.path)) == file.sha256;
         if (!installed && !alreadyStaged)
             m_queue.append(file);
@@ -241,7 +242,7 @@ void Updater::downloadNext()
     const File file = m_queue.first();
     QNetworkRequest request(m_filesUrl.resolved(QUrl(QString::fromLatin1(file.sha256))));
     request.setTransferTimeout(kFileTimeoutMs);
-    QNetworkReply* reply = m_network.get(request);
+    QNetworkReply *reply = m_network.get(request);
 
     // The body is taken in as it arrives and the download stops as soon as it grows past the
     // listed size (or announces that it will); the small read buffer keeps the network stack
@@ -264,11 +265,11 @@ void Updater::downloadNext()
     connect(reply, &QNetworkReply::finished, this, [this, reply, file, download, take] {
         reply->deleteLater();
         take();
-        const QByteArray& body = download->body;
+        const QByteArray &body = download->body;
         const bool accepted = !download->tooLarge && reply->error() == QNetworkReply::NoError
-            && body.size() == file.size
-            && QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() == file.sha256
-            && writeFile(stagedPath(m_programDir, file.path), body);
+                              && body.size() == file.size
+                              && QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() == file.sha256
+                              && writeFile(stagedPath(m_programDir, file.path), body);
         if (!accepted) {
             const QString reason = download->tooLarge ? QString::fromLatin1(kTooLarge) : reply->errorString();
             qWarning("Updater: %s failed: %s", qPrintable(file.path), qPrintable(reason));
@@ -285,7 +286,7 @@ bool Updater::applyStaged()
     return applyStaged(QCoreApplication::applicationDirPath(), releaseKey());
 }
 
-bool Updater::applyStaged(const QString& programDir, const QByteArray& publicKey)
+bool Updater::applyStaged(const QString &programDir, const QByteArray &publicKey)
 {
     const QString stage = stageDir(programDir);
     if (!QFile::exists(stage + QStringLiteral("/ready")))
@@ -309,7 +310,7 @@ bool Updater::applyStaged(const QString& programDir, const QByteArray& publicKey
     // move would delete the first one's previous copy and leave nothing to restore.
     QList<std::pair<QString, QString>> moves;
     QStringList moved;
-    for (const File& file : staged->files) {
+    for (const File &file : staged->files) {
         const QString from = stagedPath(programDir, file.path);
         const QString to = installedPath(programDir, file.path);
         const bool hasStagedCopy = QFile::exists(from);
@@ -324,7 +325,7 @@ bool Updater::applyStaged(const QString& programDir, const QByteArray& publicKey
     }
 
     QList<Done> done;
-    for (const auto& [from, to] : std::as_const(moves)) {
+    for (const auto &[from, to] : std::as_const(moves)) {
         QDir().mkpath(QFileInfo(to).absolutePath());
         QFile::remove(oldPath(to));
         const bool existed = QFile::exists(to);

@@ -12,7 +12,8 @@
 // Keeps the program up to date while it runs: reads the installed update list, fetches the
 // server's signed list soon after start and every four hours, downloads the files of a newer
 // version into the staging folder and marks it ready; the next start swaps it in (applyStaged).
-class Updater : public QObject {
+class Updater : public QObject
+{
     Q_OBJECT
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString status READ status NOTIFY changed)
@@ -30,15 +31,15 @@ public:
     };
 
     // Works on the program's own folder and trusts lists signed by the release key.
-    explicit Updater(QObject* parent = nullptr);
+    explicit Updater(QObject *parent = nullptr);
     // Works on the given program folder and trusts lists signed by the given P-256 public
     // key (64 bytes, X then Y).
-    Updater(const QString& programDir, const QByteArray& publicKey, QObject* parent = nullptr);
+    Updater(const QString &programDir, const QByteArray &publicKey, QObject *parent = nullptr);
 
     // Swaps a staged, complete and verified newer version into the program's folder; true when
     // at least one file was replaced, so the program must start again. Runs before any window.
     static bool applyStaged();
-    static bool applyStaged(const QString& programDir, const QByteArray& publicKey);
+    static bool applyStaged(const QString &programDir, const QByteArray &publicKey);
 
     // The release public key: X then Y of a P-256 point, 64 bytes.
     static QByteArray releaseKey();
@@ -48,11 +49,11 @@ public:
     QString pendingVersion() const { return m_pendingVersion; }
 
     // Assigns both and emits changed() once when either differs.
-    void setStatus(const QString& status, const QString& pendingVersion);
+    void setStatus(const QString &status, const QString &pendingVersion);
     // Starts one check unless a check or download is under way.
     void check();
     // Handles the list the server returned from url.
-    void onList(const QByteArray& bytes, const QUrl& url);
+    void onList(const QByteArray &bytes, const QUrl &url);
     // Fetches the first queued file, or marks the stage ready when none is left.
     void downloadNext();
 

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <unistd.h>
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
-    if (const char* log = std::getenv("PROBE_START_LOG")) {
-        if (FILE* file = std::fopen(log, "a")) {
+    if (const char *log = std::getenv("PROBE_START_LOG")) {
+        if (FILE *file = std::fopen(log, "a")) {
             std::fprintf(file, "%ld", static_cast<long>(::getpid()));
             for (int i = 1; i < argc; ++i)
                 std::fprintf(file, "\t%s", argv[i]);

@@ -16,7 +16,8 @@ const Files kInstalled { { QStringLiteral("zanvo-desktop.exe"), "program 1.0" },
 
 } // namespace
 
-class ApplyStagedTest : public QObject {
+class ApplyStagedTest : public QObject
+{
     Q_OBJECT
 
 private:
@@ -27,11 +28,11 @@ private:
     QString stage() const { return updatelist::stageDir(dir()); }
 
     // Stages a list of the given files and copies of those named in `staged`; marks it ready.
-    QByteArray stageVersion(const QString& version, const Files& files, const QStringList& staged, bool ready = true)
+    QByteArray stageVersion(const QString &version, const Files &files, const QStringList &staged, bool ready = true)
     {
         const QByteArray list = listOf(m_key, version, files);
         updatelist::writeFile(stage() + QStringLiteral("/zanvo-update.json"), list);
-        for (const QString& path : staged)
+        for (const QString &path : staged)
             updatelist::writeFile(stage() + QStringLiteral("/files/") + path, files.value(path));
         if (ready)
             updatelist::writeFile(stage() + QStringLiteral("/ready"), QByteArray());
@@ -120,8 +121,8 @@ private slots:
                    { QStringLiteral("lib/ui.dll"), "ui 2.0" } })
             << QStringList { QStringLiteral("zanvo-desktop.exe") } << Files() << QByteArray() << QByteArray();
 
-        const QByteArray m
-            = manifest(QStringLiteral("2.0"), { entry(QStringLiteral("zanvo-desktop.exe"), "program 2.0") });
+        const QByteArray m =
+            manifest(QStringLiteral("2.0"), { entry(QStringLiteral("zanvo-desktop.exe"), "program 2.0") });
         QByteArray flippedManifest = m;
         flippedManifest[flippedManifest.size() / 2] = char(flippedManifest.at(flippedManifest.size() / 2) ^ 0x01);
         const SigningKey other;

@@ -11,14 +11,15 @@ using namespace updatefixture;
 
 namespace {
 
-platform::Bytes bytes(const QByteArray& a)
+platform::Bytes bytes(const QByteArray &a)
 {
     return platform::Bytes(a.begin(), a.end());
 }
 
 } // namespace
 
-class UpdateListTest : public QObject {
+class UpdateListTest : public QObject
+{
     Q_OBJECT
 
 private:
@@ -31,8 +32,8 @@ private slots:
             entry(QStringLiteral("empty.txt"), ""),
             QJsonObject { { QStringLiteral("path"), QStringLiteral("twelve.bin") },
                 { QStringLiteral("sha256"), QString::fromLatin1(sha("x")) }, { QStringLiteral("size"), 12.9 } } };
-        QJsonObject outer
-            = QJsonDocument::fromJson(signedList(m_key, manifest(QStringLiteral("1.2.3.4"), files))).object();
+        QJsonObject outer =
+            QJsonDocument::fromJson(signedList(m_key, manifest(QStringLiteral("1.2.3.4"), files))).object();
         outer.insert(QStringLiteral("note"), QStringLiteral("other keys are ignored"));
 
         const auto list = updatelist::parseList(QJsonDocument(outer).toJson(), m_key.publicKey());
@@ -50,7 +51,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<QByteArray>("warning");
-        for (const RefusedList& row : updatefixture::refusedLists(m_key, QStringLiteral("2.0")))
+        for (const RefusedList &row : updatefixture::refusedLists(m_key, QStringLiteral("2.0")))
             QTest::newRow(row.name) << row.bytes << row.warning;
     }
 

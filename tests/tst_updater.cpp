@@ -17,14 +17,15 @@ namespace {
 const Files kInstalled { { QStringLiteral("zanvo-desktop.exe"), "program 1.0" },
     { QStringLiteral("lib/core.dll"), "core 1.0" } };
 
-QString filePath(const QByteArray& contents)
+QString filePath(const QByteArray &contents)
 {
     return QStringLiteral("/api/desktop/files/") + QString::fromLatin1(sha(contents));
 }
 
 } // namespace
 
-class UpdaterTest : public QObject {
+class UpdaterTest : public QObject
+{
     Q_OBJECT
 
 private:
@@ -37,7 +38,7 @@ private:
     QString listUrl() const { return m_server.baseUrl() + QStringLiteral("/api/desktop/update"); }
 
     // Hands the server a list and the files it serves by digest (plus any extra names).
-    bool serve(const QByteArray& list, const Files& files, const Files& byName = {})
+    bool serve(const QByteArray &list, const Files &files, const Files &byName = {})
     {
         QJsonObject served;
         for (auto it = files.cbegin(); it != files.cend(); ++it)
@@ -48,7 +49,7 @@ private:
             { { QStringLiteral("list"), QString::fromUtf8(list) }, { QStringLiteral("files"), served } });
     }
 
-    QByteArray serveVersion(const QString& version, const Files& files)
+    QByteArray serveVersion(const QString &version, const Files &files)
     {
         const QByteArray list = listOf(m_key, version, files);
         return serve(list, files) ? list : QByteArray();
@@ -60,7 +61,7 @@ private:
     QStringList fileRequests()
     {
         QStringList paths;
-        for (const QJsonValue& entry : m_server.log()) {
+        for (const QJsonValue &entry : m_server.log()) {
             const QString path = entry[QStringLiteral("path")].toString();
             if (path.startsWith(QLatin1String("/api/desktop/files/")))
                 paths.append(path);
@@ -68,7 +69,7 @@ private:
         return paths;
     }
 
-    static void recordStatuses(Updater& u, QStringList* statuses)
+    static void recordStatuses(Updater &u, QStringList *statuses)
     {
         QObject::connect(&u, &Updater::changed, &u, [&u, statuses] { statuses->append(u.status()); });
     }
@@ -114,8 +115,8 @@ private slots:
         QCOMPARE(fileRequests(), QStringList({ filePath("new in 2.0"), filePath("program 2.0") }));
         const QJsonArray log = m_server.log();
         QCOMPARE(log.first()[QStringLiteral("path")].toString(), QStringLiteral("/api/desktop/update"));
-        for (const QJsonValue& entry : log) {
-            for (const QJsonValue& header : entry[QStringLiteral("headers")].toArray()) {
+        for (const QJsonValue &entry : log) {
+            for (const QJsonValue &header : entry[QStringLiteral("headers")].toArray()) {
                 const QString name = header[0].toString().toLower();
                 QVERIFY2(name != QLatin1String("authorization") && name != QLatin1String("x-client"), qPrintable(name));
             }
@@ -125,9 +126,8 @@ private slots:
         Files staged = snapshot(stage());
         QCOMPARE(staged.take(QStringLiteral("zanvo-update.json")), list);
         QCOMPARE(staged.take(QStringLiteral("ready")), QByteArray());
-        QCOMPARE(staged,
-            Files({ { QStringLiteral("files/plugins/new.dll"), "new in 2.0" },
-                { QStringLiteral("files/zanvo-desktop.exe"), "program 2.0" } }));
+        QCOMPARE(staged, Files({ { QStringLiteral("files/plugins/new.dll"), "new in 2.0" },
+                             { QStringLiteral("files/zanvo-desktop.exe"), "program 2.0" } }));
         QDir(stage()).removeRecursively();
         QCOMPARE(snapshot(dir()), before);
 
@@ -151,7 +151,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<QByteArray>("warning");
-        for (const RefusedList& row : refusedLists(m_key, QStringLiteral("2.0")))
+        for (const RefusedList &row : refusedLists(m_key, QStringLiteral("2.0")))
             QTest::newRow(row.name) << row.bytes << row.warning;
     }
 
@@ -321,9 +321,9 @@ private slots:
         u->check();
         QTRY_COMPARE(u->status(), QStringLiteral("ready"));
         QCOMPARE(u->pendingVersion(), QStringLiteral("3.0"));
-        QCOMPARE(snapshot(stage()),
-            Files({ { QStringLiteral("files/zanvo-desktop.exe"), "program 3.0" }, { QStringLiteral("ready"), "" },
-                { QStringLiteral("zanvo-update.json"), v3 } }));
+        QCOMPARE(
+            snapshot(stage()), Files({ { QStringLiteral("files/zanvo-desktop.exe"), "program 3.0" },
+                                   { QStringLiteral("ready"), "" }, { QStringLiteral("zanvo-update.json"), v3 } }));
     }
 
     void listRequestFails()
@@ -358,7 +358,7 @@ private slots:
         auto u = updater();
         QCOMPARE(u->version(), version);
         QCOMPARE(u->status(), QStringLiteral("off"));
-        for (const QTimer* timer : u->findChildren<QTimer*>())
+        for (const QTimer *timer : u->findChildren<QTimer *>())
             QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
         QTest::qWait(50);
         QVERIFY(m_server.log().isEmpty());
@@ -382,8 +382,8 @@ private slots:
             qputenv("ZANVO_BASE_URL", (m_server.baseUrl() + QStringLiteral("//")).toUtf8());
         }
         auto u = updater();
-        auto* first = u->findChild<QTimer*>(QStringLiteral("firstCheckTimer"));
-        auto* every = u->findChild<QTimer*>(QStringLiteral("checkTimer"));
+        auto *first = u->findChild<QTimer *>(QStringLiteral("firstCheckTimer"));
+        auto *every = u->findChild<QTimer *>(QStringLiteral("checkTimer"));
         QVERIFY(first && every);
         QVERIFY(first->isActive() && first->isSingleShot());
         QCOMPARE(first->interval(), firstCheck);
@@ -399,7 +399,7 @@ private slots:
         connect(every, &QTimer::timeout, every, &QTimer::stop); // one tick is enough
         every->start(0);
         QTRY_COMPARE(m_server.log().size(), 2);
-        for (const QJsonValue& entry : m_server.log())
+        for (const QJsonValue &entry : m_server.log())
             QCOMPARE(entry[QStringLiteral("path")].toString(), QStringLiteral("/api/desktop/update"));
     }
 
@@ -417,12 +417,12 @@ private slots:
     void oldCopiesRemovedAfterStart()
     {
         const QStringList old { QStringLiteral("zanvo-desktop.exe.old"), QStringLiteral("lib/core.dll.old") };
-        for (const QString& path : old)
+        for (const QString &path : old)
             QVERIFY(updatelist::writeFile(dir() + u'/' + path, "previous"));
         QVERIFY(updatelist::writeFile(dir() + QStringLiteral("/notes.txt.old"), "not ours"));
 
         auto u = updater();
-        auto* timer = u->findChild<QTimer*>(QStringLiteral("oldCopiesTimer"));
+        auto *timer = u->findChild<QTimer *>(QStringLiteral("oldCopiesTimer"));
         QVERIFY(timer && timer->isActive() && timer->isSingleShot());
         QCOMPARE(timer->interval(), 30000);
         timer->start(0);

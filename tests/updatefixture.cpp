@@ -13,7 +13,7 @@
 #include <openssl/pem.h>
 
 struct SigningKey::Key {
-    EVP_PKEY* pkey = nullptr;
+    EVP_PKEY *pkey = nullptr;
 };
 
 SigningKey::SigningKey()
@@ -34,21 +34,21 @@ QByteArray SigningKey::publicKey() const
     if (!EVP_PKEY_get_octet_string_param(m_key->pkey, OSSL_PKEY_PARAM_PUB_KEY, point, sizeof point, &size) || size != 65
         || point[0] != 0x04)
         return {};
-    return QByteArray(reinterpret_cast<const char*>(point + 1), 64);
+    return QByteArray(reinterpret_cast<const char *>(point + 1), 64);
 }
 
-QByteArray SigningKey::sign(const QByteArray& message) const
+QByteArray SigningKey::sign(const QByteArray &message) const
 {
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
     size_t size = 0;
     QByteArray der;
     if (EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, m_key->pkey) == 1
-        && EVP_DigestSign(
-               ctx, nullptr, &size, reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()))
-            == 1) {
+        && EVP_DigestSign(ctx, nullptr, &size, reinterpret_cast<const unsigned char *>(message.constData()),
+               size_t(message.size()))
+               == 1) {
         der.resize(qsizetype(size));
-        if (EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(der.data()), &size,
-                reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()))
+        if (EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(der.data()), &size,
+                reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
             == 1)
             der.resize(qsizetype(size));
         else
@@ -56,23 +56,23 @@ QByteArray SigningKey::sign(const QByteArray& message) const
     }
     EVP_MD_CTX_free(ctx);
 
-    const auto* p = reinterpret_cast<const unsigned char*>(der.constData());
-    ECDSA_SIG* sig = d2i_ECDSA_SIG(nullptr, &p, long(der.size()));
+    const auto *p = reinterpret_cast<const unsigned char *>(der.constData());
+    ECDSA_SIG *sig = d2i_ECDSA_SIG(nullptr, &p, long(der.size()));
     if (!sig)
         return {};
     // r and s padded to 32 bytes each: a short number would otherwise give a short signature.
     QByteArray rs(64, '\0');
-    BN_bn2binpad(ECDSA_SIG_get0_r(sig), reinterpret_cast<unsigned char*>(rs.data()), 32);
-    BN_bn2binpad(ECDSA_SIG_get0_s(sig), reinterpret_cast<unsigned char*>(rs.data()) + 32, 32);
+    BN_bn2binpad(ECDSA_SIG_get0_r(sig), reinterpret_cast<unsigned char *>(rs.data()), 32);
+    BN_bn2binpad(ECDSA_SIG_get0_s(sig), reinterpret_cast<unsigned char *>(rs.data()) + 32, 32);
     ECDSA_SIG_free(sig);
     return rs;
 }
 
 QByteArray SigningKey::privatePem() const
 {
-    BIO* bio = BIO_new(BIO_s_mem());
+    BIO *bio = BIO_new(BIO_s_mem());
     PEM_write_bio_PrivateKey(bio, m_key->pkey, nullptr, nullptr, 0, nullptr, nullptr);
-    char* data = nullptr;
+    char *data = nullptr;
     const long size = BIO_get_mem_data(bio, &data);
     QByteArray pem(data, qsizetype(size));
     BIO_free(bio);
@@ -81,37 +81,37 @@ QByteArray SigningKey::privatePem() const
 
 namespace updatefixture {
 
-QByteArray sha(const QByteArray& contents)
+QByteArray sha(const QByteArray &contents)
 {
     return QCryptographicHash::hash(contents, QCryptographicHash::Sha256).toHex();
 }
 
-QJsonObject entry(const QString& path, const QByteArray& contents)
+QJsonObject entry(const QString &path, const QByteArray &contents)
 {
     return { { QStringLiteral("path"), path }, { QStringLiteral("sha256"), QString::fromLatin1(sha(contents)) },
         { QStringLiteral("size"), contents.size() } };
 }
 
-QByteArray manifest(const QString& version, const QJsonArray& files, const QString& app)
+QByteArray manifest(const QString &version, const QJsonArray &files, const QString &app)
 {
     return QJsonDocument(QJsonObject { { QStringLiteral("app"), app }, { QStringLiteral("version"), version },
                              { QStringLiteral("files"), files } })
         .toJson(QJsonDocument::Compact);
 }
 
-QByteArray listDocument(const QByteArray& manifest, const QByteArray& signature)
+QByteArray listDocument(const QByteArray &manifest, const QByteArray &signature)
 {
     return QJsonDocument(QJsonObject { { QStringLiteral("manifest"), QString::fromLatin1(manifest.toBase64()) },
                              { QStringLiteral("signature"), QString::fromLatin1(signature.toBase64()) } })
         .toJson(QJsonDocument::Compact);
 }
 
-QByteArray signedList(const SigningKey& key, const QByteArray& manifest)
+QByteArray signedList(const SigningKey &key, const QByteArray &manifest)
 {
     return listDocument(manifest, key.sign(manifest));
 }
 
-QByteArray listOf(const SigningKey& key, const QString& version, const Files& files)
+QByteArray listOf(const SigningKey &key, const QString &version, const Files &files)
 {
     QJsonArray entries;
     for (auto it = files.cbegin(); it != files.cend(); ++it)
@@ -121,7 +121,7 @@ QByteArray listOf(const SigningKey& key, const QString& version, const Files& fi
 
 namespace {
 
-bool write(const QString& path, const QByteArray& bytes)
+bool write(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -130,7 +130,7 @@ bool write(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-QByteArray install(const SigningKey& key, const QString& dir, const QString& version, const Files& files)
+QByteArray install(const SigningKey &key, const QString &dir, const QString &version, const Files &files)
 {
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         write(dir + u'/' + it.key(), it.value());
@@ -139,7 +139,7 @@ QByteArray install(const SigningKey& key, const QString& dir, const QString& ver
     return list;
 }
 
-Files snapshot(const QString& dir)
+Files snapshot(const QString &dir)
 {
     Files files;
     QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -160,7 +160,7 @@ QByteArray flipped(QByteArray bytes, qsizetype at)
     return bytes;
 }
 
-QByteArray withBase64(const QString& manifestText, const QString& signatureText)
+QByteArray withBase64(const QString &manifestText, const QString &signatureText)
 {
     QJsonObject list;
     if (!manifestText.isNull())
@@ -172,7 +172,7 @@ QByteArray withBase64(const QString& manifestText, const QString& signatureText)
 
 } // namespace
 
-QList<RefusedList> refusedLists(const SigningKey& key, const QString& version)
+QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
 {
     const QByteArray good = "good contents";
     const QJsonObject goodEntry = entry(QStringLiteral("sub/dir/app.dll"), good);
@@ -183,7 +183,7 @@ QList<RefusedList> refusedLists(const SigningKey& key, const QString& version)
     const SigningKey otherKey;
 
     QList<RefusedList> rows;
-    const auto add = [&rows](const char* name, const QByteArray& bytes, const char* warning) {
+    const auto add = [&rows](const char *name, const QByteArray &bytes, const char *warning) {
         rows.append({ name, bytes, QByteArray(warning) });
     };
 
@@ -204,7 +204,7 @@ QList<RefusedList> refusedLists(const SigningKey& key, const QString& version)
     add("not JSON", QByteArray("<html>hello</html>"), kNotSigned);
 
     // The application and the version, each properly signed.
-    const auto signedManifest = [&key](const QByteArray& manifestBytes) { return signedList(key, manifestBytes); };
+    const auto signedManifest = [&key](const QByteArray &manifestBytes) { return signedList(key, manifestBytes); };
     add("app in other letter case", signedManifest(manifest(version, { goodEntry }, QStringLiteral("Zanvo-Desktop"))),
         kBadAppOrVersion);
     add("app missing",
@@ -223,10 +223,10 @@ QList<RefusedList> refusedLists(const SigningKey& key, const QString& version)
     add("manifest not JSON", signedManifest(QByteArray("zanvo-desktop 9.9")), kBadAppOrVersion);
 
     // The file entries, each properly signed.
-    const auto withEntry = [&](const QJsonObject& bad) {
+    const auto withEntry = [&](const QJsonObject &bad) {
         return signedList(key, manifest(version, { goodEntry, bad }));
     };
-    const auto withPath = [&](const QString& path) { return withEntry(entry(path, good)); };
+    const auto withPath = [&](const QString &path) { return withEntry(entry(path, good)); };
     add("path sub\\dir\\app.dll", withPath(QStringLiteral("sub\\dir\\app.dll")), kBadFile);
     add("path C:/x", withPath(QStringLiteral("C:/x")), kBadFile);
     add("path /x", withPath(QStringLiteral("/x")), kBadFile);

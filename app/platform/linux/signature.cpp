@@ -14,8 +14,8 @@ namespace {
 constexpr std::size_t kCoordinateSize = 32;
 constexpr std::size_t kDigestSize = 32;
 
-template <typename T, void (*Free)(T*)> struct Deleter {
-    void operator()(T* p) const { Free(p); }
+template <typename T, void (*Free)(T *)> struct Deleter {
+    void operator()(T *p) const { Free(p); }
 };
 using ParamBuilder = std::unique_ptr<OSSL_PARAM_BLD, Deleter<OSSL_PARAM_BLD, OSSL_PARAM_BLD_free>>;
 using Params = std::unique_ptr<OSSL_PARAM, Deleter<OSSL_PARAM, OSSL_PARAM_free>>;
@@ -25,7 +25,7 @@ using Signature = std::unique_ptr<ECDSA_SIG, Deleter<ECDSA_SIG, ECDSA_SIG_free>>
 using Number = std::unique_ptr<BIGNUM, Deleter<BIGNUM, BN_free>>;
 
 // The public key from X||Y; null when the point is not on the curve.
-Key publicKey(const platform::Bytes& xy)
+Key publicKey(const platform::Bytes &xy)
 {
     unsigned char point[1 + 2 * kCoordinateSize];
     point[0] = 0x04; // uncompressed point
@@ -39,7 +39,7 @@ Key publicKey(const platform::Bytes& xy)
     KeyCtx ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
     if (!params || !ctx || EVP_PKEY_fromdata_init(ctx.get()) != 1)
         return nullptr;
-    EVP_PKEY* raw = nullptr;
+    EVP_PKEY *raw = nullptr;
     if (EVP_PKEY_fromdata(ctx.get(), &raw, EVP_PKEY_PUBLIC_KEY, params.get()) != 1)
         return nullptr;
     Key key(raw);
@@ -50,7 +50,7 @@ Key publicKey(const platform::Bytes& xy)
 }
 
 // The DER encoding of r||s; empty on failure.
-platform::Bytes derSignature(const platform::Bytes& rs)
+platform::Bytes derSignature(const platform::Bytes &rs)
 {
     Number r(BN_bin2bn(rs.data(), kCoordinateSize, nullptr));
     Number s(BN_bin2bn(rs.data() + kCoordinateSize, kCoordinateSize, nullptr));
@@ -63,7 +63,7 @@ platform::Bytes derSignature(const platform::Bytes& rs)
     if (size <= 0)
         return {};
     platform::Bytes der(static_cast<std::size_t>(size));
-    unsigned char* out = der.data();
+    unsigned char *out = der.data();
     if (i2d_ECDSA_SIG(sig.get(), &out) != size)
         return {};
     return der;
@@ -73,7 +73,7 @@ platform::Bytes derSignature(const platform::Bytes& rs)
 
 namespace platform {
 
-bool verifyP256(const Bytes& publicKeyXY, const Bytes& sha256Digest, const Bytes& signatureRS)
+bool verifyP256(const Bytes &publicKeyXY, const Bytes &sha256Digest, const Bytes &signatureRS)
 {
     if (publicKeyXY.size() != 2 * kCoordinateSize || sha256Digest.size() != kDigestSize
         || signatureRS.size() != 2 * kCoordinateSize)
