@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "iconprovider.h"
 #include "updater.h"
 
 #include <QGuiApplication>
@@ -58,6 +59,7 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument, const QByteArray
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QStringLiteral("icon"), new IconProvider); // the engine owns it
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(-1); }, Qt::QueuedConnection);

@@ -1,0 +1,212 @@
+pragma Singleton
+import QtQuick
+import Qt.labs.settings
+import "Catalogue.js" as Catalogue
+
+// Every user-visible text: the chosen language with its direction, the catalogue and the error table,
+// number, money, quantity and Algeria-time formatters, and the builders of printed tickets.
+QtObject {
+    id: root
+
+    // "ar" (the default), "en" or "fr", kept per PC as "ui/lang"; written only by setLang.
+    readonly property string lang: store.lang
+    readonly property bool rtl: root.lang === "ar"
+    readonly property int index: root.lang === "en" ? 1 : root.lang === "fr" ? 2 : 0
+    readonly property var strings: Catalogue.strings
+    readonly property var errors: Catalogue.errors
+
+    // Monday first; one list per language, in the column order of the catalogue.
+    readonly property var weekdays: [
+        ["الإثنين", "الثلاثاء", "الأربعاء", "الخميس", "الجمعة", "السبت", "الأحد"],
+        ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"],
+        ["lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"]
+    ]
+    readonly property var weekdaysShort: [
+        ["إثن", "ثلا", "أرب", "خمي", "جمع", "سبت", "أحد"],
+        ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"],
+        ["lun", "mar", "mer", "jeu", "ven", "sam", "dim"]
+    ]
+
+    readonly property Settings settings: Settings {
+        id: store
+        category: "ui"
+        property string lang: "ar"
+    }
+
+    // Language and lookups
+
+    function setLang(value) {
+        if (value === "ar" || value === "en" || value === "fr")
+            store.lang = value
+    }
+
+    function t(key) {
+        const row = root.rowOf(root.strings, key)
+        return row ? row[root.index] : key
+    }
+
+    function fill(key, vars) {
+        let text = root.t(key)
+        if (vars === null || typeof vars !== "object")
+            return text
+        for (const name of Object.keys(vars))
+            text = text.split("{" + name + "}").join(String(vars[name]))
+        return text
+    }
+
+    function error(message) {
+        const row = root.rowOf(root.errors, message) || root.errors["Server error, please try again"]
+        return row[root.index]
+    }
+
+    function status(s) { return root.t("status." + s) }
+    function source(s) { return root.t("src." + s) }
+    function role(r) { return root.t("role." + r) }
+
+    // Own rows only: a key such as "constructor" must not reach the object's prototype.
+    function rowOf(table, key) {
+        return typeof key === "string" && table.hasOwnProperty(key) ? table[key] : null
+    }
+
+    // Numbers and money
+
+    function toNumber(n) {
+        const v = Number(n)
+        return isFinite(v) ? v : 0
+    }
+
+    // Grouped digit by digit: a look-ahead replacement doubles the separator in this engine.
+    function group(n) {
+        const v = Math.round(root.toNumber(n)) // a half goes up: 2.5 -> 3, -2.5 -> -2
+        const digits = String(Math.abs(v))
+        const separator = root.lang === "en" ? "," : root.lang === "fr" ? "\u202f" : "."
+        let out = ""
+        for (let i = 0; i < digits.length; ++i) {
+            if (i > 0 && (digits.length - i) % 3 === 0)
+                out += separator
+            out += digits[i]
+        }
+        return (v < 0 ? "-" : "") + out
+    }
+
+    function number(n) { return root.group(n) }
+    function percent(n) { return root.group(Math.round(root.toNumber(n))) + "%" }
+    function money(n) { return root.group(n) + (root.lang === "ar" ? " د.ج" : " DA") }
+
+    function decimal(v) {
+        const text = String(Math.round(root.toNumber(v) * 100) / 100)
+        return root.lang === "en" ? text : text.replace(".", ",")
+    }
+
+    // A stock quantity in its base unit; the unit follows the value before rounding.
+    function qty(value, unit) {
+        const v = root.toNumber(value)
+        if (unit === "g")
+            return Math.abs(v) >= 1000 ? root.decimal(v / 1000) + " kg" : root.decimal(v) + " g"
+        if (unit === "ml")
+            return Math.abs(v) >= 1000 ? root.decimal(v / 1000) + " L" : root.decimal(v) + " ml"
+        return root.decimal(v) + " " + root.t("stock.pcs")
+    }
+
+    function pad(n) { return n < 10 ? "0" + n : String(n) }
+
+    // Algeria time: UTC+1 all year. The returned date's UTC fields are the Algerian wall clock, so the
+    // PC's own zone is never consulted. Null for an empty, zero or unreadable value.
+    function algiers(value) {
+        if (value === undefined || value === null || value === "" || value === 0)
+            return null
+        const ms = typeof value === "number" ? value
+                 : value instanceof Date ? value.getTime()
+                 : Date.parse(String(value))
+        return isFinite(ms) && ms !== 0 ? new Date(ms + 3600000) : null
+    }
+
+    function time(value) {
+        const d = root.algiers(value)
+        return d ? root.pad(d.getUTCHours()) + ":" + root.pad(d.getUTCMinutes()) : ""
+    }
+
+    function date(value) {
+        const d = root.algiers(value)
+        return d ? root.pad(d.getUTCDate()) + "/" + root.pad(d.getUTCMonth() + 1) + "/" + d.getUTCFullYear() : ""
+    }
+
+    function dateTime(value) {
+        const d = root.algiers(value)
+        return d ? root.date(value) + " " + root.time(value) : ""
+    }
+
+    // The day key of today in Algeria moved by whole days; `nowMs` stands for the clock when given.
+    function ymd(offsetDays, nowMs) {
+        const now = nowMs === undefined ? Date.now() : root.toNumber(nowMs)
+        const d = new Date(now + root.toNumber(offsetDays) * 86400000 + 3600000)
+        return d.getUTCFullYear() + "-" + root.pad(d.getUTCMonth() + 1) + "-" + root.pad(d.getUTCDate())
+    }
+
+    function monthStart(nowMs) { return root.ymd(0, nowMs).substring(0, 8) + "01" }
+
+    // 1 Monday .. 7 Sunday; 0 is Sunday too.
+    function weekday(n, abbreviated) {
+        const names = (abbreviated ? root.weekdaysShort : root.weekdays)[root.index]
+        return names[((Number(n) - 1) % 7 + 7) % 7] || ""
+    }
+
+    function weekdayOf(ymdText) {
+        const parts = String(ymdText).split("-")
+        const day = new Date(Date.UTC(Number(parts[0]), Number(parts[1]) - 1, Number(parts[2]))).getUTCDay()
+        return day === 0 ? 7 : day
+    }
+
+    function dayLabel(ymdText) {
+        const key = String(ymdText)
+        return root.weekday(root.weekdayOf(key)) + " " + key.substring(8, 10) + "/" + key.substring(5, 7)
+    }
+
+    // Tickets. Builders insert what they are given unchanged: data must pass through ticketEsc first.
+    // Rich text lays table cells out left to right whatever the direction, so Arabic swaps them.
+
+    function ticketStart() { return root.rtl ? "<div dir='rtl'>" : "<div dir='ltr'>" }
+
+    function ticketHeading(text) {
+        return "<p align='" + (root.rtl ? "right" : "left") + "'><b>" + text + "</b></p>"
+    }
+
+    function ticketRow(label, value, style) {
+        const s = style ? " style='" + style + "'" : ""
+        const left = root.rtl ? value : label
+        const right = root.rtl ? label : value
+        return "<tr><td align='left'" + s + ">" + left + "</td><td align='right'" + s + ">" + right + "</td></tr>"
+    }
+
+    function ticketItem(qty, name, value) {
+        if (root.rtl)
+            return "<tr><td align='left'>" + value + "</td><td align='right'>" + name
+                    + "</td><td align='right' width='12%'>" + qty + "×</td></tr>"
+        return "<tr><td align='left' width='12%'>" + qty + "×</td><td align='left'>" + name
+                + "</td><td align='right'>" + value + "</td></tr>"
+    }
+
+    function ticketNote(text) {
+        if (root.rtl)
+            return "<tr><td colspan='3' align='right' style='font-size:8pt'>" + text + "&nbsp;&nbsp;&nbsp;</td></tr>"
+        return "<tr><td colspan='3' align='left' style='font-size:8pt'>&nbsp;&nbsp;&nbsp;" + text + "</td></tr>"
+    }
+
+    function ticketEsc(s) {
+        if (s === undefined || s === null)
+            return ""
+        return String(s).split("&").join("&amp;").split("<").join("&lt;").split(">").join("&gt;")
+    }
+
+    // Keeps a Latin run (order number, phone, date) in its own order inside Arabic text.
+    function ltr(s) {
+        return "\u200e" + (s === undefined || s === null ? "" : s) + "\u200e"
+    }
+
+    function orderNo(id) {
+        const text = id === undefined || id === null || id === 0 ? "" : String(id)
+        if (text.indexOf("local-") === 0)
+            return "L-" + text.slice(-4).toUpperCase()
+        return "#" + text.slice(-6).toUpperCase()
+    }
+}

@@ -1,0 +1,179 @@
+import QtQuick
+import QtTest
+import Zanvo
+
+TestCase {
+    id: testCase
+
+    name: "I18n"
+
+    // Taken before any test changes the language.
+    property var firstStart: null
+    readonly property string serverError: "Server error, please try again"
+
+    Item {
+        id: screen
+
+        readonly property string word: I18n.status("Ready")
+        readonly property string price: I18n.money(1500)
+        readonly property string day: I18n.weekday(1)
+        readonly property bool mirrored: I18n.rtl
+    }
+
+    SignalSpy {
+        id: langSpy
+
+        target: I18n
+        signalName: "langChanged"
+    }
+
+    function initTestCase() {
+        firstStart = ({ lang: I18n.lang, rtl: I18n.rtl, index: I18n.index })
+    }
+
+    function init() {
+        I18n.setLang("ar")
+        langSpy.clear()
+    }
+
+    function cleanupTestCase() {
+        I18n.setLang("ar")
+    }
+
+    function test_firstStartIsArabic() {
+        compare(firstStart.lang, "ar")
+        compare(firstStart.rtl, true)
+        compare(firstStart.index, 0)
+    }
+
+    function test_setLang_data() {
+        return [
+            { tag: "en", value: "en", lang: "en", index: 1, rtl: false },
+            { tag: "fr", value: "fr", lang: "fr", index: 2, rtl: false },
+            { tag: "upper case ignored", value: "EN", lang: "ar", index: 0, rtl: true },
+            { tag: "other language ignored", value: "de", lang: "ar", index: 0, rtl: true },
+            { tag: "padded ignored", value: " en", lang: "ar", index: 0, rtl: true },
+            { tag: "empty ignored", value: "", lang: "ar", index: 0, rtl: true },
+            { tag: "null ignored", value: null, lang: "ar", index: 0, rtl: true },
+            { tag: "missing ignored", value: undefined, lang: "ar", index: 0, rtl: true }
+        ]
+    }
+
+    function test_setLang(data) {
+        I18n.setLang(data.value)
+        compare(I18n.lang, data.lang)
+        compare(I18n.index, data.index)
+        compare(I18n.rtl, data.rtl)
+        compare(langSpy.count, data.lang === "ar" ? 0 : 1)
+    }
+
+    function test_setLangToTheSameValueChangesNothing() {
+        I18n.setLang("fr")
+        I18n.setLang("fr")
+        compare(langSpy.count, 1)
+    }
+
+    function test_bindingsFollowTheLanguage() {
+        compare(screen.word, "جاهز")
+        compare(screen.price, "1.500 د.ج")
+        compare(screen.mirrored, true)
+        I18n.setLang("fr")
+        compare(screen.word, "Prête")
+        compare(screen.price, "1\u202f500 DA")
+        compare(screen.day, "lundi")
+        compare(screen.mirrored, false)
+        I18n.setLang("en")
+        compare(screen.word, "Ready")
+        compare(screen.day, "Monday")
+    }
+
+    function test_t_data() {
+        return [
+            { tag: "en", lang: "en", key: "status.Completed", expected: "Picked up" },
+            { tag: "ar", lang: "ar", key: "status.Completed", expected: "تم الاستلام" },
+            { tag: "fr", lang: "fr", key: "status.Completed", expected: "Récupérée" },
+            { tag: "missing key ar", lang: "ar", key: "orders.nothingLikeThis", expected: "orders.nothingLikeThis" },
+            { tag: "missing key en", lang: "en", key: "ins.addedLater", expected: "ins.addedLater" },
+            { tag: "missing key fr", lang: "fr", key: "nope", expected: "nope" },
+            { tag: "prototype name", lang: "en", key: "constructor", expected: "constructor" },
+            { tag: "prototype method", lang: "en", key: "toString", expected: "toString" },
+            { tag: "placeholders kept for the caller", lang: "fr", key: "undo.moved", expected: "Commande %1 : %2" }
+        ]
+    }
+
+    function test_t(data) {
+        I18n.setLang(data.lang)
+        compare(I18n.t(data.key), data.expected)
+    }
+
+    function test_words() {
+        I18n.setLang("en")
+        compare(I18n.status("Cancelled"), "Cancelled")
+        compare(I18n.source("counter"), "Counter")
+        compare(I18n.role("cashier"), "Cashier")
+        compare(I18n.status("Lost"), "status.Lost")
+        I18n.setLang("fr")
+        compare(I18n.source("online"), "En ligne")
+        compare(I18n.role("owner"), "Propriétaire")
+    }
+
+    function test_positionalPlaceholdersTakeArgInNumberOrder() {
+        I18n.setLang("fr")
+        compare(I18n.t("undo.moved").arg("#A1B2C3").arg(I18n.status("Ready")), "Commande #A1B2C3 : Prête")
+    }
+
+    function test_fill_data() {
+        return [
+            { tag: "one name", lang: "en", key: "rep.before", vars: { v: "1,500 DA" }, expected: "before: 1,500 DA" },
+            { tag: "one name ar", lang: "ar", key: "rep.before", vars: { v: "1.500 د.ج" }, expected: "قبلها: 1.500 د.ج" },
+            { tag: "two names", lang: "fr", key: "rep.periodVs", vars: { period: "mars", previous: "février" },
+              expected: "mars · comparé à février" },
+            { tag: "name not in text", lang: "en", key: "rep.before", vars: { n: 3 }, expected: "before: {v}" },
+            { tag: "value missing", lang: "en", key: "rep.periodVs", vars: { period: "March" },
+              expected: "March · compared with {previous}" },
+            { tag: "no vars", lang: "en", key: "rep.before", vars: undefined, expected: "before: {v}" },
+            { tag: "null vars", lang: "en", key: "rep.before", vars: null, expected: "before: {v}" },
+            { tag: "number value", lang: "en", key: "rep.before", vars: { v: 0 }, expected: "before: 0" },
+            { tag: "value inserted unchanged", lang: "en", key: "rep.before", vars: { v: "$& <b>$1</b>" },
+              expected: "before: $& <b>$1</b>" },
+            { tag: "same placeholder twice", lang: "en", key: "{v} + {v} = {sum}", vars: { v: 2, sum: 4 },
+              expected: "2 + 2 = 4" },
+            { tag: "pattern characters in a name", lang: "en", key: "{a.b} {a*}", vars: { "a.b": 1, "a*": 2 },
+              expected: "1 2" }
+        ]
+    }
+
+    function test_fill(data) {
+        I18n.setLang(data.lang)
+        compare(I18n.fill(data.key, data.vars), data.expected)
+    }
+
+    function test_error_data() {
+        return [
+            { tag: "known fr", lang: "fr", message: "Printing failed", expected: "L'impression a échoué" },
+            { tag: "known en", lang: "en", message: "Printing failed", expected: "Printing failed" },
+            { tag: "known ar", lang: "ar", message: "Invalid phone number or password",
+              expected: "رقم الهاتف أو كلمة المرور غير صحيحة" },
+            { tag: "one character more", lang: "fr", message: "Printing failed.",
+              expected: "Erreur du serveur, veuillez réessayer" },
+            { tag: "one character less", lang: "fr", message: "Printing faile",
+              expected: "Erreur du serveur, veuillez réessayer" },
+            { tag: "other case", lang: "en", message: "printing failed", expected: serverError },
+            { tag: "empty", lang: "fr", message: "", expected: "Erreur du serveur, veuillez réessayer" },
+            { tag: "null", lang: "ar", message: null, expected: "خطأ في الخادم، يرجى المحاولة مجددًا" },
+            { tag: "missing", lang: "en", message: undefined, expected: serverError },
+            { tag: "unknown server sentence", lang: "en", message: "Database exploded", expected: serverError },
+            { tag: "prototype name", lang: "en", message: "hasOwnProperty", expected: serverError }
+        ]
+    }
+
+    function test_error(data) {
+        I18n.setLang(data.lang)
+        compare(I18n.error(data.message), data.expected)
+    }
+
+    function test_tablesAreExposed() {
+        compare(I18n.strings["status.Ready"], ["جاهز", "Ready", "Prête"])
+        compare(I18n.errors[serverError][1], serverError)
+    }
+}

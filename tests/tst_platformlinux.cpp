@@ -1,0 +1,173 @@
+// The Linux keep-awake and sound, against a private session bus with a stand-in screen-saver
+// service, and without any audio device.
+#include "platform/platform.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
+
+// Hands out cookies 100, 101, ... and records every call.
+class FakeScreenSaver : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+
+public:
+    QList<uint> inhibited;
+    QList<uint> released;
+    QString lastApplication;
+
+public slots:
+    uint Inhibit(const QString &application, const QString &)
+    {
+        lastApplication = application;
+        inhibited << 100 + static_cast<uint>(inhibited.size());
+        return inhibited.last();
+    }
+    void UnInhibit(uint cookie) { released << cookie; }
+};
+
+QByteArray wavOf(int samples)
+{
+    QByteArray data(samples * 2, '\0');
+    QByteArray wav("RIFF");
+    auto le = [&wav](quint32 v, int n) {
+        for (int i = 0; i < n; ++i)
+            wav.append(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    le(36 + data.size(), 4);
+    wav.append("WAVEfmt ");
+    le(16, 4);
+    le(1, 2);
+    le(1, 2);
+    le(22050, 4);
+    le(44100, 4);
+    le(2, 2);
+    le(16, 2);
+    wav.append("data");
+    le(data.size(), 4);
+    return wav + data;
+}
+
+} // namespace
+
+class PlatformLinuxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                           QStringLiteral("--print-address")});
+        if (!bus.waitForStarted(5000) || !bus.waitForReadyRead(5000))
+            return;
+        address = QString::fromUtf8(bus.readLine().trimmed());
+        // Read once by the first use of the session bus, which is the keep-awake code's.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    }
+
+    void cleanupTestCase()
+    {
+        if (bus.state() != QProcess::NotRunning) {
+            bus.kill();
+            bus.waitForFinished(3000);
+        }
+    }
+
+    void keepAwakeWithoutTheServiceIsSilent()
+    {
+        if (address.isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        platform::setKeepAwake(true);
+        QTest::qWait(200); // the refused call comes back
+        platform::setKeepAwake(false);
+    }
+
+    void keepAwakeHoldsAndReleases()
+    {
+        if (address.isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        FakeScreenSaver fake;
+        QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("screensaver"));
+        QVERIFY(service.isConnected());
+        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &fake,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(kService));
+        QTRY_VERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
+
+        QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
+        platform::setKeepAwake(true);
+        QTRY_COMPARE(fake.inhibited, QList<uint>{100});
+        QCOMPARE(fake.lastApplication, QStringLiteral("Zanvo Desktop"));
+        platform::setKeepAwake(true); // already held: no second inhibition
+        platform::setKeepAwake(false);
+        QTRY_COMPARE(fake.released, QList<uint>{100});
+
+        // Withdrawn before the answer arrives: the cookie that comes back is released at once.
+        platform::setKeepAwake(true);
+        platform::setKeepAwake(false);
+        QTRY_COMPARE(fake.released, (QList<uint>{100, 101}));
+
+        // Withdrawn and asked again before the answer: held, then released once.
+        platform::setKeepAwake(true);
+        platform::setKeepAwake(false);
+        platform::setKeepAwake(true);
+        QTRY_COMPARE(fake.inhibited.size(), 3);
+        QTest::qWait(100);
+        QCOMPARE(fake.released, (QList<uint>{100, 101}));
+        platform::setKeepAwake(false);
+        QTRY_COMPARE(fake.released, (QList<uint>{100, 101, 102}));
+
+        service.unregisterService(kService);
+        QDBusConnection::disconnectFromBus(QStringLiteral("screensaver"));
+    }
+
+    void soundReturnsAtOnce()
+    {
+        // Whatever this machine has (no device in the test runs), playing never blocks or fails.
+        const QByteArray first = wavOf(22050);
+        const QByteArray second = wavOf(11025);
+        QElapsedTimer timer;
+        timer.start();
+        platform::playSound(reinterpret_cast<const std::uint8_t *>(first.constData()), first.size());
+        platform::playSound(reinterpret_cast<const std::uint8_t *>(second.constData()), second.size());
+        QVERIFY(timer.elapsed() < 900);
+        QTest::qWait(50);
+    }
+
+    void soundIgnoresWhatIsNotPcm_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not RIFF") << QByteArray("hello world, this is not a sound file at all");
+        QTest::newRow("cut short") << wavOf(100).left(50);
+        QByteArray lying = wavOf(10);
+        lying[40] = char(0xff); // data size far past the end
+        QTest::newRow("size past the end") << lying;
+    }
+
+    void soundIgnoresWhatIsNotPcm()
+    {
+        QFETCH(QByteArray, bytes);
+        platform::playSound(reinterpret_cast<const std::uint8_t *>(bytes.constData()), bytes.size());
+        platform::playSound(nullptr, 0);
+    }
+
+private:
+    QProcess bus;
+    QString address;
+};
+
+QTEST_MAIN(PlatformLinuxTest)
+#include "tst_platformlinux.moc"
