@@ -5,10 +5,12 @@ POST /_mock/delay    {"path"?, "method"?, "ms", "count"?=1}
 POST /_mock/drop     {"path"?, "method"?, "count"?=1}   close the connection without an answer
 POST /_mock/offline  {"seconds"?}    refuse connections on the public port, for a time or until /online
 POST /_mock/online
-GET  /_mock/log      every request so far (method, path, query, headers, body, json)
+GET  /_mock/log      every request so far (method, path, query, headers, body, json; cut: the
+                     client hung up before the whole answer was sent)
 POST /_mock/log/clear
 POST /_mock/reset    {"seed"?}        back to the seed fixture (or the given seed object)
 GET  /_mock/state    the whole in-memory data, for assertions
+POST /_mock/update   the update list and files to serve (area_update)
 """
 from core import Reply, error
 

@@ -2,5 +2,6 @@
 import area_auth
 import area_store
 import area_mock
+import area_update
 
-ALL = [area_mock, area_auth, area_store]
+ALL = [area_mock, area_auth, area_store, area_update]
