@@ -1,9 +1,11 @@
 #include "startup.h"
 
 #include "iconprovider.h"
+#include "updater.h"
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -21,6 +23,22 @@ QIcon windowIcon()
     return icon;
 }
 
+// Swaps in a staged update; true when it did and a copy of the program, started with the same
+// arguments, takes over.
+bool updatedAndRelaunched(const QByteArray &updateKey)
+{
+    const bool swapped = updateKey.isEmpty()
+                             ? Updater::applyStaged()
+                             : Updater::applyStaged(QCoreApplication::applicationDirPath(), updateKey);
+    if (!swapped)
+        return false;
+    if (QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1),
+                                QString()))
+        return true;
+    qWarning("Start-up: the updated program could not be started; going on in this process");
+    return false;
+}
+
 } // namespace
 
 QUrl mainDocument()
@@ -28,11 +46,14 @@ QUrl mainDocument()
     return QUrl(QStringLiteral("qrc:/qt/qml/Zanvo/Main.qml"));
 }
 
-int runProgram(int argc, char **argv, const QUrl &rootDocument)
+int runProgram(int argc, char **argv, const QUrl &rootDocument, const QByteArray &updateKey)
 {
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
+
+    if (updatedAndRelaunched(updateKey))
+        return 0;
 
     QGuiApplication::setWindowIcon(windowIcon());
 
@@ -43,6 +64,9 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument)
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
     engine.load(rootDocument);
+
+    // Created now so that its update checks run even when no screen reads it.
+    engine.singletonInstance<Updater *>(qmlTypeId("Zanvo", 1, 0, "Updater"));
 
     return QGuiApplication::exec();
 }

@@ -1,0 +1,183 @@
+#include "updatelist.h"
+
+#include "platform/platform.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace updatelist {
+
+namespace {
+
+constexpr char kNotSigned[] = "Updater: the update list is not signed by the release key";
+constexpr char kBadAppOrVersion[] = "Updater: the update list is for another app or has a bad version";
+constexpr char kBadFile[] = "Updater: the update list names a bad file";
+
+constexpr qsizetype kSignatureSize = 64;
+
+// Both patterns must match the whole text: a trailing line break is refused too.
+const QRegularExpression &versionRe()
+{
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral(R"(\d+(\.\d+){0,3})")));
+    return re;
+}
+
+const QRegularExpression &shaRe()
+{
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{64}")));
+    return re;
+}
+
+// Standard base64 in strict mode: white space or any other stray character fails.
+std::optional<QByteArray> strictBase64(const QJsonValue &value)
+{
+    auto result = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
+                                                 QByteArray::Base64Encoding
+                                                     | QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        return std::nullopt;
+    return std::move(result.decoded);
+}
+
+bool signatureValid(const QByteArray &manifest, const QByteArray &signature, const QByteArray &publicKey)
+{
+    const auto bytes = [](const QByteArray &a) { return platform::Bytes(a.begin(), a.end()); };
+    const QByteArray digest = QCryptographicHash::hash(manifest, QCryptographicHash::Sha256);
+    return platform::verifyP256(bytes(publicKey), bytes(digest), bytes(signature));
+}
+
+// A JSON number truncated toward zero; anything else, or a number beyond 64 bits, is -1.
+qint64 sizeOf(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return -1;
+    const double truncated = std::trunc(value.toDouble());
+    if (!(truncated > -9.2e18 && truncated < 9.2e18))
+        return -1;
+    return static_cast<qint64>(truncated);
+}
+
+bool pathAllowed(const QString &path)
+{
+    if (path.isEmpty() || path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char(':'))
+        || path.startsWith(QLatin1Char('/')) || path == QLatin1String(kList)
+        || path.startsWith(QLatin1String("_update/")) || path.endsWith(QLatin1String(".old")))
+        return false;
+    const QStringList pieces = path.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    for (const QString &piece : pieces) {
+        if (piece.isEmpty() || piece == QLatin1String(".") || piece == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+bool fileAllowed(const Updater::File &file)
+{
+    return pathAllowed(file.path) && shaRe().match(QString::fromLatin1(file.sha256)).hasMatch() && file.size >= 0;
+}
+
+} // namespace
+
+std::optional<List> parseList(const QByteArray &bytes, const QByteArray &publicKey)
+{
+    const QJsonObject outer = QJsonDocument::fromJson(bytes).object();
+    const auto manifest = strictBase64(outer.value(QLatin1String("manifest")));
+    const auto signature = strictBase64(outer.value(QLatin1String("signature")));
+    if (!manifest || !signature || signature->size() != kSignatureSize
+        || !signatureValid(*manifest, *signature, publicKey)) {
+        qWarning("%s", kNotSigned);
+        return std::nullopt;
+    }
+
+    const QJsonObject object = QJsonDocument::fromJson(*manifest).object();
+    List list;
+    list.version = object.value(QLatin1String("version")).toString();
+    if (object.value(QLatin1String("app")).toString() != QLatin1String(kApp)
+        || !versionRe().match(list.version).hasMatch()) {
+        qWarning("%s", kBadAppOrVersion);
+        return std::nullopt;
+    }
+
+    const QJsonArray files = object.value(QLatin1String("files")).toArray();
+    for (const QJsonValue &value : files) {
+        const QJsonObject entry = value.toObject();
+        Updater::File file;
+        file.path = entry.value(QLatin1String("path")).toString();
+        file.sha256 = entry.value(QLatin1String("sha256")).toString().toLatin1();
+        file.size = sizeOf(entry.value(QLatin1String("size")));
+        if (!fileAllowed(file)) {
+            qWarning("%s", kBadFile);
+            return std::nullopt;
+        }
+        list.files.append(file);
+    }
+    if (list.files.isEmpty())
+        return std::nullopt;
+    return list;
+}
+
+std::optional<List> readList(const QString &path, const QByteArray &publicKey)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parseList(file.readAll(), publicKey);
+}
+
+int compareVersions(const QString &a, const QString &b)
+{
+    const QStringList left = a.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    const QStringList right = b.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    const auto number = [](const QStringList &pieces, qsizetype i) {
+        bool ok = false;
+        const int value = i < pieces.size() ? pieces.at(i).toInt(&ok, 10) : 0;
+        return ok ? value : 0;
+    };
+    for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const int x = number(left, i);
+        const int y = number(right, i);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+QByteArray fileSha(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result().toHex();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString stageDir(const QString &programDir)
+{
+    return programDir + QStringLiteral("/_update");
+}
+
+} // namespace updatelist

@@ -1,0 +1,43 @@
+// The update list: a signed manifest naming the application, its newest version and every
+// file of that version. Read by the update check and by the swap at start-up; keeps no state.
+#pragma once
+
+#include "updater.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace updatelist {
+
+// File name of the installed list in the program's folder and of the staged list.
+inline constexpr char kList[] = "zanvo-update.json";
+// The only application a list may name.
+inline constexpr char kApp[] = "zanvo-desktop";
+
+struct List {
+    QString version;
+    QList<Updater::File> files; // in the manifest's order, never empty
+};
+
+// Verifies and reads a list: strict base64, an ECDSA P-256 signature over the manifest bytes
+// by publicKey (X then Y, 64 bytes), the application, the version and every file entry.
+// Nothing when any of it fails; a refused list is logged with one warning.
+std::optional<List> parseList(const QByteArray &bytes, const QByteArray &publicKey);
+// The file read whole and parsed; nothing (and no log line) when it cannot be read.
+std::optional<List> readList(const QString &path, const QByteArray &publicKey);
+
+// -1, 0 or 1 as a is below, equal to or above b ("1.2" equals "1.2.0", "1.10" is above "1.9").
+int compareVersions(const QString &a, const QString &b);
+
+// The lowercase hexadecimal SHA-256 of the whole file; empty when it cannot be read.
+QByteArray fileSha(const QString &path);
+// Creates the file's folder and writes the bytes by save-and-replace; on failure the previous
+// file stays as it was.
+bool writeFile(const QString &path, const QByteArray &bytes);
+// The staging folder of a program folder.
+QString stageDir(const QString &programDir);
+
+} // namespace updatelist

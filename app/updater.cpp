@@ -1,0 +1,324 @@
+#include "updater.h"
+
+#include "updatelist.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSettings>
+
+#include <memory>
+
+using namespace updatelist;
+
+namespace {
+
+// The release public key: X then Y of a P-256 point, big-endian. Lists must be signed with
+// its private half, which is kept off the source tree.
+constexpr char kPublicKey[] = "596d240a391a1f2eb7166276bc4e3b5b80da4958630d9ee490914b5196fb0a69"
+                              "70f8a690e59b261426b47d73f0b44df94c5c7d7ef3b5fb64c56a20108cd60080";
+constexpr char kDefaultBaseUrl[] = "https://api.zanvo.app";
+constexpr char kNoListVersion[] = "0.1.3";
+
+constexpr int kCheckIntervalMs = 4 * 60 * 60 * 1000;
+constexpr int kFirstCheckMs = 60000;
+constexpr int kFirstCheckWithUrlMs = 5000;
+constexpr int kOldCopiesDelayMs = 30000;
+constexpr int kListTimeoutMs = 30000;
+constexpr int kFileTimeoutMs = 300000;
+
+constexpr char kTooLarge[] = "the download is larger than the file's listed size";
+
+// The store server's base URL, by the same rule as the session's.
+QString baseUrl()
+{
+    QString url = qEnvironmentVariableIsSet("ZANVO_BASE_URL")
+                      ? qEnvironmentVariable("ZANVO_BASE_URL")
+                      : QSettings().value(QStringLiteral("server/baseUrl"), QString::fromLatin1(kDefaultBaseUrl)).toString();
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}
+
+QString installedPath(const QString &programDir, const QString &path)
+{
+    return programDir + QLatin1Char('/') + path;
+}
+
+QString stagedPath(const QString &programDir, const QString &path)
+{
+    return stageDir(programDir) + QStringLiteral("/files/") + path;
+}
+
+QString oldPath(const QString &path)
+{
+    return path + QStringLiteral(".old");
+}
+
+void deleteStage(const QString &programDir)
+{
+    QDir(stageDir(programDir)).removeRecursively();
+}
+
+struct Done {
+    QString installed;
+    bool hadPrevious = false;
+};
+
+// Undoes the moves made, newest first; failures are ignored.
+void rollBack(const QList<Done> &done)
+{
+    for (auto it = done.crbegin(); it != done.crend(); ++it) {
+        QFile::remove(it->installed);
+        if (it->hadPrevious)
+            QFile::rename(oldPath(it->installed), it->installed);
+    }
+}
+
+} // namespace
+
+Updater::Updater(QObject *parent)
+    : Updater(QCoreApplication::applicationDirPath(), releaseKey(), parent)
+{
+}
+
+Updater::Updater(const QString &programDir, const QByteArray &publicKey, QObject *parent)
+    : QObject(parent)
+    , m_programDir(programDir)
+    , m_publicKey(publicKey)
+{
+    const auto installed = readList(installedPath(m_programDir, QLatin1String(kList)), m_publicKey);
+    m_version = installed ? installed->version : QString::fromLatin1(kNoListVersion);
+    m_status = QStringLiteral("off");
+    if (!installed || qEnvironmentVariableIsSet("ZANVO_NO_UPDATE"))
+        return;
+
+    auto *oldCopies = new QTimer(this);
+    oldCopies->setObjectName(QStringLiteral("oldCopiesTimer"));
+    oldCopies->setSingleShot(true);
+    oldCopies->setInterval(kOldCopiesDelayMs);
+    connect(oldCopies, &QTimer::timeout, this, [this, files = installed->files] {
+        for (const File &file : files)
+            QFile::remove(oldPath(installedPath(m_programDir, file.path)));
+    });
+    oldCopies->start();
+
+    m_listUrl = qEnvironmentVariableIsSet("ZANVO_UPDATE_URL")
+                    ? QUrl(qEnvironmentVariable("ZANVO_UPDATE_URL"), QUrl::TolerantMode)
+                    : QUrl(baseUrl() + QStringLiteral("/api/desktop/update"), QUrl::TolerantMode);
+    m_status = QStringLiteral("idle");
+
+    m_checkTimer.setObjectName(QStringLiteral("checkTimer"));
+    m_checkTimer.setInterval(kCheckIntervalMs);
+    connect(&m_checkTimer, &QTimer::timeout, this, &Updater::check);
+    m_checkTimer.start();
+
+    auto *firstCheck = new QTimer(this);
+    firstCheck->setObjectName(QStringLiteral("firstCheckTimer"));
+    firstCheck->setSingleShot(true);
+    firstCheck->setInterval(qEnvironmentVariableIsSet("ZANVO_UPDATE_URL") ? kFirstCheckWithUrlMs : kFirstCheckMs);
+    connect(firstCheck, &QTimer::timeout, this, &Updater::check);
+    firstCheck->start();
+}
+
+QByteArray Updater::releaseKey()
+{
+    return QByteArray::fromHex(kPublicKey);
+}
+
+void Updater::setStatus(const QString &status, const QString &pendingVersion)
+{
+    if (status == m_status && pendingVersion == m_pendingVersion)
+        return;
+    m_status = status;
+    m_pendingVersion = pendingVersion;
+    emit changed();
+}
+
+void Updater::check()
+{
+    if (m_status == QLatin1String("checking") || m_status == QLatin1String("downloading"))
+        return;
+    setStatus(QStringLiteral("checking"), QString());
+
+    QNetworkRequest request(m_listUrl);
+    request.setTransferTimeout(kListTimeoutMs);
+    QNetworkReply *reply = m_network.get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            qWarning("Updater: no update list: %s", qPrintable(reply->errorString()));
+            setStatus(QStringLiteral("error"), QString());
+            return;
+        }
+        onList(reply->readAll(), reply->url());
+    });
+}
+
+void Updater::onList(const QByteArray &bytes, const QUrl &url)
+{
+    const auto list = parseList(bytes, m_publicKey);
+    if (!list) {
+        setStatus(QStringLiteral("error"), QString());
+        return;
+    }
+    if (compareVersions(list->version, m_version) <= 0) {
+        setStatus(QStringLiteral("idle"), QString());
+        return;
+    }
+
+    const QString stage = stageDir(m_programDir);
+    const auto staged = readList(stage + QLatin1Char('/') + QLatin1String(kList), m_publicKey);
+    if (staged && staged->version == list->version) {
+        if (QFile::exists(stage + QStringLiteral("/ready"))) {
+            setStatus(QStringLiteral("ready"), list->version);
+            return;
+        }
+    } else {
+        deleteStage(m_programDir);
+    }
+
+    if (!writeFile(stage + QLatin1Char('/') + QLatin1String(kList), bytes)) {
+        setStatus(QStringLiteral("error"), QString());
+        return;
+    }
+
+    QHash<QString, QByteArray> installedShas;
+    if (const auto installed = readList(installedPath(m_programDir, QLatin1String(kList)), m_publicKey)) {
+        for (const File &file : installed->files)
+            installedShas.insert(file.path, file.sha256);
+    }
+
+    // A file counts as installed only when the file on disk really has the listed digest, so
+    // one damaged local file is fetched again instead of failing every swap.
+    m_queue.clear();
+    for (const File &file : list->files) {
+        const bool installed = installedShas.value(file.path) == file.sha256
+                               && fileSha(installedPath(m_programDir, file.path)) == file.sha256;
+        const bool alreadyStaged = fileSha(stagedPath(m_programDir, file.path)) == file.sha256;
+        if (!installed && !alreadyStaged)
+            m_queue.append(file);
+    }
+
+    m_filesUrl = url.resolved(QUrl(QStringLiteral("files/")));
+    setStatus(QStringLiteral("downloading"), list->version);
+    downloadNext();
+}
+
+void Updater::downloadNext()
+{
+    const QString stage = stageDir(m_programDir);
+    if (m_queue.isEmpty()) {
+        if (writeFile(stage + QStringLiteral("/ready"), QByteArray()))
+            setStatus(QStringLiteral("ready"), m_pendingVersion);
+        else
+            setStatus(QStringLiteral("error"), QString());
+        return;
+    }
+
+    const File file = m_queue.first();
+    QNetworkRequest request(m_filesUrl.resolved(QUrl(QString::fromLatin1(file.sha256))));
+    request.setTransferTimeout(kFileTimeoutMs);
+    QNetworkReply *reply = m_network.get(request);
+
+    // Stop as soon as the body grows past the listed size, or announces that it will.
+    auto tooLarge = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply, size = file.size, tooLarge](qint64 received, qint64 total) {
+        if (!*tooLarge && (received > size || total > size)) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, file, tooLarge] {
+        reply->deleteLater();
+        const QByteArray body = *tooLarge ? QByteArray() : reply->readAll();
+        const bool accepted = !*tooLarge && reply->error() == QNetworkReply::NoError && body.size() == file.size
+                              && QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() == file.sha256
+                              && writeFile(stagedPath(m_programDir, file.path), body);
+        if (!accepted) {
+            const QString reason = *tooLarge ? QString::fromLatin1(kTooLarge) : reply->errorString();
+            qWarning("Updater: %s failed: %s", qPrintable(file.path), qPrintable(reason));
+            setStatus(QStringLiteral("error"), QString());
+            return;
+        }
+        m_queue.removeFirst();
+        downloadNext();
+    });
+}
+
+bool Updater::applyStaged()
+{
+    return applyStaged(QCoreApplication::applicationDirPath(), releaseKey());
+}
+
+bool Updater::applyStaged(const QString &programDir, const QByteArray &publicKey)
+{
+    const QString stage = stageDir(programDir);
+    if (!QFile::exists(stage + QStringLiteral("/ready")))
+        return false;
+    const auto installed = readList(installedPath(programDir, QLatin1String(kList)), publicKey);
+    if (!installed)
+        return false;
+
+    QByteArray stagedBytes;
+    QFile stagedFile(stage + QLatin1Char('/') + QLatin1String(kList));
+    if (stagedFile.open(QIODevice::ReadOnly))
+        stagedBytes = stagedFile.readAll();
+    stagedFile.close();
+    const auto staged = parseList(stagedBytes, publicKey);
+    if (!staged || compareVersions(staged->version, installed->version) <= 0) {
+        deleteStage(programDir);
+        return false;
+    }
+
+    // Verify everything before touching anything. A path named twice is moved once: a second
+    // move would delete the first one's previous copy and leave nothing to restore.
+    QList<std::pair<QString, QString>> moves;
+    QStringList moved;
+    for (const File &file : staged->files) {
+        const QString from = stagedPath(programDir, file.path);
+        const QString to = installedPath(programDir, file.path);
+        const bool hasStagedCopy = QFile::exists(from);
+        if (fileSha(hasStagedCopy ? from : to) != file.sha256) {
+            deleteStage(programDir);
+            return false;
+        }
+        if (hasStagedCopy && !moved.contains(to)) {
+            moves.append({from, to});
+            moved.append(to);
+        }
+    }
+
+    QList<Done> done;
+    for (const auto &[from, to] : std::as_const(moves)) {
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile::remove(oldPath(to));
+        const bool existed = QFile::exists(to);
+        if (existed && !QFile::rename(to, oldPath(to))) {
+            rollBack(done);
+            deleteStage(programDir);
+            return false;
+        }
+        if (!QFile::rename(from, to)) {
+            if (existed)
+                QFile::rename(oldPath(to), to);
+            rollBack(done);
+            deleteStage(programDir);
+            return false;
+        }
+        done.append({to, existed});
+    }
+
+    if (!writeFile(installedPath(programDir, QLatin1String(kList)), stagedBytes)) {
+        rollBack(done);
+        deleteStage(programDir);
+        return false;
+    }
+    deleteStage(programDir);
+    return !moves.isEmpty();
+}

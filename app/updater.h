@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+// Keeps the program up to date while it runs: reads the installed update list, fetches the
+// server's signed list soon after start and every four hours, downloads the files of a newer
+// version into the staging folder and marks it ready; the next start swaps it in (applyStaged).
+class Updater : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString version READ version CONSTANT)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(QString pendingVersion READ pendingVersion NOTIFY changed)
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    // One file of an update list: its path below the program's folder ("/" as separator),
+    // the lowercase hexadecimal SHA-256 of its contents and its length in bytes.
+    struct File {
+        QString path;
+        QByteArray sha256;
+        qint64 size = -1;
+    };
+
+    // Works on the program's own folder and trusts lists signed by the release key.
+    explicit Updater(QObject *parent = nullptr);
+    // Works on the given program folder and trusts lists signed by the given P-256 public
+    // key (64 bytes, X then Y).
+    Updater(const QString &programDir, const QByteArray &publicKey, QObject *parent = nullptr);
+
+    // Swaps a staged, complete and verified newer version into the program's folder; true when
+    // at least one file was replaced, so the program must start again. Runs before any window.
+    static bool applyStaged();
+    static bool applyStaged(const QString &programDir, const QByteArray &publicKey);
+
+    // The release public key: X then Y of a P-256 point, 64 bytes.
+    static QByteArray releaseKey();
+
+    QString version() const { return m_version; }
+    QString status() const { return m_status; }
+    QString pendingVersion() const { return m_pendingVersion; }
+
+    // Assigns both and emits changed() once when either differs.
+    void setStatus(const QString &status, const QString &pendingVersion);
+    // Starts one check unless a check or download is under way.
+    void check();
+    // Handles the list the server returned from url.
+    void onList(const QByteArray &bytes, const QUrl &url);
+    // Fetches the first queued file, or marks the stage ready when none is left.
+    void downloadNext();
+
+signals:
+    void changed();
+
+private:
+    QString m_programDir;
+    QByteArray m_publicKey;
+    QNetworkAccessManager m_network;
+    QTimer m_checkTimer;
+    QUrl m_listUrl;
+    QUrl m_filesUrl;
+    QString m_version;
+    QString m_status;
+    QString m_pendingVersion;
+    QList<File> m_queue;
+};

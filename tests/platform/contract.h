@@ -1,0 +1,11 @@
+// The system-specific steps of the platform contract test: whatever the implementation needs
+// around the checks (on Linux the application's names, which fix its data folders), and what the
+// system lets a test observe of a request it cannot otherwise see.
+#pragma once
+
+// Runs `checks` inside that setting and returns its result.
+int runWithPlatform(int argc, char **argv, int (*checks)());
+
+// The keep-awake request of this thread as the system holds it: 1 when the system and the
+// display are kept awake, 0 when not, -1 when the system does not show it.
+int heldKeepAwake();

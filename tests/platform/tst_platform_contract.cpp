@@ -1,0 +1,299 @@
+// The contract of the platform layer, in standard C++ only, so that the same checks run against
+// every system's implementation. Prints one line per check and closes with "N passed, M failed";
+// exits with 1 when any check failed.
+#include "contract.h"
+#include "p256_fixture.h"
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using platform::Bytes;
+
+namespace {
+
+int passedCount = 0;
+int failedCount = 0;
+
+void check(bool ok, const std::string &name)
+{
+    (ok ? passedCount : failedCount) += 1;
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", name.c_str());
+}
+
+Bytes bytesOf(const std::string &text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+template <std::size_t N>
+Bytes bytesOf(const std::uint8_t (&array)[N])
+{
+    return Bytes(array, array + N);
+}
+
+Bytes everyByteValue()
+{
+    Bytes bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(i));
+    return bytes;
+}
+
+Bytes pattern(std::size_t size)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 131 + 7) % 251);
+    return bytes;
+}
+
+bool contains(const Bytes &haystack, const Bytes &needle)
+{
+    if (needle.empty() || haystack.size() < needle.size())
+        return false;
+    for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
+        if (std::equal(needle.begin(), needle.end(), haystack.begin() + static_cast<long>(i)))
+            return true;
+    }
+    return false;
+}
+
+Bytes flipped(Bytes bytes, std::size_t index)
+{
+    bytes[index] ^= 0x01;
+    return bytes;
+}
+
+// --- credential store ---------------------------------------------------------------------
+
+const std::string kTarget = "Zanvo Contract/session-token";
+const std::string kOtherTarget = "Zanvo Contract/\xd8\xac\xd9\x84\xd8\xb3\xd8\xa9-\xc3\xa9"; // Arabic, é
+
+bool readsBack(const std::string &target, const Bytes &expected)
+{
+    Bytes got;
+    return platform::readCredential(target, got) && got == expected;
+}
+
+void credentialChecks()
+{
+    platform::deleteCredential(kTarget);
+    platform::deleteCredential(kOtherTarget);
+    Bytes none;
+    check(!platform::readCredential(kTarget, none), "credential: a missing target reads as nothing");
+
+    struct Case {
+        const char *name;
+        Bytes secret;
+    };
+    const std::vector<Case> secrets = {
+        {"ASCII token", bytesOf("eyJhbGciOiJIUzI1NiJ9.payload.sig")},
+        {"UTF-8 token", bytesOf("\xd8\xaa\xd9\x88\xd9\x83\xd9\x86-caf\xc3\xa9-\xe2\x82\xac")},
+        {"every byte value", everyByteValue()},
+        {"2000-byte token", pattern(2000)},
+    };
+    for (const Case &c : secrets) {
+        const bool written = platform::writeCredential(kTarget, c.secret);
+        check(written && readsBack(kTarget, c.secret),
+              std::string("credential: write then read gives the same bytes (") + c.name + ")");
+    }
+
+    platform::writeCredential(kTarget, bytesOf("first"));
+    platform::writeCredential(kTarget, bytesOf("second"));
+    check(readsBack(kTarget, bytesOf("second")), "credential: a second write replaces the first");
+
+    check(platform::writeCredential(kOtherTarget, bytesOf("other")) && readsBack(kOtherTarget, bytesOf("other"))
+              && readsBack(kTarget, bytesOf("second")),
+          "credential: a non-ASCII target is its own credential");
+
+    platform::deleteCredential(kTarget);
+    check(!platform::readCredential(kTarget, none), "credential: removed target reads as nothing");
+    check(readsBack(kOtherTarget, bytesOf("other")), "credential: removing one target keeps the other");
+    platform::deleteCredential(kTarget);
+    check(!platform::readCredential(kTarget, none), "credential: removing a missing target does nothing");
+
+    platform::writeCredential(kOtherTarget, bytesOf("before"));
+    platform::writeCredential(kOtherTarget, Bytes());
+    check(!platform::readCredential(kOtherTarget, none),
+          "credential: an empty secret replaces the earlier one and reads as nothing");
+    platform::deleteCredential(kOtherTarget);
+}
+
+// --- data protection ----------------------------------------------------------------------
+
+void protectionChecks()
+{
+    struct Case {
+        const char *name;
+        Bytes plain;
+    };
+    const std::vector<Case> cases = {
+        {"empty", Bytes()},
+        {"text", bytesOf("{\"owner:0550123456\":{\"token\":\"abc\"}}")},
+        {"every byte value", everyByteValue()},
+        {"256 KiB", pattern(256 * 1024)},
+    };
+    for (const Case &c : cases) {
+        const Bytes sealed = platform::protectData(c.plain);
+        check(!sealed.empty() && platform::unprotectData(sealed) == c.plain,
+              std::string("protection: round trip gives the same bytes (") + c.name + ")");
+    }
+
+    const Bytes secret = bytesOf("a secret that must never be stored in clear");
+    const Bytes sealed = platform::protectData(secret);
+    check(!sealed.empty() && !contains(sealed, secret), "protection: the protected form hides the plain bytes");
+
+    struct Bad {
+        const char *name;
+        Bytes bytes;
+    };
+    std::vector<Bad> bad = {
+        {"empty input", Bytes()},
+        {"never protected", bytesOf("plain bytes that were never protected")},
+        {"truncated", Bytes(sealed.begin(), sealed.end() - 1)},
+        {"half of it", Bytes(sealed.begin(), sealed.begin() + static_cast<long>(sealed.size() / 2))},
+    };
+    // A header may hold fields that do not change the outcome, so the damage goes into the
+    // encrypted data (well inside it, 100 bytes before the end) and into its check value at the end.
+    const Bytes record = pattern(300);
+    const Bytes sealedRecord = platform::protectData(record);
+    if (sealedRecord.size() > record.size()) {
+        bad.push_back({"first byte changed", flipped(sealedRecord, 0)});
+        bad.push_back({"encrypted byte changed", flipped(sealedRecord, sealedRecord.size() - 100)});
+        bad.push_back({"last byte changed", flipped(sealedRecord, sealedRecord.size() - 1)});
+    } else {
+        check(false, "protection: a 300-byte record protects to more bytes than it has");
+    }
+    for (const Bad &b : bad) {
+        check(platform::unprotectData(b.bytes).empty(),
+              std::string("protection: damaged or foreign data unprotects to nothing (") + b.name + ")");
+    }
+}
+
+// --- signature ----------------------------------------------------------------------------
+
+void signatureChecks()
+{
+    const Bytes key = bytesOf(fixture::kPublicKeyXY);
+    const Bytes digest = bytesOf(fixture::kDigest);
+    const Bytes signature = bytesOf(fixture::kSignatureRS);
+    check(platform::verifyP256(key, digest, signature), "signature: an OpenSSL signature verifies");
+
+    Bytes offCurve = key;
+    offCurve[63] ^= 0x01;
+    Bytes zeroR = signature;
+    std::fill(zeroR.begin(), zeroR.begin() + 32, 0);
+    struct Case {
+        const char *name;
+        Bytes key, digest, signature;
+    };
+    const std::vector<Case> cases = {
+        {"r changed", key, digest, flipped(signature, 5)},
+        {"s changed", key, digest, flipped(signature, 63)},
+        {"r is zero", key, digest, zeroR},
+        {"digest changed", key, flipped(digest, 0), signature},
+        {"another key", bytesOf(fixture::kOtherPublicKeyXY), digest, signature},
+        {"key off the curve", offCurve, digest, signature},
+        {"63-byte key", Bytes(key.begin(), key.end() - 1), digest, signature},
+        {"31-byte digest", key, Bytes(digest.begin(), digest.end() - 1), signature},
+        {"63-byte signature", key, digest, Bytes(signature.begin(), signature.end() - 1)},
+        {"65-byte signature", key, digest, [&] { Bytes s = signature; s.push_back(0); return s; }()},
+        {"empty inputs", Bytes(), Bytes(), Bytes()},
+    };
+    for (const Case &c : cases) {
+        check(!platform::verifyP256(c.key, c.digest, c.signature),
+              std::string("signature: refused (") + c.name + ")");
+    }
+}
+
+// --- keep-awake and sound -----------------------------------------------------------------
+
+void keepAwakeChecks()
+{
+    // Where the system shows the request (-1 where it does not), it follows each call.
+    auto held = [](int expected) {
+        const int state = heldKeepAwake();
+        return state == -1 || state == expected;
+    };
+    platform::setKeepAwake(true);
+    const bool on = held(1);
+    platform::setKeepAwake(true);
+    const bool stillOn = held(1);
+    platform::setKeepAwake(false);
+    const bool off = held(0);
+    platform::setKeepAwake(false);
+    platform::setKeepAwake(false);
+    const bool stillOff = held(0);
+    check(on && stillOn, "keep-awake: on keeps the system and the display awake");
+    check(off && stillOff, "keep-awake: off withdraws the request, and a surplus off is accepted");
+}
+
+void putLittleEndian(Bytes &bytes, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A PCM WAV file (22050 Hz, mono, 16 bits) of silence.
+Bytes silentWav(std::uint32_t samples)
+{
+    const std::uint32_t dataSize = samples * 2;
+    Bytes wav = bytesOf("RIFF");
+    putLittleEndian(wav, dataSize + 36, 4);
+    for (char c : std::string("WAVEfmt "))
+        wav.push_back(static_cast<std::uint8_t>(c));
+    putLittleEndian(wav, 16, 4);
+    putLittleEndian(wav, 1, 2);
+    putLittleEndian(wav, 1, 2);
+    putLittleEndian(wav, 22050, 4);
+    putLittleEndian(wav, 44100, 4);
+    putLittleEndian(wav, 2, 2);
+    putLittleEndian(wav, 16, 2);
+    for (char c : std::string("data"))
+        wav.push_back(static_cast<std::uint8_t>(c));
+    putLittleEndian(wav, dataSize, 4);
+    wav.resize(wav.size() + dataSize, 0);
+    return wav;
+}
+
+void soundChecks()
+{
+    // The bytes stay valid until the end of the program, as the layer asks.
+    static const Bytes longSound = silentWav(22050 * 5);
+    static const Bytes shortSound = silentWav(22050 / 10);
+    static const Bytes garbage = bytesOf("RIFF\xff\xff\xff\x7fWAVE and nothing more");
+
+    const auto start = std::chrono::steady_clock::now();
+    platform::playSound(longSound.data(), longSound.size());
+    const auto took = std::chrono::steady_clock::now() - start;
+    check(took < std::chrono::milliseconds(2500), "sound: a 5 s sound returns at once");
+
+    platform::playSound(shortSound.data(), shortSound.size());
+    platform::playSound(shortSound.data(), 20);
+    platform::playSound(garbage.data(), garbage.size());
+    platform::playSound(nullptr, 0);
+    check(true, "sound: a replacing sound, a cut header, garbage and no bytes are accepted");
+}
+
+int runChecks()
+{
+    credentialChecks();
+    protectionChecks();
+    signatureChecks();
+    keepAwakeChecks();
+    soundChecks();
+    std::printf("%d passed, %d failed\n", passedCount, failedCount);
+    std::fflush(stdout);
+    return failedCount == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runWithPlatform(argc, argv, runChecks);
+}

@@ -1,0 +1,230 @@
+#include "updatefixture.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+
+#include <openssl/bio.h>
+#include <openssl/core_names.h>
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+struct SigningKey::Key {
+    EVP_PKEY *pkey = nullptr;
+};
+
+SigningKey::SigningKey()
+    : m_key(std::make_unique<Key>())
+{
+    m_key->pkey = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+}
+
+SigningKey::~SigningKey()
+{
+    EVP_PKEY_free(m_key->pkey);
+}
+
+QByteArray SigningKey::publicKey() const
+{
+    unsigned char point[65];
+    size_t size = 0;
+    if (!EVP_PKEY_get_octet_string_param(m_key->pkey, OSSL_PKEY_PARAM_PUB_KEY, point, sizeof point, &size)
+        || size != 65 || point[0] != 0x04)
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(point + 1), 64);
+}
+
+QByteArray SigningKey::sign(const QByteArray &message) const
+{
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    size_t size = 0;
+    QByteArray der;
+    if (EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, m_key->pkey) == 1
+        && EVP_DigestSign(ctx, nullptr, &size, reinterpret_cast<const unsigned char *>(message.constData()),
+                          size_t(message.size()))
+               == 1) {
+        der.resize(qsizetype(size));
+        if (EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(der.data()), &size,
+                           reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
+            == 1)
+            der.resize(qsizetype(size));
+        else
+            der.clear();
+    }
+    EVP_MD_CTX_free(ctx);
+
+    const auto *p = reinterpret_cast<const unsigned char *>(der.constData());
+    ECDSA_SIG *sig = d2i_ECDSA_SIG(nullptr, &p, long(der.size()));
+    if (!sig)
+        return {};
+    // r and s padded to 32 bytes each: a short number would otherwise give a short signature.
+    QByteArray rs(64, '\0');
+    BN_bn2binpad(ECDSA_SIG_get0_r(sig), reinterpret_cast<unsigned char *>(rs.data()), 32);
+    BN_bn2binpad(ECDSA_SIG_get0_s(sig), reinterpret_cast<unsigned char *>(rs.data()) + 32, 32);
+    ECDSA_SIG_free(sig);
+    return rs;
+}
+
+QByteArray SigningKey::privatePem() const
+{
+    BIO *bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(bio, m_key->pkey, nullptr, nullptr, 0, nullptr, nullptr);
+    char *data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    QByteArray pem(data, qsizetype(size));
+    BIO_free(bio);
+    return pem;
+}
+
+namespace updatefixture {
+
+QByteArray sha(const QByteArray &contents)
+{
+    return QCryptographicHash::hash(contents, QCryptographicHash::Sha256).toHex();
+}
+
+QJsonObject entry(const QString &path, const QByteArray &contents)
+{
+    return {{QStringLiteral("path"), path},
+            {QStringLiteral("sha256"), QString::fromLatin1(sha(contents))},
+            {QStringLiteral("size"), contents.size()}};
+}
+
+QByteArray manifest(const QString &version, const QJsonArray &files, const QString &app)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("app"), app},
+                                     {QStringLiteral("version"), version},
+                                     {QStringLiteral("files"), files}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray listDocument(const QByteArray &manifest, const QByteArray &signature)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("manifest"), QString::fromLatin1(manifest.toBase64())},
+                                     {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray signedList(const SigningKey &key, const QByteArray &manifest)
+{
+    return listDocument(manifest, key.sign(manifest));
+}
+
+namespace {
+
+QByteArray flipped(QByteArray bytes, qsizetype at)
+{
+    bytes[at] = char(bytes.at(at) ^ 0x01);
+    return bytes;
+}
+
+QByteArray withBase64(const QString &manifestText, const QString &signatureText)
+{
+    QJsonObject list;
+    if (!manifestText.isNull())
+        list.insert(QStringLiteral("manifest"), manifestText);
+    if (!signatureText.isNull())
+        list.insert(QStringLiteral("signature"), signatureText);
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
+{
+    const QByteArray good = "good contents";
+    const QJsonObject goodEntry = entry(QStringLiteral("sub/dir/app.dll"), good);
+    const QByteArray m = manifest(version, {goodEntry});
+    const QByteArray sig = key.sign(m);
+    const QString m64 = QString::fromLatin1(m.toBase64());
+    const QString s64 = QString::fromLatin1(sig.toBase64());
+    const SigningKey otherKey;
+
+    QList<RefusedList> rows;
+    const auto add = [&rows](const char *name, const QByteArray &bytes, const char *warning) {
+        rows.append({name, bytes, QByteArray(warning)});
+    };
+
+    // The signature and its encoding.
+    add("manifest byte flipped", listDocument(flipped(m, m.size() / 2), sig), kNotSigned);
+    add("signature byte flipped", listDocument(m, flipped(sig, 10)), kNotSigned);
+    add("signature of 63 bytes", listDocument(m, sig.left(63)), kNotSigned);
+    add("signature of 65 bytes", listDocument(m, sig + '\0'), kNotSigned);
+    add("signature missing", withBase64(m64, QString()), kNotSigned);
+    add("manifest missing", withBase64(QString(), s64), kNotSigned);
+    add("signed by another key", listDocument(m, otherKey.sign(m)), kNotSigned);
+    add("manifest base64 with a space", withBase64(m64.left(8) + u' ' + m64.mid(8), s64), kNotSigned);
+    add("manifest base64 with a line break", withBase64(m64.left(8) + u'\n' + m64.mid(8), s64), kNotSigned);
+    add("signature base64 with a space", withBase64(m64, s64.left(8) + u' ' + s64.mid(8)), kNotSigned);
+    add("signature base64 url alphabet", withBase64(m64, QString::fromLatin1(sig.toBase64(QByteArray::Base64UrlEncoding))),
+        kNotSigned);
+    add("not a JSON object", QByteArray("[1,2,3]"), kNotSigned);
+    add("not JSON", QByteArray("<html>hello</html>"), kNotSigned);
+
+    // The application and the version, each properly signed.
+    const auto signedManifest = [&key](const QByteArray &manifestBytes) { return signedList(key, manifestBytes); };
+    add("app in other letter case", signedManifest(manifest(version, {goodEntry}, QStringLiteral("Zanvo-Desktop"))),
+        kBadAppOrVersion);
+    add("app missing", signedManifest(QJsonDocument(QJsonObject{{QStringLiteral("version"), version},
+                                                                {QStringLiteral("files"), QJsonArray{goodEntry}}})
+                                          .toJson(QJsonDocument::Compact)),
+        kBadAppOrVersion);
+    add("version of five numbers", signedManifest(manifest(QStringLiteral("1.2.3.4.5"), {goodEntry})), kBadAppOrVersion);
+    add("version 1.2-beta", signedManifest(manifest(QStringLiteral("1.2-beta"), {goodEntry})), kBadAppOrVersion);
+    add("version with a trailing dot", signedManifest(manifest(QStringLiteral("1.2."), {goodEntry})), kBadAppOrVersion);
+    add("version empty", signedManifest(manifest(QString(), {goodEntry})), kBadAppOrVersion);
+    add("version with a trailing line break", signedManifest(manifest(version + u'\n', {goodEntry})),
+        kBadAppOrVersion);
+    add("manifest not JSON", signedManifest(QByteArray("zanvo-desktop 9.9")), kBadAppOrVersion);
+
+    // The file entries, each properly signed.
+    const auto withEntry = [&](const QJsonObject &bad) {
+        return signedList(key, manifest(version, {goodEntry, bad}));
+    };
+    const auto withPath = [&](const QString &path) { return withEntry(entry(path, good)); };
+    add("path sub\\dir\\app.dll", withPath(QStringLiteral("sub\\dir\\app.dll")), kBadFile);
+    add("path C:/x", withPath(QStringLiteral("C:/x")), kBadFile);
+    add("path /x", withPath(QStringLiteral("/x")), kBadFile);
+    add("path a//b", withPath(QStringLiteral("a//b")), kBadFile);
+    add("path a/./b", withPath(QStringLiteral("a/./b")), kBadFile);
+    add("path a/../b", withPath(QStringLiteral("a/../b")), kBadFile);
+    add("path ../x", withPath(QStringLiteral("../x")), kBadFile);
+    add("path a/", withPath(QStringLiteral("a/")), kBadFile);
+    add("path _update/x", withPath(QStringLiteral("_update/x")), kBadFile);
+    add("path x.old", withPath(QStringLiteral("x.old")), kBadFile);
+    add("path zanvo-update.json", withPath(QStringLiteral("zanvo-update.json")), kBadFile);
+    add("path empty", withPath(QString()), kBadFile);
+    QJsonObject noPath = entry(QStringLiteral("x"), good);
+    noPath.remove(QStringLiteral("path"));
+    add("path missing", withEntry(noPath), kBadFile);
+
+    QJsonObject upper = entry(QStringLiteral("x"), good);
+    upper.insert(QStringLiteral("sha256"), QString::fromLatin1(sha(good).toUpper()));
+    add("sha256 in upper case", withEntry(upper), kBadFile);
+    QJsonObject shortSha = entry(QStringLiteral("x"), good);
+    shortSha.insert(QStringLiteral("sha256"), QString::fromLatin1(sha(good).left(63)));
+    add("sha256 of 63 digits", withEntry(shortSha), kBadFile);
+    QJsonObject shaBreak = entry(QStringLiteral("x"), good);
+    shaBreak.insert(QStringLiteral("sha256"), QString::fromLatin1(sha(good) + '\n'));
+    add("sha256 with a trailing line break", withEntry(shaBreak), kBadFile);
+
+    QJsonObject noSize = entry(QStringLiteral("x"), good);
+    noSize.remove(QStringLiteral("size"));
+    add("size missing", withEntry(noSize), kBadFile);
+    QJsonObject negative = entry(QStringLiteral("x"), good);
+    negative.insert(QStringLiteral("size"), -1);
+    add("size negative", withEntry(negative), kBadFile);
+    QJsonObject textSize = entry(QStringLiteral("x"), good);
+    textSize.insert(QStringLiteral("size"), QStringLiteral("13"));
+    add("size as text", withEntry(textSize), kBadFile);
+
+    // No files at all: refused without a warning.
+    add("files empty", signedManifest(manifest(version, {})), "");
+    add("files missing", signedManifest(QJsonDocument(QJsonObject{{QStringLiteral("app"), QStringLiteral("zanvo-desktop")},
+                                                                  {QStringLiteral("version"), version}})
+                                            .toJson(QJsonDocument::Compact)),
+        "");
+    return rows;
+}
+
+} // namespace updatefixture
