@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
@@ -57,6 +58,9 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument, const QByteArray
 
     QGuiApplication::setWindowIcon(windowIcon());
 
+    // The shared components restyle the Basic controls; popups and tooltips made by the toolkit
+    // itself take the same style.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("icon"), new IconProvider); // the engine owns it

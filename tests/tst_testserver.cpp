@@ -152,7 +152,6 @@ private slots:
         const QString token = ownerToken();
         QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 200); // keep-alive connection open
         QVERIFY(m_server.command(QStringLiteral("offline")));
-        QTest::qWait(200);
         const Answer refused = call("GET", QStringLiteral("/api/store"), {}, token);
         QCOMPARE(refused.status, 0);
         QVERIFY(refused.error != QNetworkReply::NoError);
@@ -163,8 +162,7 @@ private slots:
     void offlineForATime()
     {
         const QString token = ownerToken();
-        QVERIFY(m_server.command(QStringLiteral("offline"), {{"seconds", 0.5}}));
-        QTest::qWait(150);
+        QVERIFY(m_server.command(QStringLiteral("offline"), {{"seconds", 1.5}}));
         QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 0);
         QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
     }

@@ -377,13 +377,10 @@ class StoreServer:
     def go_offline(self, seconds=None):
         """Refuse connections on the public port, for `seconds` or until go_online."""
         self._online.clear()
-        httpd = self.httpd
-
-        def stop():
-            httpd.shutdown()
-            httpd.drop_connections()
-
-        threading.Thread(target=stop, daemon=True).start()
+        # Synchronous, so that once the command has answered no new connection is accepted.
+        # (Handlers run on their own threads, never on the thread that serves the loop.)
+        self.httpd.shutdown()
+        self.httpd.drop_connections()
         if self._offline_timer:
             self._offline_timer.cancel()
             self._offline_timer = None

@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Zanvo
+
+// The one dialog frame: a modal card centred over the window with an optional title and message,
+// the dialog's own content and a row of actions. It lives in the window overlay, outside the
+// mirrored screens, so it mirrors its content itself in Arabic.
+Popup {
+    id: root
+
+    property string title: ""
+    property string message: ""
+    property int maxWidth: 460
+    default property alias content: body.data
+    property alias actions: actionRow.data
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(root.maxWidth, (parent ? parent.width : root.maxWidth + 32) - 32)
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 24
+
+    T.Overlay.modal: Rectangle {
+        color: Theme.overlay
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 120 }
+        NumberAnimation { property: "scale"; from: 0.97; to: 1; duration: 140; easing.type: Easing.OutCubic }
+    }
+
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 90 }
+    }
+
+    background: Rectangle {
+        radius: 14
+        color: Theme.cardBg
+        border.width: 1
+        border.color: Theme.border
+
+        Elevation {
+            radius: 14
+            depth: 4
+        }
+    }
+
+    // The popup's own content item holds this one column and takes its implicit size.
+    ColumnLayout {
+        anchors.fill: parent
+        LayoutMirroring.enabled: I18n.rtl
+        LayoutMirroring.childrenInherit: true
+        spacing: 16
+
+        RowLayout {
+            Layout.fillWidth: true
+            visible: root.title !== ""
+            spacing: 8
+
+            Label {
+                Layout.fillWidth: true
+                text: root.title
+                color: Theme.text
+                font.pixelSize: Theme.fontLg
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
+
+            IconButton {
+                Layout.alignment: Qt.AlignTop
+                size: "sm"
+                iconName: "x"
+                tip: I18n.t("common.close")
+                onClicked: root.close()
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            Layout.topMargin: -8
+            visible: root.message !== ""
+            text: root.message
+            color: Theme.textSecondary
+            font.pixelSize: Theme.fontBase
+            wrapMode: Text.Wrap
+            lineHeight: 1.15
+        }
+
+        ColumnLayout {
+            id: body
+
+            Layout.fillWidth: true
+            visible: body.children.length > 0
+            spacing: 14
+        }
+
+        RowLayout {
+            id: actionRow
+
+            Layout.alignment: Qt.AlignRight
+            Layout.topMargin: 4
+            visible: actionRow.children.length > 0
+            spacing: 8
+        }
+    }
+}

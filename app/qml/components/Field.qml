@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zanvo
+
+// The text-entry control: a caption over a box with an optional leading icon, the input and, for
+// passwords, a show/hide button that never takes the focus. A soft ring shows while the input
+// has focus.
+ColumnLayout {
+    id: root
+
+    property string label: ""
+    property alias text: input.text
+    property alias placeholder: input.placeholderText
+    readonly property alias input: input
+    property string iconName: ""
+    property bool password: false
+    property bool revealable: root.password
+    property bool revealed: false
+    property bool large: false
+
+    signal accepted()
+
+    function focusInput() {
+        input.forceActiveFocus()
+    }
+
+    spacing: 6
+
+    Label {
+        Layout.fillWidth: true
+        visible: root.label !== ""
+        text: root.label
+        color: Theme.textSecondary
+        font.pixelSize: Theme.fontSm
+        font.weight: Font.DemiBold
+    }
+
+    Item {
+        id: box
+
+        Layout.fillWidth: true
+        implicitWidth: 200
+        implicitHeight: root.large ? 44 : 38
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -3
+            visible: input.activeFocus
+            radius: Theme.radiusInput + 3
+            color: "transparent"
+            border.width: 3
+            border.color: Theme.accentSoft
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: Theme.radiusInput
+            color: Theme.inputBg
+            border.width: 1
+            border.color: input.activeFocus ? Theme.accent : hover.hovered ? Theme.borderStrong : Theme.border
+        }
+
+        HoverHandler {
+            id: hover
+
+            cursorShape: Qt.IBeamCursor
+        }
+
+        // A press anywhere in the box, beside the input too (icon, insets), puts the cursor in it.
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.IBeamCursor
+            onPressed: root.focusInput()
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 11
+            anchors.rightMargin: root.revealable ? 3 : 11
+            spacing: 8
+
+            Icon {
+                visible: root.iconName !== ""
+                name: root.iconName
+                size: 16
+                color: Theme.mutedText
+            }
+
+            TextField {
+                id: input
+
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                background: null
+                padding: 0
+                color: Theme.text
+                placeholderTextColor: Theme.mutedText
+                selectionColor: Theme.accent
+                selectedTextColor: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: root.large ? Theme.fontMd : Theme.fontBase
+                selectByMouse: true
+                echoMode: root.password && !root.revealed ? TextInput.Password : TextInput.Normal
+                onAccepted: root.accepted()
+            }
+
+            IconButton {
+                visible: root.revealable
+                size: "sm"
+                focusPolicy: Qt.NoFocus
+                iconName: root.revealed ? "eye-off" : "eye"
+                tip: I18n.t(root.revealed ? "login.hide" : "login.show")
+                onClicked: root.revealed = !root.revealed
+            }
+        }
+    }
+}

@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zanvo
+
+// The undo bar of the last order step, driven by Notify.undo and Notify.clearUndo. One bar at a
+// time: a new request replaces the text and the action, and the earlier action never runs.
+Item {
+    id: root
+
+    property real shown: 0
+    property var action: null
+
+    readonly property real hostWidth: root.parent ? root.parent.width : 0
+
+    function hide() {
+        root.shown = 0
+        root.action = null
+        Notify.undoShown = false
+        hideTimer.stop()
+    }
+
+    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+    anchors.bottom: parent ? parent.bottom : undefined
+    anchors.bottomMargin: 24 - (1 - root.shown) * 12
+    width: Math.min(row.width + 32, root.hostWidth - 32)
+    height: 48
+    opacity: root.shown
+    visible: root.shown > 0
+    z: 1000
+
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
+
+    Behavior on shown {
+        NumberAnimation { duration: 160; easing.type: Easing.OutCubic }
+    }
+
+    Connections {
+        target: Notify
+
+        function onUndoRequested(text, fn) {
+            label.text = text
+            root.action = fn
+            root.shown = 1
+            Notify.undoShown = true
+            hideTimer.restart()
+        }
+
+        function onUndoCleared() {
+            root.hide()
+        }
+    }
+
+    Timer {
+        id: hideTimer
+
+        interval: 10000
+        onTriggered: root.hide()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: Theme.dark ? "#eceae6" : "#1d1c1a"
+
+        Elevation {
+            radius: 10
+            depth: 2
+            strength: 0.12
+        }
+    }
+
+    Row {
+        id: row
+
+        anchors.centerIn: parent
+        spacing: 14
+
+        Label {
+            id: label
+
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, Math.max(120, root.hostWidth - 200))
+            color: Theme.dark ? "#1d1c1a" : "#f4f2ee"
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontBase
+            font.weight: Font.Medium
+            elide: Text.ElideRight
+        }
+
+        AbstractButton {
+            id: undoButton
+
+            objectName: "undoButton"
+            anchors.verticalCenter: parent.verticalCenter
+            hoverEnabled: true
+            focusPolicy: Qt.NoFocus
+            height: 32
+            width: undoButton.implicitContentWidth + 16
+            padding: 0
+            text: I18n.t("undo.action")
+
+            // The action runs at most once, after the bar has begun to hide.
+            onClicked: {
+                const fn = root.action
+                root.hide()
+                if (typeof fn === "function")
+                    fn()
+            }
+
+            contentItem: Text {
+                text: undoButton.text
+                textFormat: Text.PlainText
+                color: Theme.accent
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontBase
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+
+            background: Rectangle {
+                radius: Theme.radiusButton
+                color: undoButton.hovered ? (Theme.dark ? "#dcd9d3" : "#2c2a27") : "transparent"
+            }
+        }
+    }
+}

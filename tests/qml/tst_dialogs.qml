@@ -1,0 +1,209 @@
+import QtQuick
+import QtTest
+import Zanvo
+
+Item {
+    id: host
+
+    width: 800
+    height: 600
+
+    property int yes: 0
+
+    ConfirmDialog {
+        id: confirm
+    }
+
+    AppDialog {
+        id: other
+
+        title: "Second"
+    }
+
+    AppDialog {
+        id: plain
+
+        message: "No title here"
+
+        Label {
+            text: "Body"
+        }
+
+        actions: [
+            AppButton {
+                text: "Done"
+                onClicked: plain.close()
+            }
+        ]
+    }
+
+    TestCase {
+        name: "Dialogs"
+        when: windowShown
+
+        function findItem(item, match) {
+            if (item.visible !== false && match(item))
+                return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = findItem(item.children[i], match)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        function closeButton(dialog) {
+            return findItem(dialog.contentItem, it => it.iconName === "x")
+        }
+
+        function cancelButton() {
+            return confirm.actions[0]
+        }
+
+        function confirmButton() {
+            return confirm.actions[1]
+        }
+
+        function askAndWait(...args) {
+            confirm.ask(...args)
+            tryCompare(confirm, "opened", true)
+        }
+
+        function initTestCase() {
+            I18n.setLang("en")
+        }
+
+        function init() {
+            host.yes = 0
+        }
+
+        function cleanup() {
+            for (const d of [confirm, other, plain]) {
+                d.close()
+                tryCompare(d, "visible", false)
+            }
+            I18n.setLang("en")
+        }
+
+        function test_askDefaults_data() {
+            return [
+                { tag: "given text, danger", confirmText: "Delete", danger: true, text: "Delete", variant: "danger" },
+                { tag: "empty text", confirmText: "", danger: false, text: "Confirm", variant: "primary" },
+                { tag: "absent text and danger", confirmText: undefined, danger: undefined, text: "Confirm", variant: "primary" },
+                { tag: "truthy danger", confirmText: null, danger: 1, text: "Confirm", variant: "danger" },
+            ]
+        }
+
+        function test_askDefaults(data) {
+            askAndWait("Delete dish?", "This cannot be undone.", data.confirmText, data.danger, () => ++host.yes)
+            compare(confirm.title, "Delete dish?")
+            compare(confirm.message, "This cannot be undone.")
+            compare(confirmButton().text, data.text)
+            compare(confirmButton().variant, data.variant)
+            compare(cancelButton().text, "Cancel")
+            compare(cancelButton().variant, "secondary")
+            verify(confirm.activeFocus || confirm.contentItem.activeFocus, "takes the focus")
+        }
+
+        function test_closePathsNeverRunOnYes_data() {
+            return [
+                { tag: "Escape", close: () => keyClick(Qt.Key_Escape) },
+                { tag: "press outside", close: () => mouseClick(host, 5, 5) },
+                { tag: "close button", close: () => mouseClick(closeButton(confirm)) },
+                { tag: "Cancel", close: () => mouseClick(cancelButton()) },
+            ]
+        }
+
+        function test_closePathsNeverRunOnYes(data) {
+            askAndWait("Cancel order?", "", "Cancel order", true, () => ++host.yes)
+            data.close()
+            tryCompare(confirm, "visible", false)
+            compare(host.yes, 0)
+        }
+
+        function test_enterDoesNotConfirm() {
+            askAndWait("Log out?", "", "", true, () => ++host.yes)
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Enter)
+            keyClick(Qt.Key_Space)
+            compare(confirm.opened, true)
+            compare(host.yes, 0)
+        }
+
+        function test_confirmClosesBeforeOnYes() {
+            let openedAtCall = true
+            askAndWait("Delete staff?", "", "Delete", true, () => {
+                ++host.yes
+                openedAtCall = confirm.opened
+                other.open()
+            })
+            mouseClick(confirmButton())
+            compare(host.yes, 1)
+            compare(openedAtCall, false)
+            tryCompare(confirm, "visible", false)
+            // The dialog opened from onYes shows.
+            tryCompare(other, "opened", true)
+        }
+
+        function test_askWhileOpenReplaces() {
+            let first = 0
+            askAndWait("First?", "one", "One", false, () => ++first)
+            confirm.ask("Second?", "two", "Two", true, () => ++host.yes)
+            compare(confirm.opened, true)
+            compare(confirm.title, "Second?")
+            compare(confirmButton().text, "Two")
+            compare(confirmButton().variant, "danger")
+            mouseClick(confirmButton())
+            compare(host.yes, 1)
+            compare(first, 0)
+        }
+
+        function test_absentOnYesOnlyCloses() {
+            askAndWait("Sure?", "", "", false)
+            compare(confirm.onYes, null)
+            mouseClick(confirmButton())
+            tryCompare(confirm, "visible", false)
+        }
+
+        function test_dialogWithoutTitle() {
+            plain.open()
+            tryCompare(plain, "opened", true)
+            compare(closeButton(plain), null)
+            // Its own action closes it.
+            mouseClick(plain.actions[0])
+            tryCompare(plain, "visible", false)
+        }
+
+        function test_placement() {
+            const overlay = confirm.parent
+            askAndWait("Title", "", "", false)
+            compare(confirm.width, 460)
+            compare(confirm.x, (overlay.width - 460) / 2)
+            compare(confirm.y, Math.round((overlay.height - confirm.height) / 2))
+            compare(confirm.padding, 24)
+            // A window narrower than the card and its margins leaves 16 px each side.
+            confirm.maxWidth = overlay.width + 100
+            compare(confirm.width, overlay.width - 32)
+            compare(confirm.x, 16)
+            confirm.maxWidth = 460
+        }
+
+        function test_mirroredInArabic() {
+            askAndWait("Delete dish?", "Gone for good", "Delete", true, () => ++host.yes)
+            const x = closeButton(confirm)
+            const title = findItem(confirm.contentItem, it => it.text === "Delete dish?")
+            verify(x.mapToItem(null, 0, 0).x > title.mapToItem(null, 0, 0).x, "close button at the right end")
+            verify(confirmButton().mapToItem(null, 0, 0).x > cancelButton().mapToItem(null, 0, 0).x)
+            // Switching the language mirrors the open dialog at once; the asked texts stay.
+            I18n.setLang("ar")
+            waitForRendering(confirm.contentItem)
+            verify(x.mapToItem(null, 0, 0).x < title.mapToItem(null, 0, 0).x, "close button at the left end")
+            verify(confirmButton().mapToItem(null, 0, 0).x < cancelButton().mapToItem(null, 0, 0).x,
+                   "the last action sits at the outer corner")
+            compare(confirmButton().text, "Delete")
+            compare(cancelButton().text, I18n.t("common.cancel"))
+            compare(title.effectiveHorizontalAlignment, Text.AlignRight)
+            compare(confirm.opened, true)
+        }
+    }
+}

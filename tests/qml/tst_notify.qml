@@ -1,0 +1,328 @@
+import QtQuick
+import QtTest
+import Zanvo
+
+// The message hub and the two bars it drives, hosted the way the main window hosts them.
+Item {
+    id: host
+
+    width: 800
+    height: 600
+
+    property int runs: 0
+
+    TextInput {
+        id: editor
+
+        width: 200
+        height: 30
+        text: "typing"
+    }
+
+    MouseArea {
+        id: beneath
+
+        anchors.fill: parent
+    }
+
+    Toast {
+        id: toast
+    }
+
+    UndoToast {
+        id: undoBar
+    }
+
+    SignalSpy {
+        id: messageSpy
+
+        target: Notify
+        signalName: "message"
+    }
+
+    SignalSpy {
+        id: beneathSpy
+
+        target: beneath
+        signalName: "clicked"
+    }
+
+    TestCase {
+        id: test
+
+        name: "Notify"
+        when: windowShown
+
+        function findItem(item, match) {
+            if (match(item))
+                return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = findItem(item.children[i], match)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        function timerOf(bar) {
+            for (let i = 0; i < bar.data.length; ++i) {
+                const o = bar.data[i]
+                if (o.interval !== undefined && o.running !== undefined)
+                    return o
+            }
+            return null
+        }
+
+        function toastLabel() {
+            return findItem(toast, it => it.wrapMode !== undefined && it.text !== undefined)
+        }
+
+        function toastIcon() {
+            return findItem(toast, it => it.sourceSize !== undefined && it.name !== undefined)
+        }
+
+        function undoLabel() {
+            return findItem(undoBar, it => it.elide === Text.ElideRight)
+        }
+
+        function bottomGap(bar) {
+            return host.height - (bar.y + bar.height)
+        }
+
+        function initTestCase() {
+            I18n.setLang("en")
+        }
+
+        function init() {
+            Notify.clearUndo()
+            host.runs = 0
+            messageSpy.clear()
+            beneathSpy.clear()
+            tryCompare(undoBar, "visible", false)
+        }
+
+        function test_functionsEmitOneSignal_data() {
+            return [
+                { tag: "info", call: () => Notify.info("Saved"), args: ["Saved", false, 0] },
+                { tag: "info 8000", call: () => Notify.info("Total", 8000), args: ["Total", false, 8000] },
+                { tag: "info null", call: () => Notify.info("x", null), args: ["x", false, 0] },
+                { tag: "info false", call: () => Notify.info("x", false), args: ["x", false, 0] },
+                { tag: "error", call: () => Notify.error("Bad"), args: ["Bad", true, 0] },
+                { tag: "error negative", call: () => Notify.error("Bad", -5), args: ["Bad", true, -5] },
+            ]
+        }
+
+        function test_functionsEmitOneSignal(data) {
+            data.call()
+            compare(messageSpy.count, 1)
+            compare(messageSpy.signalArguments[0][0], data.args[0])
+            compare(messageSpy.signalArguments[0][1], data.args[1])
+            compare(messageSpy.signalArguments[0][2], data.args[2])
+        }
+
+        function test_requestsEmit() {
+            const sync = createTemporaryObject(signalSpy, test, { target: Notify, signalName: "syncProblemsRequested" })
+            const logout = createTemporaryObject(signalSpy, test, { target: Notify, signalName: "logoutRequested" })
+            Notify.requestSyncProblems()
+            Notify.requestLogout()
+            compare(sync.count, 1)
+            compare(logout.count, 1)
+        }
+
+        Component {
+            id: signalSpy
+
+            SignalSpy {}
+        }
+
+        // The hide timer of the toast: 3500 ms unless the message brings a positive duration.
+        function test_toastDuration_data() {
+            return [
+                { tag: "absent", duration: undefined, interval: 3500 },
+                { tag: "zero", duration: 0, interval: 3500 },
+                { tag: "negative", duration: -1, interval: 3500 },
+                { tag: "8 s", duration: 8000, interval: 8000 },
+            ]
+        }
+
+        function test_toastDuration(data) {
+            Notify.info("Saved", data.duration)
+            const timer = timerOf(toast)
+            compare(timer.interval, data.interval)
+            verify(timer.running)
+        }
+
+        function test_toastReplacedAndHiddenAfter3500() {
+            Notify.info("Saved")
+            compare(toastLabel().text, "Saved")
+            compare(toast.isError, false)
+            compare(toastIcon().name, "circle-check")
+            wait(1000)
+            const second = Date.now()
+            Notify.error("Printing failed")
+            // One toast: the second text and the alert icon, at once.
+            compare(toastLabel().text, "Printing failed")
+            compare(toast.isError, true)
+            compare(toastIcon().name, "triangle-alert")
+            compare(String(toastIcon().color), "#f87171")
+            // Counted from the second call, not the first.
+            wait(3300 - (Date.now() - second))
+            compare(toast.shown, 1)
+            tryVerify(() => toast.shown < 1, 700)
+            verify(Date.now() - second >= 3500)
+            // A message while it fades brings it back from where it is, never through hidden.
+            verify(toast.shown > 0)
+            let lowest = toast.shown
+            const watch = () => { lowest = Math.min(lowest, toast.shown) }
+            toast.shownChanged.connect(watch)
+            Notify.info("Again")
+            tryCompare(toast, "shown", 1)
+            toast.shownChanged.disconnect(watch)
+            verify(lowest > 0)
+            verify(toast.visible)
+        }
+
+        function test_toastTakesNoClicks() {
+            Notify.info("Saved")
+            tryCompare(toast, "shown", 1)
+            mouseClick(toast, toast.width / 2, toast.height / 2)
+            compare(beneathSpy.count, 1)
+            compare(toast.shown, 1)
+        }
+
+        function test_toastSize() {
+            Notify.info("")
+            tryCompare(toast, "shown", 1)
+            // An empty text leaves the icon alone: 18 px plus the 16 px margins.
+            tryCompare(toast, "width", 18 + 32)
+            compare(toast.visible, true)
+
+            Notify.info("Saved")
+            tryVerify(() => toast.width > 50)
+            const singleLine = toast.height
+            const shortWidth = toast.width
+            verify(shortWidth > 50 && shortWidth < 200)
+
+            const longText = "A long message that goes on and on ".repeat(12)
+            Notify.info(longText)
+            tryCompare(toast, "width", host.width - 32)
+            verify(toast.height > singleLine * 2, "wraps and grows: " + toast.height)
+            compare(toastLabel().width, host.width - 92)
+        }
+
+        function test_toastLiftsOverTheUndoBar() {
+            Notify.info("Saved")
+            tryCompare(toast, "shown", 1)
+            compare(bottomGap(toast), 24)
+            Notify.undo("Order 12: Ready", null)
+            compare(bottomGap(toast), 80)
+            tryCompare(undoBar, "shown", 1)
+            compare(bottomGap(undoBar), 24)
+            compare(undoBar.height, 48)
+            // The lift follows the bar at once, without animation.
+            Notify.clearUndo()
+            compare(Notify.undoShown, false)
+            compare(bottomGap(toast), 24)
+        }
+
+        function test_undoReplacedAndHiddenAfter10s() {
+            let first = 0, second = 0
+            Notify.undo("Order 1: Ready", () => ++first)
+            compare(Notify.undoShown, true)
+            compare(undoLabel().text, "Order 1: Ready")
+            wait(1000)
+            const t = Date.now()
+            Notify.undo("Order 2: Ready", () => ++second)
+            compare(undoLabel().text, "Order 2: Ready")
+            wait(9700 - (Date.now() - t))
+            compare(undoBar.shown, 1)
+            compare(Notify.undoShown, true)
+            tryCompare(Notify, "undoShown", false, 800)
+            verify(Date.now() - t >= 10000)
+            compare(undoBar.action, null)
+            tryCompare(undoBar, "visible", false)
+            compare(first, 0)
+            compare(second, 0)
+        }
+
+        function test_undoButtonRunsTheActionOnce() {
+            Notify.undo("Order 3: Ready", () => ++host.runs)
+            const button = findChild(undoBar, "undoButton")
+            verify(button)
+            tryCompare(undoBar, "shown", 1)
+            mouseClick(button)
+            compare(host.runs, 1)
+            compare(Notify.undoShown, false)
+            compare(undoBar.action, null)
+            // A second click while it fades does nothing.
+            verify(undoBar.visible)
+            mouseClick(button)
+            compare(host.runs, 1)
+        }
+
+        function test_undoButtonSignalActsLikeAClick() {
+            Notify.undo("Order 4: Ready", () => ++host.runs)
+            findChild(undoBar, "undoButton").clicked()
+            compare(host.runs, 1)
+            compare(Notify.undoShown, false)
+        }
+
+        function test_undoButtonLeavesTheFocus() {
+            editor.forceActiveFocus()
+            Notify.undo("Order 5: Ready", null)
+            tryCompare(undoBar, "shown", 1)
+            const button = findChild(undoBar, "undoButton")
+            compare(button.focusPolicy, Qt.NoFocus)
+            mouseClick(button)
+            verify(editor.activeFocus)
+            compare(Notify.undoShown, false)
+        }
+
+        function test_actionMayAskForANewBar() {
+            Notify.undo("Order 6: Ready", () => Notify.undo("Order 6: Preparing", null))
+            findChild(undoBar, "undoButton").clicked()
+            compare(Notify.undoShown, true)
+            compare(undoLabel().text, "Order 6: Preparing")
+            tryCompare(undoBar, "shown", 1)
+        }
+
+        function test_clearUndo() {
+            // Nothing shown: nothing changes.
+            Notify.clearUndo()
+            compare(Notify.undoShown, false)
+            compare(undoBar.visible, false)
+
+            Notify.undo("Order 7: Ready", () => ++host.runs)
+            Notify.clearUndo()
+            compare(Notify.undoShown, false)
+            compare(undoBar.action, null)
+            tryCompare(undoBar, "visible", false)
+            compare(host.runs, 0)
+        }
+
+        function test_longUndoTextStaysOnOneLine() {
+            Notify.undo("Order 8: " + "a very long description ".repeat(20), null)
+            tryCompare(undoBar, "shown", 1)
+            compare(undoBar.height, 48)
+            const label = undoLabel()
+            compare(label.width, host.width - 200)
+            compare(label.lineCount, 1)
+            verify(label.truncated)
+            verify(undoBar.width <= host.width - 32)
+        }
+
+        function test_barsAreNotMirrored() {
+            host.LayoutMirroring.enabled = true
+            host.LayoutMirroring.childrenInherit = true
+            Notify.info("مرحبا")
+            Notify.undo("الطلب 9: جاهز", null)
+            tryCompare(toast, "shown", 1)
+            const icon = toastIcon()
+            verify(icon.x < toastLabel().x, "icon left of the text")
+            const button = findChild(undoBar, "undoButton")
+            verify(undoLabel().x < button.x, "text left of the Undo button")
+            compare(button.text, "Undo")
+            host.LayoutMirroring.enabled = false
+        }
+    }
+}
