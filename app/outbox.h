@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 // The queue of changes that must survive a lost connection. Owned by Session.
@@ -12,4 +13,13 @@ class Outbox : public QObject
 
 public:
     explicit Outbox(QObject *parent = nullptr);
+
+    // Called by Session: the signed-in store is known, the session ended, a session started,
+    // an HTTP answer arrived after none.
+    void open(const QString &storeId);
+    void close();
+    void resume();
+    void connectionRestored();
+    // Number of queued changes.
+    int pendingCount() const;
 };

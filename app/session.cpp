@@ -1,9 +1,816 @@
 #include "session.h"
 
+#include "offlineaccounts.h"
 #include "outbox.h"
+#include "tokenstore.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QImage>
+#include <QImageReader>
+#include <QJSEngine>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// Native messages: the English sentences are also keys of the UI's error table.
+const QString kNetworkError = QStringLiteral("Connection problem, check your internet and try again");
+const QString kServerError = QStringLiteral("Server error, please try again");
+const QString kNoPermission = QStringLiteral("You do not have permission to do this");
+const QString kSuspended = QStringLiteral("This restaurant account is suspended. Contact Zanvo support.");
+const QString kWrongOwner = QStringLiteral("Invalid phone number or password");
+const QString kWrongStaff = QStringLiteral("Invalid restaurant, username or password");
+const QString kOfflineUnknown
+    = QStringLiteral("No internet: this account has not signed in on this PC yet. Connect once to use it offline.");
+const QString kOfflineTooOld
+    = QStringLiteral("No internet: this account has not been online for 30 days. Connect to sign in.");
+const QString kSignInAgain = QStringLiteral("Sign in again to send the changes saved on this PC.");
+const QString kPasswordPath = QStringLiteral("/api/auth/password");
+const QString kDefaultBaseUrl = QStringLiteral("https://api.zanvo.app");
+
+const QString kWrongCurrentPassword = QStringLiteral("Current password is incorrect");
+const QString kImagesOnly = QStringLiteral("Only image files (jpg, png, webp, gif) are allowed");
+
+constexpr int kTransferTimeoutMs = 15000;
+constexpr int kUploadTimeoutMs = 120000;
+// No wait asked by the server or imposed on sign-in lasts longer than this.
+constexpr qint64 kMaxWaitSeconds = 3600;
+constexpr int kDefaultSignInWait = 60;
+constexpr int kOfflineFailureLimit = 5;
+constexpr int kPhotoMaxSide = 1600;
+constexpr int kPhotoQuality = 85;
+
+bool isCachedPath(const QString &path)
+{
+    return path == QLatin1String("/api/store") || path == QLatin1String("/api/stock")
+           || path == QLatin1String("/api/store/menu");
+}
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+// Whole seconds; anything but plain digits is 0; a value past one hour (or past 64 bits) is one hour.
+int parseRetryAfter(const QByteArray &raw)
+{
+    const QByteArray text = raw.trimmed();
+    if (text.isEmpty())
+        return 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+    }
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok, 10);
+    if (!ok)
+        return int(kMaxWaitSeconds);
+    return int(std::min<qulonglong>(value, kMaxWaitSeconds));
+}
+
+QString withoutWhitespace(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        if (!c.isSpace())
+            result.append(c);
+    }
+    return result;
+}
+
+QStringList textList(const QJsonValue &value)
+{
+    QStringList list;
+    for (const QJsonValue &item : value.toArray())
+        list.append(item.toString());
+    return list;
+}
+
+QString readBaseUrl()
+{
+    QString url = qEnvironmentVariableIsSet("ZANVO_BASE_URL")
+                      ? qEnvironmentVariable("ZANVO_BASE_URL")
+                      : QSettings().value(QStringLiteral("server/baseUrl"), kDefaultBaseUrl).toString();
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}
+
+// The photo turned upright, at most 1600 px on its longer side, flattened onto white and encoded
+// as JPEG; empty when the file holds no image the reader knows.
+QByteArray preparePhoto(const QString &imagePath)
+{
+    QImageReader reader(imagePath);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.width() > kPhotoMaxSide || image.height() > kPhotoMaxSide)
+        image = image.scaled(kPhotoMaxSide, kPhotoMaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (image.hasAlphaChannel()) {
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = flat;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", kPhotoQuality))
+        return {};
+    return bytes;
+}
+
+} // namespace
 
 Session::Session(QObject *parent)
     : QObject(parent)
-    , m_outbox(new Outbox(this))
+    , m_net(new QNetworkAccessManager(this))
+    , m_retryTimer(new QTimer(this))
+    , m_storeTimer(new QTimer(this))
+    , m_meTimer(new QTimer(this))
 {
+    // A 3xx answer reaches the reply policy as it is, and the bearer token never follows a
+    // redirect to another host.
+    m_net->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_outbox = new Outbox(this);
+
+    m_baseUrl = readBaseUrl();
+    const QSettings settings;
+    m_loginMode = settings.value(QStringLiteral("login/mode"), QStringLiteral("owner")).toString();
+    m_lastStore = settings.value(QStringLiteral("login/store")).toString();
+    m_lastUsername = settings.value(QStringLiteral("login/username")).toString();
+
+    m_retryTimer->setObjectName(QStringLiteral("retryTimer"));
+    m_storeTimer->setObjectName(QStringLiteral("storeTimer"));
+    m_meTimer->setObjectName(QStringLiteral("meTimer"));
+    m_retryTimer->setInterval(1000);
+    m_storeTimer->setInterval(60000);
+    m_meTimer->setInterval(600000);
+    connect(m_retryTimer, &QTimer::timeout, this, &Session::retryTick);
+    connect(m_storeTimer, &QTimer::timeout, this, &Session::refreshStore);
+    connect(m_meTimer, &QTimer::timeout, this, &Session::refreshMe);
+
+    m_token = TokenStore::read();
+    if (!m_token.isEmpty()) {
+        m_state = Restoring;
+        QTimer::singleShot(0, this, &Session::fetchMe);
+    }
+}
+
+// Transport ---------------------------------------------------------------------------------------
+
+QNetworkReply *Session::send(const QByteArray &method, const QString &path, const QJsonObject &body,
+                             const QByteArray &idempotencyKey)
+{
+    QNetworkRequest request(QUrl(m_baseUrl + path, QUrl::TolerantMode));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("X-Client", "desktop");
+    if (!m_token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+    if (!idempotencyKey.isEmpty())
+        request.setRawHeader("Idempotency-Key", idempotencyKey);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    if (method == "GET")
+        return m_net->get(request);
+    return m_net->sendCustomRequest(request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+Session::Result Session::readReply(QNetworkReply *reply)
+{
+    Result result;
+    // Errors below the content range (refused, reset, time-out, aborted, proxy) mean no answer,
+    // even when a status line had arrived before the transfer broke off.
+    const bool noAnswer
+        = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
+    result.status = noAnswer ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QJsonDocument json = QJsonDocument::fromJson(reply->readAll());
+    if (json.isObject() || json.isArray())
+        result.json = json;
+    result.object = result.json.object();
+    const QJsonValue message = result.object.value(QStringLiteral("message"));
+    if (message.isString())
+        result.message = message.toString();
+    result.retryAfter = parseRetryAfter(reply->rawHeader("Retry-After"));
+    return result;
+}
+
+QString Session::errorFor(const Result &result)
+{
+    if (result.status == 0)
+        return kNetworkError;
+    if (!result.message.isEmpty())
+        return result.message;
+    return kServerError;
+}
+
+void Session::call(const QByteArray &method, const QString &path, const QJsonObject &body,
+                   const QByteArray &idempotencyKey, Callback callback)
+{
+    handle(send(method, path, body, idempotencyKey), method, path, body, std::move(callback));
+}
+
+void Session::handle(QNetworkReply *reply, const QByteArray &method, const QString &path, const QJsonObject &body,
+                     Callback callback)
+{
+    connect(reply, &QNetworkReply::finished, this, [this, reply, method, path, body, callback] {
+        reply->deleteLater();
+        if (m_state != LoggedIn)
+            return;
+        applyPolicy(method, path, body, readReply(reply), callback);
+    });
+}
+
+void Session::applyPolicy(const QByteArray &method, const QString &path, const QJsonObject &body, Result result,
+                          const Callback &callback)
+{
+    setOffline(result.status == 0);
+
+    if (method == "GET" && isCachedPath(path)) {
+        if (isSuccess(result.status)) {
+            writeCache(path, result.json);
+        } else if (result.status == 0) {
+            QJsonDocument cached;
+            if (readCache(path, cached)) {
+                result.status = 200;
+                result.json = cached;
+                result.object = cached.object();
+                result.cached = true;
+            }
+        }
+    }
+
+    const bool passwordException = path == kPasswordPath && result.message == kWrongCurrentPassword;
+    if (result.status == 401 && !passwordException) {
+        const int waiting = m_outbox->pendingCount();
+        forgetAccount();
+        endSession();
+        if (waiting > 0)
+            setError(kSignInAgain);
+        return;
+    }
+    if (result.status == 403) {
+        if (result.message == kSuspended) {
+            forgetAccount();
+            endSession();
+            setError(kSuspended);
+            return;
+        }
+        if (result.message == kNoPermission && !m_token.isEmpty())
+            fetchMe();
+    }
+    if (isSuccess(result.status) && path == kPasswordPath) {
+        const QJsonValue token = result.object.value(QStringLiteral("token"));
+        if (token.isString() && !token.toString().isEmpty()) {
+            m_token = token.toString();
+            TokenStore::write(m_token);
+        }
+        OfflineAccounts::setPassword(m_account, body.value(QStringLiteral("newPassword")).toString(), m_token);
+    }
+    if (callback)
+        callback(result);
+}
+
+Session::Callback Session::jsCallback(const QJSValue &callback)
+{
+    if (!callback.isCallable())
+        return {};
+    return [this, callback](const Result &result) {
+        QJSEngine *engine = qjsEngine(this);
+        if (!engine)
+            return;
+        QJSValue answer = engine->newObject();
+        answer.setProperty(QStringLiteral("ok"), isSuccess(result.status));
+        answer.setProperty(QStringLiteral("status"), result.status);
+        if (result.json.isArray())
+            answer.setProperty(QStringLiteral("data"), engine->toScriptValue(result.json.array()));
+        else if (result.json.isObject())
+            answer.setProperty(QStringLiteral("data"), engine->toScriptValue(result.json.object()));
+        else
+            answer.setProperty(QStringLiteral("data"), QJSValue(QJSValue::UndefinedValue));
+        answer.setProperty(QStringLiteral("error"), isSuccess(result.status) ? QString() : errorFor(result));
+        answer.setProperty(QStringLiteral("cached"), result.cached);
+        const QJSValue outcome = QJSValue(callback).call({ answer });
+        if (outcome.isError())
+            qWarning().noquote() << "Session: a request callback failed:" << outcome.toString();
+    };
+}
+
+void Session::request(const QString &method, const QString &path, const QJSValue &body, const QJSValue &callback)
+{
+    if (m_token.isEmpty())
+        return;
+    QJsonObject object;
+    if (body.isObject() && !body.isArray() && !body.isCallable())
+        object = QJsonObject::fromVariantMap(body.toVariant().toMap());
+    call(method.toUpper().toUtf8(), path, object, {}, jsCallback(callback));
+}
+
+QString Session::absoluteUrl(const QString &path) const
+{
+    if (path.isEmpty())
+        return {};
+    if (path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://")))
+        return path;
+    return m_baseUrl + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
+}
+
+// GET cache and upload ----------------------------------------------------------------------------
+
+QString Session::cacheFile(const QString &path) const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/cache/")
+           + m_storeId + QString(path).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".json");
+}
+
+void Session::writeCache(const QString &path, const QJsonDocument &document) const
+{
+    if (!isValidStoreId(m_storeId) || document.isNull())
+        return;
+    const QString file = cacheFile(path);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    out.write(document.toJson(QJsonDocument::Compact));
+    out.commit();
+}
+
+bool Session::readCache(const QString &path, QJsonDocument &document) const
+{
+    if (!isValidStoreId(m_storeId))
+        return false;
+    QFile in(cacheFile(path));
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    document = QJsonDocument::fromJson(in.readAll());
+    return !document.isNull();
+}
+
+void Session::upload(const QString &method, const QString &path, const QJSValue &fields, const QString &imagePath,
+                     const QJSValue &callback)
+{
+    if (m_token.isEmpty())
+        return;
+    const QByteArray verb = method.toUpper().toUtf8();
+    const Callback done = jsCallback(callback);
+
+    QByteArray photo;
+    if (!imagePath.isEmpty()) {
+        photo = preparePhoto(imagePath);
+        if (photo.isEmpty()) {
+            Result refusal;
+            refusal.status = 400;
+            refusal.message = kImagesOnly;
+            if (done)
+                done(refusal);
+            return;
+        }
+    }
+
+    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    const QVariantMap values = fields.isObject() ? fields.toVariant().toMap() : QVariantMap();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) { // a map keeps its keys in ascending order
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"").arg(it.key()));
+        part.setBody(it.value().toString().toUtf8());
+        form->append(part);
+    }
+    if (!photo.isEmpty()) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("image/jpeg"));
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QByteArrayLiteral("form-data; name=\"image\"; filename=\"dish.jpg\""));
+        part.setBody(photo);
+        form->append(part);
+    }
+
+    QNetworkRequest request(QUrl(m_baseUrl + path, QUrl::TolerantMode));
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("X-Client", "desktop");
+    request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+    request.setTransferTimeout(kUploadTimeoutMs);
+    QNetworkReply *reply = m_net->sendCustomRequest(request, verb, form);
+    form->setParent(reply);
+    handle(reply, verb, path, QJsonObject(), done);
+}
+
+// Session state -----------------------------------------------------------------------------------
+
+void Session::fetchMe()
+{
+    QNetworkReply *reply = send("GET", QStringLiteral("/api/auth/me"), {}, {});
+    const QString sentWith = m_token;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, sentWith] {
+        // An answer for a session that has ended since (or been replaced) must not sign it in again.
+        if (sentWith != m_token) {
+            reply->deleteLater();
+            return;
+        }
+        profileAnswer(reply);
+    });
+}
+
+void Session::refreshMe()
+{
+    if (!m_token.isEmpty())
+        fetchMe();
+}
+
+void Session::profileAnswer(QNetworkReply *reply)
+{
+    const State stateAtAnswer = m_state;
+    reply->deleteLater();
+    const Result result = readReply(reply);
+    setOffline(result.status == 0);
+
+    if (result.status == 200) {
+        applyProfile(result.object);
+        return;
+    }
+    if (result.status >= 1 && result.status <= 499) {
+        refuseProfile(result, stateAtAnswer);
+        return;
+    }
+    if (stateAtAnswer == LoggedIn)
+        return;
+    if (stateAtAnswer == Restoring && !QSettings().value(QStringLiteral("session/role")).toString().isEmpty()) {
+        restoreFromSettings();
+        return;
+    }
+    refuseProfile(result, stateAtAnswer);
+}
+
+void Session::applyProfile(const QJsonObject &me)
+{
+    const QString role = me.value(QStringLiteral("role")).toString();
+    const QString name = me.value(QStringLiteral("name")).toString();
+    const QStringList permissions = textList(me.value(QStringLiteral("permissions")));
+    QSettings settings;
+    settings.setValue(QStringLiteral("session/role"), role);
+    settings.setValue(QStringLiteral("session/name"), name);
+    settings.setValue(QStringLiteral("session/permissions"), permissions);
+
+    if (!m_pendingKey.isEmpty()) {
+        OfflineAccounts::save(m_pendingKey, m_pendingPassword, m_token, me, m_pendingLang);
+        m_account = m_pendingKey;
+        settings.setValue(QStringLiteral("session/account"), m_account);
+    } else {
+        if (m_account.isEmpty())
+            m_account = settings.value(QStringLiteral("session/account")).toString();
+        OfflineAccounts::update(m_account, m_token, me);
+    }
+    m_pendingKey.clear();
+    m_pendingPassword.clear();
+
+    setStoreId(me.value(QStringLiteral("storeId")).toString());
+    setUser(role, name, true, permissions);
+    setBusy(false);
+    if (m_state != LoggedIn)
+        setState(LoggedIn);
+}
+
+void Session::refuseProfile(const Result &result, State stateAtAnswer)
+{
+    const QString signedIn
+        = m_account.isEmpty() ? QSettings().value(QStringLiteral("session/account")).toString() : m_account;
+    if (!signedIn.isEmpty())
+        OfflineAccounts::remove(signedIn);
+    if (!m_pendingKey.isEmpty())
+        OfflineAccounts::remove(m_pendingKey);
+    endSession();
+    setBusy(false);
+    if (!(result.status == 401 && (stateAtAnswer == Restoring || stateAtAnswer == LoggedIn)))
+        setError(errorFor(result));
+}
+
+void Session::restoreFromSettings()
+{
+    const QSettings settings;
+    m_account = settings.value(QStringLiteral("session/account")).toString();
+    setStoreId(settings.value(QStringLiteral("session/storeId")).toString());
+    const QStringList permissions = settings.value(QStringLiteral("session/permissions")).toStringList();
+    const QString name = settings.value(QStringLiteral("session/name")).toString();
+    setUser(settings.value(QStringLiteral("session/role")).toString(), name, true, permissions);
+    setState(LoggedIn);
+}
+
+void Session::refreshStore()
+{
+    call("GET", QStringLiteral("/api/store"), {}, {}, [this](const Result &result) {
+        if (!isSuccess(result.status) || !result.json.isObject())
+            return;
+        m_store = result.object.toVariantMap();
+        emit storeChanged();
+    });
+}
+
+void Session::endSession()
+{
+    m_outbox->close();
+    m_token.clear();
+    m_account.clear();
+    m_pendingKey.clear();
+    m_pendingPassword.clear();
+    TokenStore::remove();
+    QSettings().remove(QStringLiteral("session"));
+    setUser({}, {}, false, {});
+    m_storeId.clear();
+    emit storeIdChanged();
+    m_store.clear();
+    emit storeChanged();
+    if (m_state != LoggedOut) {
+        m_state = LoggedOut;
+        m_storeTimer->stop();
+        m_meTimer->stop();
+        emit stateChanged();
+    }
+}
+
+void Session::logout()
+{
+    endSession();
+    setError({});
+}
+
+void Session::forgetAccount()
+{
+    if (!m_account.isEmpty())
+        OfflineAccounts::remove(m_account);
+    if (!m_pendingKey.isEmpty())
+        OfflineAccounts::remove(m_pendingKey);
+}
+
+void Session::clearError()
+{
+    setError({});
+}
+
+int Session::savedSignInCount() const
+{
+    return OfflineAccounts::count();
+}
+
+void Session::forgetSavedSignIns()
+{
+    OfflineAccounts::clear();
+}
+
+void Session::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    if (m_state == LoggedIn) {
+        refreshStore();
+        m_storeTimer->start();
+        m_meTimer->start();
+    } else {
+        m_storeTimer->stop();
+        m_meTimer->stop();
+    }
+    emit stateChanged();
+}
+
+void Session::setUser(const QString &role, const QString &name, bool active, const QStringList &permissions)
+{
+    if (role == m_role && name == m_name && active == m_accountActive && permissions == m_permissions)
+        return;
+    const bool wasActive = m_accountActive;
+    m_role = role;
+    m_name = name;
+    m_accountActive = active;
+    m_permissions = permissions;
+    emit userChanged();
+    if (!wasActive && m_accountActive)
+        m_outbox->resume();
+}
+
+void Session::setStoreId(const QString &id)
+{
+    // The id names files (cache, queue): any other id counts as none.
+    if (!isValidStoreId(id))
+        return;
+    const bool changed = id != m_storeId;
+    m_storeId = id;
+    QSettings().setValue(QStringLiteral("session/storeId"), id);
+    m_outbox->open(id);
+    if (changed)
+        emit storeIdChanged();
+}
+
+void Session::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+void Session::setError(const QString &error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    emit errorChanged();
+}
+
+void Session::setOffline(bool offline)
+{
+    if (offline == m_offline)
+        return;
+    m_offline = offline;
+    emit offlineChanged();
+    if (!m_offline)
+        m_outbox->connectionRestored();
+}
+
+// Sign-in -------------------------------------------------------------------------------------------
+
+void Session::loginOwner(const QString &phone, const QString &password)
+{
+    if (m_busy || m_retryAfter > 0)
+        return;
+    const QString number = withoutWhitespace(phone);
+    QSettings().setValue(QStringLiteral("login/mode"), QStringLiteral("owner"));
+    beginLogin(QStringLiteral("/api/auth/login"),
+               { { QStringLiteral("phone"), number }, { QStringLiteral("password"), password } },
+               OfflineAccounts::ownerKey(number), password);
+}
+
+void Session::loginStaff(const QString &store, const QString &username, const QString &password)
+{
+    if (m_busy || m_retryAfter > 0)
+        return;
+    const QString code = store.trimmed().toLower();
+    const QString user = username.trimmed().toLower();
+    QSettings settings;
+    settings.setValue(QStringLiteral("login/mode"), QStringLiteral("staff"));
+    settings.setValue(QStringLiteral("login/store"), code);
+    settings.setValue(QStringLiteral("login/username"), user);
+    beginLogin(QStringLiteral("/api/auth/staff-login"),
+               { { QStringLiteral("store"), code },
+                 { QStringLiteral("username"), user },
+                 { QStringLiteral("password"), password } },
+               OfflineAccounts::staffKey(code, user), password);
+}
+
+void Session::beginLogin(const QString &path, const QJsonObject &body, const QString &key, const QString &password)
+{
+    setError({});
+    setBusy(true);
+    m_token.clear();
+    m_pendingKey = key;
+    m_pendingPassword = password;
+    m_pendingLang.clear();
+    const QString wrongMessage = path.contains(QLatin1String("staff")) ? kWrongStaff : kWrongOwner;
+    QNetworkReply *reply = send("POST", path, body, {});
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, key, password, wrongMessage] { loginAnswer(reply, key, password, wrongMessage); });
+}
+
+void Session::loginAnswer(QNetworkReply *reply, const QString &key, const QString &password,
+                          const QString &wrongMessage)
+{
+    reply->deleteLater();
+    const Result result = readReply(reply);
+    setOffline(result.status == 0);
+
+    if (result.status == 0 || result.status == 502 || result.status == 503 || result.status == 504) {
+        m_pendingKey.clear();
+        m_pendingPassword.clear();
+        setBusy(false);
+        offlineLogin(key, password, wrongMessage);
+        return;
+    }
+    if (result.status == 401 && OfflineAccounts::verify(key, password) != OfflineAccounts::WrongPassword)
+        OfflineAccounts::remove(key);
+    if (result.status == 403 && result.message == kSuspended)
+        OfflineAccounts::remove(key);
+    if (result.status != 200) {
+        m_pendingKey.clear();
+        m_pendingPassword.clear();
+        setBusy(false);
+        if (result.status == 429)
+            startRetryCountdown(result.retryAfter > 0 ? result.retryAfter : kDefaultSignInWait);
+        setError(errorFor(result));
+        return;
+    }
+    const QString token = result.object.value(QStringLiteral("token")).toString();
+    if (token.isEmpty()) {
+        m_pendingKey.clear();
+        m_pendingPassword.clear();
+        setBusy(false);
+        setError(kServerError);
+        return;
+    }
+    m_token = token;
+    TokenStore::write(m_token);
+    const QString lang = result.object.value(QStringLiteral("store"))
+                             .toObject()
+                             .value(QStringLiteral("prefs"))
+                             .toObject()
+                             .value(QStringLiteral("lang"))
+                             .toString();
+    if (!lang.isEmpty())
+        emit storeLanguage(lang);
+    m_pendingLang = lang;
+    fetchMe();
+}
+
+void Session::offlineLogin(const QString &key, const QString &password, const QString &wrongMessage)
+{
+    QJsonObject record;
+    switch (OfflineAccounts::verify(key, password, &record)) {
+    case OfflineAccounts::WrongPassword:
+        if (++m_offlineFailures == kOfflineFailureLimit) {
+            m_offlineFailures = 0;
+            startRetryCountdown(kDefaultSignInWait);
+        }
+        setError(wrongMessage);
+        return;
+    case OfflineAccounts::TooOld:
+        setError(kOfflineTooOld);
+        return;
+    case OfflineAccounts::Unknown:
+        setError(kOfflineUnknown);
+        return;
+    default:
+        break;
+    }
+
+    m_offlineFailures = 0;
+    m_token = record.value(QStringLiteral("token")).toString();
+    TokenStore::write(m_token);
+    m_account = key;
+    const QJsonObject me = record.value(QStringLiteral("me")).toObject();
+    const QString role = me.value(QStringLiteral("role")).toString();
+    const QString name = me.value(QStringLiteral("name")).toString();
+    const QStringList permissions = textList(me.value(QStringLiteral("permissions")));
+    QSettings settings;
+    settings.setValue(QStringLiteral("session/account"), key);
+    settings.setValue(QStringLiteral("session/role"), role);
+    settings.setValue(QStringLiteral("session/name"), name);
+    settings.setValue(QStringLiteral("session/permissions"), permissions);
+    const QString lang = record.value(QStringLiteral("lang")).toString();
+    if (!lang.isEmpty())
+        emit storeLanguage(lang);
+    setStoreId(me.value(QStringLiteral("storeId")).toString());
+    setUser(role, name, true, permissions);
+    setOffline(true);
+    if (m_state != LoggedIn)
+        setState(LoggedIn);
+}
+
+void Session::startRetryCountdown(qint64 seconds)
+{
+    m_retryAfter = int(std::clamp<qint64>(seconds, 0, kMaxWaitSeconds));
+    emit retryAfterChanged();
+    m_retryTimer->start();
+}
+
+void Session::retryTick()
+{
+    if (m_retryAfter > 0)
+        --m_retryAfter;
+    emit retryAfterChanged();
+    if (m_retryAfter == 0)
+        m_retryTimer->stop();
+}
+
+// Shared facts --------------------------------------------------------------------------------------
+
+QStringList Session::nativeMessages()
+{
+    return { kNetworkError,  kServerError, kNoPermission,         kSuspended, kWrongOwner, kWrongStaff, kOfflineUnknown,
+             kOfflineTooOld, kSignInAgain, kWrongCurrentPassword, kImagesOnly };
+}
+
+bool Session::isValidStoreId(const QString &id)
+{
+    if (id.isEmpty() || id.size() > 64)
+        return false;
+    return std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+               || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('-');
+    });
 }

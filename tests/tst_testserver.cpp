@@ -167,6 +167,40 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
     }
 
+    void passwordChangeKeepsTheOldTokenAWhile()
+    {
+        const QString old = ownerToken();
+        const Answer wrong = call("PUT", QStringLiteral("/api/auth/password"),
+                                  {{"currentPassword", "nope"}, {"newPassword", "another1"}}, old);
+        QCOMPARE(wrong.status, 401);
+        QCOMPARE(wrong.json["message"].toString(), QStringLiteral("Current password is incorrect"));
+        const Answer changed = call("PUT", QStringLiteral("/api/auth/password"),
+                                    {{"currentPassword", "demo1234"}, {"newPassword", "another1"}}, old);
+        QCOMPARE(changed.status, 200);
+        const QString fresh = changed.json["token"].toString();
+        QVERIFY(!fresh.isEmpty() && fresh != old);
+        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, old).status, 200); // requests in flight still pass
+        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, fresh).status, 200);
+    }
+
+    void suspendedStoreAndStaffRights()
+    {
+        const Answer staff = call("POST", QStringLiteral("/api/auth/staff-login"),
+                                  {{"store", "petit-tlemcen"}, {"username", "amina"}, {"password", "caisse123"}});
+        const Answer refused = call("POST", QStringLiteral("/api/store/menu"), {}, staff.json["token"].toString());
+        QCOMPARE(refused.status, 403);
+        QCOMPARE(refused.json["message"].toString(), QStringLiteral("You do not have permission to do this"));
+
+        QVERIFY(m_server.command(QStringLiteral("store"), {{"suspended", true}}));
+        const QString suspended = QStringLiteral("This restaurant account is suspended. Contact Zanvo support.");
+        const Answer login = call("POST", QStringLiteral("/api/auth/login"),
+                                  {{"phone", "0550123456"}, {"password", "demo1234"}});
+        QCOMPARE(login.status, 403);
+        QCOMPARE(login.json["message"].toString(), suspended);
+        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, staff.json["token"].toString()).json["message"].toString(),
+                 suspended);
+    }
+
     void requestsAreLogged()
     {
         QVERIFY(m_server.command(QStringLiteral("log/clear")));

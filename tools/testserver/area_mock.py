@@ -1,15 +1,18 @@
 """Control commands for tests, under "/_mock/" (also served on the always-on control port).
 
-POST /_mock/fail     {"path", "method"?, "status", "message"?, "body"?, "retryAfter"?, "count"?=1}
+POST /_mock/fail     {"path", "method"?, "status", "message"?, "body"?, "retryAfter"?, "headers"?, "raw"?, "count"?=1}
+                     "body": a JSON answer; "raw": a text answer as it is (not JSON)
 POST /_mock/delay    {"path"?, "method"?, "ms", "count"?=1}
 POST /_mock/drop     {"path"?, "method"?, "count"?=1}   close the connection without an answer
 POST /_mock/offline  {"seconds"?}    refuse connections on the public port, for a time or until /online
 POST /_mock/online
 GET  /_mock/log      every request so far (method, path, query, headers, body, json; cut: the
-                     client hung up before the whole answer was sent)
+                     client hung up before the whole answer was sent; a multipart body also as
+                     "form" [{name, value}] and "files" [{name, filename, contentType, size, data}])
 POST /_mock/log/clear
 POST /_mock/reset    {"seed"?}        back to the seed fixture (or the given seed object)
 GET  /_mock/state    the whole in-memory data, for assertions
+POST /_mock/store    {key: value, ...}  sets keys of the store map (e.g. {"suspended": true})
 POST /_mock/update   the update list and files to serve (area_update)
 """
 from core import Reply, error
@@ -32,7 +35,7 @@ def register(router, server):
         body = req.json if isinstance(req.json, dict) else {}
         if "status" not in body:
             return error(400, "status is required")
-        return _script(state.failures, req, ("status", "message", "body", "retryAfter"))
+        return _script(state.failures, req, ("status", "message", "body", "raw", "retryAfter", "headers"))
 
     def delay(req, _):
         return _script(state.delays, req, ("ms",))
@@ -64,6 +67,12 @@ def register(router, server):
     def dump(req, _):
         return Reply(200, state.data)
 
+    def set_store(req, _):
+        body = req.json if isinstance(req.json, dict) else {}
+        with state.lock:
+            state.data["store"].update(body)
+        return Reply(200, {"ok": True})
+
     router.add("POST", "/_mock/fail", fail, auth=False)
     router.add("POST", "/_mock/delay", delay, auth=False)
     router.add("POST", "/_mock/drop", drop, auth=False)
@@ -73,3 +82,4 @@ def register(router, server):
     router.add("POST", "/_mock/log/clear", clear_log, auth=False)
     router.add("POST", "/_mock/reset", reset, auth=False)
     router.add("GET", "/_mock/state", dump, auth=False)
+    router.add("POST", "/_mock/store", set_store, auth=False)

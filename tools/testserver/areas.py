@@ -1,7 +1,8 @@
 """The server's areas, in the order their routes are tried."""
 import area_auth
 import area_store
+import area_menu
 import area_mock
 import area_update
 
-ALL = [area_mock, area_auth, area_store, area_update]
+ALL = [area_mock, area_auth, area_store, area_menu, area_update]

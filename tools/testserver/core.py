@@ -1,5 +1,8 @@
 """The server core: HTTP handling, routing, state, the request log and scripted failures."""
+import base64
 import copy
+import email.parser
+import email.policy
 import json
 import re
 import secrets
@@ -46,6 +49,8 @@ class Request:
         self.token = None
         self._json = None
         self._json_read = False
+        self._form = None
+        self._form_read = False
 
     def header(self, name, default=None):
         for key, value in self.headers:
@@ -63,6 +68,15 @@ class Request:
                 self._json = None
         return self._json
 
+    @property
+    def form(self):
+        """A multipart/form-data body as {"fields": [{"name", "value"}], "files": [{"name", "filename",
+        "contentType", "data" (bytes)}]}, parts in the order they arrived; None for any other body."""
+        if not self._form_read:
+            self._form_read = True
+            self._form = parse_multipart(self.header("Content-Type", ""), self.body)
+        return self._form
+
     def log_entry(self):
         try:
             text = self.body.decode("utf-8")
@@ -79,7 +93,32 @@ class Request:
         }
         if self.json is not None:
             entry["json"] = self.json
+        if self.form is not None:
+            entry["form"] = self.form["fields"]
+            entry["files"] = [{"name": f["name"], "filename": f["filename"], "contentType": f["contentType"],
+                               "size": len(f["data"]), "data": base64.b64encode(f["data"]).decode("ascii")}
+                              for f in self.form["files"]]
         return entry
+
+
+def parse_multipart(content_type, body):
+    """Parses a multipart/form-data body with the standard email parser; None when it is not one."""
+    if not content_type.lower().startswith("multipart/form-data"):
+        return None
+    head = ("Content-Type: %s\r\nMIME-Version: 1.0\r\n\r\n" % content_type).encode("latin-1", "replace")
+    message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(head + body)
+    if not message.is_multipart():
+        return None
+    fields, files = [], []
+    for part in message.iter_parts():
+        name = part.get_param("name", header="content-disposition")
+        data = part.get_payload(decode=True) or b""
+        filename = part.get_filename()
+        if filename is None:
+            fields.append({"name": name, "value": data.decode("utf-8", "replace")})
+        else:
+            files.append({"name": name, "filename": filename, "contentType": part.get_content_type(), "data": data})
+    return {"fields": fields, "files": files}
 
 
 class Router:
@@ -177,6 +216,12 @@ class Handler(BaseHTTPRequestHandler):
         self._send(app.dispatch(req))
 
     def _send(self, reply):
+        try:
+            self._write(reply)
+        except (BrokenPipeError, ConnectionResetError):  # the client went away: nothing to answer
+            self.close_connection = True
+
+    def _write(self, reply):
         data = reply.payload()
         self.send_response(reply.status)
         if data or reply.raw is not None:
@@ -294,9 +339,12 @@ class StoreServer:
             item = self._take(self.state.failures, req)
         if item is None:
             return None
-        headers = {}
+        headers = dict(item.get("headers") or {})
         if item.get("retryAfter") is not None:
             headers["Retry-After"] = item["retryAfter"]
+        if "raw" in item:
+            return ("fail", Reply(item["status"], headers=headers, raw=str(item["raw"]).encode("utf-8"),
+                                  content_type="text/html"))
         if "body" in item:
             return ("fail", Reply(item["status"], item["body"], headers))
         if item.get("message") is not None:

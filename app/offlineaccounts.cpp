@@ -1,0 +1,193 @@
+#include "offlineaccounts.h"
+
+#include "securedata.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int kSaltBytes = 16;
+constexpr int kHashBytes = 32;
+constexpr int kIterations = 120000;
+
+std::function<qint64()> &clockSource()
+{
+    static std::function<qint64()> now;
+    return now;
+}
+
+qint64 nowMs()
+{
+    return clockSource() ? clockSource()() : QDateTime::currentMSecsSinceEpoch();
+}
+
+QString filePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/accounts.dat");
+}
+
+QJsonObject load()
+{
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(SecureData::unprotect(file.readAll())).object();
+}
+
+void store(const QJsonObject &accounts)
+{
+    const QString path = filePath();
+    if (accounts.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray sealed = SecureData::protect(QJsonDocument(accounts).toJson(QJsonDocument::Compact));
+    if (sealed.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(sealed);
+    file.commit();
+}
+
+QByteArray newSalt()
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    for (char &byte : salt)
+        byte = static_cast<char>(QRandomGenerator::system()->generate() >> 24);
+    return salt;
+}
+
+QByteArray hashOf(const QString &password, const QByteArray &salt)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, kIterations,
+                                              kHashBytes);
+}
+
+// Compares in the same time wherever the bytes differ.
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+} // namespace
+
+QString OfflineAccounts::ownerKey(const QString &phone)
+{
+    return QStringLiteral("owner:") + phone.trimmed();
+}
+
+QString OfflineAccounts::staffKey(const QString &store, const QString &username)
+{
+    return QStringLiteral("staff:") + store.trimmed().toLower() + QLatin1Char(':') + username.trimmed().toLower();
+}
+
+int OfflineAccounts::verify(const QString &key, const QString &password, QJsonObject *record)
+{
+    const QJsonObject saved = load().value(key).toObject();
+    if (saved.isEmpty())
+        return Unknown;
+    const QByteArray salt = QByteArray::fromBase64(saved.value(QStringLiteral("salt")).toString().toLatin1());
+    const QByteArray hash = QByteArray::fromBase64(saved.value(QStringLiteral("hash")).toString().toLatin1());
+    if (salt.isEmpty())
+        return WrongPassword;
+    if (!sameBytes(hashOf(password, salt), hash))
+        return WrongPassword;
+    const QJsonValue checkedAt = saved.value(QStringLiteral("checkedAt"));
+    const qint64 checked = checkedAt.isDouble() ? static_cast<qint64>(checkedAt.toDouble()) : 0;
+    // Unsigned, so a time in the future counts as older than the limit.
+    const quint64 age = static_cast<quint64>(nowMs() - checked);
+    if (age > static_cast<quint64>(kOfflineLimitMs))
+        return TooOld;
+    if (record)
+        *record = saved;
+    return Accepted;
+}
+
+void OfflineAccounts::save(const QString &key, const QString &password, const QString &token, const QJsonObject &me,
+                           const QString &lang)
+{
+    if (key.isEmpty() || password.isEmpty() || token.isEmpty())
+        return;
+    const QByteArray salt = newSalt();
+    QJsonObject accounts = load();
+    QJsonObject record = accounts.value(key).toObject();
+    record.insert(QStringLiteral("salt"), QString::fromLatin1(salt.toBase64()));
+    record.insert(QStringLiteral("hash"), QString::fromLatin1(hashOf(password, salt).toBase64()));
+    record.insert(QStringLiteral("token"), token);
+    record.insert(QStringLiteral("me"), me);
+    if (!lang.isEmpty())
+        record.insert(QStringLiteral("lang"), lang);
+    record.insert(QStringLiteral("checkedAt"), static_cast<double>(nowMs()));
+    accounts.insert(key, record);
+    store(accounts);
+}
+
+void OfflineAccounts::setPassword(const QString &key, const QString &password, const QString &token)
+{
+    if (key.isEmpty())
+        return;
+    const QJsonValue saved = load().value(key);
+    if (!saved.isObject())
+        return;
+    const QJsonObject record = saved.toObject();
+    save(key, password, token, record.value(QStringLiteral("me")).toObject(),
+         record.value(QStringLiteral("lang")).toString());
+}
+
+void OfflineAccounts::update(const QString &key, const QString &token, const QJsonObject &me)
+{
+    if (key.isEmpty())
+        return;
+    QJsonObject accounts = load();
+    const QJsonValue saved = accounts.value(key);
+    if (!saved.isObject())
+        return;
+    QJsonObject record = saved.toObject();
+    if (!token.isEmpty())
+        record.insert(QStringLiteral("token"), token);
+    if (!me.isEmpty())
+        record.insert(QStringLiteral("me"), me);
+    record.insert(QStringLiteral("checkedAt"), static_cast<double>(nowMs()));
+    accounts.insert(key, record);
+    store(accounts);
+}
+
+void OfflineAccounts::remove(const QString &key)
+{
+    QJsonObject accounts = load();
+    accounts.remove(key);
+    store(accounts);
+}
+
+void OfflineAccounts::clear()
+{
+    store({});
+}
+
+int OfflineAccounts::count()
+{
+    return static_cast<int>(load().size());
+}
+
+void OfflineAccounts::setClock(std::function<qint64()> clock)
+{
+    clockSource() = std::move(clock);
+}

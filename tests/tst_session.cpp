@@ -1,0 +1,1136 @@
+#include "offlineaccounts.h"
+#include "session.h"
+#include "testserver.h"
+#include "tokenstore.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QJSEngine>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
+
+namespace {
+
+const QString kPhone = QStringLiteral("0550123456");
+const QString kPassword = QStringLiteral("demo1234");
+const QString kStoreId = QStringLiteral("st-6f2a91c04e");
+const QString kNetworkError = QStringLiteral("Connection problem, check your internet and try again");
+const QString kServerError = QStringLiteral("Server error, please try again");
+const QString kSuspended = QStringLiteral("This restaurant account is suspended. Contact Zanvo support.");
+const QString kNoPermission = QStringLiteral("You do not have permission to do this");
+const QString kWrongOwner = QStringLiteral("Invalid phone number or password");
+const QString kOfflineUnknown
+    = QStringLiteral("No internet: this account has not signed in on this PC yet. Connect once to use it offline.");
+const QString kOfflineTooOld
+    = QStringLiteral("No internet: this account has not been online for 30 days. Connect to sign in.");
+const QString kImagesOnly = QStringLiteral("Only image files (jpg, png, webp, gif) are allowed");
+constexpr qint64 kDay = 24LL * 3600 * 1000;
+
+// A Session whose callbacks can be given from script, as the UI gives them.
+struct Client
+{
+    QJSEngine engine;
+    Session session;
+
+    Client()
+    {
+        QJSEngine::setObjectOwnership(&session, QJSEngine::CppOwnership);
+        engine.newQObject(&session);
+        engine.globalObject().setProperty(QStringLiteral("results"), engine.newArray());
+    }
+    QJSValue callback() { return engine.evaluate(QStringLiteral("(function (r) { results.push(r) })")); }
+    QJSValue value(const QVariantMap &map) { return engine.toScriptValue(map); }
+    int answers() { return engine.globalObject().property("results").property("length").toInt(); }
+    QJSValue last() { return engine.globalObject().property("results").property(quint32(answers() - 1)); }
+};
+
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+QJsonArray entries(const QJsonArray &log, const QString &method, const QString &path)
+{
+    QJsonArray found;
+    for (const QJsonValue &entry : log) {
+        if (entry["method"].toString() == method && entry["path"].toString() == path)
+            found.append(entry);
+    }
+    return found;
+}
+
+QString header(const QJsonValue &entry, const QString &name)
+{
+    for (const QJsonValue &h : entry["headers"].toArray()) {
+        if (h[0].toString().compare(name, Qt::CaseInsensitive) == 0)
+            return h[1].toString();
+    }
+    return {};
+}
+
+QStringList headerNames(const QJsonValue &entry)
+{
+    QStringList names;
+    for (const QJsonValue &h : entry["headers"].toArray())
+        names << h[0].toString().toLower();
+    return names;
+}
+
+QTimer *timer(Session &session, const char *name)
+{
+    return session.findChild<QTimer *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
+void fire(QTimer *t)
+{
+    QVERIFY(QMetaObject::invokeMethod(t, "timeout"));
+}
+
+// A loopback address where nothing listens: every request gets no answer at once.
+QString deadUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+// A JPEG of the picture whose EXIF data says "turn 90 degrees clockwise to show" (orientation 6),
+// as a camera held on its side writes it.
+bool writeTurnedJpeg(const QImage &picture, const QString &path)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "JPEG", 95))
+        return false;
+    const QByteArray tiff = QByteArray("MM\x00\x2a\x00\x00\x00\x08", 8) // big-endian, first IFD at 8
+                            + QByteArray("\x00\x01", 2)                 // one entry
+                            + QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00", 12) // Orientation=6
+                            + QByteArray("\x00\x00\x00\x00", 4);                                 // no next IFD
+    const QByteArray exif = QByteArray("Exif\x00\x00", 6) + tiff;
+    const int length = int(exif.size()) + 2;
+    QByteArray segment("\xff\xe1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xff)).append(exif);
+    jpeg.insert(2, segment); // right after the start-of-image marker
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
+}
+
+QStringList capturedMessages;
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedMessages << message;
+}
+
+} // namespace
+
+class SessionTest : public QObject
+{
+    Q_OBJECT
+
+    TestServer m_server;
+    qint64 m_now = 0;
+
+    bool script(const QString &command, const QJsonObject &body = {}) { return m_server.command(command, body); }
+
+    bool signIn(Client &c, const QString &phone = kPhone, const QString &password = kPassword)
+    {
+        c.session.loginOwner(phone, password);
+        // Also waits for the store map, so no request of the sign-in is still on its way.
+        return QTest::qWaitFor(
+            [&] { return c.session.state() == Session::LoggedIn && !c.session.busy() && !c.session.store().isEmpty(); },
+            5000);
+    }
+
+    // Signs the owner in online (which saves the account) and out again.
+    void saveOwner()
+    {
+        Client c;
+        QVERIFY(signIn(c));
+        c.session.logout();
+        QCOMPARE(OfflineAccounts::count(), 1);
+    }
+
+    bool waitAnswers(Client &c, int n)
+    {
+        return QTest::qWaitFor([&] { return c.answers() >= n; }, 5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
+        QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
+        QVERIFY(m_server.start());
+    }
+
+    void init()
+    {
+        QVERIFY(script(QStringLiteral("reset")));
+        TokenStore::remove();
+        QSettings().clear();
+        OfflineAccounts::clear();
+        OfflineAccounts::setClock({});
+        QDir(dataFolder() + QStringLiteral("/cache")).removeRecursively();
+        qputenv("ZANVO_BASE_URL", (m_server.baseUrl() + QStringLiteral("//")).toUtf8());
+    }
+
+    // Transport ------------------------------------------------------------------------------------
+
+    void requestResult_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QJsonObject>("scriptBody");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("data"); // "object", "array" or "undefined"
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("offline");
+        const QString me = QStringLiteral("/api/auth/me");
+        QTest::newRow("2xx object") << QString() << QJsonObject() << true << 200 << "object" << QString() << false;
+        QTest::newRow("2xx array") << "fail"
+                                   << QJsonObject { { "path", me }, { "status", 201 }, { "body", QJsonArray { 1, 2 } } }
+                                   << true << 201 << "array" << QString() << false;
+        QTest::newRow("4xx with message")
+            << "fail" << QJsonObject { { "path", me }, { "status", 409 }, { "message", "Taken" } } << false << 409
+            << "object"
+            << "Taken" << false;
+        QTest::newRow("4xx without message")
+            << "fail" << QJsonObject { { "path", me }, { "status", 400 }, { "body", QJsonObject() } } << false << 400
+            << "object" << kServerError << false;
+        QTest::newRow("5xx not JSON") << "fail"
+                                      << QJsonObject { { "path", me }, { "status", 502 }, { "raw", "<h1>Bad</h1>" } }
+                                      << false << 502 << "undefined" << kServerError << false;
+        QTest::newRow("2xx not JSON") << "fail" << QJsonObject { { "path", me }, { "status", 200 }, { "raw", "OK" } }
+                                      << true << 200 << "undefined" << QString() << false;
+        QTest::newRow("JSON text, not object")
+            << "fail" << QJsonObject { { "path", me }, { "status", 200 }, { "body", "hi" } } << true << 200
+            << "undefined" << QString() << false;
+        QTest::newRow("no answer") << "drop" << QJsonObject { { "path", me } } << false << 0 << "undefined"
+                                   << kNetworkError << true;
+    }
+
+    void requestResult()
+    {
+        QFETCH(QString, command);
+        QFETCH(QJsonObject, scriptBody);
+        QFETCH(bool, ok);
+        QFETCH(int, status);
+        QFETCH(QString, data);
+        QFETCH(QString, error);
+        QFETCH(bool, offline);
+        Client c;
+        QVERIFY(signIn(c));
+        if (!command.isEmpty())
+            QVERIFY(script(command, scriptBody));
+        c.session.request(QStringLiteral("GET"), QStringLiteral("/api/auth/me"), QJSValue(), c.callback());
+        QVERIFY(waitAnswers(c, 1));
+        const QJSValue r = c.last();
+        QCOMPARE(r.property("ok").toBool(), ok);
+        QCOMPARE(r.property("status").toInt(), status);
+        QCOMPARE(r.property("error").toString(), error);
+        QCOMPARE(r.property("cached").toBool(), false);
+        const QJSValue d = r.property("data");
+        QCOMPARE(d.isUndefined() ? QStringLiteral("undefined")
+                 : d.isArray()   ? QStringLiteral("array")
+                                 : QStringLiteral("object"),
+                 data);
+        if (data == QLatin1String("object") && ok)
+            QCOMPARE(d.property("role").toString(), QStringLiteral("owner"));
+        QCOMPARE(c.session.offline(), offline);
+        QCOMPARE(c.session.state(), Session::LoggedIn);
+    }
+
+    void headersAndBodies()
+    {
+        Client c;
+        QVERIFY(signIn(c));
+        const QString token = TokenStore::read();
+        QVERIFY(script(QStringLiteral("log/clear")));
+        int called = 0;
+        c.session.call("PATCH", QStringLiteral("/api/orders/o-1/status"), {}, "key-1",
+                       [&](const Session::Result &) { ++called; });
+        c.session.request(QStringLiteral("delete"), QStringLiteral("/api/staff/s-1"));
+        c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), c.value({ { "ignored", 1 } }));
+        QTRY_COMPARE(m_server.log().size(), 3);
+        QTRY_COMPARE(called, 1);
+        const QJsonArray log = m_server.log();
+
+        const QJsonValue patch = entries(log, "PATCH", "/api/orders/o-1/status").first();
+        const QStringList wanted { "content-type", "accept", "x-client", "authorization", "idempotency-key" };
+        QStringList order = headerNames(patch);
+        order.removeIf([&](const QString &n) { return !wanted.contains(n); });
+        QCOMPARE(order, wanted);
+        QCOMPARE(header(patch, "Content-Type"), QStringLiteral("application/json"));
+        QCOMPARE(header(patch, "Accept"), QStringLiteral("application/json"));
+        QCOMPARE(header(patch, "X-Client"), QStringLiteral("desktop"));
+        QCOMPARE(header(patch, "Authorization"), QStringLiteral("Bearer ") + token);
+        QCOMPARE(header(patch, "Idempotency-Key"), QStringLiteral("key-1"));
+        QCOMPARE(patch["body"].toString(), QStringLiteral("{}"));
+
+        const QJsonValue del = entries(log, "DELETE", "/api/staff/s-1").first();
+        QCOMPARE(del["body"].toString(), QStringLiteral("{}"));
+        QCOMPARE(header(del, "Content-Type"), QStringLiteral("application/json"));
+        QVERIFY(header(del, "Idempotency-Key").isEmpty());
+
+        const QJsonValue get = entries(log, "GET", "/api/store/menu").first();
+        QCOMPARE(get["bodySize"].toInt(), 0);
+        QCOMPARE(header(get, "Content-Type"), QStringLiteral("application/json"));
+    }
+
+    void retryAfterHeader_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("whole seconds") << "120" << 120;
+        QTest::newRow("absent") << QString() << 0;
+        QTest::newRow("HTTP date") << "Wed, 21 Oct 2015 07:28:00 GMT" << 0;
+        QTest::newRow("negative") << "-5" << 0;
+        QTest::newRow("fraction") << "1.5" << 0;
+        QTest::newRow("more than an hour") << "86400" << 3600;
+        QTest::newRow("past 32 bits") << "4294967297" << 3600;
+        QTest::newRow("past 64 bits") << "99999999999999999999999999" << 3600;
+    }
+
+    void retryAfterHeader()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, seconds);
+        Client c;
+        QJsonObject fail { { "path", "/api/orders/o-1/status" }, { "status", 429 } };
+        if (!value.isNull())
+            fail.insert("headers", QJsonObject { { "Retry-After", value } });
+        QVERIFY(script(QStringLiteral("fail"), fail));
+        QNetworkReply *reply = c.session.send("PATCH", QStringLiteral("/api/orders/o-1/status"), {}, "k");
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        const Session::Result result = Session::readReply(reply);
+        reply->deleteLater();
+        QCOMPARE(result.status, 429);
+        QCOMPARE(result.retryAfter, seconds);
+    }
+
+    void signedOutOrEndedSessionsGetNoAnswer()
+    {
+        Client c;
+        c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
+        c.session.refreshMe();
+        QTest::qWait(200);
+        QCOMPARE(m_server.log().size(), 0); // nothing sent while signed out
+
+        QVERIFY(signIn(c));
+        QVERIFY(script(QStringLiteral("delay"), { { "path", "/api/store/menu" }, { "ms", 300 } }));
+        c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
+        QTest::qWait(50);
+        c.session.logout();
+        QTest::qWait(600);
+        QCOMPARE(c.answers(), 0); // the answer came after the sign-out: dropped
+        QCOMPARE(entries(m_server.log(), "GET", "/api/store/menu").size(), 1);
+    }
+
+    void redirectIsNotFollowed()
+    {
+        Client c;
+        QVERIFY(signIn(c));
+        QVERIFY(script(QStringLiteral("log/clear")));
+        QVERIFY(script(QStringLiteral("fail"),
+                       { { "path", "/api/store/menu" },
+                         { "status", 302 },
+                         { "headers", QJsonObject { { "Location", m_server.baseUrl() + "/api/auth/me" } } } }));
+        c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
+        QVERIFY(waitAnswers(c, 1));
+        QCOMPARE(c.last().property("status").toInt(), 302);
+        QCOMPARE(c.last().property("ok").toBool(), false);
+        QTest::qWait(100);
+        QCOMPARE(entries(m_server.log(), "GET", "/api/auth/me").size(), 0);
+    }
+
+    void absoluteUrl_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("https") << "https://cdn.example/x.png"
+                               << "https://cdn.example/x.png";
+        QTest::newRow("http") << "http://cdn.example/x.png"
+                              << "http://cdn.example/x.png";
+        QTest::newRow("with slash") << "/uploads/a.jpg"
+                                    << "BASE/uploads/a.jpg";
+        QTest::newRow("without slash") << "uploads/a.jpg"
+                                       << "BASE/uploads/a.jpg";
+        QTest::newRow("upper-case scheme") << "HTTPS://x"
+                                           << "BASE/HTTPS://x";
+    }
+
+    void absoluteUrl()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        Client c;
+        QCOMPARE(c.session.baseUrl(), m_server.baseUrl()); // trailing slashes removed
+        QCOMPARE(c.session.absoluteUrl(path), QString(expected).replace("BASE", m_server.baseUrl()));
+    }
+
+    // Reply policy ---------------------------------------------------------------------------------
+
+    void signOutPolicies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("401") << 401 << "Please sign in again" << QString();
+        QTest::newRow("403 suspended") << 403 << kSuspended << kSuspended;
+    }
+
+    void signOutPolicies()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QString, error);
+        Client c;
+        QVERIFY(signIn(c));
+        QCOMPARE(OfflineAccounts::count(), 1);
+        QSignalSpy storeIds(&c.session, &Session::storeIdChanged);
+        QVERIFY(script(QStringLiteral("fail"),
+                       { { "path", "/api/store/menu" }, { "status", status }, { "message", message } }));
+        c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
+        QTRY_COMPARE(c.session.state(), Session::LoggedOut);
+        QTest::qWait(50);
+        QCOMPARE(c.answers(), 0);
+        QCOMPARE(c.session.error(), error);
+        QVERIFY(TokenStore::read().isEmpty());
+        QCOMPARE(OfflineAccounts::count(), 0); // the signed-in account's saved copy is gone
+        QVERIFY(c.session.storeId().isEmpty());
+        QCOMPARE(storeIds.size(), 1);
+        QVERIFY(QSettings().childGroups().indexOf("session") < 0);
+    }
+
+    void noPermissionReadsTheProfileAgain()
+    {
+        Client c;
+        c.session.loginStaff(QStringLiteral("petit-tlemcen"), QStringLiteral("amina"), QStringLiteral("caisse123"));
+        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QVERIFY(script(QStringLiteral("log/clear")));
+        c.session.request(QStringLiteral("POST"), QStringLiteral("/api/store/menu"), c.value({ { "name", "X" } }),
+                          c.callback());
+        QVERIFY(waitAnswers(c, 1));
+        QCOMPARE(c.last().property("status").toInt(), 403);
+        QCOMPARE(c.last().property("error").toString(), kNoPermission);
+        QTRY_COMPARE(entries(m_server.log(), "GET", "/api/auth/me").size(), 1);
+        QCOMPARE(c.session.state(), Session::LoggedIn);
+    }
+
+    void passwordChange()
+    {
+        Client c;
+        QVERIFY(signIn(c));
+        const QString oldToken = TokenStore::read();
+        Session::Result wrong;
+        c.session.call("PUT", QStringLiteral("/api/auth/password"),
+                       { { "currentPassword", "nope" }, { "newPassword", "fresh-pass" } }, {},
+                       [&](const Session::Result &r) { wrong = r; });
+        QTRY_COMPARE(wrong.status, 401);
+        QCOMPARE(Session::errorFor(wrong), QStringLiteral("Current password is incorrect"));
+        QCOMPARE(c.session.state(), Session::LoggedIn);
+        QCOMPARE(TokenStore::read(), oldToken);
+
+        QString storedAtCallback, heldAtCallback, answered;
+        c.session.call("PUT", QStringLiteral("/api/auth/password"),
+                       { { "currentPassword", kPassword }, { "newPassword", "fresh-pass" } }, {},
+                       [&](const Session::Result &r) {
+                           answered = r.object.value("token").toString();
+                           storedAtCallback = TokenStore::read();
+                           heldAtCallback = c.session.token();
+                       });
+        QTRY_VERIFY(!answered.isEmpty());
+        QVERIFY(answered != oldToken);
+        QCOMPARE(storedAtCallback, answered);
+        QCOMPARE(heldAtCallback, answered);
+        QCOMPARE(OfflineAccounts::verify(OfflineAccounts::ownerKey(kPhone), QStringLiteral("fresh-pass")),
+                 int(OfflineAccounts::Accepted));
+
+        // The next request carries the new token.
+        QVERIFY(script(QStringLiteral("log/clear")));
+        c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
+        QVERIFY(waitAnswers(c, 1));
+        QCOMPARE(header(entries(m_server.log(), "GET", "/api/store/menu").first(), "Authorization"),
+                 QStringLiteral("Bearer ") + answered);
+    }
+
+    // Session state --------------------------------------------------------------------------------
+
+    void restoring()
+    {
+        {
+            Client first;
+            QVERIFY(signIn(first));
+            QTRY_VERIFY(!first.session.store().isEmpty());
+        }
+        QVERIFY(script(QStringLiteral("log/clear")));
+        Client c;
+        QCOMPARE(c.session.state(), Session::Restoring);
+        QString storeIdAtState;
+        connect(&c.session, &Session::stateChanged, this, [&] { storeIdAtState = c.session.storeId(); });
+        QSignalSpy stores(&c.session, &Session::storeChanged);
+        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QCOMPARE(storeIdAtState, kStoreId);
+        QTRY_COMPARE(stores.size(), 1);
+        QCOMPARE(c.session.store().value("slug").toString(), QStringLiteral("petit-tlemcen"));
+        QCOMPARE(c.session.role(), QStringLiteral("owner"));
+        const QJsonArray log = m_server.log();
+        QCOMPARE(entries(log, "GET", "/api/auth/me").size(), 1);
+        QCOMPARE(entries(log, "GET", "/api/store").size(), 1);
+    }
+
+    void restoringRefused()
+    {
+        {
+            Client first;
+            QVERIFY(signIn(first));
+        }
+        QVERIFY(script(QStringLiteral("reset"))); // the server forgets every token
+        Client c;
+        QSignalSpy errors(&c.session, &Session::errorChanged);
+        QTRY_COMPARE(c.session.state(), Session::LoggedOut);
+        QVERIFY(TokenStore::read().isEmpty());
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(OfflineAccounts::count(), 0);
+    }
+
+    void restoringWithoutConnection()
+    {
+        {
+            Client first;
+            QVERIFY(signIn(first));
+            QTRY_VERIFY(!first.session.store().isEmpty()); // and cached
+        }
+        qputenv("ZANVO_BASE_URL", deadUrl().toUtf8());
+        Client c;
+        QSignalSpy stores(&c.session, &Session::storeChanged);
+        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QVERIFY(c.session.offline());
+        QCOMPARE(c.session.role(), QStringLiteral("owner"));
+        QCOMPARE(c.session.name(), QStringLiteral("Karim Benali"));
+        QCOMPARE(c.session.storeId(), kStoreId);
+        QTRY_COMPARE(stores.size(), 1);
+        QCOMPARE(c.session.store().value("name").toString(), QStringLiteral("Le Petit Tlemcen"));
+        QVERIFY(c.session.offline());
+    }
+
+    // The 10-minute profile read of a signed-in session.
+    void profileAnswers_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QJsonObject>("scriptBody");
+        QTest::addColumn<bool>("staysSignedIn");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("offline");
+        const QString me = QStringLiteral("/api/auth/me");
+        QTest::newRow("no answer") << "drop" << QJsonObject{{"path", me}} << true << QString() << true;
+        QTest::newRow("503") << "fail" << QJsonObject{{"path", me}, {"status", 503}} << true << QString() << false;
+        QTest::newRow("204") << "fail" << QJsonObject{{"path", me}, {"status", 204}} << false << kServerError << false;
+        QTest::newRow("401") << "fail" << QJsonObject{{"path", me}, {"status", 401}, {"message", "Expired"}} << false
+                             << QString() << false;
+        QTest::newRow("403") << "fail" << QJsonObject{{"path", me}, {"status", 403}, {"message", "Account disabled"}}
+                             << false << "Account disabled" << false;
+    }
+
+    void profileAnswers()
+    {
+        QFETCH(QString, command);
+        QFETCH(QJsonObject, scriptBody);
+        QFETCH(bool, staysSignedIn);
+        QFETCH(QString, error);
+        QFETCH(bool, offline);
+        Client c;
+        QVERIFY(signIn(c));
+        QVERIFY(script(command, scriptBody));
+        QSignalSpy users(&c.session, &Session::userChanged);
+        QSignalSpy offlines(&c.session, &Session::offlineChanged);
+        QSignalSpy states(&c.session, &Session::stateChanged);
+        c.session.refreshMe();
+        QVERIFY(QTest::qWaitFor([&] { return states.size() > 0 || offlines.size() > 0; }, 3000) || staysSignedIn);
+        QTest::qWait(100);
+        QCOMPARE(c.session.state(), staysSignedIn ? Session::LoggedIn : Session::LoggedOut);
+        QCOMPARE(c.session.error(), error);
+        QCOMPARE(c.session.offline(), offline);
+        QCOMPARE(users.size(), staysSignedIn ? 0 : 1);
+        QCOMPARE(OfflineAccounts::count(), staysSignedIn ? 1 : 0);
+    }
+
+    // A profile answer that arrives after the session ended must not sign it in again.
+    void lateProfileAnswer()
+    {
+        Client c;
+        QVERIFY(signIn(c));
+        QVERIFY(script(QStringLiteral("delay"), {{"path", "/api/auth/me"}, {"ms", 300}}));
+        c.session.refreshMe();
+        QTest::qWait(50);
+        c.session.logout();
+        QSignalSpy states(&c.session, &Session::stateChanged);
+        QSignalSpy users(&c.session, &Session::userChanged);
+        QTest::qWait(600);
+        QCOMPARE(states.size(), 0);
+        QCOMPARE(users.size(), 0);
+        QCOMPARE(c.session.state(), Session::LoggedOut);
+    }
+
+    void timersAndSignOutSignals()
+    {
+        Client c;
+        QVERIFY(signIn(c));
+        QTimer *store = timer(c.session, "storeTimer");
+        QTimer *me = timer(c.session, "meTimer");
+        QVERIFY(store && me);
+        QCOMPARE(store->interval(), 60000);
+        QCOMPARE(me->interval(), 600000);
+        QVERIFY(store->isActive() && me->isActive());
+
+        QSignalSpy stores(&c.session, &Session::storeChanged);
+        QSignalSpy users(&c.session, &Session::userChanged);
+        QVERIFY(script(QStringLiteral("log/clear")));
+        fire(store);
+        QTRY_COMPARE(stores.size(), 1); // every answer, even an unchanged one
+        fire(me);
+        QTRY_COMPARE(entries(m_server.log(), "GET", "/api/auth/me").size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(users.size(), 0); // the same profile changes nothing
+
+        c.session.logout();
+        QVERIFY(!store->isActive() && !me->isActive());
+        QSignalSpy ids(&c.session, &Session::storeIdChanged);
+        stores.clear();
+        c.session.logout(); // already signed out: both still announce
+        QCOMPARE(ids.size(), 1);
+        QCOMPARE(stores.size(), 1);
+    }
+
+    // Sign-in ----------------------------------------------------------------------------------------
+
+    void ownerSignIn()
+    {
+        Client c;
+        QSignalSpy languages(&c.session, &Session::storeLanguage);
+        c.session.loginOwner(QStringLiteral(" 0550 123\t456 "), kPassword);
+        QVERIFY(c.session.busy());
+        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QVERIFY(!c.session.busy());
+        QCOMPARE(languages.size(), 1);
+        QCOMPARE(languages.first().first().toString(), QStringLiteral("ar"));
+        QCOMPARE(c.session.role(), QStringLiteral("owner"));
+        QCOMPARE(c.session.storeId(), kStoreId);
+        QCOMPARE(c.session.account(), QStringLiteral("owner:0550123456"));
+        QCOMPARE(c.session.savedSignInCount(), 1);
+        QVERIFY(!TokenStore::read().isEmpty());
+        const QSettings settings;
+        QCOMPARE(settings.value("login/mode").toString(), QStringLiteral("owner"));
+        QCOMPARE(settings.value("session/account").toString(), QStringLiteral("owner:0550123456"));
+        QCOMPARE(settings.value("session/storeId").toString(), kStoreId);
+
+        const QJsonArray log = m_server.log();
+        const QJsonValue login = entries(log, "POST", "/api/auth/login").first();
+        QCOMPARE(login["json"]["phone"].toString(), kPhone);
+        QVERIFY(header(login, "Authorization").isEmpty());
+        QCOMPARE(header(entries(log, "GET", "/api/auth/me").first(), "Authorization"),
+                 QStringLiteral("Bearer ") + TokenStore::read());
+    }
+
+    void staffSignIn()
+    {
+        {
+            Client c;
+            c.session.loginStaff(QStringLiteral("  Petit-Tlemcen "), QStringLiteral(" AMINA "),
+                                 QStringLiteral("caisse123"));
+            QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+            QCOMPARE(c.session.role(), QStringLiteral("staff"));
+            QVERIFY(c.session.permissions().contains("pos"));
+            const QJsonValue login = entries(m_server.log(), "POST", "/api/auth/staff-login").first();
+            QCOMPARE(login["json"]["store"].toString(), QStringLiteral("petit-tlemcen"));
+            QCOMPARE(login["json"]["username"].toString(), QStringLiteral("amina"));
+            QCOMPARE(c.session.account(), QStringLiteral("staff:petit-tlemcen:amina"));
+        }
+        Client next;
+        QCOMPARE(next.session.loginMode(), QStringLiteral("staff"));
+        QCOMPARE(next.session.lastStore(), QStringLiteral("petit-tlemcen"));
+        QCOMPARE(next.session.lastUsername(), QStringLiteral("amina"));
+    }
+
+    void offlineFallback_data()
+    {
+        QTest::addColumn<int>("status"); // 0: the connection is dropped
+        QTest::addColumn<bool>("offlineSignIn");
+        QTest::newRow("no answer") << 0 << true;
+        QTest::newRow("502") << 502 << true;
+        QTest::newRow("503") << 503 << true;
+        QTest::newRow("504") << 504 << true;
+        QTest::newRow("500") << 500 << false;
+    }
+
+    void offlineFallback()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, offlineSignIn);
+        saveOwner();
+        if (status == 0)
+            QVERIFY(script(QStringLiteral("drop"), { { "path", "/api/auth/login" } }));
+        else
+            QVERIFY(script(QStringLiteral("fail"),
+                           { { "path", "/api/auth/login" }, { "status", status }, { "message", "Down" } }));
+        Client c;
+        QSignalSpy languages(&c.session, &Session::storeLanguage);
+        c.session.loginOwner(kPhone, kPassword);
+        QTRY_VERIFY(!c.session.busy());
+        if (offlineSignIn) {
+            QCOMPARE(c.session.state(), Session::LoggedIn);
+            QVERIFY(c.session.error().isEmpty());
+            QCOMPARE(c.session.role(), QStringLiteral("owner"));
+            QCOMPARE(c.session.storeId(), kStoreId);
+            QCOMPARE(languages.size(), 1);
+            QVERIFY(!TokenStore::read().isEmpty());
+            QCOMPARE(entries(m_server.log(), "GET", "/api/auth/me").size(), 1); // only the first, online one
+        } else {
+            QCOMPARE(c.session.state(), Session::LoggedOut);
+            QCOMPARE(c.session.error(), QStringLiteral("Down"));
+        }
+    }
+
+    void offlineSignInStaysOffline()
+    {
+        saveOwner();
+        qputenv("ZANVO_BASE_URL", deadUrl().toUtf8());
+        Client c;
+        c.session.loginOwner(kPhone, kPassword);
+        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QTest::qWait(100); // the store request gets no answer either
+        QVERIFY(c.session.offline());
+        QCOMPARE(c.session.account(), OfflineAccounts::ownerKey(kPhone));
+    }
+
+    void signInRefusals()
+    {
+        saveOwner();
+        Client c;
+        // A wrong password online keeps a saved copy that holds another password.
+        c.session.loginOwner(kPhone, QStringLiteral("not-it"));
+        QTRY_VERIFY(!c.session.busy());
+        QCOMPARE(c.session.state(), Session::LoggedOut);
+        QCOMPARE(c.session.error(), QStringLiteral("Wrong phone number or password"));
+        QCOMPARE(OfflineAccounts::count(), 1);
+
+        // A 401 for the saved password removes the saved copy.
+        QVERIFY(script(QStringLiteral("fail"),
+                       { { "path", "/api/auth/login" }, { "status", 401 }, { "message", "Gone" } }));
+        c.session.loginOwner(kPhone, kPassword);
+        QTRY_VERIFY(!c.session.busy());
+        QCOMPARE(c.session.error(), QStringLiteral("Gone"));
+        QCOMPARE(OfflineAccounts::count(), 0);
+
+        // Answer 200 without a token.
+        QVERIFY(script(QStringLiteral("fail"), { { "path", "/api/auth/login" },
+                                                 { "status", 200 },
+                                                 { "body", QJsonObject { { "store", QJsonObject() } } } }));
+        c.session.loginOwner(kPhone, kPassword);
+        QTRY_VERIFY(!c.session.busy());
+        QCOMPARE(c.session.error(), kServerError);
+        QCOMPARE(c.session.state(), Session::LoggedOut);
+    }
+
+    void suspendedStoreSignIn()
+    {
+        saveOwner();
+        QVERIFY(script(QStringLiteral("store"), { { "suspended", true } }));
+        Client c;
+        c.session.loginOwner(kPhone, kPassword);
+        QTRY_VERIFY(!c.session.busy());
+        QCOMPARE(c.session.error(), kSuspended);
+        QCOMPARE(OfflineAccounts::count(), 0);
+    }
+
+    void refusedProfileForgetsTheAccount()
+    {
+        QVERIFY(script(QStringLiteral("fail"), { { "path", "/api/auth/me" }, { "status", 500 } }));
+        Client c;
+        c.session.loginOwner(kPhone, kPassword);
+        QTRY_VERIFY(!c.session.busy());
+        QCOMPARE(c.session.state(), Session::LoggedOut);
+        QCOMPARE(c.session.error(), kServerError);
+        QCOMPARE(OfflineAccounts::count(), 0);
+
+        QVERIFY(script(QStringLiteral("fail"), { { "path", "/api/auth/login" }, { "status", 503 } }));
+        c.session.loginOwner(kPhone, kPassword);
+        QTRY_VERIFY(!c.session.busy());
+        QCOMPARE(c.session.error(), kOfflineUnknown);
+    }
+
+    void retryCountdown()
+    {
+        Client c;
+        QVERIFY(script(QStringLiteral("fail"),
+                       { { "path", "/api/auth/login" }, { "status", 429 }, { "message", "Slow down" } }));
+        c.session.loginOwner(kPhone, kPassword);
+        QTRY_VERIFY(!c.session.busy());
+        QCOMPARE(c.session.error(), QStringLiteral("Slow down"));
+        QCOMPARE(c.session.retryAfter(), 60);
+        QTimer *retry = timer(c.session, "retryTimer");
+        QVERIFY(retry && retry->isActive());
+        QCOMPARE(retry->interval(), 1000);
+
+        // Attempts are ignored while waiting, down to the settings they would write.
+        QVERIFY(script(QStringLiteral("log/clear")));
+        c.session.loginStaff(QStringLiteral("petit-tlemcen"), QStringLiteral("amina"), QStringLiteral("caisse123"));
+        QVERIFY(!c.session.busy());
+        QCOMPARE(QSettings().value("login/mode").toString(), QStringLiteral("owner"));
+
+        QSignalSpy ticks(&c.session, &Session::retryAfterChanged);
+        for (int left = 59; left >= 0; --left) {
+            fire(retry);
+            QCOMPARE(c.session.retryAfter(), left);
+        }
+        QCOMPARE(ticks.size(), 60);
+        QVERIFY(!retry->isActive());
+        QCOMPARE(m_server.log().size(), 0);
+
+        c.session.loginOwner(kPhone, kPassword);
+        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        c.session.logout();
+        QCOMPARE(c.session.retryAfter(), 0);
+
+        // A huge Retry-After waits one hour, not days.
+        QVERIFY(script(QStringLiteral("fail"),
+                       { { "path", "/api/auth/login" },
+                         { "status", 429 },
+                         { "headers", QJsonObject { { "Retry-After", "99999999999999999999" } } } }));
+        c.session.loginOwner(kPhone, kPassword);
+        QTRY_VERIFY(!c.session.busy());
+        QCOMPARE(c.session.retryAfter(), 3600);
+    }
+
+    void fiveWrongOfflinePasswords()
+    {
+        saveOwner();
+        QVERIFY(script(QStringLiteral("fail"), { { "path", "/api/auth/login" }, { "status", 503 }, { "count", 100 } }));
+        Client c;
+        const auto attempt = [&](const QString &password) {
+            c.session.loginOwner(kPhone, password);
+            QTRY_VERIFY(!c.session.busy());
+        };
+        for (int i = 0; i < 4; ++i) {
+            attempt(QStringLiteral("wrong"));
+            QCOMPARE(c.session.error(), kWrongOwner);
+        }
+        QCOMPARE(c.session.retryAfter(), 0);
+        attempt(kPassword); // the right one resets the count
+        QCOMPARE(c.session.state(), Session::LoggedIn);
+        c.session.logout();
+
+        for (int i = 0; i < 4; ++i)
+            attempt(QStringLiteral("wrong"));
+        QCOMPARE(c.session.retryAfter(), 0);
+        attempt(QStringLiteral("wrong"));
+        QCOMPARE(c.session.error(), kWrongOwner);
+        QCOMPARE(c.session.retryAfter(), 60);
+        c.session.loginOwner(kPhone, kPassword); // ignored while waiting
+        QVERIFY(!c.session.busy());
+        QCOMPARE(c.session.state(), Session::LoggedOut);
+    }
+
+    void thirtyDayLimit()
+    {
+        const qint64 start = QDateTime::currentMSecsSinceEpoch();
+        m_now = start;
+        OfflineAccounts::setClock([this] { return m_now; });
+        saveOwner();
+        QVERIFY(script(QStringLiteral("fail"), { { "path", "/api/auth/login" }, { "status", 503 }, { "count", 2 } }));
+        Client c;
+        m_now = start + 30 * kDay;
+        c.session.loginOwner(kPhone, kPassword);
+        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        c.session.logout();
+
+        m_now = start + 30 * kDay + 1;
+        c.session.loginOwner(kPhone, kPassword);
+        QTRY_VERIFY(!c.session.busy());
+        QCOMPARE(c.session.state(), Session::LoggedOut);
+        QCOMPARE(c.session.error(), kOfflineTooOld);
+    }
+
+    // GET cache and upload ---------------------------------------------------------------------------
+
+    void getCache()
+    {
+        Client c;
+        QVERIFY(signIn(c));
+        const QString file = c.session.cacheFile(QStringLiteral("/api/store/menu"));
+        QCOMPARE(file, dataFolder() + "/cache/" + kStoreId + "_api_store_menu.json");
+        c.session.request(QStringLiteral("get"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
+        QVERIFY(waitAnswers(c, 1));
+        QVERIFY(QFile::exists(file));
+
+        // A query string neither writes nor reads the cache.
+        c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu?all=1"), QJSValue(), c.callback());
+        QVERIFY(waitAnswers(c, 2));
+        QCOMPARE(QDir(dataFolder() + "/cache").entryList(QDir::Files).size(), 2); // the store and the menu
+
+        QVERIFY(script(QStringLiteral("fail"), { { "path", "/api/store/menu" }, { "status", 503 } }));
+        c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
+        QVERIFY(waitAnswers(c, 3));
+        QCOMPARE(c.last().property("status").toInt(), 503);
+        QCOMPARE(c.last().property("cached").toBool(), false);
+
+        QVERIFY(script(QStringLiteral("drop"), { { "path", "/api/store/menu" } }));
+        c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
+        QVERIFY(waitAnswers(c, 4));
+        QCOMPARE(c.last().property("ok").toBool(), true);
+        QCOMPARE(c.last().property("status").toInt(), 200);
+        QCOMPARE(c.last().property("cached").toBool(), true);
+        QCOMPARE(c.last().property("data").property("length").toInt(), 8);
+        QVERIFY(c.session.offline());
+
+        c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu?all=1"), QJSValue(), c.callback());
+        QVERIFY(waitAnswers(c, 5)); // still inside the dropped window: no answer, and no cache for a query
+        QCOMPARE(c.last().property("status").toInt(), 0);
+        QCOMPARE(c.last().property("cached").toBool(), false);
+    }
+
+    void uploadFlattensAndShrinksPhotos()
+    {
+        QTemporaryDir dir;
+        QImage picture(3000, 2000, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QPainter(&picture).fillRect(1000, 500, 1000, 1000, Qt::red);
+        const QString png = dir.filePath("photo.png");
+        QVERIFY(picture.save(png));
+
+        Client c;
+        QVERIFY(signIn(c));
+        QVERIFY(script(QStringLiteral("log/clear")));
+        c.session.upload(
+            QStringLiteral("post"), QStringLiteral("/api/store/menu"),
+            c.value({ { "price", "700" }, { "name", "Pizza" }, { "category", "Pizzas" }, { "sizes", "[]" } }), png,
+            c.callback());
+        QVERIFY(waitAnswers(c, 1));
+        QCOMPARE(c.last().property("status").toInt(), 201);
+        QCOMPARE(c.last().property("ok").toBool(), true);
+
+        const QJsonValue entry = entries(m_server.log(), "POST", "/api/store/menu").first();
+        QVERIFY(header(entry, "Content-Type").startsWith("multipart/form-data; boundary="));
+        QCOMPARE(header(entry, "X-Client"), QStringLiteral("desktop"));
+        QVERIFY(header(entry, "Idempotency-Key").isEmpty());
+        QStringList names;
+        for (const QJsonValue &field : entry["form"].toArray())
+            names << field["name"].toString();
+        QCOMPARE(names, (QStringList { "category", "name", "price", "sizes" }));
+        const QJsonArray files = entry["files"].toArray();
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(files[0]["name"].toString(), QStringLiteral("image"));
+        QCOMPARE(files[0]["filename"].toString(), QStringLiteral("dish.jpg"));
+        QCOMPARE(files[0]["contentType"].toString(), QStringLiteral("image/jpeg"));
+        const QByteArray jpeg = QByteArray::fromBase64(files[0]["data"].toString().toLatin1());
+        QVERIFY(jpeg.startsWith("\xff\xd8"));
+        const QImage sent = QImage::fromData(jpeg, "JPEG");
+        QCOMPARE(sent.width(), 1600);
+        QVERIFY(qAbs(sent.height() - 1067) <= 1);
+        QVERIFY(qGray(sent.pixel(20, 20)) > 245); // transparent became white
+        const QColor middle = sent.pixelColor(800, 533);
+        QVERIFY(middle.red() > 200 && middle.green() < 60);
+    }
+
+    void uploadTurnsPhotosUpright()
+    {
+        QTemporaryDir dir;
+        QImage picture(1200, 900, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QPainter(&picture).fillRect(0, 0, 600, 900, Qt::blue); // left half blue
+        const QString path = dir.filePath("camera.jpg");
+        QVERIFY(writeTurnedJpeg(picture, path));
+        {
+            QImageReader raw(path);
+            raw.setAutoTransform(false);
+            QCOMPARE(raw.read().size(), QSize(1200, 900)); // the turn is only recorded in the file
+        }
+
+        Client c;
+        QVERIFY(signIn(c));
+        QVERIFY(script(QStringLiteral("log/clear")));
+        c.session.upload(QStringLiteral("PUT"), QStringLiteral("/api/store/menu/m-01"),
+                         c.value({ { "name", "Pizza" } }), path, c.callback());
+        QVERIFY(waitAnswers(c, 1));
+        QCOMPARE(c.last().property("status").toInt(), 200);
+        const QJsonValue entry = entries(m_server.log(), "PUT", "/api/store/menu/m-01").first();
+        const QImage sent
+            = QImage::fromData(QByteArray::fromBase64(entry["files"][0]["data"].toString().toLatin1()), "JPEG");
+        QCOMPARE(sent.size(), QSize(900, 1200));
+        QVERIFY(sent.pixelColor(450, 150).blue() > 200); // the left half turned to the top
+        QVERIFY(sent.pixelColor(450, 1050).red() > 200);
+    }
+
+    void uploadRefusals()
+    {
+        QTemporaryDir dir;
+        const QString text = dir.filePath("notes.txt");
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+
+        Client c;
+        c.session.upload(QStringLiteral("POST"), QStringLiteral("/api/store/menu"), c.value({}), QString(),
+                         c.callback());
+        QVERIFY(signIn(c));
+        QVERIFY(script(QStringLiteral("log/clear")));
+        c.session.upload(QStringLiteral("POST"), QStringLiteral("/api/store/menu"), c.value({ { "name", "X" } }), text,
+                         c.callback());
+        QCOMPARE(c.answers(), 1); // at once, before the call returned
+        QCOMPARE(c.last().property("ok").toBool(), false);
+        QCOMPARE(c.last().property("status").toInt(), 400);
+        QCOMPARE(c.last().property("error").toString(), kImagesOnly);
+        QVERIFY(c.last().property("data").isUndefined());
+
+        c.session.upload(QStringLiteral("POST"), QStringLiteral("/api/store/menu"), c.value({ { "name", "Plain" } }),
+                         QString(), c.callback());
+        QVERIFY(waitAnswers(c, 2));
+        const QJsonArray log = m_server.log();
+        QCOMPARE(log.size(), 1); // the refused photo sent nothing
+        QCOMPARE(log.first()["form"].toArray().size(), 1);
+        QCOMPARE(log.first()["files"].toArray().size(), 0);
+    }
+
+    // Files and secrets --------------------------------------------------------------------------------
+
+    void hostileStoreIdWritesNoFile()
+    {
+        QVERIFY(script(QStringLiteral("store"), { { "_id", "../x" } }));
+        {
+            Client c;
+            QVERIFY(signIn(c));
+            QVERIFY(c.session.storeId().isEmpty());
+            QVERIFY(QSettings().value("session/storeId").isNull());
+            c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
+            QVERIFY(waitAnswers(c, 1));
+            QVERIFY(c.last().property("ok").toBool());
+        }
+        // A stored id from the settings is checked the same way.
+        QSettings().setValue("session/storeId", "../../y");
+        qputenv("ZANVO_BASE_URL", deadUrl().toUtf8());
+        Client restored;
+        QTRY_COMPARE(restored.session.state(), Session::LoggedIn);
+        QVERIFY(restored.session.storeId().isEmpty());
+        restored.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(),
+                                 restored.callback());
+        QVERIFY(waitAnswers(restored, 1));
+        QCOMPARE(restored.last().property("status").toInt(), 0);
+
+        QVERIFY(!QDir(dataFolder() + "/cache").exists());
+        for (const QString &file : filesUnder(QDir::homePath()))
+            QVERIFY2(!file.contains("_api_"), qPrintable(file));
+    }
+
+    void noSecretInLogsOrFiles()
+    {
+        capturedMessages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+        QString token;
+        {
+            Client c;
+            QVERIFY(signIn(c));
+            token = TokenStore::read();
+            bool changed = false;
+            c.session.call("PUT", QStringLiteral("/api/auth/password"),
+                           { { "currentPassword", kPassword }, { "newPassword", "second-secret" } }, {},
+                           [&](const Session::Result &) { changed = true; });
+            QTRY_VERIFY(changed);
+            c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(),
+                              c.engine.evaluate("(function () { throw new Error('boom') })"));
+            QTRY_VERIFY(!capturedMessages.isEmpty()); // the failed callback is reported
+        }
+        qInstallMessageHandler(previous);
+        const QString newToken = TokenStore::read();
+        QVERIFY(!token.isEmpty() && !newToken.isEmpty() && token != newToken);
+        const QStringList secrets { token, newToken, kPassword, QStringLiteral("second-secret") };
+        for (const QString &message : std::as_const(capturedMessages)) {
+            for (const QString &secret : secrets)
+                QVERIFY2(!message.contains(secret), qPrintable(message));
+        }
+        const QStringList files = filesUnder(QDir::homePath());
+        QVERIFY(files.size() >= 3); // settings, token, saved accounts, cache
+        for (const QString &path : files) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            for (const QString &secret : secrets)
+                QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(path));
+        }
+    }
+
+    // Every fixed message of the session is a row of the UI's error table, its English text the same.
+    void nativeMessagesAreInTheErrorTable()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport Zanvo\nQtObject { property var errors: I18n.errors }", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        const QVariantMap errors = root->property("errors").value<QJSValue>().toVariant().toMap();
+        const QStringList messages = Session::nativeMessages();
+        QCOMPARE(messages.size(), 11);
+        for (const QString &message : messages) {
+            QVERIFY2(errors.contains(message), qPrintable(message));
+            QCOMPARE(errors.value(message).toList().value(1).toString(), message);
+        }
+    }
+
+    // The UI's view: the singleton from a document signs in and gets a request result.
+    void fromQml()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            import Zanvo
+            QtObject {
+                property int state: Session.state
+                property var answer
+                Component.onCompleted: Session.loginOwner("0550123456", "demo1234")
+                onStateChanged: if (state === Session.LoggedIn)
+                    Session.request("GET", "/api/store/menu", undefined, function (r) { answer = r })
+            }
+        )",
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QTRY_VERIFY(root->property("answer").isValid());
+        const QVariantMap answer = root->property("answer").value<QJSValue>().toVariant().toMap();
+        QCOMPARE(answer.value("ok").toBool(), true);
+        QCOMPARE(answer.value("status").toInt(), 200);
+        QCOMPARE(answer.value("data").toList().size(), 8);
+        QCOMPARE(answer.keys(), (QStringList { "cached", "data", "error", "ok", "status" }));
+    }
+};
+
+QTEST_MAIN(SessionTest)
+#include "tst_session.moc"
