@@ -1,5 +1,7 @@
 #include "updater.h"
 
+#include "serverurl.h"
+
 #include "updatelist.h"
 
 #include <QCoreApplication>
@@ -21,7 +23,6 @@ namespace {
 // its private half, which is kept off the source tree.
 constexpr char kPublicKey[] = "596d240a391a1f2eb7166276bc4e3b5b80da4958630d9ee490914b5196fb0a69"
                               "70f8a690e59b261426b47d73f0b44df94c5c7d7ef3b5fb64c56a20108cd60080";
-constexpr char kDefaultBaseUrl[] = "https://api.zanvo.app";
 constexpr char kNoListVersion[] = "0.1.3";
 
 constexpr int kCheckIntervalMs = 4 * 60 * 60 * 1000;
@@ -32,18 +33,6 @@ constexpr int kListTimeoutMs = 30000;
 constexpr int kFileTimeoutMs = 300000;
 
 constexpr char kTooLarge[] = "the download is larger than the file's listed size";
-
-// The store server's base URL, by the same rule as the session's.
-QString baseUrl()
-{
-    QString url =
-        qEnvironmentVariableIsSet("ZANVO_BASE_URL")
-            ? qEnvironmentVariable("ZANVO_BASE_URL")
-            : QSettings().value(QStringLiteral("server/baseUrl"), QString::fromLatin1(kDefaultBaseUrl)).toString();
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
-    return url;
-}
 
 QString installedPath(const QString &programDir, const QString &path)
 {
@@ -128,7 +117,7 @@ Updater::Updater(const QString &programDir, const QByteArray &publicKey, QObject
 
     m_listUrl = qEnvironmentVariableIsSet("ZANVO_UPDATE_URL")
                     ? QUrl(qEnvironmentVariable("ZANVO_UPDATE_URL"), QUrl::TolerantMode)
-                    : QUrl(baseUrl() + QStringLiteral("/api/desktop/update"), QUrl::TolerantMode);
+                    : QUrl(storeServerBaseUrl() + QStringLiteral("/api/desktop/update"), QUrl::TolerantMode);
     m_status = QStringLiteral("idle");
 
     m_checkTimer.setObjectName(QStringLiteral("checkTimer"));
