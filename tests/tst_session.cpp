@@ -1,4 +1,5 @@
 #include "offlineaccounts.h"
+#include "desktop.h"
 #include "session.h"
 #include "testserver.h"
 #include "tokenstore.h"
@@ -1085,7 +1086,7 @@ private slots:
         }
     }
 
-    // Every fixed message of the session is a row of the UI's error table, its English text the same.
+    // Every fixed message of the native layer is a row of the UI's error table, its English text the same.
     void nativeMessagesAreInTheErrorTable()
     {
         QQmlEngine engine;
@@ -1095,8 +1096,8 @@ private slots:
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         const QVariantMap errors = root->property("errors").value<QJSValue>().toVariant().toMap();
-        const QStringList messages = Session::nativeMessages();
-        QCOMPARE(messages.size(), 11);
+        QCOMPARE(Session::nativeMessages().size(), 11);
+        const QStringList messages = Session::nativeMessages() + Desktop::nativeMessages();
         for (const QString &message : messages) {
             QVERIFY2(errors.contains(message), qPrintable(message));
             QCOMPARE(errors.value(message).toList().value(1).toString(), message);
