@@ -104,6 +104,11 @@ qint16 Desktop::chimeSample(double sum)
     return -32000;
 }
 
+QStringList Desktop::nativeMessages()
+{
+    return {kNoPrinterFound, kPrintingFailed};
+}
+
 QByteArray Desktop::makeChimeWav()
 {
     QByteArray samples;

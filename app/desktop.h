@@ -35,6 +35,8 @@ public:
 
     // The chime as a complete WAV file (PCM, 22050 Hz, mono, 16 bits).
     static QByteArray makeChimeWav();
+    // The fixed English failure sentences of printing; the UI's error table holds the same.
+    static QStringList nativeMessages();
     // One sample from the sum of the tones at that instant, clipped to full scale +-32000.
     static qint16 chimeSample(double sum);
 

@@ -132,6 +132,7 @@ void Outbox::close()
     m_failedOps.clear();
     m_sentThisRun = 0;
     m_keepUnreadable = false;
+    m_written.clear();
     ++m_sendSerial; // an answer to a change sent before now belongs to an ended session
     emit changed();
 }
@@ -214,14 +215,31 @@ void Outbox::save()
         return;
     }
 
-    QJsonArray ops;
-    for (const Op &op : std::as_const(m_ops))
-        ops.append(toJson(op));
-    QJsonArray failed;
-    for (const Op &op : std::as_const(m_failedOps))
-        failed.append(toJson(op));
-    const QJsonObject root{{QStringLiteral("ops"), ops}, {QStringLiteral("failed"), failed}};
-    const QByteArray bytes = SecureData::protect(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    // {"ops":[...],"failed":[...]}, each element encoded once and reused while it stays the same.
+    QHash<QString, Written> written;
+    written.reserve(m_ops.size() + m_failedOps.size());
+    QByteArray text;
+    text.reserve(m_written.isEmpty() ? 4096 : m_lastTextSize + 1024);
+    const auto append = [&](const QList<Op> &list) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const Op &op = list.at(i);
+            auto known = m_written.constFind(op.id);
+            if (known == m_written.cend() || !(known->op == op))
+                known = m_written.insert(op.id, {op, QJsonDocument(toJson(op)).toJson(QJsonDocument::Compact)});
+            if (i > 0)
+                text += ',';
+            text += known->text;
+            written.insert(op.id, *known);
+        }
+    };
+    text += "{\"ops\":[";
+    append(m_ops);
+    text += "],\"failed\":[";
+    append(m_failedOps);
+    text += "]}";
+    m_written = std::move(written);
+    m_lastTextSize = text.size();
+    const QByteArray bytes = SecureData::protect(text);
     if (bytes.isEmpty()) {
         qWarning("Outbox: the queue could not be protected; the file keeps its previous content and the "
                  "next change saves again");

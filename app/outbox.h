@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -40,6 +41,8 @@ public:
         qint64 createdAt = 0; // ms since the epoch
         int attempts = 0;    // 5xx answers so far
         QString error;       // why the server refused it; empty while queued
+
+        friend bool operator==(const Op &, const Op &) = default;
     };
 
     explicit Outbox(Session *session);
@@ -107,4 +110,13 @@ private:
     quint64 m_sendSerial = 0;
     // The store's file could not be read nor moved aside: it must not be overwritten.
     bool m_keepUnreadable = false;
+    // The compact JSON text of each change as last written, by id, so a save re-encodes only
+    // the changes that differ from what was written before.
+    struct Written
+    {
+        Op op;
+        QByteArray text;
+    };
+    QHash<QString, Written> m_written;
+    qsizetype m_lastTextSize = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "offlineaccounts.h"
 #include "outbox.h"
+#include "serverurl.h"
 #include "tokenstore.h"
 
 #include <QBuffer>
@@ -40,7 +41,6 @@ const QString kOfflineTooOld
     = QStringLiteral("No internet: this account has not been online for 30 days. Connect to sign in.");
 const QString kSignInAgain = QStringLiteral("Sign in again to send the changes saved on this PC.");
 const QString kPasswordPath = QStringLiteral("/api/auth/password");
-const QString kDefaultBaseUrl = QStringLiteral("https://api.zanvo.app");
 
 const QString kWrongCurrentPassword = QStringLiteral("Current password is incorrect");
 const QString kImagesOnly = QStringLiteral("Only image files (jpg, png, webp, gif) are allowed");
@@ -101,16 +101,6 @@ QStringList textList(const QJsonValue &value)
     return list;
 }
 
-QString readBaseUrl()
-{
-    QString url = qEnvironmentVariableIsSet("ZANVO_BASE_URL")
-                      ? qEnvironmentVariable("ZANVO_BASE_URL")
-                      : QSettings().value(QStringLiteral("server/baseUrl"), kDefaultBaseUrl).toString();
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
-    return url;
-}
-
 // The photo turned upright, at most 1600 px on its longer side, flattened onto white and encoded
 // as JPEG; empty when the file holds no image the reader knows.
 QByteArray preparePhoto(const QString &imagePath)
@@ -152,7 +142,7 @@ Session::Session(QObject *parent)
     m_net->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_outbox = new Outbox(this);
 
-    m_baseUrl = readBaseUrl();
+    m_baseUrl = storeServerBaseUrl();
     const QSettings settings;
     m_loginMode = settings.value(QStringLiteral("login/mode"), QStringLiteral("owner")).toString();
     m_lastStore = settings.value(QStringLiteral("login/store")).toString();

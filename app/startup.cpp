@@ -70,7 +70,8 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument, const QByteArray
     engine.load(rootDocument);
 
     // Created now so that its update checks run even when no screen reads it.
-    engine.singletonInstance<Updater *>(qmlTypeId("Zanvo", 1, 0, "Updater"));
+    if (const int updater = qmlTypeId("Zanvo", 1, 0, "Updater"); updater >= 0)
+        engine.singletonInstance<Updater *>(updater);
 
     return QGuiApplication::exec();
 }

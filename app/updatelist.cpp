@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
-
 #include <cmath>
 
 namespace updatelist {
@@ -40,9 +39,8 @@ const QRegularExpression &shaRe()
 // Standard base64 in strict mode: white space or any other stray character fails.
 std::optional<QByteArray> strictBase64(const QJsonValue &value)
 {
-    auto result = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
-                                                 QByteArray::Base64Encoding
-                                                     | QByteArray::AbortOnBase64DecodingErrors);
+    auto result = QByteArray::fromBase64Encoding(
+        value.toString().toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!result)
         return std::nullopt;
     return std::move(result.decoded);

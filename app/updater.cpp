@@ -1,5 +1,7 @@
 #include "updater.h"
 
+#include "serverurl.h"
+
 #include "updatelist.h"
 
 #include <QCoreApplication>
@@ -11,7 +13,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
-
 #include <memory>
 
 using namespace updatelist;
@@ -22,7 +23,6 @@ namespace {
 // its private half, which is kept off the source tree.
 constexpr char kPublicKey[] = "596d240a391a1f2eb7166276bc4e3b5b80da4958630d9ee490914b5196fb0a69"
                               "70f8a690e59b261426b47d73f0b44df94c5c7d7ef3b5fb64c56a20108cd60080";
-constexpr char kDefaultBaseUrl[] = "https://api.zanvo.app";
 constexpr char kNoListVersion[] = "0.1.3";
 
 constexpr int kCheckIntervalMs = 4 * 60 * 60 * 1000;
@@ -33,17 +33,6 @@ constexpr int kListTimeoutMs = 30000;
 constexpr int kFileTimeoutMs = 300000;
 
 constexpr char kTooLarge[] = "the download is larger than the file's listed size";
-
-// The store server's base URL, by the same rule as the session's.
-QString baseUrl()
-{
-    QString url = qEnvironmentVariableIsSet("ZANVO_BASE_URL")
-                      ? qEnvironmentVariable("ZANVO_BASE_URL")
-                      : QSettings().value(QStringLiteral("server/baseUrl"), QString::fromLatin1(kDefaultBaseUrl)).toString();
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
-    return url;
-}
 
 QString installedPath(const QString &programDir, const QString &path)
 {
@@ -63,6 +52,24 @@ QString oldPath(const QString &path)
 void deleteStage(const QString &programDir)
 {
     QDir(stageDir(programDir)).removeRecursively();
+}
+
+struct Download {
+    QByteArray body;
+    bool tooLarge = false;
+};
+
+bool successful(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status <= 299;
+}
+
+// The length the answer announces, or -1.
+qint64 announcedSize(const QNetworkReply *reply)
+{
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() ? length.toLongLong() : -1;
 }
 
 struct Done {
@@ -110,7 +117,7 @@ Updater::Updater(const QString &programDir, const QByteArray &publicKey, QObject
 
     m_listUrl = qEnvironmentVariableIsSet("ZANVO_UPDATE_URL")
                     ? QUrl(qEnvironmentVariable("ZANVO_UPDATE_URL"), QUrl::TolerantMode)
-                    : QUrl(baseUrl() + QStringLiteral("/api/desktop/update"), QUrl::TolerantMode);
+                    : QUrl(storeServerBaseUrl() + QStringLiteral("/api/desktop/update"), QUrl::TolerantMode);
     m_status = QStringLiteral("idle");
 
     m_checkTimer.setObjectName(QStringLiteral("checkTimer"));
@@ -226,22 +233,34 @@ void Updater::downloadNext()
     request.setTransferTimeout(kFileTimeoutMs);
     QNetworkReply *reply = m_network.get(request);
 
-    // Stop as soon as the body grows past the listed size, or announces that it will.
-    auto tooLarge = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply, size = file.size, tooLarge](qint64 received, qint64 total) {
-        if (!*tooLarge && (received > size || total > size)) {
-            *tooLarge = true;
+    // The body is taken in as it arrives and the download stops as soon as it grows past the
+    // listed size (or announces that it will); the small read buffer keeps the network stack
+    // from reading far ahead meanwhile.
+    reply->setReadBufferSize(file.size + 1);
+    auto download = std::make_shared<Download>();
+    const auto take = [reply, download, size = file.size] {
+        const QByteArray chunk = reply->readAll();
+        if (download->tooLarge || !successful(reply))
+            return; // an error answer's text is not the file
+        if (chunk.size() > size - download->body.size() || announcedSize(reply) > size) {
+            download->tooLarge = true;
             reply->abort();
+            return;
         }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, file, tooLarge] {
+        download->body.append(chunk);
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, take);
+    connect(reply, &QNetworkReply::readyRead, this, take);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, file, download, take] {
         reply->deleteLater();
-        const QByteArray body = *tooLarge ? QByteArray() : reply->readAll();
-        const bool accepted = !*tooLarge && reply->error() == QNetworkReply::NoError && body.size() == file.size
+        take();
+        const QByteArray &body = download->body;
+        const bool accepted = !download->tooLarge && reply->error() == QNetworkReply::NoError
+                              && body.size() == file.size
                               && QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() == file.sha256
                               && writeFile(stagedPath(m_programDir, file.path), body);
         if (!accepted) {
-            const QString reason = *tooLarge ? QString::fromLatin1(kTooLarge) : reply->errorString();
+            const QString reason = download->tooLarge ? QString::fromLatin1(kTooLarge) : reply->errorString();
             qWarning("Updater: %s failed: %s", qPrintable(file.path), qPrintable(reason));
             setStatus(QStringLiteral("error"), QString());
             return;
@@ -289,7 +308,7 @@ bool Updater::applyStaged(const QString &programDir, const QByteArray &publicKey
             return false;
         }
         if (hasStagedCopy && !moved.contains(to)) {
-            moves.append({from, to});
+            moves.append({ from, to });
             moved.append(to);
         }
     }
@@ -311,7 +330,7 @@ bool Updater::applyStaged(const QString &programDir, const QByteArray &publicKey
             deleteStage(programDir);
             return false;
         }
-        done.append({to, existed});
+        done.append({ to, existed });
     }
 
     if (!writeFile(installedPath(programDir, QLatin1String(kList)), stagedBytes)) {

@@ -64,7 +64,7 @@ private:
     QString m_programDir;
     QByteArray m_publicKey;
     QNetworkAccessManager m_network;
-    QTimer m_checkTimer;
+    QTimer m_checkTimer { this };
     QUrl m_listUrl;
     QUrl m_filesUrl;
     QString m_version;

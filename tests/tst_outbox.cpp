@@ -8,10 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQmlEngine>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTcpSocket>
@@ -359,6 +361,43 @@ private slots:
             else
                 QVERIFY(!returned[i].isEmpty());
         }
+    }
+
+    void addFromTheUi_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QJsonObject>("stored");
+        QTest::newRow("object") << "({ isOpen: false, note: 'مغلق', n: [1, 2] })"
+                                << QJsonObject{{"isOpen", false}, {"note", "مغلق"}, {"n", QJsonArray{1, 2}}};
+        QTest::newRow("undefined") << "undefined" << QJsonObject();
+        QTest::newRow("null") << "null" << QJsonObject();
+        QTest::newRow("text") << "'isOpen'" << QJsonObject();
+        QTest::newRow("array") << "[{ isOpen: true }]" << QJsonObject();
+        QTest::newRow("number") << "7" << QJsonObject();
+    }
+
+    // The UI hands script values: objects become the body, anything else the empty object.
+    void addFromTheUi()
+    {
+        QFETCH(QString, body);
+        QFETCH(QJsonObject, stored);
+        m_outbox->open(kStore);
+        QJSEngine engine;
+        engine.globalObject().setProperty(QStringLiteral("outbox"), engine.newQObject(m_outbox));
+        QQmlEngine::setObjectOwnership(m_outbox, QQmlEngine::CppOwnership);
+        const QJSValue id = engine.evaluate(
+            QStringLiteral("outbox.add('storeOpen', 'patch', '/api/store/open', %1, %1)").arg(body));
+        QVERIFY2(!id.isError(), qPrintable(id.toString()));
+        QVERIFY(!id.toString().isEmpty());
+        const QJsonObject op = readQueue()["ops"].toArray().first().toObject();
+        QCOMPARE(op["body"].toObject(), stored);
+        QCOMPARE(op["meta"].toObject(), stored);
+        QCOMPARE(op["method"].toString(), QStringLiteral("PATCH"));
+        const QJSValue pending = engine.evaluate(QStringLiteral("outbox.pending[0].isOpen === %1 && outbox.pendingCount")
+                                                     .arg(stored.value("isOpen").toBool() ? "true" : "false"));
+        QCOMPARE(pending.toInt(), 1);
+        // Body and meta are optional.
+        QVERIFY(!engine.evaluate(QStringLiteral("outbox.add('x', 'post', '/api/x')")).toString().isEmpty());
     }
 
     void aStepBehindTheChangeBeingSentIsQueuedApart()

@@ -1,4 +1,5 @@
 #include "offlineaccounts.h"
+#include "desktop.h"
 #include "session.h"
 #include "testserver.h"
 #include "tokenstore.h"
@@ -159,7 +160,10 @@ class SessionTest : public QObject
     bool signIn(Client &c, const QString &phone = kPhone, const QString &password = kPassword)
     {
         c.session.loginOwner(phone, password);
-        return QTest::qWaitFor([&] { return c.session.state() == Session::LoggedIn && !c.session.busy(); }, 5000);
+        // Also waits for the store map, so no request of the sign-in is still on its way.
+        return QTest::qWaitFor(
+            [&] { return c.session.state() == Session::LoggedIn && !c.session.busy() && !c.session.store().isEmpty(); },
+            5000);
     }
 
     // Signs the owner in online (which saves the account) and out again.
@@ -473,7 +477,8 @@ private slots:
         QVERIFY(script(QStringLiteral("log/clear")));
         c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
         QVERIFY(waitAnswers(c, 1));
-        QCOMPARE(header(m_server.log().first(), "Authorization"), QStringLiteral("Bearer ") + answered);
+        QCOMPARE(header(entries(m_server.log(), "GET", "/api/store/menu").first(), "Authorization"),
+                 QStringLiteral("Bearer ") + answered);
     }
 
     // Session state --------------------------------------------------------------------------------
@@ -931,7 +936,7 @@ private slots:
         QCOMPARE(c.last().property("status").toInt(), 201);
         QCOMPARE(c.last().property("ok").toBool(), true);
 
-        const QJsonValue entry = m_server.log().first();
+        const QJsonValue entry = entries(m_server.log(), "POST", "/api/store/menu").first();
         QVERIFY(header(entry, "Content-Type").startsWith("multipart/form-data; boundary="));
         QCOMPARE(header(entry, "X-Client"), QStringLiteral("desktop"));
         QVERIFY(header(entry, "Idempotency-Key").isEmpty());
@@ -975,7 +980,7 @@ private slots:
                          c.value({ { "name", "Pizza" } }), path, c.callback());
         QVERIFY(waitAnswers(c, 1));
         QCOMPARE(c.last().property("status").toInt(), 200);
-        const QJsonValue entry = m_server.log().first();
+        const QJsonValue entry = entries(m_server.log(), "PUT", "/api/store/menu/m-01").first();
         const QImage sent
             = QImage::fromData(QByteArray::fromBase64(entry["files"][0]["data"].toString().toLatin1()), "JPEG");
         QCOMPARE(sent.size(), QSize(900, 1200));
@@ -1078,6 +1083,24 @@ private slots:
             const QByteArray bytes = file.readAll();
             for (const QString &secret : secrets)
                 QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(path));
+        }
+    }
+
+    // Every fixed message of the native layer is a row of the UI's error table, its English text the same.
+    void nativeMessagesAreInTheErrorTable()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport Zanvo\nQtObject { property var errors: I18n.errors }", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        const QVariantMap errors = root->property("errors").value<QJSValue>().toVariant().toMap();
+        QCOMPARE(Session::nativeMessages().size(), 11);
+        const QStringList messages = Session::nativeMessages() + Desktop::nativeMessages();
+        for (const QString &message : messages) {
+            QVERIFY2(errors.contains(message), qPrintable(message));
+            QCOMPARE(errors.value(message).toList().value(1).toString(), message);
         }
     }
 

@@ -152,7 +152,6 @@ private slots:
         const QString token = ownerToken();
         QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 200); // keep-alive connection open
         QVERIFY(m_server.command(QStringLiteral("offline")));
-        QTest::qWait(200);
         const Answer refused = call("GET", QStringLiteral("/api/store"), {}, token);
         QCOMPARE(refused.status, 0);
         QVERIFY(refused.error != QNetworkReply::NoError);
@@ -163,10 +162,43 @@ private slots:
     void offlineForATime()
     {
         const QString token = ownerToken();
-        QVERIFY(m_server.command(QStringLiteral("offline"), {{"seconds", 0.5}}));
-        QTest::qWait(150);
+        QVERIFY(m_server.command(QStringLiteral("offline"), {{"seconds", 1.5}}));
         QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 0);
         QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
+    }
+
+    void passwordChangeKeepsTheOldTokenAWhile()
+    {
+        const QString old = ownerToken();
+        const Answer wrong = call("PUT", QStringLiteral("/api/auth/password"),
+                                  {{"currentPassword", "nope"}, {"newPassword", "another1"}}, old);
+        QCOMPARE(wrong.status, 401);
+        QCOMPARE(wrong.json["message"].toString(), QStringLiteral("Current password is incorrect"));
+        const Answer changed = call("PUT", QStringLiteral("/api/auth/password"),
+                                    {{"currentPassword", "demo1234"}, {"newPassword", "another1"}}, old);
+        QCOMPARE(changed.status, 200);
+        const QString fresh = changed.json["token"].toString();
+        QVERIFY(!fresh.isEmpty() && fresh != old);
+        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, old).status, 200); // requests in flight still pass
+        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, fresh).status, 200);
+    }
+
+    void suspendedStoreAndStaffRights()
+    {
+        const Answer staff = call("POST", QStringLiteral("/api/auth/staff-login"),
+                                  {{"store", "petit-tlemcen"}, {"username", "amina"}, {"password", "caisse123"}});
+        const Answer refused = call("POST", QStringLiteral("/api/store/menu"), {}, staff.json["token"].toString());
+        QCOMPARE(refused.status, 403);
+        QCOMPARE(refused.json["message"].toString(), QStringLiteral("You do not have permission to do this"));
+
+        QVERIFY(m_server.command(QStringLiteral("store"), {{"suspended", true}}));
+        const QString suspended = QStringLiteral("This restaurant account is suspended. Contact Zanvo support.");
+        const Answer login = call("POST", QStringLiteral("/api/auth/login"),
+                                  {{"phone", "0550123456"}, {"password", "demo1234"}});
+        QCOMPARE(login.status, 403);
+        QCOMPARE(login.json["message"].toString(), suspended);
+        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, staff.json["token"].toString()).json["message"].toString(),
+                 suspended);
     }
 
     void queuedChangesAndTheirKeys()
@@ -220,40 +252,6 @@ private slots:
                      .status,
                  403);
         QCOMPARE(keyed("PATCH", statusPath, {{"status", "Ready"}}, "k-skip").first, 200); // judged anew
-    }
-
-    void passwordChangeKeepsTheOldTokenAWhile()
-    {
-        const QString old = ownerToken();
-        const Answer wrong = call("PUT", QStringLiteral("/api/auth/password"),
-                                  {{"currentPassword", "nope"}, {"newPassword", "another1"}}, old);
-        QCOMPARE(wrong.status, 401);
-        QCOMPARE(wrong.json["message"].toString(), QStringLiteral("Current password is incorrect"));
-        const Answer changed = call("PUT", QStringLiteral("/api/auth/password"),
-                                    {{"currentPassword", "demo1234"}, {"newPassword", "another1"}}, old);
-        QCOMPARE(changed.status, 200);
-        const QString fresh = changed.json["token"].toString();
-        QVERIFY(!fresh.isEmpty() && fresh != old);
-        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, old).status, 200); // requests in flight still pass
-        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, fresh).status, 200);
-    }
-
-    void suspendedStoreAndStaffRights()
-    {
-        const Answer staff = call("POST", QStringLiteral("/api/auth/staff-login"),
-                                  {{"store", "petit-tlemcen"}, {"username", "amina"}, {"password", "caisse123"}});
-        const Answer refused = call("POST", QStringLiteral("/api/store/menu"), {}, staff.json["token"].toString());
-        QCOMPARE(refused.status, 403);
-        QCOMPARE(refused.json["message"].toString(), QStringLiteral("You do not have permission to do this"));
-
-        QVERIFY(m_server.command(QStringLiteral("store"), {{"suspended", true}}));
-        const QString suspended = QStringLiteral("This restaurant account is suspended. Contact Zanvo support.");
-        const Answer login = call("POST", QStringLiteral("/api/auth/login"),
-                                  {{"phone", "0550123456"}, {"password", "demo1234"}});
-        QCOMPARE(login.status, 403);
-        QCOMPARE(login.json["message"].toString(), suspended);
-        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, staff.json["token"].toString()).json["message"].toString(),
-                 suspended);
     }
 
     void requestsAreLogged()

@@ -28,11 +28,12 @@ private:
 private slots:
     void goodListReadsEveryEntry()
     {
-        const QJsonArray files{entry(QStringLiteral("sub/dir/app.dll"), "app"), entry(QStringLiteral("empty.txt"), ""),
-                               QJsonObject{{QStringLiteral("path"), QStringLiteral("twelve.bin")},
-                                           {QStringLiteral("sha256"), QString::fromLatin1(sha("x"))},
-                                           {QStringLiteral("size"), 12.9}}};
-        QJsonObject outer = QJsonDocument::fromJson(signedList(m_key, manifest(QStringLiteral("1.2.3.4"), files))).object();
+        const QJsonArray files { entry(QStringLiteral("sub/dir/app.dll"), "app"),
+            entry(QStringLiteral("empty.txt"), ""),
+            QJsonObject { { QStringLiteral("path"), QStringLiteral("twelve.bin") },
+                { QStringLiteral("sha256"), QString::fromLatin1(sha("x")) }, { QStringLiteral("size"), 12.9 } } };
+        QJsonObject outer =
+            QJsonDocument::fromJson(signedList(m_key, manifest(QStringLiteral("1.2.3.4"), files))).object();
         outer.insert(QStringLiteral("note"), QStringLiteral("other keys are ignored"));
 
         const auto list = updatelist::parseList(QJsonDocument(outer).toJson(), m_key.publicKey());
@@ -67,7 +68,7 @@ private slots:
     void releaseKeyRefusesTestLists()
     {
         QCOMPARE(Updater::releaseKey().size(), 64);
-        const QByteArray list = signedList(m_key, manifest(QStringLiteral("9.0"), {entry(QStringLiteral("a"), "a")}));
+        const QByteArray list = signedList(m_key, manifest(QStringLiteral("9.0"), { entry(QStringLiteral("a"), "a") }));
         QTest::ignoreMessage(QtWarningMsg, kNotSigned);
         QVERIFY(!updatelist::parseList(list, Updater::releaseKey()));
     }
@@ -115,8 +116,7 @@ private slots:
             const QByteArray signature = m_key.sign(message);
             leadingZero += (signature.at(0) == 0 || signature.at(32) == 0);
             QVERIFY(platform::verifyP256(bytes(m_key.publicKey()),
-                                         bytes(QCryptographicHash::hash(message, QCryptographicHash::Sha256)),
-                                         bytes(signature)));
+                bytes(QCryptographicHash::hash(message, QCryptographicHash::Sha256)), bytes(signature)));
         }
         QVERIFY2(leadingZero > 0, "no signature with a short number among 400");
     }
@@ -126,17 +126,28 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("order");
-        QTest::newRow("equal") << "0.1.3" << "0.1.3" << 0;
-        QTest::newRow("numbers, not text") << "0.1.10" << "0.1.9" << 1;
-        QTest::newRow("missing pieces are 0") << "1.2" << "1.2.0" << 0;
-        QTest::newRow("longer is above when it adds more") << "1" << "1.0.0.1" << -1;
-        QTest::newRow("first piece decides") << "2" << "1.99.99.99" << 1;
-        QTest::newRow("1.10 above 1.9") << "1.10" << "1.9" << 1;
-        QTest::newRow("below") << "1.9" << "1.10" << -1;
-        QTest::newRow("empty piece is 0") << "1..2" << "1.0.2" << 0;
-        QTest::newRow("not a number is 0") << "1.x" << "1.0" << 0;
-        QTest::newRow("beyond 32 bits is 0") << "1.99999999999" << "1.0" << 0;
-        QTest::newRow("empty text") << "" << "0" << 0;
+        QTest::newRow("equal") << "0.1.3"
+                               << "0.1.3" << 0;
+        QTest::newRow("numbers, not text") << "0.1.10"
+                                           << "0.1.9" << 1;
+        QTest::newRow("missing pieces are 0") << "1.2"
+                                              << "1.2.0" << 0;
+        QTest::newRow("longer is above when it adds more") << "1"
+                                                           << "1.0.0.1" << -1;
+        QTest::newRow("first piece decides") << "2"
+                                             << "1.99.99.99" << 1;
+        QTest::newRow("1.10 above 1.9") << "1.10"
+                                        << "1.9" << 1;
+        QTest::newRow("below") << "1.9"
+                               << "1.10" << -1;
+        QTest::newRow("empty piece is 0") << "1..2"
+                                          << "1.0.2" << 0;
+        QTest::newRow("not a number is 0") << "1.x"
+                                           << "1.0" << 0;
+        QTest::newRow("beyond 32 bits is 0") << "1.99999999999"
+                                             << "1.0" << 0;
+        QTest::newRow("empty text") << ""
+                                    << "0" << 0;
     }
 
     void compareVersions()
@@ -185,9 +196,9 @@ private slots:
 
         QProcess tool;
         tool.start(QStringLiteral("python3"),
-                   {QStringLiteral(ZANVO_SOURCE_DIR "/tools/sign-update-list.py"), QStringLiteral("--key"),
-                    dir.filePath(QStringLiteral("key.pem")), QStringLiteral("--version"), QStringLiteral("3.1"),
-                    QStringLiteral("--dir"), program});
+            { QStringLiteral(ZANVO_SOURCE_DIR "/tools/sign-update-list.py"), QStringLiteral("--key"),
+                dir.filePath(QStringLiteral("key.pem")), QStringLiteral("--version"), QStringLiteral("3.1"),
+                QStringLiteral("--dir"), program });
         QVERIFY(tool.waitForFinished(20000));
         QCOMPARE(tool.exitCode(), 0);
         const auto list = updatelist::parseList(tool.readAllStandardOutput(), m_key.publicKey());

@@ -1,8 +1,11 @@
 #include "updatefixture.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
-
 #include <openssl/bio.h>
 #include <openssl/core_names.h>
 #include <openssl/ec.h>
@@ -28,8 +31,8 @@ QByteArray SigningKey::publicKey() const
 {
     unsigned char point[65];
     size_t size = 0;
-    if (!EVP_PKEY_get_octet_string_param(m_key->pkey, OSSL_PKEY_PARAM_PUB_KEY, point, sizeof point, &size)
-        || size != 65 || point[0] != 0x04)
+    if (!EVP_PKEY_get_octet_string_param(m_key->pkey, OSSL_PKEY_PARAM_PUB_KEY, point, sizeof point, &size) || size != 65
+        || point[0] != 0x04)
         return {};
     return QByteArray(reinterpret_cast<const char *>(point + 1), 64);
 }
@@ -41,11 +44,11 @@ QByteArray SigningKey::sign(const QByteArray &message) const
     QByteArray der;
     if (EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, m_key->pkey) == 1
         && EVP_DigestSign(ctx, nullptr, &size, reinterpret_cast<const unsigned char *>(message.constData()),
-                          size_t(message.size()))
+               size_t(message.size()))
                == 1) {
         der.resize(qsizetype(size));
         if (EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(der.data()), &size,
-                           reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
+                reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
             == 1)
             der.resize(qsizetype(size));
         else
@@ -85,29 +88,68 @@ QByteArray sha(const QByteArray &contents)
 
 QJsonObject entry(const QString &path, const QByteArray &contents)
 {
-    return {{QStringLiteral("path"), path},
-            {QStringLiteral("sha256"), QString::fromLatin1(sha(contents))},
-            {QStringLiteral("size"), contents.size()}};
+    return { { QStringLiteral("path"), path }, { QStringLiteral("sha256"), QString::fromLatin1(sha(contents)) },
+        { QStringLiteral("size"), contents.size() } };
 }
 
 QByteArray manifest(const QString &version, const QJsonArray &files, const QString &app)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("app"), app},
-                                     {QStringLiteral("version"), version},
-                                     {QStringLiteral("files"), files}})
+    return QJsonDocument(QJsonObject { { QStringLiteral("app"), app }, { QStringLiteral("version"), version },
+                             { QStringLiteral("files"), files } })
         .toJson(QJsonDocument::Compact);
 }
 
 QByteArray listDocument(const QByteArray &manifest, const QByteArray &signature)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("manifest"), QString::fromLatin1(manifest.toBase64())},
-                                     {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())}})
+    return QJsonDocument(QJsonObject { { QStringLiteral("manifest"), QString::fromLatin1(manifest.toBase64()) },
+                             { QStringLiteral("signature"), QString::fromLatin1(signature.toBase64()) } })
         .toJson(QJsonDocument::Compact);
 }
 
 QByteArray signedList(const SigningKey &key, const QByteArray &manifest)
 {
     return listDocument(manifest, key.sign(manifest));
+}
+
+QByteArray listOf(const SigningKey &key, const QString &version, const Files &files)
+{
+    QJsonArray entries;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        entries.append(entry(it.key(), it.value()));
+    return signedList(key, manifest(version, entries));
+}
+
+namespace {
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+QByteArray install(const SigningKey &key, const QString &dir, const QString &version, const Files &files)
+{
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        write(dir + u'/' + it.key(), it.value());
+    const QByteArray list = listOf(key, version, files);
+    write(dir + QStringLiteral("/zanvo-update.json"), list);
+    return list;
+}
+
+Files snapshot(const QString &dir)
+{
+    Files files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files.insert(QDir(dir).relativeFilePath(path), file.readAll());
+    }
+    return files;
 }
 
 namespace {
@@ -134,7 +176,7 @@ QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
 {
     const QByteArray good = "good contents";
     const QJsonObject goodEntry = entry(QStringLiteral("sub/dir/app.dll"), good);
-    const QByteArray m = manifest(version, {goodEntry});
+    const QByteArray m = manifest(version, { goodEntry });
     const QByteArray sig = key.sign(m);
     const QString m64 = QString::fromLatin1(m.toBase64());
     const QString s64 = QString::fromLatin1(sig.toBase64());
@@ -142,7 +184,7 @@ QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
 
     QList<RefusedList> rows;
     const auto add = [&rows](const char *name, const QByteArray &bytes, const char *warning) {
-        rows.append({name, bytes, QByteArray(warning)});
+        rows.append({ name, bytes, QByteArray(warning) });
     };
 
     // The signature and its encoding.
@@ -156,30 +198,33 @@ QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
     add("manifest base64 with a space", withBase64(m64.left(8) + u' ' + m64.mid(8), s64), kNotSigned);
     add("manifest base64 with a line break", withBase64(m64.left(8) + u'\n' + m64.mid(8), s64), kNotSigned);
     add("signature base64 with a space", withBase64(m64, s64.left(8) + u' ' + s64.mid(8)), kNotSigned);
-    add("signature base64 url alphabet", withBase64(m64, QString::fromLatin1(sig.toBase64(QByteArray::Base64UrlEncoding))),
-        kNotSigned);
+    add("signature base64 url alphabet",
+        withBase64(m64, QString::fromLatin1(sig.toBase64(QByteArray::Base64UrlEncoding))), kNotSigned);
     add("not a JSON object", QByteArray("[1,2,3]"), kNotSigned);
     add("not JSON", QByteArray("<html>hello</html>"), kNotSigned);
 
     // The application and the version, each properly signed.
     const auto signedManifest = [&key](const QByteArray &manifestBytes) { return signedList(key, manifestBytes); };
-    add("app in other letter case", signedManifest(manifest(version, {goodEntry}, QStringLiteral("Zanvo-Desktop"))),
+    add("app in other letter case", signedManifest(manifest(version, { goodEntry }, QStringLiteral("Zanvo-Desktop"))),
         kBadAppOrVersion);
-    add("app missing", signedManifest(QJsonDocument(QJsonObject{{QStringLiteral("version"), version},
-                                                                {QStringLiteral("files"), QJsonArray{goodEntry}}})
-                                          .toJson(QJsonDocument::Compact)),
+    add("app missing",
+        signedManifest(QJsonDocument(QJsonObject { { QStringLiteral("version"), version },
+                                         { QStringLiteral("files"), QJsonArray { goodEntry } } })
+                           .toJson(QJsonDocument::Compact)),
         kBadAppOrVersion);
-    add("version of five numbers", signedManifest(manifest(QStringLiteral("1.2.3.4.5"), {goodEntry})), kBadAppOrVersion);
-    add("version 1.2-beta", signedManifest(manifest(QStringLiteral("1.2-beta"), {goodEntry})), kBadAppOrVersion);
-    add("version with a trailing dot", signedManifest(manifest(QStringLiteral("1.2."), {goodEntry})), kBadAppOrVersion);
-    add("version empty", signedManifest(manifest(QString(), {goodEntry})), kBadAppOrVersion);
-    add("version with a trailing line break", signedManifest(manifest(version + u'\n', {goodEntry})),
+    add("version of five numbers", signedManifest(manifest(QStringLiteral("1.2.3.4.5"), { goodEntry })),
+        kBadAppOrVersion);
+    add("version 1.2-beta", signedManifest(manifest(QStringLiteral("1.2-beta"), { goodEntry })), kBadAppOrVersion);
+    add("version with a trailing dot", signedManifest(manifest(QStringLiteral("1.2."), { goodEntry })),
+        kBadAppOrVersion);
+    add("version empty", signedManifest(manifest(QString(), { goodEntry })), kBadAppOrVersion);
+    add("version with a trailing line break", signedManifest(manifest(version + u'\n', { goodEntry })),
         kBadAppOrVersion);
     add("manifest not JSON", signedManifest(QByteArray("zanvo-desktop 9.9")), kBadAppOrVersion);
 
     // The file entries, each properly signed.
     const auto withEntry = [&](const QJsonObject &bad) {
-        return signedList(key, manifest(version, {goodEntry, bad}));
+        return signedList(key, manifest(version, { goodEntry, bad }));
     };
     const auto withPath = [&](const QString &path) { return withEntry(entry(path, good)); };
     add("path sub\\dir\\app.dll", withPath(QStringLiteral("sub\\dir\\app.dll")), kBadFile);
@@ -220,9 +265,10 @@ QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
 
     // No files at all: refused without a warning.
     add("files empty", signedManifest(manifest(version, {})), "");
-    add("files missing", signedManifest(QJsonDocument(QJsonObject{{QStringLiteral("app"), QStringLiteral("zanvo-desktop")},
-                                                                  {QStringLiteral("version"), version}})
-                                            .toJson(QJsonDocument::Compact)),
+    add("files missing",
+        signedManifest(QJsonDocument(QJsonObject { { QStringLiteral("app"), QStringLiteral("zanvo-desktop") },
+                                         { QStringLiteral("version"), version } })
+                           .toJson(QJsonDocument::Compact)),
         "");
     return rows;
 }

@@ -5,8 +5,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
-
 #include <memory>
 
 class SigningKey
@@ -34,12 +34,23 @@ namespace updatefixture {
 // {"path", "sha256", "size"} of the given contents.
 QJsonObject entry(const QString &path, const QByteArray &contents);
 // The manifest bytes of a list.
-QByteArray manifest(const QString &version, const QJsonArray &files, const QString &app = QStringLiteral("zanvo-desktop"));
+QByteArray manifest(
+    const QString &version, const QJsonArray &files, const QString &app = QStringLiteral("zanvo-desktop"));
 // {"manifest", "signature"} in standard base64.
 QByteArray signedList(const SigningKey &key, const QByteArray &manifest);
 QByteArray listDocument(const QByteArray &manifest, const QByteArray &signature);
 // The lowercase hexadecimal SHA-256.
 QByteArray sha(const QByteArray &contents);
+
+// Files of a program folder: path below the folder -> contents.
+using Files = QMap<QString, QByteArray>;
+// The signed list of the given files.
+QByteArray listOf(const SigningKey &key, const QString &version, const Files &files);
+// Writes the files and their signed list ("zanvo-update.json") into a program folder;
+// returns the list's bytes.
+QByteArray install(const SigningKey &key, const QString &dir, const QString &version, const Files &files);
+// Every file below the folder, for before-and-after comparisons.
+Files snapshot(const QString &dir);
 
 // One list that must be refused, with the warning it must log (empty: refused silently).
 struct RefusedList {

@@ -146,7 +146,7 @@ ApplicationWindow {
                 AppCombo {
                     id: combo
 
-                    model: [{ value: "pdf", text: "PDF" }, { value: "ep", text: "EPSON TM-T20III" },
+                    model: [{ value: "pdf", text: "PDF" }, { value: "ep", text: "Counter printer" },
                             { value: "xp", text: "XP-80C (" + I18n.t("nav.kitchen") + ")" },
                             { value: "n", text: I18n.t("common.optional") }]
                     currentIndex: model.length > 1 ? 1 : 0

@@ -6,12 +6,14 @@ POST /_mock/delay    {"path"?, "method"?, "ms", "count"?=1}
 POST /_mock/drop     {"path"?, "method"?, "count"?=1}   close the connection without an answer
 POST /_mock/offline  {"seconds"?}    refuse connections on the public port, for a time or until /online
 POST /_mock/online
-GET  /_mock/log      every request so far (method, path, query, headers, body, json; a multipart body
-                     also as "form" [{name, value}] and "files" [{name, filename, contentType, size, data}])
+GET  /_mock/log      every request so far (method, path, query, headers, body, json; cut: the
+                     client hung up before the whole answer was sent; a multipart body also as
+                     "form" [{name, value}] and "files" [{name, filename, contentType, size, data}])
 POST /_mock/log/clear
 POST /_mock/reset    {"seed"?}        back to the seed fixture (or the given seed object)
 GET  /_mock/state    the whole in-memory data, for assertions
 POST /_mock/store    {key: value, ...}  sets keys of the store map (e.g. {"suspended": true})
+POST /_mock/update   the update list and files to serve (area_update)
 """
 from core import Reply, error
 

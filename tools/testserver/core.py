@@ -191,9 +191,11 @@ class Handler(BaseHTTPRequestHandler):
         body = self.rfile.read(length) if length > 0 else b""
         req = Request(self.command, self.path, list(self.headers.items()), body)
         control = req.path.startswith("/_mock/")
+        self.log_entry = None
         if not control:
+            self.log_entry = req.log_entry()
             with app.state.lock:
-                app.state.log.append(req.log_entry())
+                app.state.log.append(self.log_entry)
         action = None if control else app.take_script(req)
         if action is not None:
             kind, value = action
@@ -228,8 +230,16 @@ class Handler(BaseHTTPRequestHandler):
         for key, value in reply.headers.items():
             self.send_header(key, str(value))
         self.end_headers()
-        if self.command != "HEAD":
+        if self.command == "HEAD":
+            return
+        try:
             self.wfile.write(data)
+        except (BrokenPipeError, ConnectionResetError):
+            # The client hung up before the whole answer was sent: marked in the request log.
+            self.close_connection = True
+            if self.log_entry is not None:
+                with self.server.app.state.lock:
+                    self.log_entry["cut"] = True
 
     do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = do_HEAD = _handle
 
@@ -377,13 +387,10 @@ class StoreServer:
     def go_offline(self, seconds=None):
         """Refuse connections on the public port, for `seconds` or until go_online."""
         self._online.clear()
-        httpd = self.httpd
-
-        def stop():
-            httpd.shutdown()
-            httpd.drop_connections()
-
-        threading.Thread(target=stop, daemon=True).start()
+        # Synchronous, so that once the command has answered no new connection is accepted.
+        # (Handlers run on their own threads, never on the thread that serves the loop.)
+        self.httpd.shutdown()
+        self.httpd.drop_connections()
         if self._offline_timer:
             self._offline_timer.cancel()
             self._offline_timer = None

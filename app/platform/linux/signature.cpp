@@ -2,21 +2,19 @@
 // public key of group prime256v1, the raw r||s signature becomes its DER form.
 #include "platform/platform.h"
 
+#include <memory>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 
-#include <memory>
-
 namespace {
 
 constexpr std::size_t kCoordinateSize = 32;
 constexpr std::size_t kDigestSize = 32;
 
-template <typename T, void (*Free)(T *)>
-struct Deleter {
+template <typename T, void (*Free)(T *)> struct Deleter {
     void operator()(T *p) const { Free(p); }
 };
 using ParamBuilder = std::unique_ptr<OSSL_PARAM_BLD, Deleter<OSSL_PARAM_BLD, OSSL_PARAM_BLD_free>>;
@@ -34,8 +32,7 @@ Key publicKey(const platform::Bytes &xy)
     std::copy(xy.begin(), xy.end(), point + 1);
 
     ParamBuilder builder(OSSL_PARAM_BLD_new());
-    if (!builder
-        || !OSSL_PARAM_BLD_push_utf8_string(builder.get(), OSSL_PKEY_PARAM_GROUP_NAME, "prime256v1", 0)
+    if (!builder || !OSSL_PARAM_BLD_push_utf8_string(builder.get(), OSSL_PKEY_PARAM_GROUP_NAME, "prime256v1", 0)
         || !OSSL_PARAM_BLD_push_octet_string(builder.get(), OSSL_PKEY_PARAM_PUB_KEY, point, sizeof point))
         return nullptr;
     Params params(OSSL_PARAM_BLD_to_param(builder.get()));

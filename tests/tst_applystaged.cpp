@@ -1,0 +1,216 @@
+// Swapping a staged update into a temporary program folder.
+#include "updatefixture.h"
+#include "updatelist.h"
+#include "updater.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace updatefixture;
+
+namespace {
+
+const Files kInstalled { { QStringLiteral("zanvo-desktop.exe"), "program 1.0" },
+    { QStringLiteral("lib/core.dll"), "core 1.0" }, { QStringLiteral("lib/ui.dll"), "ui 1.0" } };
+
+} // namespace
+
+class ApplyStagedTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    SigningKey m_key;
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString dir() const { return m_dir->path(); }
+    QString stage() const { return updatelist::stageDir(dir()); }
+
+    // Stages a list of the given files and copies of those named in `staged`; marks it ready.
+    QByteArray stageVersion(const QString &version, const Files &files, const QStringList &staged, bool ready = true)
+    {
+        const QByteArray list = listOf(m_key, version, files);
+        updatelist::writeFile(stage() + QStringLiteral("/zanvo-update.json"), list);
+        for (const QString &path : staged)
+            updatelist::writeFile(stage() + QStringLiteral("/files/") + path, files.value(path));
+        if (ready)
+            updatelist::writeFile(stage() + QStringLiteral("/ready"), QByteArray());
+        return list;
+    }
+
+    bool apply() { return Updater::applyStaged(dir(), m_key.publicKey()); }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        install(m_key, dir(), QStringLiteral("1.0"), kInstalled);
+    }
+
+    void swapKeepsPreviousCopies()
+    {
+        const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+            { QStringLiteral("lib/core.dll"), "core 1.0" }, // unchanged, not staged
+            { QStringLiteral("lib/ui.dll"), "ui 2.0" }, { QStringLiteral("plugins/new.dll"), "new in 2.0" } };
+        const QByteArray list = stageVersion(QStringLiteral("2.0"), v2,
+            { QStringLiteral("zanvo-desktop.exe"), QStringLiteral("lib/ui.dll"), QStringLiteral("plugins/new.dll") });
+
+        QVERIFY(apply());
+        QCOMPARE(snapshot(dir()),
+            Files({ { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+                { QStringLiteral("zanvo-desktop.exe.old"), "program 1.0" },
+                { QStringLiteral("lib/core.dll"), "core 1.0" }, { QStringLiteral("lib/ui.dll"), "ui 2.0" },
+                { QStringLiteral("lib/ui.dll.old"), "ui 1.0" }, { QStringLiteral("plugins/new.dll"), "new in 2.0" },
+                { QStringLiteral("zanvo-update.json"), list } }));
+        QVERIFY(!QFileInfo::exists(stage()));
+
+        // The restarted program finds nothing staged.
+        const Files after = snapshot(dir());
+        QVERIFY(!apply());
+        QCOMPARE(snapshot(dir()), after);
+    }
+
+    void notReadyTouchesNothing()
+    {
+        stageVersion(QStringLiteral("2.0"), { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" } },
+            { QStringLiteral("zanvo-desktop.exe") }, false);
+        const Files before = snapshot(dir());
+        QVERIFY(!apply());
+        QCOMPARE(snapshot(dir()), before);
+    }
+
+    void brokenInstalledListTouchesNothing()
+    {
+        stageVersion(QStringLiteral("2.0"), { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" } },
+            { QStringLiteral("zanvo-desktop.exe") });
+        QVERIFY(updatelist::writeFile(dir() + QStringLiteral("/zanvo-update.json"), "{}"));
+        const Files before = snapshot(dir());
+        QTest::ignoreMessage(QtWarningMsg, kNotSigned);
+        QVERIFY(!apply());
+        QCOMPARE(snapshot(dir()), before);
+    }
+
+    // Every stage that must not be installed: the stage is deleted and no installed file changes.
+    void refusedStage_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QStringList>("staged");
+        QTest::addColumn<Files>("tampered"); // staged files overwritten after staging
+        QTest::addColumn<QByteArray>("listBytes"); // replaces the staged list when not empty
+        QTest::addColumn<QByteArray>("warning");
+
+        const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+            { QStringLiteral("lib/ui.dll"), "ui 2.0" } };
+        const QStringList both { QStringLiteral("zanvo-desktop.exe"), QStringLiteral("lib/ui.dll") };
+        QTest::newRow("same version") << "1.0" << v2 << both << Files() << QByteArray() << QByteArray();
+        QTest::newRow("same version, extra zero") << "1.0.0" << v2 << both << Files() << QByteArray() << QByteArray();
+        QTest::newRow("older version") << "0.9" << v2 << both << Files() << QByteArray() << QByteArray();
+        QTest::newRow("staged file altered")
+            << "2.0" << v2 << both << Files({ { QStringLiteral("lib/ui.dll"), "ui 2.0 altered" } }) << QByteArray()
+            << QByteArray();
+        QTest::newRow("unstaged file not installed")
+            << "2.0"
+            << Files({ { QStringLiteral("zanvo-desktop.exe"), "program 2.0" }, { QStringLiteral("missing.dll"), "m" } })
+            << QStringList { QStringLiteral("zanvo-desktop.exe") } << Files() << QByteArray() << QByteArray();
+        QTest::newRow("unstaged file differs from installed")
+            << "2.0"
+            << Files({ { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+                   { QStringLiteral("lib/ui.dll"), "ui 2.0" } })
+            << QStringList { QStringLiteral("zanvo-desktop.exe") } << Files() << QByteArray() << QByteArray();
+
+        const QByteArray m =
+            manifest(QStringLiteral("2.0"), { entry(QStringLiteral("zanvo-desktop.exe"), "program 2.0") });
+        QByteArray flippedManifest = m;
+        flippedManifest[flippedManifest.size() / 2] = char(flippedManifest.at(flippedManifest.size() / 2) ^ 0x01);
+        const SigningKey other;
+        QTest::newRow("staged list tampered")
+            << "2.0" << v2 << both << Files() << listDocument(flippedManifest, m_key.sign(m)) << QByteArray(kNotSigned);
+        QTest::newRow("staged list signed by another key")
+            << "2.0" << v2 << both << Files() << signedList(other, m) << QByteArray(kNotSigned);
+        QTest::newRow("staged list empty")
+            << "2.0" << v2 << both << Files() << QByteArray(" ") << QByteArray(kNotSigned);
+        QTest::newRow("staged list with a bad path")
+            << "2.0" << v2 << both << Files()
+            << signedList(m_key, manifest(QStringLiteral("2.0"), { entry(QStringLiteral("../escape.dll"), "x") }))
+            << QByteArray(kBadFile);
+    }
+
+    void refusedStage()
+    {
+        QFETCH(QString, version);
+        QFETCH(Files, files);
+        QFETCH(QStringList, staged);
+        QFETCH(Files, tampered);
+        QFETCH(QByteArray, listBytes);
+        QFETCH(QByteArray, warning);
+        stageVersion(version, files, staged);
+        for (auto it = tampered.cbegin(); it != tampered.cend(); ++it)
+            QVERIFY(updatelist::writeFile(stage() + QStringLiteral("/files/") + it.key(), it.value()));
+        if (!listBytes.isEmpty())
+            QVERIFY(updatelist::writeFile(stage() + QStringLiteral("/zanvo-update.json"), listBytes));
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, warning.constData());
+
+        Files before = snapshot(dir());
+        for (auto it = before.begin(); it != before.end();)
+            it = it.key().startsWith(QLatin1String("_update/")) ? before.erase(it) : std::next(it);
+
+        QVERIFY(!apply());
+        QVERIFY(!QFileInfo::exists(stage()));
+        QCOMPARE(snapshot(dir()), before);
+    }
+
+    // A rename that fails part way rolls every move back, newest first.
+    void failedRenameRollsBack()
+    {
+        const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+            { QStringLiteral("lib/new.dll"), "new in 2.0" }, { QStringLiteral("lib/ui.dll"), "ui 2.0" } };
+        stageVersion(QStringLiteral("2.0"), v2, v2.keys());
+        // The list's order is the map's: lib/new.dll, lib/ui.dll, zanvo-desktop.exe. A non-empty
+        // folder where the last file's previous copy must go makes its rename fail.
+        QVERIFY(updatelist::writeFile(dir() + QStringLiteral("/zanvo-desktop.exe.old/inside"), "in the way"));
+        const Files before = snapshot(dir());
+        QVERIFY(before.contains(QStringLiteral("zanvo-update.json")));
+
+        QVERIFY(!apply());
+        Files after = snapshot(dir());
+        Files expected = before;
+        for (auto it = expected.begin(); it != expected.end();)
+            it = it.key().startsWith(QLatin1String("_update/")) ? expected.erase(it) : std::next(it);
+        QCOMPARE(after, expected); // ui.dll restored, new.dll gone, no .old left, list unchanged
+        QVERIFY(!QFileInfo::exists(stage()));
+        QVERIFY(!QFileInfo::exists(dir() + QStringLiteral("/lib/new.dll")));
+    }
+
+    void allInstalledAlreadyChangesOnlyTheList()
+    {
+        const QByteArray list = stageVersion(QStringLiteral("1.1"), kInstalled, {});
+        Files expected = kInstalled;
+        expected.insert(QStringLiteral("zanvo-update.json"), list);
+        QVERIFY(!apply()); // nothing moved: no restart
+        QCOMPARE(snapshot(dir()), expected);
+        QVERIFY(!QFileInfo::exists(stage()));
+    }
+
+    // A path named twice is moved once, so its previous copy survives.
+    void pathNamedTwiceKeepsPreviousCopy()
+    {
+        const QJsonObject exe = entry(QStringLiteral("zanvo-desktop.exe"), "program 2.0");
+        const QByteArray list = signedList(m_key, manifest(QStringLiteral("2.0"), { exe, exe }));
+        QVERIFY(updatelist::writeFile(stage() + QStringLiteral("/zanvo-update.json"), list));
+        QVERIFY(updatelist::writeFile(stage() + QStringLiteral("/files/zanvo-desktop.exe"), "program 2.0"));
+        QVERIFY(updatelist::writeFile(stage() + QStringLiteral("/ready"), ""));
+
+        QVERIFY(apply());
+        const Files after = snapshot(dir());
+        QCOMPARE(after.value(QStringLiteral("zanvo-desktop.exe")), QByteArray("program 2.0"));
+        QCOMPARE(after.value(QStringLiteral("zanvo-desktop.exe.old")), QByteArray("program 1.0"));
+        QCOMPARE(after.value(QStringLiteral("zanvo-update.json")), list);
+    }
+};
+
+QTEST_GUILESS_MAIN(ApplyStagedTest)
+#include "tst_applystaged.moc"

@@ -1,0 +1,53 @@
+"""The signed update list and its files, as a test hands them in.
+
+POST /_mock/update {"list": text or null, "files": {"<name>": "<base64 bytes>"}}
+    replaces the served list (null: none) and the served files
+GET /api/desktop/update          the list handed in, else 404 (the demo store has none)
+GET /api/desktop/files/<name>    the bytes handed in under that name (files are named by their
+                                 SHA-256), else 404
+"""
+import base64
+import binascii
+
+from core import Reply, error
+
+
+def _update(state):
+    return state.extra.setdefault("update", {"list": None, "files": {}})
+
+
+def register(router, server):
+    state = server.state
+
+    def hand_in(req, _):
+        body = req.json if isinstance(req.json, dict) else {}
+        listed = body.get("list")
+        if listed is not None and not isinstance(listed, str):
+            return error(400, "list must be text or null")
+        files = {}
+        for name, data in (body.get("files") or {}).items():
+            try:
+                files[name] = base64.b64decode(data, validate=True)
+            except (binascii.Error, TypeError):
+                return error(400, "files must hold base64 text")
+        with state.lock:
+            update = _update(state)
+            update["list"] = listed
+            update["files"] = files
+        return Reply(200, {"ok": True})
+
+    def update_list(req, state):
+        listed = _update(state)["list"]
+        if listed is None:
+            return error(404, "No update list")
+        return Reply(200, raw=listed.encode("utf-8"))
+
+    def update_file(req, state):
+        data = _update(state)["files"].get(req.params["name"])
+        if data is None:
+            return error(404, "No such file")
+        return Reply(200, raw=data, content_type="application/octet-stream")
+
+    router.add("POST", "/_mock/update", hand_in, auth=False)
+    router.add("GET", "/api/desktop/update", update_list, auth=False)
+    router.add("GET", "/api/desktop/files/(?P<name>[^/]+)", update_file, auth=False)
