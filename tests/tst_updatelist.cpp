@@ -110,15 +110,16 @@ private slots:
     // Many signatures in a row: r or s with a leading zero byte must verify too.
     void signaturesWithShortNumbersVerify()
     {
+        // About 1 in 128 signatures has r or s with a leading zero byte: go on until a few were seen.
         int leadingZero = 0;
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 6000 && leadingZero < 3; ++i) {
             const QByteArray message = QByteArray::number(i);
             const QByteArray signature = m_key.sign(message);
             leadingZero += (signature.at(0) == 0 || signature.at(32) == 0);
             QVERIFY(platform::verifyP256(bytes(m_key.publicKey()),
                 bytes(QCryptographicHash::hash(message, QCryptographicHash::Sha256)), bytes(signature)));
         }
-        QVERIFY2(leadingZero > 0, "no signature with a short number among 400");
+        QVERIFY2(leadingZero >= 3, "too few signatures with a short number among 6000");
     }
 
     void compareVersions_data()

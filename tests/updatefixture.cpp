@@ -198,8 +198,12 @@ QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
     add("manifest base64 with a space", withBase64(m64.left(8) + u' ' + m64.mid(8), s64), kNotSigned);
     add("manifest base64 with a line break", withBase64(m64.left(8) + u'\n' + m64.mid(8), s64), kNotSigned);
     add("signature base64 with a space", withBase64(m64, s64.left(8) + u' ' + s64.mid(8)), kNotSigned);
+    // Signatures are randomised: sign again until the URL alphabet really differs ("-" or "_").
+    QByteArray urlSig = sig;
+    while (urlSig.toBase64(QByteArray::Base64UrlEncoding) == urlSig.toBase64())
+        urlSig = key.sign(m);
     add("signature base64 url alphabet",
-        withBase64(m64, QString::fromLatin1(sig.toBase64(QByteArray::Base64UrlEncoding))), kNotSigned);
+        withBase64(m64, QString::fromLatin1(urlSig.toBase64(QByteArray::Base64UrlEncoding))), kNotSigned);
     add("not a JSON object", QByteArray("[1,2,3]"), kNotSigned);
     add("not JSON", QByteArray("<html>hello</html>"), kNotSigned);
 
