@@ -666,7 +666,7 @@ private slots:
             c.session.loginStaff(QStringLiteral("  Petit-Tlemcen "), QStringLiteral(" AMINA "),
                                  QStringLiteral("caisse123"));
             QTRY_COMPARE(c.session.state(), Session::LoggedIn);
-            QCOMPARE(c.session.role(), QStringLiteral("staff"));
+            QCOMPARE(c.session.role(), QStringLiteral("cashier"));
             QVERIFY(c.session.permissions().contains("pos"));
             const QJsonValue login = entries(m_server.log(), "POST", "/api/auth/staff-login").first();
             QCOMPARE(login["json"]["store"].toString(), QStringLiteral("petit-tlemcen"));

@@ -110,7 +110,7 @@ private slots:
                                   {{"store", "petit-tlemcen"}, {"username", "yacine"}, {"password", "cuisine123"}});
         QCOMPARE(login.status, 200);
         const Answer me = call("GET", QStringLiteral("/api/auth/me"), {}, login.json["token"].toString());
-        QCOMPARE(me.json["role"].toString(), QStringLiteral("staff"));
+        QCOMPARE(me.json["role"].toString(), QStringLiteral("kitchen"));
         QCOMPARE(me.json["permissions"].toArray(), QJsonArray{QStringLiteral("kitchen")});
     }
 

@@ -40,7 +40,8 @@ def profile(state, entry):
     if entry["kind"] == "owner":
         return {"role": "owner", "name": account["name"], "permissions": [], "storeId": store_id,
                 "phone": account["phone"]}
-    return {"role": "staff", "name": account["name"], "permissions": list(account.get("permissions", [])),
+    # Staff roles the client knows: "cashier", "kitchen", "custom".
+    return {"role": account.get("role", "custom"), "name": account["name"], "permissions": list(account.get("permissions", [])),
             "storeId": store_id, "username": account["username"]}
 
 
