@@ -1,5 +1,6 @@
 #include "offlineaccounts.h"
 #include "desktop.h"
+#include "outbox.h"
 #include "session.h"
 #include "testserver.h"
 #include "tokenstore.h"
@@ -37,6 +38,7 @@ const QString kOfflineUnknown
 const QString kOfflineTooOld
     = QStringLiteral("No internet: this account has not been online for 30 days. Connect to sign in.");
 const QString kImagesOnly = QStringLiteral("Only image files (jpg, png, webp, gif) are allowed");
+const QString kSignInAgain = QStringLiteral("Sign in again to send the changes saved on this PC.");
 constexpr qint64 kDay = 24LL * 3600 * 1000;
 
 // A Session whose callbacks can be given from script, as the UI gives them.
@@ -402,8 +404,10 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("error");
-        QTest::newRow("401") << 401 << "Please sign in again" << QString();
-        QTest::newRow("403 suspended") << 403 << kSuspended << kSuspended;
+        QTest::addColumn<int>("waiting"); // changes queued in the outbox when the answer comes
+        QTest::newRow("401") << 401 << "Please sign in again" << QString() << 0;
+        QTest::newRow("401, two changes waiting") << 401 << "Please sign in again" << kSignInAgain << 2;
+        QTest::newRow("403 suspended") << 403 << kSuspended << kSuspended << 0;
     }
 
     void signOutPolicies()
@@ -411,9 +415,19 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, message);
         QFETCH(QString, error);
+        QFETCH(int, waiting);
         Client c;
         QVERIFY(signIn(c));
         QCOMPARE(OfflineAccounts::count(), 1);
+        if (waiting > 0) {
+            // The first change hangs on its way, the second waits behind it.
+            QVERIFY(script(QStringLiteral("delay"), { { "path", "/api/orders/o-1/status" }, { "ms", 3000 } }));
+            for (const char *order : { "o-1", "o-2" })
+                c.session.outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
+                                        QStringLiteral("/api/orders/%1/status").arg(QLatin1String(order)),
+                                        QVariantMap { { "status", "preparing" } });
+            QCOMPARE(c.session.outbox()->pendingCount(), waiting);
+        }
         QSignalSpy storeIds(&c.session, &Session::storeIdChanged);
         QVERIFY(script(QStringLiteral("fail"),
                        { { "path", "/api/store/menu" }, { "status", status }, { "message", message } }));
