@@ -75,6 +75,8 @@ Rectangle {
 
         required property string iconName
         required property string text
+        // The width of the text beside the icon tile, from the panel that holds the row.
+        required property real textWidth
 
         Layout.fillWidth: true
         spacing: 12
@@ -94,7 +96,7 @@ Rectangle {
         }
 
         Label {
-            Layout.fillWidth: true
+            Layout.preferredWidth: feature.textWidth
             text: feature.text
             color: "#c9c4bb"
             font.pixelSize: Theme.fontMd
@@ -157,16 +159,19 @@ Rectangle {
                     Feature {
                         iconName: "shopping-bag"
                         text: I18n.t("login.feature1")
+                        textWidth: brand.width - 96 - 46
                     }
 
                     Feature {
                         iconName: "chef-hat"
                         text: I18n.t("login.feature2")
+                        textWidth: brand.width - 96 - 46
                     }
 
                     Feature {
                         iconName: "chart-column"
                         text: I18n.t("login.feature3")
+                        textWidth: brand.width - 96 - 46
                     }
                 }
 
@@ -214,7 +219,7 @@ Rectangle {
                     spacing: 6
 
                     Label {
-                        Layout.fillWidth: true
+                        Layout.preferredWidth: form.width
                         text: I18n.t("login.welcome")
                         color: Theme.text
                         font.pixelSize: Theme.fontHero
@@ -223,7 +228,7 @@ Rectangle {
                     }
 
                     Label {
-                        Layout.fillWidth: true
+                        Layout.preferredWidth: form.width
                         text: I18n.t("login.welcomeSub")
                         color: Theme.mutedText
                         font.pixelSize: Theme.fontMd
