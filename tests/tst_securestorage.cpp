@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 #include "securedata.h"
+#include "testfiles.h"
 #include "tokenstore.h"
 
 #include <QDir>
@@ -9,15 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList filesUnder(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
-}
 
 QString keyFile()
 {

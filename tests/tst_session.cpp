@@ -1,7 +1,8 @@
-#include "offlineaccounts.h"
 #include "desktop.h"
+#include "offlineaccounts.h"
 #include "outbox.h"
 #include "session.h"
+#include "testfiles.h"
 #include "testserver.h"
 #include "tokenstore.h"
 
@@ -62,15 +63,6 @@ struct Client
 QString dataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-}
-
-QStringList filesUnder(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
 }
 
 QJsonArray entries(const QJsonArray &log, const QString &method, const QString &path)
