@@ -69,6 +69,20 @@ private:
         return paths;
     }
 
+    // Version 2.0 of two files, the program's download refused with a 503: the check ends in
+    // "error" with only the library staged.
+    void stageHalfOfVersion2(Updater &u)
+    {
+        serveVersion(QStringLiteral("2.0"),
+            { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" }, { QStringLiteral("lib/core.dll"), "core 2.0" } });
+        QVERIFY(m_server.command(QStringLiteral("fail"),
+            { { QStringLiteral("path"), filePath("program 2.0") }, { QStringLiteral("status"), 503 } }));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Updater: zanvo-desktop\\.exe failed: ")));
+        u.check();
+        QTRY_COMPARE(u.status(), QStringLiteral("error"));
+    }
+
     static void recordStatuses(Updater &u, QStringList *statuses)
     {
         QObject::connect(&u, &Updater::changed, &u, [&u, statuses] { statuses->append(u.status()); });
@@ -280,16 +294,8 @@ private slots:
     // A download that fails half way keeps what was staged; the next check fetches the rest.
     void interruptedDownloadResumes()
     {
-        const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
-            { QStringLiteral("lib/core.dll"), "core 2.0" } };
-        serveVersion(QStringLiteral("2.0"), v2);
-        QVERIFY(m_server.command(QStringLiteral("fail"),
-            { { QStringLiteral("path"), filePath("program 2.0") }, { QStringLiteral("status"), 503 } }));
         auto u = updater();
-        QTest::ignoreMessage(
-            QtWarningMsg, QRegularExpression(QStringLiteral("^Updater: zanvo-desktop\\.exe failed: ")));
-        u->check();
-        QTRY_COMPARE(u->status(), QStringLiteral("error"));
+        stageHalfOfVersion2(*u);
         QCOMPARE(
             snapshot(stage() + QStringLiteral("/files")), Files({ { QStringLiteral("lib/core.dll"), "core 2.0" } }));
 
@@ -305,15 +311,8 @@ private slots:
     // A newer version than the one staged replaces the stage as a whole.
     void differentNewerVersionWipesStage()
     {
-        serveVersion(QStringLiteral("2.0"),
-            { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" }, { QStringLiteral("lib/core.dll"), "core 2.0" } });
-        QVERIFY(m_server.command(QStringLiteral("fail"),
-            { { QStringLiteral("path"), filePath("program 2.0") }, { QStringLiteral("status"), 503 } }));
         auto u = updater();
-        QTest::ignoreMessage(
-            QtWarningMsg, QRegularExpression(QStringLiteral("^Updater: zanvo-desktop\\.exe failed: ")));
-        u->check();
-        QTRY_COMPARE(u->status(), QStringLiteral("error"));
+        stageHalfOfVersion2(*u);
         QVERIFY(QFileInfo::exists(stage() + QStringLiteral("/files/lib/core.dll")));
 
         const QByteArray v3 = serveVersion(QStringLiteral("3.0"),

@@ -47,12 +47,19 @@ def _apply_form(dish, form, state):
 
 
 def register(router, server):
-    def create(req, state):
+    def refuse_form(req, state):
+        """The owner's multipart form, or the answer that refuses the request."""
         refused = owner_only(req, state)
         if refused:
             return refused
         if req.form is None:
             return error(400, "Expected a multipart form")
+        return None
+
+    def create(req, state):
+        refused = refuse_form(req, state)
+        if refused:
+            return refused
         dish = {"_id": "m-" + secrets.token_hex(4), "name": "", "category": "", "price": 0, "available": True,
                 "sizes": [], "sauces": [], "extras": [], "image": ""}
         refused = _apply_form(dish, req.form, state)
@@ -64,11 +71,9 @@ def register(router, server):
         return Reply(201, dish)
 
     def edit(req, state):
-        refused = owner_only(req, state)
+        refused = refuse_form(req, state)
         if refused:
             return refused
-        if req.form is None:
-            return error(400, "Expected a multipart form")
         for dish in state.data.get("menu", []):
             if dish["_id"] == req.params["id"]:
                 refused = _apply_form(dish, req.form, state)
