@@ -21,6 +21,12 @@ TestCase {
         CustomerDisplay {}
     }
 
+    Component {
+        id: plainWindow
+
+        Window {}
+    }
+
     SignalSpy {
         id: closeSpy
 
@@ -47,8 +53,9 @@ TestCase {
             return found
         if (item.objectName === objectName)
             found.push(item)
-        for (const child of item.children || [])
-            root.findAll(child, objectName, found)
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i)
+            root.findAll(kids[i], objectName, found)
         return found
     }
 
@@ -81,6 +88,7 @@ TestCase {
 
     // Sets statuses as another PC would ({ id: status }) and waits for the next list.
     function setStatuses(statuses) {
+        tryVerify(() => !Orders.inFlight, 10000)
         const pairs = []
         for (const id in statuses) {
             verify(TestSystem.mock("status", { id: id, status: statuses[id] }))
@@ -90,6 +98,7 @@ TestCase {
     }
 
     function settle(pairs) {
+        tryVerify(() => !Orders.inFlight, 10000)
         tryVerify(() => {
             Orders.refresh()
             return pairs.every(([id, status]) => {
@@ -97,6 +106,8 @@ TestCase {
                 return status === "Completed" || status === "Cancelled" ? o === undefined : o && o.status === status
             })
         }, 10000)
+        // The poll the last look started: its answer must not land in the middle of the next change.
+        tryVerify(() => !Orders.inFlight, 10000)
     }
 
     function signIn() {
@@ -113,6 +124,20 @@ TestCase {
         tryCompare(display, "visible", true)
         waitForRendering(display.contentItem)
         return display
+    }
+
+    // A normal window of the given size on the screen at the origin of the desktop, where the
+    // test's pointer events land.
+    function normal(display, w, h) {
+        const origin = Array.from(Qt.application.screens).find(s => s.virtualX === 0 && s.virtualY === 0)
+        display.moveTo(origin)
+        display.showNormal()
+        tryCompare(display, "visibility", Window.Windowed)
+        display.width = w
+        display.height = h
+        tryCompare(display, "width", w)
+        tryCompare(display, "height", h)
+        waitForRendering(display.contentItem)
     }
 
     function readyTiles(display) {
@@ -205,17 +230,16 @@ TestCase {
             { tag: "1280x720, 13 ready", w: 1280, h: 720, count: 13, big: true, size: 44.8 },
             { tag: "640x400, 1 preparing", w: 640, h: 400, count: 1, big: false, size: 22 },
             { tag: "640x400, 13 preparing", w: 640, h: 400, count: 13, big: false, size: 22 },
-            { tag: "640x400, 1 ready", w: 640, h: 400, count: 1, big: true, size: 30 },
+            // 64 x 0.5 lies above the floor: up to 6 ready tiles stay at 32 px.
+            { tag: "640x400, 1 ready", w: 640, h: 400, count: 1, big: true, size: 32 },
+            { tag: "640x400, 7 ready", w: 640, h: 400, count: 7, big: true, size: 30 },
             { tag: "640x400, 13 ready", w: 640, h: 400, count: 13, big: true, size: 30 }
         ]
     }
 
     function test_numberSize(data) {
         const display = root.open()
-        display.width = data.w
-        display.height = data.h
-        tryCompare(display, "width", data.w)
-        tryCompare(display, "height", data.h)
+        root.normal(display, data.w, data.h)
         fuzzyCompare(display.numberSize(data.count, data.big), data.size, 1e-9)
     }
 
@@ -225,9 +249,7 @@ TestCase {
             orders.push(root.order("n" + i, "Ready", { dailyNo: 30 + i }))
         serve(orders)
         const display = root.open()
-        display.width = 1280
-        display.height = 720
-        tryCompare(display, "width", 1280)
+        root.normal(display, 1280, 720)
         const tiles = root.readyTiles(display)
         compare(tiles.length, 7)
         // 54.4 px drawn at 54.
@@ -254,32 +276,46 @@ TestCase {
         compare(display.firstName(o), data.first)
     }
 
+    // Where a new window starts (the primary screen), and the first other screen of Qt's list.
+    function startScreen() {
+        const probe = createTemporaryObject(plainWindow, null)
+        return probe.screen.name
+    }
+
+    function otherScreen() {
+        const start = root.startScreen()
+        const other = Array.from(Qt.application.screens).find(s => s.name !== start)
+        return other ? other.name : ""
+    }
+
     function test_place_data() {
         return [
-            { tag: "one screen, none saved", screens: 1, saved: "", full: false, on: "Office", centred: false },
-            { tag: "one screen, saved", screens: 1, saved: "Office", full: false, on: "Office", centred: true },
-            { tag: "one screen, saved but gone", screens: 1, saved: "Hall TV", full: false, on: "Office",
-              centred: false },
-            { tag: "two screens, none saved", screens: 2, saved: "", full: true, on: "Hall TV" },
-            { tag: "two screens, saved", screens: 2, saved: "Hall TV", full: true, on: "Hall TV" },
-            { tag: "two screens, saved is the own screen", screens: 2, saved: "Office", full: true, on: "Office" },
-            { tag: "two screens, saved but gone", screens: 2, saved: "Lobby", full: true, on: "Hall TV" }
+            { tag: "one screen, none saved", screens: 1, saved: "", full: false, on: "start" },
+            { tag: "one screen, saved", screens: 1, saved: "start", full: false, on: "start", centred: true },
+            { tag: "one screen, saved but gone", screens: 1, saved: "Lobby", full: false, on: "start" },
+            { tag: "two screens, none saved", screens: 2, saved: "", full: true, on: "other" },
+            { tag: "two screens, saved", screens: 2, saved: "other", full: true, on: "other" },
+            { tag: "two screens, saved is the own screen", screens: 2, saved: "start", full: true, on: "start" },
+            { tag: "two screens, saved but gone", screens: 2, saved: "Lobby", full: true, on: "other" }
         ]
     }
 
     function test_place(data) {
         if (data.screens !== root.screenCount)
             skip("a run with " + data.screens + " screen(s)")
-        Prefs.displayScreen = data.saved
+        const names = { start: root.startScreen(), other: root.otherScreen() }
+        const saved = names[data.saved] || data.saved
+        Prefs.displayScreen = saved
         const display = root.open()
         tryCompare(display, "visibility", data.full ? Window.FullScreen : Window.Windowed)
-        compare(display.screen.name, data.on)
+        compare(display.screen.name, names[data.on])
         if (data.centred) {
-            compare(display.x, (1920 - 1280) / 2)
-            compare(display.y, (1080 - 720) / 2)
+            const screen = display.screen
+            compare(display.x, screen.virtualX + (screen.width - 1280) / 2)
+            compare(display.y, screen.virtualY + (screen.height - 720) / 2)
         }
         // place() saves nothing.
-        compare(Prefs.displayScreen, data.saved)
+        compare(Prefs.displayScreen, saved)
     }
 
     function test_moveTo_data() {
@@ -317,8 +353,10 @@ TestCase {
         if (root.screenCount < 2)
             return
         compare(buttons[0].text, "Screen 1")
-        compare(buttons[1].variant, "primary") // the display opened on the second screen
-        compare(buttons[0].variant, "ghost")
+        const other = root.otherScreen()
+        const screens = Array.from(Qt.application.screens)
+        for (let i = 0; i < buttons.length; ++i)
+            compare(buttons[i].variant, screens[i].name === other ? "primary" : "ghost")
     }
 
     function test_windowSystemCloseIsRefused() {
@@ -328,7 +366,11 @@ TestCase {
         display.close()
         compare(closeSpy.count, 1)
         verify(display.visible)
-        // Its Close button asks the same.
+        // Its Close button asks the same. (The offscreen platform's pointer events reach the
+        // windows of one screen only: the one-screen run checks it.)
+        if (root.screenCount > 1)
+            return
+        root.normal(display, 1280, 720)
         const panel = root.find(display.contentItem, "displayStaffPanel")
         mouseMove(display.contentItem, 300, 300)
         tryCompare(panel, "opacity", 1)
@@ -345,10 +387,15 @@ TestCase {
         keyClick(Qt.Key_Escape)
         wait(50)
         compare(display.visibility, Window.Windowed)
+        const button = root.find(display.contentItem, "displayFullscreenButton")
+        compare(button.text, "Full screen")
         keyClick(Qt.Key_F11)
         tryCompare(display, "visibility", Window.FullScreen)
+        tryCompare(button, "text", "Exit full screen")
+        compare(button.iconName, "minimize-2")
         keyClick(Qt.Key_F11)
         tryCompare(display, "visibility", Window.Windowed)
+        tryCompare(button, "text", "Full screen")
         keyClick(Qt.Key_F11)
         tryCompare(display, "visibility", Window.FullScreen)
         keyClick(Qt.Key_Escape)
@@ -356,7 +403,10 @@ TestCase {
     }
 
     function test_staffPanelHides() {
+        if (root.screenCount > 1)
+            skip("pointer events are checked in the one-screen run")
         const display = root.open()
+        root.normal(display, 1280, 720)
         const panel = root.find(display.contentItem, "displayStaffPanel")
         compare(panel.opacity, 0)
         verify(!panel.visible)

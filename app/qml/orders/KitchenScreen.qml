@@ -23,9 +23,11 @@ Rectangle {
     readonly property real fontScale: Prefs.kitchenScale
     // The last window that showed the screen: the closing step still needs it once the screen has
     // left the window.
-    readonly property var hostWindow: root.Window.window
-    property var lastWindow: null
-    readonly property bool fullscreen: root.hostWindow !== null && root.hostWindow.visibility === Window.FullScreen
+    readonly property Window hostWindow: root.Window.window
+    property Window lastWindow: null
+    // Follows the window's state changes: a binding on another window's visibility is not renewed.
+    property bool windowFull: false
+    readonly property bool fullscreen: root.hostWindow !== null && root.windowFull
     // The last step made here: { order (as it was before), from, to }, or null.
     property var undo: null
     // From 0 to 1 while the undo bar fades in, back to 0 as it goes.
@@ -95,7 +97,7 @@ Rectangle {
         const window = root.hostWindow
         if (!window)
             return
-        if (window.visibility === Window.FullScreen)
+        if (root.windowFull)
             window.showNormal()
         else
             window.showFullScreen()
@@ -107,6 +109,15 @@ Rectangle {
     onHostWindowChanged: {
         if (root.hostWindow)
             root.lastWindow = root.hostWindow
+        root.windowFull = root.hostWindow !== null && root.hostWindow.visibility === Window.FullScreen
+    }
+
+    Connections {
+        target: root.hostWindow
+
+        function onWindowStateChanged(state) {
+            root.windowFull = state === Qt.WindowFullScreen
+        }
     }
 
     Component.onCompleted: {
