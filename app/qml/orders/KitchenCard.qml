@@ -1,0 +1,291 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Zanvo
+
+// One order on the kitchen display. The whole card is the button: a click on an enabled card
+// asks for the order's next step. Everything the order's record says is shown as plain text.
+Item {
+    id: root
+
+    required property var modelData
+    property real now: Date.now()
+    property real textScale: 1.0
+    property string busyId: ""
+    // A card of the New column: the accent border unless it waits for its phone call.
+    property bool isNew: false
+    property string actionIcon: ""
+    property string actionText: ""
+
+    readonly property var order: root.modelData
+    readonly property bool waitingCall: Orders.needsConfirm(root.order)
+    // Whole minutes on the kitchen clock; 0 for a start in the future or one that cannot be read.
+    readonly property int minutes: {
+        const elapsed = Math.floor((root.now - Orders.startTime(root.order)) / 60000)
+        return isNaN(elapsed) || elapsed < 0 ? 0 : elapsed
+    }
+    readonly property color tone: root.minutes >= 20 ? "#f87171" : root.minutes >= 10 ? "#facc15" : Theme.kdsMuted
+    readonly property bool reacts: root.busyId === "" && Access.can("orders.update") && !root.waitingCall
+    readonly property string info: {
+        const o = root.order
+        const parts = []
+        const table = o.table === undefined || o.table === null ? "" : String(o.table)
+        parts.push(table !== "" ? I18n.t("orders.table").arg(table)
+                                : I18n.t("type." + (o.type === "delivery" ? "delivery" : "pickup")))
+        parts.push(I18n.source(o.source ? o.source : "online"))
+        if (o.customerName)
+            parts.push(String(o.customerName))
+        if (o.pickupTime)
+            parts.push(String(o.pickupTime))
+        return parts.filter(part => part !== "").join("  \u00b7  ")
+    }
+
+    signal activated(var order)
+
+    objectName: "kitchenCard_" + String(root.order._id || "")
+    implicitHeight: content.implicitHeight + 32
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: hover.hovered ? Theme.kdsCardHover : Theme.kdsCard
+        border.width: 1
+        border.color: root.isNew && !root.waitingCall ? Qt.rgba(0.976, 0.451, 0.086, 0.6) : Theme.kdsBorder
+        opacity: root.busyId !== "" && root.busyId === String(root.order._id || "") ? 0.5 : 1
+    }
+
+    HoverHandler {
+        id: hover
+    }
+
+    MouseArea {
+        objectName: "kitchenCardArea"
+        anchors.fill: parent
+        enabled: root.reacts
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.activated(root.order)
+    }
+
+    ColumnLayout {
+        id: content
+
+        x: 16
+        y: 16
+        width: root.width - 32
+        spacing: 8 * root.textScale
+        opacity: root.waitingCall ? 0.6 : 1
+
+        Rectangle {
+            objectName: "kitchenWaitingBand"
+            visible: root.waitingCall
+            Layout.fillWidth: true
+            implicitHeight: bandRow.implicitHeight + 12
+            radius: 8
+            color: Qt.rgba(0.961, 0.62, 0.043, 0.18)
+
+            Row {
+                id: bandRow
+
+                x: 10
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 20
+                spacing: 6
+
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "phone"
+                    size: Math.round(14 * root.textScale)
+                    color: "#fcd34d"
+                }
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - x
+                    text: I18n.t("kds.waitingCall")
+                    elide: Text.ElideRight
+                    color: "#fcd34d"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14 * root.textScale
+                    font.bold: true
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Label {
+                objectName: "kitchenNumber"
+                text: Orders.displayNo(root.order)
+                color: Theme.kdsText
+                font.family: Theme.fontFamily
+                font.pixelSize: 24 * root.textScale
+                font.bold: true
+            }
+
+            Label {
+                readonly property string ref: Orders.refNo(root.order)
+
+                visible: ref !== ""
+                text: ref
+                color: Theme.kdsMuted
+                font.family: Theme.fontFamily
+                font.pixelSize: 11 * root.textScale
+            }
+
+            Icon {
+                objectName: "kitchenNotSent"
+                visible: root.order.local === true || root.order.unsynced === true
+                name: "cloud-off"
+                size: Math.round(18 * root.textScale)
+                color: Theme.kdsMuted
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            Rectangle {
+                objectName: "kitchenMinutes"
+                visible: !root.waitingCall
+                implicitWidth: minutesRow.implicitWidth + 16
+                implicitHeight: 28 * root.textScale
+                radius: height / 2
+                color: Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.14)
+
+                Row {
+                    id: minutesRow
+
+                    anchors.centerIn: parent
+                    spacing: 4
+
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "clock"
+                        size: Math.round(15 * root.textScale)
+                        color: root.tone
+                    }
+
+                    Text {
+                        objectName: "kitchenMinutesText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: I18n.t("kds.min").arg(root.minutes)
+                        color: root.tone
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 16 * root.textScale
+                        font.bold: true
+                    }
+                }
+            }
+        }
+
+        Label {
+            objectName: "kitchenInfo"
+            Layout.preferredWidth: root.width - 32
+            text: root.info
+            wrapMode: Text.Wrap
+            color: Theme.kdsMuted
+            font.family: Theme.fontFamily
+            font.pixelSize: 14 * root.textScale
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.kdsBorder
+        }
+
+        Repeater {
+            model: Array.isArray(root.order.items) ? root.order.items : []
+
+            RowLayout {
+                id: line
+
+                required property var modelData
+
+                Layout.fillWidth: true
+                spacing: 10
+
+                Label {
+                    Layout.alignment: Qt.AlignTop
+                    text: String(line.modelData.quantity ?? "") + "\u00d7"
+                    color: "#fb923c"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 21 * root.textScale
+                    font.bold: true
+                }
+
+                ColumnLayout {
+                    id: dish
+
+                    Layout.fillWidth: true
+                    spacing: 2
+
+                    Label {
+                        objectName: "kitchenDish"
+                        Layout.preferredWidth: dish.width
+                        text: String(line.modelData.itemName ?? "")
+                        wrapMode: Text.Wrap
+                        color: Theme.kdsText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 21 * root.textScale
+                        font.weight: Font.DemiBold
+                    }
+
+                    Repeater {
+                        model: line.modelData.customNotes ? String(line.modelData.customNotes).split(" | ") : []
+
+                        Label {
+                            required property string modelData
+
+                            objectName: "kitchenNote"
+                            Layout.preferredWidth: dish.width
+                            text: modelData
+                            wrapMode: Text.Wrap
+                            color: "#fdba74"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 16 * root.textScale
+                        }
+                    }
+                }
+            }
+        }
+
+        Item {
+            visible: !root.waitingCall
+            Layout.fillWidth: true
+            implicitHeight: 42 * root.textScale + 4
+
+            Rectangle {
+                objectName: "kitchenAction"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 42 * root.textScale
+                radius: Theme.radiusButton
+                color: hover.hovered ? Theme.accentHover : Theme.accent
+
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 8
+
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: root.actionIcon
+                        size: Math.round(18 * root.textScale)
+                        color: "white"
+                    }
+
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.actionText
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 17 * root.textScale
+                        font.bold: true
+                    }
+                }
+            }
+        }
+    }
+}

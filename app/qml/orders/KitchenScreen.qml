@@ -1,0 +1,557 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Window
+import Zanvo
+
+// The kitchen display: the live orders in three columns, New, Preparing and Ready, on a palette
+// that stays dark whatever the theme. One tap on a card moves its order one status on; the bar at
+// the bottom offers to take that step back for 10 s. Shown alone for a kitchen-only account
+// (`standalone`), or over the shell with a Back button. Every step goes through Orders, so it
+// works the same offline; the screen asks the server for nothing itself.
+Rectangle {
+    id: root
+
+    // Set once by the host at creation: the only screen of a kitchen-only account (true), or an
+    // overlay of the shell with a Back button (false).
+    property bool standalone: true
+    // Milliseconds since the epoch; renewed every 30 s. The clock and the cards' minutes follow it.
+    property real now: Date.now()
+    // The _id of the order whose step is being made, or "".
+    property string busyId: ""
+    readonly property real fontScale: Prefs.kitchenScale
+    // The last window that showed the screen: the closing step still needs it once the screen has
+    // left the window.
+    readonly property Window hostWindow: root.Window.window
+    property Window lastWindow: null
+    // Follows the window's state changes: a binding on another window's visibility is not renewed.
+    property bool windowFull: false
+    readonly property bool fullscreen: root.hostWindow !== null && root.windowFull
+    // The last step made here: { order (as it was before), from, to }, or null.
+    property var undo: null
+    // From 0 to 1 while the undo bar fades in, back to 0 as it goes.
+    property real undoPresence: root.undo ? 1 : 0
+
+    readonly property var columns: [
+        { status: "Pending", title: "kds.new", action: "kds.start", icon: "chef-hat", dot: "#eab308" },
+        { status: "Preparing", title: "kds.preparing", action: "kds.done", icon: "check", dot: "#3b82f6" },
+        { status: "Ready", title: "kds.ready", action: "kds.handed", icon: "shopping-bag", dot: "#22c55e" }
+    ]
+
+    signal back()
+
+    // The orders of `status`, the longest-waiting first; in New, the website orders still waiting
+    // for their phone call after all the others, in order of arrival. Equal or unreadable times
+    // fall back to the _id, so the order never depends on the server's list order.
+    function column(status) {
+        const rows = Array.from(Orders.active || []).filter(o => o && o.status === status).map(o => {
+            const waiting = Orders.needsConfirm(o)
+            return { order: o, waiting: waiting, key: waiting ? Date.parse(o.createdAt) : Orders.startTime(o) }
+        })
+        rows.sort((a, b) => {
+            if (a.waiting !== b.waiting)
+                return a.waiting ? 1 : -1
+            const aRead = !isNaN(a.key)
+            const bRead = !isNaN(b.key)
+            if (aRead && bRead && a.key !== b.key)
+                return a.key - b.key
+            if (aRead !== bRead)
+                return aRead ? -1 : 1
+            const aId = String(a.order._id || "")
+            const bId = String(b.order._id || "")
+            return aId < bId ? -1 : aId > bId ? 1 : 0
+        })
+        return rows.map(row => row.order)
+    }
+
+    // One step forward for `order`, then the offer to take it back. Untyped: the tour calls it by
+    // name with an order map.
+    function advance(order) {
+        if (root.busyId !== "")
+            return
+        const from = order.status
+        const to = Orders.nextStatus[from]
+        if (!to)
+            return
+        root.busyId = String(order._id || "")
+        Orders.setStatus(order, to, () => root.busyId = "")
+        root.undo = { order: order, from: from, to: to }
+        undoTimer.restart()
+    }
+
+    function takeBack() {
+        if (!root.undo)
+            return
+        const step = root.undo
+        root.undo = null
+        Orders.undoStep(step.order, step.from, step.to)
+    }
+
+    // The stored scale is always a whole tenth within 0.7 ... 2.0.
+    function setScale(value) {
+        Prefs.kitchenScale = Math.round(Math.min(2.0, Math.max(0.7, value)) * 10) / 10
+    }
+
+    function toggleFullscreen() {
+        const window = root.hostWindow
+        if (!window)
+            return
+        if (root.windowFull)
+            window.showNormal()
+        else
+            window.showFullScreen()
+    }
+
+    objectName: "kitchenScreen"
+    color: Theme.kdsBg
+
+    onHostWindowChanged: {
+        if (root.hostWindow)
+            root.lastWindow = root.hostWindow
+        root.windowFull = root.hostWindow !== null && root.hostWindow.visibility === Window.FullScreen
+    }
+
+    Connections {
+        target: root.hostWindow
+
+        function onWindowStateChanged(state) {
+            root.windowFull = state === Qt.WindowFullScreen
+        }
+    }
+
+    Component.onCompleted: {
+        Desktop.keepAwake(true)
+        Orders.kitchenViews += 1
+        if (root.standalone)
+            Orders.kitchenOnlyViews += 1
+        Orders.refresh()
+    }
+
+    Component.onDestruction: {
+        Desktop.keepAwake(false)
+        Orders.kitchenViews -= 1
+        if (root.standalone)
+            Orders.kitchenOnlyViews -= 1
+        const window = root.hostWindow || root.lastWindow
+        if (window && window.visibility === Window.FullScreen)
+            window.showNormal()
+    }
+
+    Behavior on undoPresence {
+        NumberAnimation { duration: 160; easing.type: Easing.OutCubic }
+    }
+
+    Timer {
+        interval: 30000
+        repeat: true
+        running: true
+        onTriggered: root.now = Date.now()
+    }
+
+    Timer {
+        id: undoTimer
+
+        interval: 10000
+        onTriggered: root.undo = null
+    }
+
+    Shortcut {
+        sequence: "F11"
+        context: Qt.WindowShortcut
+        onActivated: root.toggleFullscreen()
+    }
+
+    // The screen's own button: dark, never takes keyboard focus.
+    component KdsButton: AbstractButton {
+        id: button
+
+        property bool primary: false
+        property string iconName: ""
+        property string tip: ""
+
+        readonly property color foreground: button.primary ? "white" : Theme.kdsText
+
+        focusPolicy: Qt.NoFocus
+        hoverEnabled: true
+        implicitHeight: 36
+        implicitWidth: buttonRow.implicitWidth + (button.text !== "" ? 24 : 18)
+        ToolTip.visible: button.tip !== "" && button.hovered
+        ToolTip.delay: 400
+        ToolTip.text: button.tip
+
+        contentItem: Item {
+            Row {
+                id: buttonRow
+
+                anchors.centerIn: parent
+                spacing: 6
+
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: button.iconName !== ""
+                    name: button.iconName
+                    size: 17
+                    color: button.foreground
+                }
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: button.text !== ""
+                    text: button.text
+                    textFormat: Text.PlainText
+                    color: button.foreground
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontBase
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+
+        background: Rectangle {
+            radius: Theme.radiusButton
+            color: button.primary ? (button.hovered ? Theme.accentHover : Theme.accent)
+                                  : (button.hovered ? Theme.kdsCardHover : Theme.kdsCard)
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 14
+
+        RowLayout {
+            objectName: "kitchenHeader"
+            Layout.fillWidth: true
+            spacing: 8
+
+            KdsButton {
+                objectName: "kitchenBack"
+                visible: !root.standalone
+                iconName: "arrow-left"
+                text: I18n.t("kds.back")
+                onClicked: root.back()
+            }
+
+            LogoMark {
+                size: 34
+            }
+
+            ColumnLayout {
+                spacing: 0
+
+                Text {
+                    text: I18n.t("role.kitchen")
+                    color: Theme.kdsText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontLg
+                    font.bold: true
+                }
+
+                Label {
+                    text: typeof Session.store["name"] === "string" ? Session.store["name"] : ""
+                    color: Theme.kdsMuted
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontXs
+                }
+            }
+
+            SyncPill {
+                Layout.leftMargin: 8
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            Row {
+                spacing: 6
+
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "clock"
+                    size: 18
+                    color: Theme.kdsMuted
+                }
+
+                Text {
+                    objectName: "kitchenClock"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: I18n.time(root.now)
+                    color: Theme.kdsText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontLg + 1
+                    font.weight: Font.DemiBold
+                }
+            }
+
+            Item {
+                implicitWidth: 8
+            }
+
+            KdsButton {
+                objectName: "kitchenScaleDown"
+                iconName: "a-arrow-down"
+                tip: "A\u2212"
+                onClicked: root.setScale(Prefs.kitchenScale - 0.1)
+            }
+
+            KdsButton {
+                objectName: "kitchenScaleUp"
+                iconName: "a-arrow-up"
+                tip: "A+"
+                onClicked: root.setScale(Prefs.kitchenScale + 0.1)
+            }
+
+            KdsButton {
+                objectName: "kitchenSound"
+                iconName: Prefs.sound ? "volume-2" : "volume-x"
+                tip: I18n.t("settings.sound")
+                onClicked: Prefs.sound = !Prefs.sound
+            }
+
+            KdsButton {
+                objectName: "kitchenFullscreen"
+                iconName: root.fullscreen ? "minimize-2" : "maximize-2"
+                tip: I18n.t(root.fullscreen ? "kds.exitFullscreen" : "kds.fullscreen")
+                onClicked: root.toggleFullscreen()
+            }
+
+            Repeater {
+                model: root.standalone ? [{ code: "ar", text: "\u0639" }, { code: "en", text: "EN" },
+                                          { code: "fr", text: "FR" }] : []
+
+                KdsButton {
+                    required property var modelData
+
+                    objectName: "kitchenLang_" + modelData.code
+                    text: modelData.text
+                    primary: I18n.lang === modelData.code
+                    onClicked: I18n.setLang(modelData.code)
+                }
+            }
+
+            KdsButton {
+                objectName: "kitchenLogout"
+                visible: root.standalone
+                iconName: "log-out"
+                tip: I18n.t("common.logout")
+                onClicked: Notify.requestLogout()
+            }
+        }
+
+        Row {
+            id: columnsRow
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 14
+
+            Repeater {
+                model: root.columns
+
+                KitchenColumn {
+                    width: (columnsRow.width - 2 * columnsRow.spacing) / 3
+                    height: columnsRow.height
+                }
+            }
+        }
+    }
+
+    // Offline or changes waiting: the count of changes not sent yet.
+    component SyncPill: Rectangle {
+        id: pill
+
+        readonly property int waiting: Session.outbox ? Session.outbox.pendingCount : 0
+        readonly property color tone: Session.offline ? "#fca5a5" : "#fdba74"
+
+        objectName: "kitchenSyncPill"
+        visible: Session.offline || pill.waiting > 0
+        implicitHeight: 28
+        implicitWidth: pillRow.implicitWidth + 20
+        radius: 14
+        color: Session.offline ? "#3b1717" : "#3a2414"
+
+        Row {
+            id: pillRow
+
+            anchors.centerIn: parent
+            spacing: 6
+
+            Icon {
+                objectName: "kitchenSyncIcon"
+                anchors.verticalCenter: parent.verticalCenter
+                name: !Session.offline ? "cloud-upload" : pill.waiting > 0 ? "cloud-off" : "wifi-off"
+                size: 14
+                color: pill.tone
+            }
+
+            Text {
+                objectName: "kitchenSyncText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: !Session.offline ? I18n.t("sync.syncing").arg(pill.waiting)
+                      : pill.waiting > 0 ? I18n.t("sync.offlineWaiting").arg(pill.waiting)
+                      : I18n.t("header.offline")
+                color: pill.tone
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSm
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+
+    component KitchenColumn: Rectangle {
+        id: lane
+
+        required property var modelData
+        // Filtered and sorted again only when Orders.active changes, never on a clock tick.
+        readonly property var orders: root.column(lane.modelData.status)
+
+        objectName: "kitchenColumn_" + lane.modelData.status
+        radius: 14
+        color: Theme.kdsColumn
+        border.width: 1
+        border.color: Theme.kdsBorder
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 10
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 4
+                spacing: 10
+
+                Rectangle {
+                    implicitWidth: 10
+                    implicitHeight: 10
+                    radius: 5
+                    color: lane.modelData.dot
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: I18n.t(lane.modelData.title)
+                    color: Theme.kdsText
+                    elide: Text.ElideRight
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 22 * root.fontScale
+                    font.bold: true
+                }
+
+                Rectangle {
+                    implicitWidth: Math.max(30, countText.implicitWidth + 16) * root.fontScale
+                    implicitHeight: 28 * root.fontScale
+                    radius: height / 2
+                    color: Theme.kdsCard
+
+                    Text {
+                        id: countText
+
+                        objectName: "kitchenCount"
+                        anchors.centerIn: parent
+                        text: lane.orders.length
+                        color: Theme.kdsText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 16 * root.fontScale
+                        font.bold: true
+                    }
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                ListView {
+                    objectName: "kitchenList"
+                    anchors.fill: parent
+                    clip: true
+                    spacing: 10
+                    model: lane.orders
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+
+                    delegate: KitchenCard {
+                        width: ListView.view.width
+                        now: root.now
+                        textScale: root.fontScale
+                        busyId: root.busyId
+                        isNew: lane.modelData.status === "Pending"
+                        actionIcon: lane.modelData.icon
+                        actionText: I18n.t(lane.modelData.action)
+                        onActivated: order => root.advance(order)
+                    }
+                }
+
+                Column {
+                    anchors.centerIn: parent
+                    visible: lane.orders.length === 0
+                    spacing: 8
+
+                    Icon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: "inbox"
+                        size: 30
+                        color: "#4a463f"
+                    }
+
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: I18n.t("kds.empty")
+                        color: "#5c574f"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 18 * root.fontScale
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: undoBar
+
+        objectName: "kitchenUndoBar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 28 - (1 - root.undoPresence) * 12
+        z: 1
+        visible: root.undoPresence > 0
+        opacity: root.undoPresence
+        width: Math.min(undoRow.implicitWidth + 32, root.width - 48)
+        height: 56
+        radius: Theme.radiusButton
+        color: Theme.kdsCard
+        border.width: 1
+        border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
+
+        RowLayout {
+            id: undoRow
+
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, undoBar.width - 32)
+            spacing: 16
+
+            Text {
+                objectName: "kitchenUndoText"
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.max(120, root.width - 260)
+                text: root.undo ? Orders.undoText(root.undo.order, root.undo.to) : ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Theme.kdsText
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLg * root.fontScale
+                font.weight: Font.DemiBold
+            }
+
+            KdsButton {
+                objectName: "kitchenUndoButton"
+                iconName: "undo-2"
+                text: I18n.t("undo.action")
+                onClicked: root.takeBack()
+            }
+        }
+    }
+}

@@ -1,0 +1,193 @@
+// Benchmark of the kitchen display (run by hand, not a test): 200 live orders in a real window,
+// every column scrolled from top to bottom and back, a few pixels each frame. Reports the time
+// between frames (median, p99, max) and the frames that took longer than one refresh at 60 Hz.
+// Run it under a virtual X server with its own empty home, for example:
+//   xvfb-run -a -s "-screen 0 1366x768x24" env QT_QPA_PLATFORM=xcb tests/run-isolated.sh build/tests/bench_kitchen
+#include "iconprovider.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
+
+namespace {
+
+const int kOrders = 200;
+const qreal kStepPx = 12;          // per frame: about 720 px/s at 60 Hz, a brisk flick
+const double kRefreshMs = 1000.0 / 60;
+
+const char kDocument[] = R"(
+import QtQuick
+import QtQuick.Window
+import Zanvo
+
+Window {
+    width: 1366
+    height: 768
+    visible: true
+    color: Theme.kdsBg
+
+    function feed(list) {
+        Orders.serverActive = list
+    }
+
+    KitchenScreen {
+        anchors.fill: parent
+        standalone: false
+    }
+}
+)";
+
+// Counter, phone and website orders over the three live statuses, with the notes and names a
+// busy evening brings.
+QVariantList makeOrders()
+{
+    const QStringList dishes{"Pizza Margherita", "Tacos poulet", "Chawarma viande", "Salade niçoise",
+                             "Burger double fromage", "Limonade 33cl", "Tiramisu", "Frites maison"};
+    const QStringList statuses{"Pending", "Preparing", "Ready"};
+    const QStringList sources{"counter", "phone", "online"};
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-45 * 60);
+    QVariantList orders;
+    for (int i = 0; i < kOrders; ++i) {
+        QVariantList items;
+        for (int j = 0; j <= i % 3; ++j) {
+            items.append(QVariantMap{{"itemName", dishes.at((i + j) % dishes.size())},
+                                     {"quantity", 1 + (i + j) % 3},
+                                     {"price", 600},
+                                     {"customNotes", (i + j) % 2 ? QStringLiteral("Sans oignon | Sauce algérienne")
+                                                                 : QString()}});
+        }
+        const QString created = start.addSecs(i * 12).toString(Qt::ISODateWithMs);
+        QVariantMap order{{"_id", QStringLiteral("bench%1").arg(i, 6, 10, QLatin1Char('0'))},
+                          {"status", statuses.at(i % 3)},
+                          {"source", sources.at(i % 3)},
+                          {"type", i % 4 == 0 ? "delivery" : "pickup"},
+                          {"customerName", QStringLiteral("Client %1").arg(i)},
+                          {"createdAt", created},
+                          {"dailyNo", i + 1},
+                          {"items", items}};
+        if (i % 3 == 2 || i % 5 != 0)
+            order.insert("confirmedAt", created);
+        if (i % 7 == 0)
+            order.insert("table", QString::number(1 + i % 12));
+        orders.prepend(order); // the server lists the newest first
+    }
+    return orders;
+}
+
+QList<QQuickItem *> lists(QQuickItem *root)
+{
+    QList<QQuickItem *> found;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == QLatin1String("kitchenList"))
+            found.append(child);
+        found.append(lists(child));
+    }
+    return found;
+}
+
+double percentile(const QList<double> &sorted, double p)
+{
+    return sorted.at(std::min<qsizetype>(sorted.size() - 1, qsizetype(sorted.size() * p)));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
+    engine.loadData(kDocument);
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    QMetaObject::invokeMethod(window, "feed", Q_ARG(QVariant, QVariant(makeOrders())));
+
+    QMutex mutex;
+    QList<qint64> swaps;
+    QElapsedTimer clock;
+    clock.start();
+    bool measuring = false;
+    // Emitted on the render thread: the stamp is the moment the frame went out.
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        QMutexLocker lock(&mutex);
+        if (measuring)
+            swaps.append(clock.nsecsElapsed());
+    }, Qt::DirectConnection);
+
+    QList<QQuickItem *> columns;
+    int direction = 1;
+    int passes = 0;
+    // Emitted on the GUI thread before each frame is synchronised: move every column a step.
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] {
+        if (!measuring)
+            return;
+        bool allAtEnd = true;
+        for (QQuickItem *list : std::as_const(columns)) {
+            const qreal top = list->property("originY").toReal();
+            const qreal bottom = top + list->property("contentHeight").toReal() - list->height();
+            const qreal y = list->property("contentY").toReal();
+            const qreal next = std::clamp(y + direction * kStepPx, top, std::max(top, bottom));
+            if (next != y)
+                allAtEnd = false;
+            list->setProperty("contentY", next);
+        }
+        if (allAtEnd) {
+            direction = -direction;
+            if (++passes == 2) {
+                QMutexLocker lock(&mutex);
+                measuring = false;
+                QTimer::singleShot(0, &app, &QCoreApplication::quit);
+            }
+        }
+        window->update();
+    });
+
+    // Let the window show and the first frames settle, then scroll.
+    QTimer::singleShot(1500, &app, [&] {
+        columns = lists(window->contentItem());
+        std::printf("columns: %lld, cards: %d, window %dx%d, scene graph: %s\n", qlonglong(columns.size()), kOrders,
+                    window->width(), window->height(),
+                    qPrintable(QQuickWindow::sceneGraphBackend().isEmpty() ? QStringLiteral("default")
+                                                                         : QQuickWindow::sceneGraphBackend()));
+        QMutexLocker lock(&mutex);
+        measuring = true;
+        window->update();
+    });
+    QTimer::singleShot(120000, &app, &QCoreApplication::quit);
+    app.exec();
+
+    QList<double> frames;
+    for (qsizetype i = 1; i < swaps.size(); ++i)
+        frames.append((swaps.at(i) - swaps.at(i - 1)) / 1e6);
+    if (frames.isEmpty()) {
+        std::printf("no frames measured\n");
+        return 1;
+    }
+    std::sort(frames.begin(), frames.end());
+    const auto over = std::count_if(frames.cbegin(), frames.cend(), [](double ms) { return ms > kRefreshMs; });
+    std::printf("frames: %lld over %d passes\n", qlonglong(frames.size()), passes);
+    std::printf("frame time ms: median %.2f  p99 %.2f  max %.2f\n", percentile(frames, 0.5),
+                percentile(frames, 0.99), frames.last());
+    std::printf("frames over one refresh (%.2f ms): %lld\n", kRefreshMs, qlonglong(over));
+    return 0;
+}

@@ -1,0 +1,449 @@
+import QtQuick
+import QtQuick.Window
+import QtTest
+import Zanvo
+import ZanvoTest
+
+// The kitchen display over the live orders of the local store server, signed in as the owner.
+TestCase {
+    id: root
+
+    name: "Kitchen"
+    when: windowShown
+
+    readonly property string t0: "2026-03-02T10:00:00.000Z"
+    readonly property real t0ms: Date.parse(root.t0)
+
+    Component {
+        id: hostComponent
+
+        Window {
+            id: host
+
+            property bool standalone: true
+            property alias kitchen: screen
+
+            width: 1280
+            height: 800
+            visible: true
+
+            Item {
+                anchors.fill: parent
+                LayoutMirroring.enabled: I18n.rtl
+                LayoutMirroring.childrenInherit: true
+
+                KitchenScreen {
+                    id: screen
+
+                    anchors.fill: parent
+                    standalone: host.standalone
+                }
+            }
+        }
+    }
+
+    SignalSpy {
+        id: backSpy
+
+        signalName: "back"
+    }
+
+    // An item by object name among the visual descendants of `item`.
+    function find(item, objectName) {
+        if (!item)
+            return null
+        if (item.objectName === objectName)
+            return item
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i) {
+            const found = root.find(kids[i], objectName)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function ids(list) {
+        return list.map(o => o._id).join(",")
+    }
+
+    function orderById(id) {
+        return Array.from(Orders.active).find(o => o._id === id)
+    }
+
+    // A counter order of the server; `fields` override the defaults.
+    function order(id, fields) {
+        const o = {
+            _id: id, status: "Pending", source: "counter", type: "pickup", customerName: "", createdAt: root.t0,
+            confirmedAt: root.t0, dailyNo: 0, deliveryFee: 0, totalPrice: 600,
+            items: [{ itemName: "Tacos poulet", price: 600, quantity: 1, customNotes: "" }]
+        }
+        for (const key in fields)
+            o[key] = fields[key]
+        if (fields.confirmedAt === null)
+            delete o.confirmedAt
+        return o
+    }
+
+    // The server holds exactly `orders` among its live orders, and Orders has seen them.
+    function serve(orders) {
+        const state = TestSystem.serverState()
+        for (const o of state.orders || []) {
+            if (o.status !== "Completed" && o.status !== "Cancelled" && !orders.some(x => x._id === o._id))
+                verify(TestSystem.mock("status", { id: o._id, status: "Cancelled" }))
+        }
+        for (const o of orders)
+            verify(TestSystem.mock("order", o))
+        const key = o => [o._id, o.status, o.source, o.createdAt, o.confirmedAt || ""].join("|")
+        const want = orders.map(key).sort().join(",")
+        tryVerify(() => !Orders.inFlight, 10000)
+        tryVerify(() => {
+            Orders.refresh()
+            return Array.from(Orders.active).map(key).sort().join(",") === want
+        }, 10000)
+        tryVerify(() => !Orders.inFlight, 10000)
+    }
+
+    function open(standalone) {
+        const host = createTemporaryObject(hostComponent, root, { standalone: standalone === undefined ? true : standalone })
+        verify(host)
+        waitForRendering(host.kitchen)
+        return host
+    }
+
+    // TEMPORARY until the order changes are merged.
+    function needsChanges() {
+        if (typeof Orders.setStatus !== "function")
+            skip("the order changes are not built yet")
+    }
+
+    function card(host, id) {
+        return root.find(host.kitchen, "kitchenCard_" + id)
+    }
+
+    function initTestCase() {
+        I18n.setLang("en")
+        if (Session.state !== Session.LoggedIn) {
+            Session.loginOwner("0550123456", "demo1234")
+            tryCompare(Session, "state", Session.LoggedIn, 10000)
+        }
+        Access.session = Session
+    }
+
+    function init() {
+        Prefs.kitchenScale = 1.0
+        Prefs.sound = true
+        I18n.setLang("en")
+        Access.session = Session
+        verify(TestSystem.mock("online"))
+        tryVerify(() => {
+            Orders.refresh()
+            return !Session.offline && Session.outbox.pendingCount === 0
+        }, 15000)
+    }
+
+    function test_columnOrder() {
+        serve([
+            root.order("web-old", { source: "online", confirmedAt: null, createdAt: "2026-03-02T09:30:00.000Z" }),
+            root.order("counter-5", { createdAt: "2026-03-02T09:55:00.000Z", confirmedAt: "2026-03-02T09:55:00.000Z" }),
+            root.order("web-new", { source: "online", confirmedAt: null, createdAt: "2026-03-02T09:40:00.000Z" }),
+            root.order("web-confirmed", { source: "online", createdAt: "2026-03-02T09:35:00.000Z",
+                                          confirmedAt: "2026-03-02T09:57:00.000Z" }),
+            root.order("counter-10", { createdAt: "2026-03-02T09:50:00.000Z", confirmedAt: "2026-03-02T09:50:00.000Z" }),
+            root.order("prep-b", { status: "Preparing", createdAt: "2026-03-02T09:20:00.000Z",
+                                   confirmedAt: "2026-03-02T09:20:00.000Z" }),
+            root.order("prep-a", { status: "Preparing", createdAt: "2026-03-02T09:20:00.000Z",
+                                   confirmedAt: "2026-03-02T09:20:00.000Z" }),
+            root.order("prep-unreadable", { status: "Preparing", createdAt: "soon", confirmedAt: "soon" }),
+            root.order("prep-early", { status: "Preparing", createdAt: "2026-03-02T09:10:00.000Z",
+                                       confirmedAt: "2026-03-02T09:10:00.000Z" })
+        ])
+        const host = root.open()
+        const kitchen = host.kitchen
+        // The startable ones by their clock start (the confirmed website order by its call), then
+        // those waiting for their call by arrival.
+        compare(ids(kitchen.column("Pending")), "counter-10,counter-5,web-confirmed,web-old,web-new")
+        // Equal starts fall back to the _id; an unreadable start goes last.
+        compare(ids(kitchen.column("Preparing")), "prep-early,prep-a,prep-b,prep-unreadable")
+        compare(kitchen.column("Ready").length, 0)
+
+        kitchen.now = Date.parse("2026-03-02T10:00:00.000Z")
+        const confirmed = card(host, "web-confirmed")
+        compare(root.find(confirmed, "kitchenMinutesText").text, "3 min")
+        compare(root.find(confirmed, "kitchenMinutesText").color, Theme.kdsMuted)
+
+        const readyColumn = root.find(kitchen, "kitchenColumn_Ready")
+        compare(root.find(readyColumn, "kitchenCount").text, "0")
+        const pendingColumn = root.find(kitchen, "kitchenColumn_Pending")
+        compare(root.find(pendingColumn, "kitchenCount").text, "5")
+    }
+
+    function test_minutes_data() {
+        return [
+            { tag: "9", start: root.t0, minutes: 9, text: "9 min", tone: "#9a948a" },
+            { tag: "10", start: root.t0, minutes: 10, text: "10 min", tone: "#facc15" },
+            { tag: "19", start: root.t0, minutes: 19.99, text: "19 min", tone: "#facc15" },
+            { tag: "20", start: root.t0, minutes: 20, text: "20 min", tone: "#f87171" },
+            { tag: "start in the future", start: root.t0, minutes: -5, text: "0 min", tone: "#9a948a" },
+            { tag: "unreadable start", start: "half past ten", minutes: 30, text: "0 min", tone: "#9a948a" }
+        ]
+    }
+
+    function test_minutes(data) {
+        serve([root.order("clock", { createdAt: data.start, confirmedAt: data.start })])
+        const host = root.open()
+        host.kitchen.now = root.t0ms + data.minutes * 60000
+        const text = root.find(card(host, "clock"), "kitchenMinutesText")
+        compare(text.text, data.text)
+        compare(text.color, Qt.color(data.tone))
+    }
+
+    function test_scale_data() {
+        return [
+            { tag: "A+ at 2.0", stored: 2.0, presses: ["kitchenScaleUp"], scale: 2.0 },
+            { tag: "A- at 0.7", stored: 0.7, presses: ["kitchenScaleDown"], scale: 0.7 },
+            { tag: "three A+ from 1.0", stored: 1.0, presses: ["kitchenScaleUp", "kitchenScaleUp", "kitchenScaleUp"],
+              scale: 1.3 },
+            { tag: "A- from 1.3", stored: 1.3, presses: ["kitchenScaleDown"], scale: 1.2 },
+            { tag: "stored 2.5 until a press", stored: 2.5, presses: [], scale: 2.5 },
+            { tag: "stored 2.5 then A-", stored: 2.5, presses: ["kitchenScaleDown"], scale: 2.0 },
+            { tag: "stored 0.33 then A+", stored: 0.33, presses: ["kitchenScaleUp"], scale: 0.7 }
+        ]
+    }
+
+    function test_scale(data) {
+        Prefs.kitchenScale = data.stored
+        const host = root.open()
+        for (const name of data.presses)
+            mouseClick(root.find(host.kitchen, name))
+        // Exactly the tenth: no drift from adding 0.1 three times.
+        verify(Prefs.kitchenScale === data.scale, "stored " + Prefs.kitchenScale)
+        compare(host.kitchen.fontScale, data.scale)
+    }
+
+    function test_enabling_data() {
+        return [
+            { tag: "may update", permissions: null, busy: "", waiting: false, moves: true },
+            { tag: "busy", permissions: null, busy: "other", waiting: false, moves: false },
+            { tag: "read only", permissions: ["kitchen"], busy: "", waiting: false, moves: false },
+            { tag: "waiting for its call", permissions: null, busy: "", waiting: true, moves: false }
+        ]
+    }
+
+    function test_enabling(data) {
+        root.needsChanges()
+        serve([data.waiting ? root.order("tap", { source: "online", confirmedAt: null })
+                            : root.order("tap", {})])
+        if (data.permissions)
+            Access.session = { role: "custom", permissions: data.permissions }
+        const host = root.open()
+        host.kitchen.busyId = data.busy
+        const tapped = card(host, "tap")
+        // The strip shows what a tap does, also where a tap does nothing; not on a waiting card.
+        compare(root.find(tapped, "kitchenAction").visible, !data.waiting)
+        compare(root.find(tapped, "kitchenWaitingBand").visible, data.waiting)
+        compare(root.find(tapped, "kitchenMinutes").visible, !data.waiting)
+        mouseClick(tapped)
+        compare(root.orderById("tap").status, data.moves ? "Preparing" : "Pending")
+        compare(host.kitchen.undo !== null, data.moves)
+        compare(host.kitchen.busyId, data.busy)
+    }
+
+    function test_twoStepsOfferTheSecond() {
+        root.needsChanges()
+        serve([root.order("first", {}), root.order("second", { dailyNo: 42 })])
+        const host = root.open()
+        const kitchen = host.kitchen
+        const bar = root.find(kitchen, "kitchenUndoBar")
+        verify(!bar.visible)
+        mouseClick(card(host, "first"))
+        tryCompare(bar, "opacity", 1, 1000)
+        wait(3000)
+        mouseClick(card(host, "second"))
+        compare(root.orderById("first").status, "Preparing")
+        compare(root.orderById("second").status, "Preparing")
+        compare(root.find(bar, "kitchenUndoText").text, "Order \u200eNo. 42\u200e: Preparing")
+        // Past the first step's 10 s, the offer of the second still shows.
+        wait(8000)
+        verify(bar.visible)
+        tryCompare(bar, "visible", false, 3000)
+        compare(kitchen.undo, null)
+        compare(root.orderById("second").status, "Preparing")
+    }
+
+    function test_undoButtonTakesTheStepBack() {
+        root.needsChanges()
+        serve([root.order("step", {})])
+        const host = root.open()
+        mouseClick(card(host, "step"))
+        compare(root.orderById("step").status, "Preparing")
+        const button = root.find(host.kitchen, "kitchenUndoButton")
+        tryCompare(root.find(host.kitchen, "kitchenUndoBar"), "opacity", 1, 1000)
+        mouseClick(button)
+        compare(host.kitchen.undo, null)
+        compare(root.orderById("step").status, "Pending")
+        // A second takeBack without an offer does nothing.
+        host.kitchen.takeBack()
+        compare(root.orderById("step").status, "Pending")
+    }
+
+    function test_handedOverComesBack() {
+        root.needsChanges()
+        serve([root.order("handed", { status: "Ready" })])
+        const host = root.open()
+        mouseClick(card(host, "handed"))
+        compare(root.orderById("handed"), undefined)
+        compare(host.kitchen.column("Ready").length, 0)
+        host.kitchen.takeBack()
+        compare(root.orderById("handed").status, "Ready")
+        compare(ids(host.kitchen.column("Ready")), "handed")
+        waitForRendering(host.kitchen)
+        verify(root.find(card(host, "handed"), "kitchenNotSent").visible)
+    }
+
+    function test_syncPill() {
+        root.needsChanges()
+        serve([root.order("sync", {})])
+        const host = root.open()
+        const pill = root.find(host.kitchen, "kitchenSyncPill")
+        const text = root.find(pill, "kitchenSyncText")
+        const icon = root.find(pill, "kitchenSyncIcon")
+        verify(!pill.visible)
+
+        verify(TestSystem.mock("offline"))
+        tryVerify(() => {
+            Orders.refresh()
+            return Session.offline
+        }, 10000)
+        verify(pill.visible)
+        compare(text.text, "Offline")
+        compare(icon.name, "wifi-off")
+
+        host.kitchen.advance(root.orderById("sync"))
+        compare(text.text, "Offline \u00b7 1 waiting to send")
+        compare(icon.name, "cloud-off")
+        verify(root.find(card(host, "sync"), "kitchenNotSent").visible)
+
+        // Back online while the step is still on its way.
+        verify(TestSystem.mock("delay", { path: "/api/orders/sync/status", ms: 4000 }))
+        verify(TestSystem.mock("online"))
+        tryVerify(() => {
+            Orders.refresh()
+            return !Session.offline
+        }, 10000)
+        compare(text.text, "Syncing \u00b7 1 left")
+        compare(icon.name, "cloud-upload")
+        tryCompare(pill, "visible", false, 15000)
+    }
+
+    function test_headers_data() {
+        return [
+            { tag: "standalone", standalone: true },
+            { tag: "overlay", standalone: false }
+        ]
+    }
+
+    function test_headers(data) {
+        const host = root.open(data.standalone)
+        const kitchen = host.kitchen
+        compare(root.find(kitchen, "kitchenBack").visible, !data.standalone)
+        compare(root.find(kitchen, "kitchenLogout").visible, data.standalone)
+        for (const code of ["ar", "en", "fr"])
+            compare(root.find(kitchen, "kitchenLang_" + code) !== null, data.standalone)
+        if (data.standalone) {
+            verify(root.find(kitchen, "kitchenLang_en").primary)
+            mouseClick(root.find(kitchen, "kitchenLang_fr"))
+            compare(I18n.lang, "fr")
+            verify(root.find(kitchen, "kitchenLang_fr").primary)
+            I18n.setLang("en")
+        } else {
+            backSpy.target = kitchen
+            backSpy.clear()
+            mouseClick(root.find(kitchen, "kitchenBack"))
+            compare(backSpy.count, 1)
+        }
+        mouseClick(root.find(kitchen, "kitchenSound"))
+        compare(Prefs.sound, false)
+        compare(root.find(kitchen, "kitchenSound").iconName, "volume-x")
+    }
+
+    function test_openingAndClosing_data() {
+        return [
+            { tag: "standalone", standalone: true, only: 1 },
+            { tag: "overlay", standalone: false, only: 0 }
+        ]
+    }
+
+    function test_openingAndClosing(data) {
+        TestSystem.resetCounts()
+        tryVerify(() => !Orders.inFlight, 5000)
+        verify(TestSystem.mock("log/clear"))
+        const views = Orders.kitchenViews
+        const only = Orders.kitchenOnlyViews
+        const host = root.open(data.standalone)
+        compare(TestSystem.keepAwakeOnCount(), 1)
+        compare(Orders.kitchenViews, views + 1)
+        compare(Orders.kitchenOnlyViews, only + data.only)
+        tryVerify(() => TestSystem.requestLog().some(r => r.method === "GET" && r.path === "/api/orders"), 3000)
+
+        // A second holder: the platform hears only the first request and the last release.
+        const second = root.open(false)
+        compare(TestSystem.keepAwakeOnCount(), 1)
+        second.destroy()
+        wait(0)
+        compare(TestSystem.keepAwakeOffCount(), 0)
+
+        host.destroy()
+        wait(0)
+        compare(TestSystem.keepAwakeOffCount(), 1)
+        compare(Orders.kitchenViews, views)
+        compare(Orders.kitchenOnlyViews, only)
+    }
+
+    function test_fullScreen() {
+        const host = root.open()
+        const kitchen = host.kitchen
+        verify(!kitchen.fullscreen)
+        compare(root.find(kitchen, "kitchenFullscreen").iconName, "maximize-2")
+        mouseClick(root.find(kitchen, "kitchenFullscreen"))
+        tryCompare(host, "visibility", Window.FullScreen)
+        verify(kitchen.fullscreen)
+        compare(root.find(kitchen, "kitchenFullscreen").iconName, "minimize-2")
+        host.requestActivate()
+        tryVerify(() => host.active)
+        keyClick(Qt.Key_F11)
+        tryCompare(host, "visibility", Window.Windowed)
+        keyClick(Qt.Key_F11)
+        tryCompare(host, "visibility", Window.FullScreen)
+
+        // Closing the screen in full screen leaves its window windowed, even if it was maximised.
+        kitchen.destroy()
+        tryCompare(host, "visibility", Window.Windowed)
+    }
+
+    function test_itemsAndNotes() {
+        serve([root.order("notes", {
+            table: "7", source: "online", customerName: "<b>Nadia</b> <img src='http://127.0.0.1:9/x.png'>",
+            pickupTime: "13:15",
+            items: [{ itemName: "Pizza <i>Thon</i>", price: 850, quantity: 2, customNotes: "L | Harissa | " },
+                    { itemName: "Limonade", price: 100, quantity: 1 }]
+        })])
+        const host = root.open()
+        const shown = card(host, "notes")
+        compare(root.find(shown, "kitchenInfo").text,
+                "Table 7  \u00b7  Online  \u00b7  <b>Nadia</b> <img src='http://127.0.0.1:9/x.png'>  \u00b7  13:15")
+        compare(root.find(shown, "kitchenInfo").textFormat, Text.PlainText)
+        compare(root.find(shown, "kitchenDish").text, "Pizza <i>Thon</i>")
+        const notes = []
+        const collect = item => {
+            if (item.objectName === "kitchenNote")
+                notes.push(item.text)
+            for (let i = 0; i < item.children.length; ++i)
+                collect(item.children[i])
+        }
+        collect(shown)
+        // Shown as sent: the empty last part too.
+        compare(notes, ["L", "Harissa", ""])
+        verify(!networkLog.urls().some(url => url.indexOf("x.png") >= 0))
+    }
+}
