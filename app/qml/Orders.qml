@@ -1,0 +1,381 @@
+pragma Singleton
+import QtQuick
+import Zanvo
+
+// The store's live orders for every screen of this PC: polls the server's active orders every 5 s
+// while an account that sees orders is signed in, lays the changes waiting in the offline queue over
+// the last answer, chimes for new orders, and names orders and queued changes.
+//
+// This is the one UI singleton that imports its own module (to reach Session and Desktop); it names
+// neither Theme nor Access, which would close a type-resolution cycle.
+QtObject {
+    id: root
+
+    // Model state
+
+    property var serverActive: []      // the last list the server answered, in its order
+    property bool loaded: false        // a poll has answered successfully since running began
+    property bool inFlight: false      // a poll is under way; a second one never starts meanwhile
+    property var seenIds: ({})         // every id a successful answer listed since running began
+    property var waitingIds: ({})      // ids that waited for their phone call in the last answer
+    property var ownIds: ({})          // server ids of the counter orders this PC sent
+    property var ownConfirmed: ({})    // ids confirmed by phone on this PC
+    property var recalled: ({})        // id -> { order, at }: taken back from "Completed" by an undo
+    property int kitchenViews: 0       // kitchen displays open on this PC
+    property int kitchenOnlyViews: 0   // of those, standalone screens of kitchen-only accounts
+
+    // A recalled copy is shown this long at most once polls answer again.
+    readonly property int recallMs: 15000
+
+    // Server id -> { local: temporary id, at: ms }: numbers of orders made offline on this PC, in the
+    // order they were remembered. Follows the preference, which only rememberAlias writes.
+    readonly property var aliases: root.parseAliases(Prefs.orderAliases)
+
+    // Bumped whenever the model stops, so an answer to a poll of an earlier run is ignored.
+    property int runSerial: 0
+
+    // Read-only views, worked out again whenever an input changes
+
+    readonly property var outbox: Session.outbox
+    readonly property var permissions: Session.permissions
+    readonly property bool running: Session.state === Session.LoggedIn
+        && (Session.role === "owner" || root.permissions.length === 0
+            || root.permissions.indexOf("orders") >= 0 || root.permissions.indexOf("kitchen") >= 0)
+
+    // The queue as one list, read once per change of the outbox (each read of `pending` copies it).
+    readonly property var queue: root.outbox ? root.outbox.pending : []
+
+    readonly property var statusOverrides: root.statusOverridesOf(root.queue)
+    readonly property var menuOverrides: root.menuOverridesOf(root.queue)
+    readonly property var pendingOpen: root.pendingOpenOf(root.queue)
+    readonly property var localOrders: root.localOrdersOf(root.queue, root.statusOverrides)
+
+    readonly property var active: root.merge(root.serverActive, root.localOrders, root.recalled, root.statusOverrides)
+
+    readonly property int pendingCount: {
+        let count = 0
+        for (const order of root.active) {
+            if (order.status === "Pending")
+                ++count
+        }
+        return count
+    }
+
+    readonly property Timer timer: Timer {
+        interval: 5000
+        repeat: true
+        running: root.running
+        onTriggered: root.refresh()
+    }
+
+    readonly property Timer refreshSoon: Timer {
+        interval: 800
+        onTriggered: root.refresh()
+    }
+
+    onRunningChanged: {
+        if (root.running) {
+            root.refresh()
+            return
+        }
+        root.runSerial += 1
+        root.serverActive = []
+        root.loaded = false
+        root.seenIds = ({})
+        root.recalled = ({})
+        root.waitingIds = ({})
+        root.ownConfirmed = ({})
+        root.inFlight = false
+    }
+
+    Component.onCompleted: {
+        if (root.running)
+            root.refresh()
+    }
+
+    // Own keys only: an id such as "constructor" must not reach the object's prototype.
+    function has(map, key) {
+        return Object.prototype.hasOwnProperty.call(map, key)
+    }
+
+    // Reading rules of an order record
+
+    function sourceOf(order) {
+        return order && order.source ? String(order.source) : "online"
+    }
+
+    function isLive(order) {
+        return order.status !== "Completed" && order.status !== "Cancelled"
+    }
+
+    function needsConfirm(order) {
+        return !!order && root.sourceOf(order) === "online" && order.status === "Pending" && !order.confirmedAt
+    }
+
+    function startTime(order) {
+        if (!order)
+            return NaN
+        if (root.sourceOf(order) === "online" && order.confirmedAt)
+            return Date.parse(String(order.confirmedAt))
+        return order.createdAt ? Date.parse(String(order.createdAt)) : NaN
+    }
+
+    // The poll
+
+    function refresh() {
+        if (!root.running || root.inFlight)
+            return
+        root.inFlight = true
+        const serial = root.runSerial
+        Session.request("GET", "/api/orders", null, function (result) {
+            if (serial !== root.runSerial)
+                return
+            root.inFlight = false
+            root.take(result)
+        })
+    }
+
+    // Takes one poll answer: the new list, what it tells of new and confirmed orders, one chime at most.
+    function take(result) {
+        if (!result || !result.ok)
+            return
+        const data = result.data
+        if (data !== undefined && data !== null && !Array.isArray(data))
+            return
+        const list = data ? data : []
+        const wasLoaded = root.loaded
+        const seen = root.seenIds
+        const waiting = root.waitingIds
+        const nextWaiting = {}
+        const nextSeen = Object.assign({}, seen)
+        const listed = {}
+        let fresh = false
+        let confirmedElsewhere = false
+        for (const order of list) {
+            const id = order ? order._id : undefined
+            const waits = root.needsConfirm(order)
+            if (waits)
+                nextWaiting[id] = true
+            else if (wasLoaded && root.has(waiting, id) && !root.has(root.ownConfirmed, id)
+                     && order.status !== "Cancelled")
+                confirmedElsewhere = true
+            if (order && order.status === "Pending" && wasLoaded && !root.has(seen, id)
+                    && !root.has(root.ownIds, id) && !(root.kitchenOnlyViews > 0 && waits))
+                fresh = true
+            if (id !== undefined && id !== null) {
+                nextSeen[id] = true
+                listed[id] = true
+            }
+        }
+        root.waitingIds = nextWaiting
+        root.seenIds = nextSeen
+        const now = Date.now()
+        const kept = {}
+        let droppedRecalled = false
+        for (const id of Object.keys(root.recalled)) {
+            const entry = root.recalled[id]
+            if (!root.has(listed, id) && now - entry.at <= root.recallMs)
+                kept[id] = entry
+            else
+                droppedRecalled = true
+        }
+        if (droppedRecalled)
+            root.recalled = kept
+        root.serverActive = list
+        if (Prefs.sound && (fresh || (root.kitchenViews > 0 && confirmedElsewhere)))
+            Desktop.chime()
+        root.loaded = true
+    }
+
+    // Overlays of the queued changes (each a list as the outbox's `pending` gives it)
+
+    // Order id -> the status of its newest queued step.
+    function statusOverridesOf(queue) {
+        const map = {}
+        for (const op of queue) {
+            if (op.kind === "orderStatus")
+                map[op.orderId] = op.status
+        }
+        return map
+    }
+
+    // Dish id -> the availability queued toggles set, or "flip" for an odd number of toggles
+    // without a value (queued by an earlier version; the server flips the dish).
+    function menuOverridesOf(queue) {
+        const map = {}
+        for (const op of queue) {
+            if (op.kind !== "menuToggle")
+                continue
+            const id = op.itemId
+            if (op.available === true || op.available === false)
+                map[id] = op.available
+            else if (!root.has(map, id))
+                map[id] = "flip"
+            else if (map[id] === "flip")
+                delete map[id]
+            else
+                map[id] = !map[id]
+        }
+        return map
+    }
+
+    // The first queued open or close (the one being sent, when one is), else null.
+    function pendingOpenOf(queue) {
+        for (const op of queue) {
+            if (op.kind === "storeOpen")
+                return op.isOpen === true
+        }
+        return null
+    }
+
+    // The queued counter orders as order records, made from their meta.
+    function localOrdersOf(queue, overrides) {
+        const list = []
+        for (const op of queue) {
+            if (op.kind !== "counterOrder")
+                continue
+            const order = Object.assign({}, op.meta)
+            order._id = op.tempId
+            order.status = root.has(overrides, op.tempId) ? overrides[op.tempId] : "Pending"
+            order.local = true
+            list.push(order)
+        }
+        return list
+    }
+
+    // The live list: local orders, recalled copies and the server's orders with their queued
+    // statuses, closed ones dropped, newest first. Orders without a readable `createdAt` go last;
+    // equal times are ordered by id.
+    function merge(server, locals, back, overrides) {
+        const listed = {}
+        for (const order of server) {
+            if (order && order._id !== undefined)
+                listed[order._id] = true
+        }
+        const merged = locals.slice()
+        for (const id of Object.keys(back)) {
+            if (root.has(listed, id))
+                continue
+            const copy = Object.assign({}, back[id].order)
+            if (root.has(overrides, id))
+                copy.status = overrides[id]
+            copy.unsynced = true
+            merged.push(copy)
+        }
+        for (const order of server) {
+            if (!order)
+                continue
+            if (order._id !== undefined && root.has(overrides, order._id)) {
+                const copy = Object.assign({}, order)
+                copy.status = overrides[order._id]
+                copy.unsynced = true
+                merged.push(copy)
+            } else {
+                merged.push(order)
+            }
+        }
+        const rows = []
+        for (const order of merged) {
+            if (root.isLive(order)) {
+                const at = order.createdAt ? Date.parse(String(order.createdAt)) : NaN
+                rows.push({ order: order, at: isFinite(at) ? at : -Infinity,
+                            id: order._id === undefined || order._id === null ? "" : String(order._id) })
+            }
+        }
+        rows.sort(function (a, b) {
+            if (a.at !== b.at)
+                return a.at > b.at ? -1 : 1
+            return a.id < b.id ? -1 : a.id > b.id ? 1 : 0
+        })
+        const out = new Array(rows.length)
+        for (let i = 0; i < rows.length; ++i)
+            out[i] = rows[i].order
+        return out
+    }
+
+    // Order numbers
+
+    function parseAliases(text) {
+        try {
+            const value = JSON.parse(text)
+            return value !== null && typeof value === "object" && !Array.isArray(value) ? value : ({})
+        } catch (e) {
+            return ({})
+        }
+    }
+
+    function aliasOf(order) {
+        const id = order && order._id !== undefined && order._id !== null ? String(order._id) : ""
+        if (id === "" || !root.has(root.aliases, id))
+            return ""
+        const entry = root.aliases[id]
+        return entry && typeof entry.local === "string" && entry.local !== "" ? entry.local : ""
+    }
+
+    function dailyNoOf(order) {
+        const n = order ? Number(order.dailyNo) : 0
+        return isFinite(n) ? n : 0
+    }
+
+    function rememberAlias(serverId, tempId) {
+        const now = Date.now()
+        const cutoff = now - 12 * 3600 * 1000
+        const next = {}
+        for (const id of Object.keys(root.aliases)) {
+            const entry = root.aliases[id]
+            if (entry && typeof entry.at === "number" && entry.at > cutoff)
+                next[id] = entry
+        }
+        next[String(serverId)] = { local: String(tempId), at: now }
+        Prefs.orderAliases = JSON.stringify(next)
+    }
+
+    function displayNo(order) {
+        const alias = root.aliasOf(order)
+        if (alias !== "")
+            return I18n.orderNo(alias)
+        const daily = root.dailyNoOf(order)
+        if (daily !== 0)
+            return I18n.t("order.no").arg(daily)
+        return I18n.orderNo(order ? order._id : undefined)
+    }
+
+    function shortNo(order) {
+        const daily = root.dailyNoOf(order)
+        return root.aliasOf(order) === "" && daily !== 0 ? String(daily) : root.displayNo(order)
+    }
+
+    function refNo(order) {
+        const id = order && order._id !== undefined && order._id !== null ? String(order._id) : ""
+        if (root.dailyNoOf(order) === 0 || root.aliasOf(order) !== "" || id.indexOf("local-") === 0)
+            return ""
+        return I18n.orderNo(id)
+    }
+
+    // Change descriptions
+
+    function describeChange(op) {
+        if (!op)
+            return ""
+        switch (op.kind) {
+        case "counterOrder": {
+            const total = op.meta && op.meta.totalPrice !== undefined ? op.meta.totalPrice : 0
+            return I18n.t("sync.kind.counterOrder")
+                .arg(I18n.orderNo(op.tempId !== undefined && op.tempId !== null ? op.tempId : op.id))
+                .arg(I18n.money(total))
+        }
+        case "orderStatus":
+            return I18n.t("sync.kind.orderStatus").arg(I18n.orderNo(op.orderId)).arg(I18n.status(op.status))
+        case "menuToggle":
+            return I18n.t("sync.kind.menuToggle")
+        case "storeOpen":
+            return I18n.t("sync.kind.storeOpen") + " \u00b7 " + I18n.t(op.isOpen ? "header.open" : "header.closed")
+        default:
+            return op.kind === undefined || op.kind === null ? "" : String(op.kind)
+        }
+    }
+
+    function undoText(order, to) {
+        return I18n.t("undo.moved").arg(I18n.ltr(root.displayNo(order))).arg(I18n.status(to))
+    }
+}
