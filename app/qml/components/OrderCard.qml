@@ -68,6 +68,7 @@ Card {
 
     // The accent edge of an order that waits to be started.
     Rectangle {
+        objectName: "accentEdge"
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
@@ -354,6 +355,7 @@ Card {
             delegate: Item {
                 id: line
 
+                objectName: "itemLine"
                 required property var modelData
                 readonly property var notes: {
                     const text = root.text(line.modelData?.customNotes)
@@ -366,6 +368,7 @@ Card {
                 Label {
                     id: quantity
 
+                    objectName: "quantity"
                     anchors.left: parent.left
                     anchors.top: parent.top
                     width: 24
@@ -377,6 +380,7 @@ Card {
                 Label {
                     id: amount
 
+                    objectName: "amount"
                     anchors.right: parent.right
                     anchors.top: parent.top
                     text: I18n.money((Number(line.modelData?.price) || 0) * (Number(line.modelData?.quantity) || 0))
@@ -386,6 +390,7 @@ Card {
                 Column {
                     id: texts
 
+                    objectName: "itemTexts"
                     anchors.left: parent.left
                     anchors.leftMargin: 34
                     anchors.top: parent.top
