@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 
@@ -112,9 +113,16 @@ int main(int argc, char *argv[])
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    auto *session = engine.singletonInstance<Session *>(qmlTypeId("Zanvo", 1, 0, "Session"));
-    QObject *orders = engine.singletonInstance<QJSValue>(qmlTypeId("Zanvo", 1, 0, "Orders")).toQObject();
+    // The module's types are registered when a document first imports it.
+    QQmlComponent probe(&engine);
+    probe.setData("import QtQml\nimport Zanvo\nQtObject { readonly property var session: Session; "
+                  "readonly property var orders: Orders }",
+                  QUrl(QStringLiteral("bench.qml")));
+    std::unique_ptr<QObject> holder(probe.create());
+    auto *session = holder ? qvariant_cast<Session *>(holder->property("session")) : nullptr;
+    QObject *orders = holder ? qvariant_cast<QObject *>(holder->property("orders")) : nullptr;
     if (!session || !orders) {
+        std::fprintf(stderr, "%s\n", qPrintable(probe.errorString()));
         std::fprintf(stderr, "the module's singletons did not load\n");
         return 1;
     }
@@ -128,7 +136,7 @@ int main(int argc, char *argv[])
     const QByteArray bytes = answerBytes(QDateTime::currentMSecsSinceEpoch());
 
     const QJSValue ordersValue = engine.toScriptValue(orders);
-    QList<double> totals, model;
+    QList<double> totals, model, parse, convert;
     int active = 0;
     int pending = 0;
     QElapsedTimer clock;
@@ -136,6 +144,7 @@ int main(int argc, char *argv[])
         clock.start();
         // What the server client does with an answer's bytes before the model's handler runs.
         const QJsonDocument json = QJsonDocument::fromJson(bytes);
+        const qint64 parsed = clock.nsecsElapsed();
         QJSValue answer = engine.newObject();
         answer.setProperty(QStringLiteral("ok"), true);
         answer.setProperty(QStringLiteral("status"), 200);
@@ -148,11 +157,15 @@ int main(int argc, char *argv[])
         if (run < 20)
             continue; // warm-up: the engine compiles the handler and the bindings on first use
         totals << done / 1e6;
+        parse << parsed / 1e6;
+        convert << (arrived - parsed) / 1e6;
         model << (done - arrived) / 1e6;
     }
 
     const Spread t = spread(totals);
     const Spread m = spread(model);
+    const Spread pa = spread(parse);
+    const Spread cv = spread(convert);
     std::printf("answer of %d live orders with %d queued changes (%d status steps, %d counter orders, %d dish "
                 "toggles), %d runs\n",
                 kOrders, outbox->pendingCount(), kStatusSteps, kCounterOrders, kDishToggles, kRuns);
@@ -161,5 +174,7 @@ int main(int argc, char *argv[])
                 t.p90, t.max);
     std::printf("  the model alone (handler and bindings): median %.2f ms, p90 %.2f ms, max %.2f ms\n", m.median,
                 m.p90, m.max);
+    std::printf("  of which JSON parse: median %.2f ms; conversion for the engine: median %.2f ms\n", pa.median,
+                cv.median);
     return 0;
 }

@@ -113,6 +113,7 @@ class OutboxTest : public QObject
 
 private:
     TestServer m_server;
+    int m_seededOrders = 0; // the demo store's own orders; a new one goes after them
     std::unique_ptr<Session> m_session;
     Outbox *m_outbox = nullptr;
     QTimer *m_timer = nullptr;
@@ -218,6 +219,7 @@ private slots:
     void init()
     {
         QVERIFY(m_server.command(QStringLiteral("reset")));
+        m_seededOrders = int(m_server.state()["orders"].toArray().size());
         QDir(dataFolder()).removeRecursively();
         QSettings().clear();
         newSession();
@@ -898,8 +900,8 @@ private slots:
         sendStep();
         QCOMPARE(m_outbox->pendingCount(), 0);
         const QJsonArray orders = m_server.state()["orders"].toArray();
-        QCOMPARE(orders.size(), 1);
-        QCOMPARE(orders[0]["status"].toString(), QStringLiteral("Preparing"));
+        QCOMPARE(orders.size(), m_seededOrders + 1);
+        QCOMPARE(orders.last()["status"].toString(), QStringLiteral("Preparing"));
         QCOMPARE(requestsTo(statusPath(serverId)).size(), 1);
     }
 
@@ -1043,7 +1045,7 @@ private slots:
         const QJsonArray sent = requestsTo(kCounterPath);
         QCOMPARE(header(sent[0], "Idempotency-Key"), id);
         QCOMPARE(header(sent[1], "Idempotency-Key"), id);
-        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders + 1);
     }
 
     void aSignOutWhileTheAnswerIsLostSendsAgainNextTime()
@@ -1057,7 +1059,7 @@ private slots:
         m_session->logout();
         // The server takes the order; the answer reaches a signed-out session and is dropped.
         QTRY_COMPARE_WITH_TIMEOUT(m_counterAnswers, 1, 5000);
-        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders + 1);
 
         cleanup();
         newSession(); // the next start
@@ -1068,8 +1070,8 @@ private slots:
         QCOMPARE(created.count(), 1);
         QCOMPARE(created.at(0).at(0).toString(), id);
         QCOMPARE(created.at(0).at(1).toMap()["_id"].toString(),
-                 m_server.state()["orders"].toArray().at(0).toObject()["_id"].toString());
-        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+                 m_server.state()["orders"].toArray().last().toObject()["_id"].toString());
+        QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders + 1);
         const QJsonArray sent = requestsTo(kCounterPath);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(header(sent[1], "Idempotency-Key"), id);

@@ -203,6 +203,7 @@ private slots:
 
     void queuedChangesAndTheirKeys()
     {
+        const qsizetype seeded = m_server.state()["orders"].toArray().size(); // the demo store's own
         const QString token = ownerToken();
         const auto keyed = [&](const QByteArray &method, const QString &path, const QJsonObject &body,
                                const QByteArray &key) {
@@ -229,7 +230,7 @@ private slots:
         const auto again = keyed("POST", QStringLiteral("/api/orders/counter"), order, "k-order-1");
         QCOMPARE(again.first, 201);
         QCOMPARE(again.second["_id"].toString(), id);
-        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), seeded + 1);
 
         const QString statusPath = QStringLiteral("/api/orders/%1/status").arg(id);
         QCOMPARE(keyed("PATCH", statusPath, {{"status", "Ready"}}, "k-skip").first, 400); // one step at a time
@@ -241,7 +242,7 @@ private slots:
                  200);
         QCOMPARE(keyed("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", false}}, "k-o").first, 200);
         const QJsonObject data = m_server.state();
-        QCOMPARE(data["orders"].toArray().first().toObject()["status"].toString(), QStringLiteral("Preparing"));
+        QCOMPARE(data["orders"].toArray().last().toObject()["status"].toString(), QStringLiteral("Preparing"));
         QCOMPARE(data["menu"].toArray().first().toObject()["available"].toBool(), false);
         QCOMPARE(data["store"].toObject()["isOpen"].toBool(), false);
 

@@ -31,6 +31,10 @@ QtObject {
     // order they were remembered. Follows the preference, which only rememberAlias writes.
     readonly property var aliases: root.parseAliases(Prefs.orderAliases)
 
+    // createdAt text -> milliseconds, so each answer parses only the times it has not seen; the
+    // empty key holds the count. Filled in place, never replaced (the live list's binding reads it).
+    readonly property var parsedTimes: ({ "": 0 })
+
     // Bumped whenever the model stops, so an answer to a poll of an earlier run is ignored.
     property int runSerial: 0
 
@@ -53,9 +57,10 @@ QtObject {
     readonly property var active: root.merge(root.serverActive, root.localOrders, root.recalled, root.statusOverrides)
 
     readonly property int pendingCount: {
+        const list = root.active
         let count = 0
-        for (const order of root.active) {
-            if (order.status === "Pending")
+        for (let i = 0; i < list.length; ++i) {
+            if (list[i].status === "Pending")
                 ++count
         }
         return count
@@ -136,6 +141,7 @@ QtObject {
     }
 
     // Takes one poll answer: the new list, what it tells of new and confirmed orders, one chime at most.
+    // Runs on every answer over the whole list: plain loops, and the maps are copied only on a change.
     function take(result) {
         if (!result || !result.ok)
             return
@@ -146,41 +152,54 @@ QtObject {
         const wasLoaded = root.loaded
         const seen = root.seenIds
         const waiting = root.waitingIds
+        const own = root.ownIds
+        const confirmedHere = root.ownConfirmed
+        const standaloneKitchen = root.kitchenOnlyViews > 0
+        const has = root.has
         const nextWaiting = {}
-        const nextSeen = Object.assign({}, seen)
-        const listed = {}
+        let unseen = null
         let fresh = false
         let confirmedElsewhere = false
-        for (const order of list) {
-            const id = order ? order._id : undefined
+        for (let i = 0; i < list.length; ++i) {
+            const order = list[i]
+            if (!order)
+                continue
+            const id = order._id
             const waits = root.needsConfirm(order)
             if (waits)
                 nextWaiting[id] = true
-            else if (wasLoaded && root.has(waiting, id) && !root.has(root.ownConfirmed, id)
-                     && order.status !== "Cancelled")
+            else if (wasLoaded && has(waiting, id) && !has(confirmedHere, id) && order.status !== "Cancelled")
                 confirmedElsewhere = true
-            if (order && order.status === "Pending" && wasLoaded && !root.has(seen, id)
-                    && !root.has(root.ownIds, id) && !(root.kitchenOnlyViews > 0 && waits))
+            const isNew = !has(seen, id)
+            if (order.status === "Pending" && wasLoaded && isNew && !has(own, id) && !(standaloneKitchen && waits))
                 fresh = true
-            if (id !== undefined && id !== null) {
-                nextSeen[id] = true
-                listed[id] = true
-            }
+            if (isNew && id !== undefined && id !== null)
+                (unseen || (unseen = [])).push(id)
         }
         root.waitingIds = nextWaiting
-        root.seenIds = nextSeen
-        const now = Date.now()
-        const kept = {}
-        let droppedRecalled = false
-        for (const id of Object.keys(root.recalled)) {
-            const entry = root.recalled[id]
-            if (!root.has(listed, id) && now - entry.at <= root.recallMs)
-                kept[id] = entry
-            else
-                droppedRecalled = true
+        if (unseen !== null) {
+            const nextSeen = Object.assign({}, seen)
+            for (let i = 0; i < unseen.length; ++i)
+                nextSeen[unseen[i]] = true
+            root.seenIds = nextSeen
         }
-        if (droppedRecalled)
-            root.recalled = kept
+        const recalledIds = Object.keys(root.recalled)
+        if (recalledIds.length > 0) {
+            const listed = {}
+            for (let i = 0; i < list.length; ++i) {
+                if (list[i])
+                    listed[list[i]._id] = true
+            }
+            const now = Date.now()
+            const kept = {}
+            for (const id of recalledIds) {
+                const entry = root.recalled[id]
+                if (!has(listed, id) && now - entry.at <= root.recallMs)
+                    kept[id] = entry
+            }
+            if (Object.keys(kept).length !== recalledIds.length)
+                root.recalled = kept
+        }
         root.serverActive = list
         if (Prefs.sound && (fresh || (root.kitchenViews > 0 && confirmedElsewhere)))
             Desktop.chime()
@@ -245,52 +264,93 @@ QtObject {
 
     // The live list: local orders, recalled copies and the server's orders with their queued
     // statuses, closed ones dropped, newest first. Orders without a readable `createdAt` go last;
-    // equal times are ordered by id.
+    // equal times are ordered by id. The server answers newest first, so its part is only checked
+    // and sorted when it is out of order, then merged with the few local and recalled orders.
     function merge(server, locals, back, overrides) {
-        const listed = {}
-        for (const order of server) {
-            if (order && order._id !== undefined)
-                listed[order._id] = true
+        const has = root.has
+        const times = root.parsedTimes
+        if (times[""] > 4096) {
+            for (const key of Object.keys(times))
+                delete times[key]
+            times[""] = 0
         }
-        const merged = locals.slice()
-        for (const id of Object.keys(back)) {
-            if (root.has(listed, id))
+        const anyOverride = Object.keys(overrides).length > 0
+        const listed = {}
+        const backIds = Object.keys(back)
+        if (backIds.length > 0) {
+            for (let i = 0; i < server.length; ++i) {
+                if (server[i])
+                    listed[server[i]._id] = true
+            }
+        }
+        const extra = []
+        for (let i = 0; i < locals.length; ++i) {
+            if (root.isLive(locals[i]))
+                extra.push(root.sortRow(locals[i], times))
+        }
+        for (const id of backIds) {
+            if (has(listed, id))
                 continue
             const copy = Object.assign({}, back[id].order)
-            if (root.has(overrides, id))
+            if (has(overrides, id))
                 copy.status = overrides[id]
             copy.unsynced = true
-            merged.push(copy)
-        }
-        for (const order of server) {
-            if (!order)
-                continue
-            if (order._id !== undefined && root.has(overrides, order._id)) {
-                const copy = Object.assign({}, order)
-                copy.status = overrides[order._id]
-                copy.unsynced = true
-                merged.push(copy)
-            } else {
-                merged.push(order)
-            }
+            if (root.isLive(copy))
+                extra.push(root.sortRow(copy, times))
         }
         const rows = []
-        for (const order of merged) {
-            if (root.isLive(order)) {
-                const at = order.createdAt ? Date.parse(String(order.createdAt)) : NaN
-                rows.push({ order: order, at: isFinite(at) ? at : -Infinity,
-                            id: order._id === undefined || order._id === null ? "" : String(order._id) })
+        let sorted = true
+        for (let i = 0; i < server.length; ++i) {
+            let order = server[i]
+            if (!order)
+                continue
+            if (anyOverride && order._id !== undefined && has(overrides, order._id)) {
+                order = Object.assign({}, order)
+                order.status = overrides[order._id]
+                order.unsynced = true
+            }
+            if (order.status === "Completed" || order.status === "Cancelled")
+                continue
+            const row = root.sortRow(order, times)
+            if (sorted && rows.length > 0 && root.newerFirst(rows[rows.length - 1], row) > 0)
+                sorted = false
+            rows.push(row)
+        }
+        if (!sorted)
+            rows.sort(root.newerFirst)
+        extra.sort(root.newerFirst)
+        const out = []
+        let i = 0
+        let j = 0
+        while (i < extra.length || j < rows.length) {
+            if (j >= rows.length || (i < extra.length && root.newerFirst(extra[i], rows[j]) <= 0))
+                out.push(extra[i++].order)
+            else
+                out.push(rows[j++].order)
+        }
+        return out
+    }
+
+    // An order with its sort keys; parsed times are kept for the next answers.
+    function sortRow(order, times) {
+        const text = order.createdAt
+        let at = -Infinity
+        if (text) {
+            at = times[text]
+            if (at === undefined) {
+                const ms = Date.parse(String(text))
+                at = isFinite(ms) ? ms : -Infinity
+                times[text] = at
+                times[""] += 1
             }
         }
-        rows.sort(function (a, b) {
-            if (a.at !== b.at)
-                return a.at > b.at ? -1 : 1
-            return a.id < b.id ? -1 : a.id > b.id ? 1 : 0
-        })
-        const out = new Array(rows.length)
-        for (let i = 0; i < rows.length; ++i)
-            out[i] = rows[i].order
-        return out
+        return { order: order, at: at, id: order._id === undefined || order._id === null ? "" : String(order._id) }
+    }
+
+    function newerFirst(a, b) {
+        if (a.at !== b.at)
+            return a.at > b.at ? -1 : 1
+        return a.id < b.id ? -1 : a.id > b.id ? 1 : 0
     }
 
     // Order numbers
