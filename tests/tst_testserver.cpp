@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QJSValue>
+#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -638,6 +639,105 @@ private slots:
         QStringList sorted = order;
         sorted.sort();
         QCOMPARE(order, sorted);
+    }
+
+    // The owner's dish form: the record it makes, and the store's refusals.
+    void dishForm_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<QString>("photoType"); // empty: no photo part
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+
+        const QVariantMap dish{{"name", "Pizza Royale"},   {"category", "Pizzas"},
+                               {"price", "900"},           {"description", "Jambon de dinde, champignons"},
+                               {"maxSauces", "1"},         {"prepCost", "85.5"},
+                               {"available", "true"},      {"sizes", R"([{"name":"M","price":900},{"name":"L","price":1200}])"},
+                               {"sauces", R"(["Harissa","Ketchup"])"}, {"extras", R"([{"name":"Olives","price":50}])"}};
+        QTest::newRow("new dish with a photo") << "/api/store/menu" << dish << "image/jpeg" << 201 << "";
+        QTest::newRow("edit") << "/api/store/menu/m-05" << QVariantMap{{"price", "400"}, {"sauces", "[]"}} << ""
+                              << 200 << "";
+        QVariantMap nine = dish;
+        QStringList sizes;
+        for (int i = 1; i <= 9; ++i)
+            sizes << QStringLiteral(R"({"name":"S%1","price":%1})").arg(i);
+        nine["sizes"] = QLatin1Char('[') + sizes.join(QLatin1Char(',')) + QLatin1Char(']');
+        QTest::newRow("nine sizes") << "/api/store/menu" << nine << "" << 400 << "A dish can have up to 8 sizes";
+        QVariantMap unpriced = dish;
+        unpriced["sizes"] = R"([{"name":"M","price":900},{"name":"L"}])";
+        QTest::newRow("a size without price") << "/api/store/menu" << unpriced << "" << 400 << "Each size needs a price";
+        QTest::newRow("a photo that is no image") << "/api/store/menu" << dish << "text/plain" << 400
+                                                  << "Only image files (jpg, png, webp, gif) are allowed";
+        QTest::newRow("price not a number") << "/api/store/menu/m-05" << QVariantMap{{"price", "cheap"}} << "" << 400
+                                            << "Invalid data";
+        QTest::newRow("sauces not a list") << "/api/store/menu/m-05" << QVariantMap{{"sauces", "Harissa"}} << "" << 400
+                                           << "Invalid data";
+        QTest::newRow("no name") << "/api/store/menu" << QVariantMap{{"price", "100"}} << "" << 400 << "Invalid data";
+        QTest::newRow("no such dish") << "/api/store/menu/m-99" << QVariantMap{{"price", "100"}} << "" << 404
+                                      << "Menu item not found";
+    }
+
+    void dishForm()
+    {
+        QFETCH(QString, path);
+        QFETCH(QVariantMap, fields);
+        QFETCH(QString, photoType);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString token = ownerToken();
+        const QJsonObject before = m_server.state();
+
+        auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QStringLiteral("form-data; name=\"%1\"").arg(it.key()));
+            part.setBody(it.value().toString().toUtf8());
+            form->append(part);
+        }
+        if (!photoType.isEmpty()) {
+            QHttpPart photo;
+            photo.setHeader(QNetworkRequest::ContentDispositionHeader,
+                            QStringLiteral("form-data; name=\"image\"; filename=\"photo.jpg\""));
+            photo.setHeader(QNetworkRequest::ContentTypeHeader, photoType);
+            photo.setBody("\xff\xd8\xff\xe0 not really a photo");
+            form->append(photo);
+        }
+        QNetworkRequest request(QUrl(m_server.baseUrl() + path));
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply *reply = m_net.sendCustomRequest(request, path.endsWith("/menu") ? "POST" : "PUT", form);
+        form->setParent(reply);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(reply->isFinished() || finished.wait(10000));
+        const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        QCOMPARE(code, status);
+        QCOMPARE(answer["message"].toString(), message);
+        if (status >= 300) {
+            QCOMPARE(m_server.state()["menu"], before["menu"]); // a refused form changes nothing
+            return;
+        }
+        if (status == 201) {
+            QCOMPARE(answer["price"], QJsonValue(900));
+            QCOMPARE(answer["maxSauces"], QJsonValue(1));
+            QCOMPARE(answer["prepCost"], QJsonValue(85.5));
+            QCOMPARE(answer["available"], QJsonValue(true));
+            QCOMPARE(answer["sauces"].toArray(), QJsonArray({"Harissa", "Ketchup"}));
+            QCOMPARE(answer["sizes"].toArray()[1].toObject(), QJsonObject({{"name", "L"}, {"price", 1200}}));
+            QVERIFY(!answer.contains("image"));
+            // The photo loads from its address without a token.
+            QNetworkReply *photo = m_net.get(QNetworkRequest(QUrl(m_server.baseUrl() + answer["imageUrl"].toString())));
+            QSignalSpy loaded(photo, &QNetworkReply::finished);
+            QVERIFY(photo->isFinished() || loaded.wait(10000));
+            QCOMPARE(photo->readAll(), QByteArray("\xff\xd8\xff\xe0 not really a photo"));
+            photo->deleteLater();
+        } else {
+            QCOMPARE(answer["price"], QJsonValue(400));
+            QCOMPARE(answer["sauces"].toArray(), QJsonArray());
+            QCOMPARE(answer["name"].toString(), QStringLiteral("Chorba frik")); // fields not sent stay
+        }
     }
 
     // The contract: every message the server's code can send is a sentence of the client's error
