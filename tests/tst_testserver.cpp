@@ -591,6 +591,7 @@ private slots:
         QCOMPARE(store["ownerName"].toString(), QStringLiteral("Karim Benali"));
         QCOMPARE(store["publicUrl"].toString(), m_server.baseUrl() + QStringLiteral("/s/petit-tlemcen"));
         QVERIFY(store["openState"].toObject().contains("open"));
+        QVERIFY(!store.contains("suspended")); // the tests' switch stays on the server
 
         QNetworkReply *reply = m_net.get(QNetworkRequest(QUrl(m_server.baseUrl() + store["logoUrl"].toString())));
         QSignalSpy finished(reply, &QNetworkReply::finished);

@@ -7,6 +7,7 @@
   "nextOpen"}. Times are ISO 8601 UTC timestamps. A stored `openState` (set by a test) wins.
 - `ownerName`: the owner's name; `publicUrl`: the store's public page on this server, at
   "/s/" + slug. A stored value of either wins (an empty one included).
+- `suspended`, which tests set to suspend the store, is not sent.
 """
 import datetime
 
@@ -56,6 +57,7 @@ def open_state(store, moment):
 
 def store_map(state, moment=None):
     store = dict(state.data["store"])
+    store.pop("suspended", None)  # the tests' switch (/_mock/store), not a field of the map
     if "openState" not in store:
         store["openState"] = open_state(store, moment or now())
     store.setdefault("ownerName", state.data.get("owner", {}).get("name", ""))
