@@ -143,7 +143,7 @@ def _fixture_photo(name):
         return None
     if name not in listed:
         return None
-    with open(os.path.join(FIXTURE_UPLOADS, listed[listed.index(name)]), "rb") as f:
+    with open(os.path.join(FIXTURE_UPLOADS, name), "rb") as f:
         return f.read()
 
 
