@@ -368,7 +368,7 @@ Item {
             test.setStore({ publicUrl: data.url })
             test.signAs("owner", [])
             const shell = test.makeShell()
-            TestSystem.clearOpenedLinks()
+            TestSystem.clearLinks()
             mouseClick(test.find(shell, "nav-website"))
             compare(TestSystem.openedLinks(), data.opened === "" ? [] : [data.opened])
         }
@@ -376,7 +376,7 @@ Item {
         function test_dashboardLink() {
             test.signAs("owner", [])
             const shell = test.makeShell()
-            TestSystem.clearOpenedLinks()
+            TestSystem.clearLinks()
             mouseClick(test.find(shell, "nav-dashboard"))
             compare(TestSystem.openedLinks(), [TestSystem.serverUrl() + "/dashboard.html"])
         }
