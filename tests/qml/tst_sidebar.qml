@@ -423,8 +423,8 @@ Item {
             return [
                 { tag: "own name", name: "amina", ownerName: "Karim Benali", letter: "A", shown: "amina", role: "Cashier" },
                 { tag: "the store owner's name", name: "", ownerName: "karim", letter: "K", shown: "karim", role: "Cashier" },
-                { tag: "the role", name: "", ownerName: null, letter: "C", shown: "Cashier", role: "Cashier" },
-                { tag: "markup", name: "<i>x</i>", ownerName: null, letter: "<", shown: "<i>x</i>", role: "Cashier" }
+                { tag: "the role", name: "", ownerName: "", letter: "C", shown: "Cashier", role: "Cashier" },
+                { tag: "markup", name: "<i>x</i>", ownerName: "", letter: "<", shown: "<i>x</i>", role: "Cashier" }
             ]
         }
 
