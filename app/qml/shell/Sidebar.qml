@@ -229,111 +229,131 @@ Rectangle {
             }
         }
 
-        GroupLabel {
+        // The entries scroll when the window is too low to show them all; what follows sits at the
+        // bottom.
+        Flickable {
+            id: entries
+
+            objectName: "sidebarEntries"
             Layout.fillWidth: true
-            visible: !root.compact
-            text: I18n.t("nav.service")
-        }
-
-        Item {
-            Layout.preferredHeight: 12
-            visible: root.compact
-        }
-
-        Repeater {
-            model: root.shell.servicePages
-
-            NavItem {
-                required property string modelData
-
-                objectName: "nav-" + modelData
-                Layout.fillWidth: true
-                text: I18n.t("nav." + modelData)
-                iconName: root.shell.icons[modelData]
-                compact: root.compact
-                current: root.shell.page === modelData
-                badge: modelData === "orders" ? Orders.pendingCount : 0
-                onClicked: root.shell.go(modelData)
-            }
-        }
-
-        NavItem {
-            objectName: "nav-display"
-            Layout.fillWidth: true
-            visible: Access.seesOrders
-            text: I18n.t("nav.display")
-            iconName: "monitor"
-            compact: root.compact
-            current: root.displayOpen
-            onClicked: root.shell.go("display")
-        }
-
-        GroupLabel {
-            Layout.fillWidth: true
-            visible: !root.compact && root.shell.managePages.length > 0
-            text: I18n.t("nav.manage")
-        }
-
-        Line {
-            Layout.topMargin: 8
-            Layout.bottomMargin: 6
-            visible: root.compact && root.shell.managePages.length > 0
-        }
-
-        Repeater {
-            model: root.shell.managePages
-
-            NavItem {
-                required property string modelData
-
-                objectName: "nav-" + modelData
-                Layout.fillWidth: true
-                text: I18n.t("nav." + modelData)
-                iconName: root.shell.icons[modelData]
-                compact: root.compact
-                current: root.shell.page === modelData
-                onClicked: root.shell.go(modelData)
-            }
-        }
-
-        GroupLabel {
-            objectName: "linksCaption"
-            Layout.fillWidth: true
-            visible: !root.compact
-            text: I18n.t("nav.links")
-        }
-
-        Line {
-            objectName: "linksLine"
-            Layout.topMargin: 8
-            Layout.bottomMargin: 6
-            visible: root.compact
-        }
-
-        NavItem {
-            objectName: "nav-website"
-            Layout.fillWidth: true
-            visible: root.publicUrl !== ""
-            text: I18n.t("header.website")
-            iconName: "globe"
-            external: true
-            compact: root.compact
-            onClicked: root.openWebsite()
-        }
-
-        NavItem {
-            objectName: "nav-dashboard"
-            Layout.fillWidth: true
-            visible: root.shell.isOwner
-            text: I18n.t("header.dashboard")
-            iconName: "layout-dashboard"
-            external: true
-            compact: root.compact
-            onClicked: Qt.openUrlExternally(Session.baseUrl + "/dashboard.html")
-        }
-
-        Item {
             Layout.fillHeight: true
+            contentWidth: entries.width
+            contentHeight: entryColumn.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollBar.vertical: ScrollBar {
+                policy: entries.contentHeight > entries.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+            }
+
+            ColumnLayout {
+                id: entryColumn
+
+                width: entries.width
+                spacing: 2
+
+                GroupLabel {
+                    Layout.fillWidth: true
+                    visible: !root.compact
+                    text: I18n.t("nav.service")
+                }
+
+                Item {
+                    Layout.preferredHeight: 12
+                    visible: root.compact
+                }
+
+                Repeater {
+                    model: root.shell.servicePages
+
+                    NavItem {
+                        required property string modelData
+
+                        objectName: "nav-" + modelData
+                        Layout.fillWidth: true
+                        text: I18n.t("nav." + modelData)
+                        iconName: root.shell.icons[modelData]
+                        compact: root.compact
+                        current: root.shell.page === modelData
+                        badge: modelData === "orders" ? Orders.pendingCount : 0
+                        onClicked: root.shell.go(modelData)
+                    }
+                }
+
+                NavItem {
+                    objectName: "nav-display"
+                    Layout.fillWidth: true
+                    visible: Access.seesOrders
+                    text: I18n.t("nav.display")
+                    iconName: "monitor"
+                    compact: root.compact
+                    current: root.displayOpen
+                    onClicked: root.shell.go("display")
+                }
+
+                GroupLabel {
+                    Layout.fillWidth: true
+                    visible: !root.compact && root.shell.managePages.length > 0
+                    text: I18n.t("nav.manage")
+                }
+
+                Line {
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 6
+                    visible: root.compact && root.shell.managePages.length > 0
+                }
+
+                Repeater {
+                    model: root.shell.managePages
+
+                    NavItem {
+                        required property string modelData
+
+                        objectName: "nav-" + modelData
+                        Layout.fillWidth: true
+                        text: I18n.t("nav." + modelData)
+                        iconName: root.shell.icons[modelData]
+                        compact: root.compact
+                        current: root.shell.page === modelData
+                        onClicked: root.shell.go(modelData)
+                    }
+                }
+
+                GroupLabel {
+                    objectName: "linksCaption"
+                    Layout.fillWidth: true
+                    visible: !root.compact
+                    text: I18n.t("nav.links")
+                }
+
+                Line {
+                    objectName: "linksLine"
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 6
+                    visible: root.compact
+                }
+
+                NavItem {
+                    objectName: "nav-website"
+                    Layout.fillWidth: true
+                    visible: root.publicUrl !== ""
+                    text: I18n.t("header.website")
+                    iconName: "globe"
+                    external: true
+                    compact: root.compact
+                    onClicked: root.openWebsite()
+                }
+
+                NavItem {
+                    objectName: "nav-dashboard"
+                    Layout.fillWidth: true
+                    visible: root.shell.isOwner
+                    text: I18n.t("header.dashboard")
+                    iconName: "layout-dashboard"
+                    external: true
+                    compact: root.compact
+                    onClicked: Qt.openUrlExternally(Session.baseUrl + "/dashboard.html")
+                }
+            }
         }
 
         SyncStatus {

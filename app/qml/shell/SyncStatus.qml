@@ -105,8 +105,10 @@ ColumnLayout {
                 radius: 2
                 color: Theme.cardBg
 
+                // Grows from the start edge: from the right in Arabic.
                 Rectangle {
                     objectName: "syncFill"
+                    anchors.left: parent.left
                     height: parent.height
                     width: parent.width * root.sent / Math.max(1, root.sent + root.waiting)
                     radius: 2
