@@ -336,4 +336,29 @@ TestCase {
         compare(Session.outbox.pendingCount, 0)
         compare(root.shown(tempId).length, 0)
     }
+
+    // Signed in, the receipt names the store and ends with its public page without the scheme.
+    function test_receiptNamesTheStore_data() {
+        return [
+            { tag: "en", lang: "en", thanks: "Thank you!" },
+            { tag: "ar", lang: "ar", thanks: "شكرًا لكم!" }
+        ]
+    }
+
+    function test_receiptNamesTheStore(data) {
+        I18n.setLang(data.lang)
+        tryVerify(() => !!Session.store.publicUrl, 10000)
+        const page = String(Session.store.publicUrl)
+        verify(page.indexOf("http://") === 0)
+        const order = root.shown("o-b")[0]
+        const receipt = Orders.receiptHtml(order, Orders.displayNo(order))
+        verify(receipt.indexOf("<p align='center' style='font-size:13pt'><b>Le Petit Tlemcen</b></p>") > 0, receipt)
+        verify(receipt.endsWith("<p align='center'>" + data.thanks + "<br><span style='font-size:8pt'>\u200e"
+                                + page.substring("http://".length) + "\u200e</span></p></div>"), receipt)
+        verify(Orders.kitchenHtml(order, "1").indexOf("Le Petit Tlemcen") < 0)
+        // For a look: the receipt as this store prints it (kept in the test's home).
+        const result = Desktop.printReceipt(receipt, "pdf", "store-" + data.lang, false, 80)
+        verify(result.ok, result.error)
+        I18n.setLang("ar")
+    }
 }
