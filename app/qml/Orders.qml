@@ -628,6 +628,9 @@ QtObject {
     readonly property Connections signInEvents: Connections {
         target: Session
 
+        // The model may first be used after the sign-in opened the queue.
+        Component.onCompleted: root.restoreMarks()
+
         function onStateChanged() {
             if (Session.state === Session.LoggedIn)
                 root.restoreMarks()
