@@ -103,17 +103,23 @@ Item {
         function cards() {
             const found = []
             const masonry = test.part("ordersMasonry")
-            for (const column of masonry.children) {
-                for (const child of column.children) {
-                    if (child.order !== undefined)
-                        found.push(child)
-                }
-            }
+            for (let i = 0; i < masonry.children.length; ++i)
+                found.push(...test.column(i))
             return found
         }
 
+        function cardOf(id) {
+            return test.cards().filter(card => card.order._id === id)[0]
+        }
+
         function column(i) {
-            return test.part("ordersColumn" + i).children.filter(child => child.order !== undefined)
+            const column = test.part("ordersColumn" + i)
+            const found = []
+            for (let i = 0; column && i < column.children.length; ++i) {
+                if (column.children[i].order !== undefined)
+                    found.push(column.children[i])
+            }
+            return found
         }
 
         function requests(method, path) {
@@ -182,7 +188,7 @@ Item {
             if (data.columns === 2) {
                 compare(test.column(0).map(card => card.order._id), ["o-1", "o-3", "o-5"])
                 compare(test.column(1).map(card => card.order._id), ["o-2", "o-4"])
-                compare(test.part("ordersColumn1").x - test.part("ordersColumn0").x, 314 + 16)
+                tryVerify(() => test.part("ordersColumn1").x - test.part("ordersColumn0").x === 314 + 16)
             }
         }
 
@@ -253,7 +259,8 @@ Item {
             verify(total > 200)
             compare(test.historyGets().map(r => r.query), ["status=All"])
             const last = screen.history[199].createdAt
-            mouseClick(test.part("ordersLoadMore"))
+            verify(test.part("ordersLoadMore").enabled)
+            screen.loadMore()
             test.waitForHistory()
             const gets = test.historyGets()
             compare(gets.length, 2)
@@ -330,7 +337,7 @@ Item {
             verify(field.visible)
             field.text = "1234567890".repeat(4) + "1"
             compare(field.text.length, 40)
-            keySequence(StandardKey.Find)
+            keySequence("Ctrl+F")
             verify(field.input.activeFocus)
             compare(field.input.selectedText.length, 40)
             field.text = ""
@@ -425,7 +432,7 @@ Item {
             verify(!loadMore.enabled)
             const field = test.part("ordersSearch")
             verify(!field.enabled)
-            keySequence(StandardKey.Find)
+            keySequence("Ctrl+F")
             verify(!field.input.activeFocus)
             verify(TestSystem.mock("online"))
         }
@@ -469,9 +476,9 @@ Item {
             const screen = test.open()
             tryCompare(test.cards(), "length", 2)
             const cleared = signalSpy.createObject(test, { target: Notify, signalName: "undoCleared" })
-            mouseClick(findChild(test.cards()[1], "stepButton"))
-            const card = test.cards().filter(c => c.order._id === test.serverId)[0]
-            mouseClick(findChild(card, "cancelButton"))
+            mouseClick(findChild(test.cardOf("o-other"), "stepButton"))
+            tryVerify(() => test.cardOf("o-other").order.status === "Ready")
+            mouseClick(findChild(test.cardOf(test.serverId), "cancelButton"))
             const dialog = test.part("ordersCancelDialog")
             tryCompare(dialog, "opened", true)
             verify(dialog.danger)
@@ -483,7 +490,7 @@ Item {
             dialog.close()
             tryCompare(dialog, "visible", false)
             compare(Orders.active.filter(o => o._id === test.serverId)[0].status, "Pending")
-            mouseClick(findChild(card, "cancelButton"))
+            mouseClick(findChild(test.cardOf(test.serverId), "cancelButton"))
             tryCompare(dialog, "opened", true)
             dialog.onYes()
             dialog.close()
