@@ -108,6 +108,16 @@ Item {
             return found
         }
 
+        // Clicks a button of the card of this order once the cards have found their places (the
+        // live list deals them anew at every change).
+        function press(id, button) {
+            const masonry = test.part("ordersMasonry")
+            waitForItemPolished(masonry)
+            for (let i = 0; i < masonry.columns; ++i)
+                waitForItemPolished(test.part("ordersColumn" + i))
+            mouseClick(findChild(test.cardOf(id), button))
+        }
+
         function cardOf(id) {
             return test.cards().filter(card => card.order._id === id)[0]
         }
@@ -145,6 +155,7 @@ Item {
             fakeSession.permissions = []
             Access.session = fakeSession
             Prefs.orderAliases = "{}"
+            Prefs.autoPrint = false
             verify(TestSystem.mock("online"))
             test.seed()
             verify(TestSystem.mock("log/clear"))
@@ -188,7 +199,7 @@ Item {
             if (data.columns === 2) {
                 compare(test.column(0).map(card => card.order._id), ["o-1", "o-3", "o-5"])
                 compare(test.column(1).map(card => card.order._id), ["o-2", "o-4"])
-                tryVerify(() => test.part("ordersColumn1").x - test.part("ordersColumn0").x === 314 + 16)
+                tryVerify(() => test.part("ordersColumn1").x - test.part("ordersColumn0").x === data.columnWidth + 16)
             }
         }
 
@@ -445,7 +456,7 @@ Item {
             const screen = test.open()
             tryCompare(test.cards(), "length", 1)
             const spy = signalSpy.createObject(test, { target: Notify, signalName: "undoRequested" })
-            mouseClick(findChild(test.cards()[0], "stepButton"))
+            test.press(test.cards()[0].order._id, "stepButton")
             compare(spy.count, 1)
             compare(test.clean(spy.signalArguments[0][0]), "Order No. 23: Preparing")
             compare(screen.busyId, "")
@@ -464,7 +475,7 @@ Item {
             test.waitForHistory()
             compare(screen.history[0]._id, test.serverId)
             verify(TestSystem.mock("log/clear"))
-            mouseClick(findChild(test.cards()[0], "stepButton"))
+            test.press(test.cards()[0].order._id, "stepButton")
             compare(test.historyGets().length, 1)
             compare(test.historyGets()[0].query, "status=All")
             test.waitForHistory()
@@ -476,9 +487,9 @@ Item {
             const screen = test.open()
             tryCompare(test.cards(), "length", 2)
             const cleared = signalSpy.createObject(test, { target: Notify, signalName: "undoCleared" })
-            mouseClick(findChild(test.cardOf("o-other"), "stepButton"))
+            test.press("o-other", "stepButton")
             tryVerify(() => test.cardOf("o-other").order.status === "Ready")
-            mouseClick(findChild(test.cardOf(test.serverId), "cancelButton"))
+            test.press(test.serverId, "cancelButton")
             const dialog = test.part("ordersCancelDialog")
             tryCompare(dialog, "opened", true)
             verify(dialog.danger)
@@ -490,7 +501,7 @@ Item {
             dialog.close()
             tryCompare(dialog, "visible", false)
             compare(Orders.active.filter(o => o._id === test.serverId)[0].status, "Pending")
-            mouseClick(findChild(test.cardOf(test.serverId), "cancelButton"))
+            test.press(test.serverId, "cancelButton")
             tryCompare(dialog, "opened", true)
             dialog.onYes()
             dialog.close()
@@ -519,7 +530,7 @@ Item {
             if (data.fail)
                 verify(TestSystem.mock("fail", { path: path, status: 404, message: "Order not found" }))
             const spy = signalSpy.createObject(test, { target: Notify, signalName: "message" })
-            mouseClick(findChild(test.cards()[0], "confirmButton"))
+            test.press(test.serverId, "confirmButton")
             compare(screen.busyId, test.serverId)
             verify(test.cards()[0].busy)
             verify(!findChild(test.cards()[0], "confirmButton").enabled)
@@ -565,7 +576,7 @@ Item {
                     shoot("nomatch")
                     screen.setQuery("", true)
                     screen.setFilter("Active")
-                    mouseClick(findChild(test.cards()[0], "cancelButton"))
+                    test.press(test.cards()[0].order._id, "cancelButton")
                     tryCompare(test.part("ordersCancelDialog"), "opened", true)
                     shoot("cancel")
                     test.part("ordersCancelDialog").close()
