@@ -553,8 +553,9 @@ Item {
             const shoot = name => {
                 waitForRendering(root)
                 wait(150)
-                verify(grabImage(root.Window.contentItem).save(dir + "/board-" + name + "-" + Theme.mode + "-"
-                                                              + I18n.lang + ".png"))
+                const file = dir + "/board-" + name + "-" + Theme.mode + "-" + I18n.lang + ".png"
+                // Throws when the file cannot be written.
+                grabImage(root.Window.contentItem).save(file)
             }
             for (const lang of ["en", "ar"]) {
                 for (const mode of ["light", "dark"]) {
@@ -576,7 +577,7 @@ Item {
                     shoot("nomatch")
                     screen.setQuery("", true)
                     screen.setFilter("Active")
-                    test.press(test.cards()[0].order._id, "cancelButton")
+                    screen.cancel(test.cards()[0].order)
                     tryCompare(test.part("ordersCancelDialog"), "opened", true)
                     shoot("cancel")
                     test.part("ordersCancelDialog").close()
