@@ -224,7 +224,7 @@ Item {
         function test_map_data() {
             return [
                 { tag: "numbers", location: { lat: 35.6971, lng: -0.6308 },
-                  link: "https://www.google.com/maps/search/?api=1&q=35.6971%2C-0.6308" },
+                  link: "https://maps.google.com/maps?q=35.6971%2C-0.6308" },
                 { tag: "a text latitude", location: { lat: "1&x=2", lng: 3 }, link: "" },
                 { tag: "numbers as text", location: { lat: "35.6", lng: "-0.6" }, link: "" },
                 { tag: "infinite", location: { lat: Infinity, lng: 3 }, link: "" },

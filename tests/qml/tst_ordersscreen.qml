@@ -569,7 +569,7 @@ Item {
                     }
                     root.width = 900
                     root.height = 596
-                    screen.setFilter("All")
+                    screen.setFilter("Completed")
                     test.waitForHistory()
                     shoot("history")
                     screen.setQuery("pizza", true)

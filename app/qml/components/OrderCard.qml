@@ -51,7 +51,7 @@ Card {
         const lng = location ? location.lng : undefined
         if (typeof lat !== "number" || typeof lng !== "number" || !isFinite(lat) || !isFinite(lng) || lat === 0)
             return ""
-        return "https://www.google.com/maps/search/?api=1&q=" + encodeURIComponent(String(lat) + "," + String(lng))
+        return "https://maps.google.com/maps?q=" + encodeURIComponent(String(lat) + "," + String(lng))
     }
 
     function text(value) {
