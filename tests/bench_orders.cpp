@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
@@ -37,6 +38,13 @@ struct Spread
     double p90 = 0;
     double max = 0;
 };
+
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 Spread spread(QList<double> ms)
 {
@@ -136,11 +144,12 @@ int main(int argc, char *argv[])
     const QByteArray bytes = answerBytes(QDateTime::currentMSecsSinceEpoch());
 
     const QJSValue ordersValue = engine.toScriptValue(orders);
-    QList<double> totals, model, parse, convert;
+    QList<double> totals, totalsCpu, model, parse, convert;
     int active = 0;
     int pending = 0;
     QElapsedTimer clock;
     for (int run = 0; run < kRuns + 20; ++run) {
+        const qint64 cpu = threadCpuNs();
         clock.start();
         // What the server client does with an answer's bytes before the model's handler runs.
         const QJsonDocument json = QJsonDocument::fromJson(bytes);
@@ -154,9 +163,11 @@ int main(int argc, char *argv[])
         active = ordersValue.property(QStringLiteral("active")).property(QStringLiteral("length")).toInt();
         pending = ordersValue.property(QStringLiteral("pendingCount")).toInt();
         const qint64 done = clock.nsecsElapsed();
+        const qint64 cpuDone = threadCpuNs() - cpu;
         if (run < 20)
             continue; // warm-up: the engine compiles the handler and the bindings on first use
         totals << done / 1e6;
+        totalsCpu << cpuDone / 1e6;
         parse << parsed / 1e6;
         convert << (arrived - parsed) / 1e6;
         model << (done - arrived) / 1e6;
@@ -164,6 +175,7 @@ int main(int argc, char *argv[])
 
     const Spread t = spread(totals);
     const Spread m = spread(model);
+    const Spread tc = spread(totalsCpu);
     const Spread pa = spread(parse);
     const Spread cv = spread(convert);
     std::printf("answer of %d live orders with %d queued changes (%d status steps, %d counter orders, %d dish "
@@ -172,6 +184,8 @@ int main(int argc, char *argv[])
     std::printf("  active: %d orders, pendingCount: %d\n", active, pending);
     std::printf("  from the bytes: median %.2f ms, p90 %.2f ms, max %.2f ms (target: under 2 ms)\n", t.median,
                 t.p90, t.max);
+    std::printf("  processor time of the same: median %.2f ms, p90 %.2f ms (the rest is waiting for the processor)\n",
+                tc.median, tc.p90);
     std::printf("  the model alone (handler and bindings): median %.2f ms, p90 %.2f ms, max %.2f ms\n", m.median,
                 m.p90, m.max);
     std::printf("  of which JSON parse: median %.2f ms; conversion for the engine: median %.2f ms\n", pa.median,

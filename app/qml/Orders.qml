@@ -109,10 +109,6 @@ QtObject {
         return order && order.source ? String(order.source) : "online"
     }
 
-    function isLive(order) {
-        return order.status !== "Completed" && order.status !== "Cancelled"
-    }
-
     function needsConfirm(order) {
         return !!order && root.sourceOf(order) === "online" && order.status === "Pending" && !order.confirmedAt
     }
@@ -141,7 +137,8 @@ QtObject {
     }
 
     // Takes one poll answer: the new list, what it tells of new and confirmed orders, one chime at most.
-    // Runs on every answer over the whole list: plain loops, and the maps are copied only on a change.
+    // Runs on every answer over the whole list: indexed loops (a for-of loop costs the engine about
+    // 300 times as much per element), and the maps are copied only on a change.
     function take(result) {
         if (!result || !result.ok)
             return
@@ -152,10 +149,10 @@ QtObject {
         const wasLoaded = root.loaded
         const seen = root.seenIds
         const waiting = root.waitingIds
-        const own = root.ownIds
+        const sentHere = root.ownIds
         const confirmedHere = root.ownConfirmed
         const standaloneKitchen = root.kitchenOnlyViews > 0
-        const has = root.has
+        const own = Object.prototype.hasOwnProperty
         const nextWaiting = {}
         let unseen = null
         let fresh = false
@@ -168,10 +165,10 @@ QtObject {
             const waits = root.needsConfirm(order)
             if (waits)
                 nextWaiting[id] = true
-            else if (wasLoaded && has(waiting, id) && !has(confirmedHere, id) && order.status !== "Cancelled")
+            else if (wasLoaded && own.call(waiting, id) && !own.call(confirmedHere, id) && order.status !== "Cancelled")
                 confirmedElsewhere = true
-            const isNew = !has(seen, id)
-            if (order.status === "Pending" && wasLoaded && isNew && !has(own, id) && !(standaloneKitchen && waits))
+            const isNew = !own.call(seen, id)
+            if (order.status === "Pending" && wasLoaded && isNew && !own.call(sentHere, id) && !(standaloneKitchen && waits))
                 fresh = true
             if (isNew && id !== undefined && id !== null)
                 (unseen || (unseen = [])).push(id)
@@ -192,9 +189,10 @@ QtObject {
             }
             const now = Date.now()
             const kept = {}
-            for (const id of recalledIds) {
+            for (let i = 0; i < recalledIds.length; ++i) {
+                const id = recalledIds[i]
                 const entry = root.recalled[id]
-                if (!has(listed, id) && now - entry.at <= root.recallMs)
+                if (!own.call(listed, id) && now - entry.at <= root.recallMs)
                     kept[id] = entry
             }
             if (Object.keys(kept).length !== recalledIds.length)
@@ -211,7 +209,8 @@ QtObject {
     // Order id -> the status of its newest queued step.
     function statusOverridesOf(queue) {
         const map = {}
-        for (const op of queue) {
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
             if (op.kind === "orderStatus")
                 map[op.orderId] = op.status
         }
@@ -222,7 +221,8 @@ QtObject {
     // without a value (queued by an earlier version; the server flips the dish).
     function menuOverridesOf(queue) {
         const map = {}
-        for (const op of queue) {
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
             if (op.kind !== "menuToggle")
                 continue
             const id = op.itemId
@@ -240,7 +240,8 @@ QtObject {
 
     // The first queued open or close (the one being sent, when one is), else null.
     function pendingOpenOf(queue) {
-        for (const op of queue) {
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
             if (op.kind === "storeOpen")
                 return op.isOpen === true
         }
@@ -250,7 +251,8 @@ QtObject {
     // The queued counter orders as order records, made from their meta.
     function localOrdersOf(queue, overrides) {
         const list = []
-        for (const op of queue) {
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
             if (op.kind !== "counterOrder")
                 continue
             const order = Object.assign({}, op.meta)
@@ -266,15 +268,16 @@ QtObject {
     // statuses, closed ones dropped, newest first. Orders without a readable `createdAt` go last;
     // equal times are ordered by id. The server answers newest first, so its part is only checked
     // and sorted when it is out of order, then merged with the few local and recalled orders.
+    // Sort keys live in plain arrays beside the orders: the engine makes objects slowly.
     function merge(server, locals, back, overrides) {
-        const has = root.has
+        const own = Object.prototype.hasOwnProperty
         const times = root.parsedTimes
         if (times[""] > 4096) {
-            for (const key of Object.keys(times))
-                delete times[key]
+            const keys = Object.keys(times)
+            for (let i = 0; i < keys.length; ++i)
+                delete times[keys[i]]
             times[""] = 0
         }
-        const anyOverride = Object.keys(overrides).length > 0
         const listed = {}
         const backIds = Object.keys(back)
         if (backIds.length > 0) {
@@ -283,56 +286,58 @@ QtObject {
                     listed[server[i]._id] = true
             }
         }
-        const extra = []
-        for (let i = 0; i < locals.length; ++i) {
-            if (root.isLive(locals[i]))
-                extra.push(root.sortRow(locals[i], times))
-        }
-        for (const id of backIds) {
-            if (has(listed, id))
+        const extra = { orders: [], at: [], id: [] }
+        for (let i = 0; i < locals.length; ++i)
+            root.addRow(extra, locals[i], times)
+        for (let k = 0; k < backIds.length; ++k) {
+            const id = backIds[k]
+            if (own.call(listed, id))
                 continue
             const copy = Object.assign({}, back[id].order)
-            if (has(overrides, id))
+            if (own.call(overrides, id))
                 copy.status = overrides[id]
             copy.unsynced = true
-            if (root.isLive(copy))
-                extra.push(root.sortRow(copy, times))
+            root.addRow(extra, copy, times)
         }
-        const rows = []
-        let sorted = true
+        const anyOverride = Object.keys(overrides).length > 0
+        const rows = { orders: [], at: [], id: [] }
         for (let i = 0; i < server.length; ++i) {
             let order = server[i]
             if (!order)
                 continue
-            if (anyOverride && order._id !== undefined && has(overrides, order._id)) {
+            if (anyOverride && order._id !== undefined && own.call(overrides, order._id)) {
                 order = Object.assign({}, order)
                 order.status = overrides[order._id]
                 order.unsynced = true
             }
-            if (order.status === "Completed" || order.status === "Cancelled")
-                continue
-            const row = root.sortRow(order, times)
-            if (sorted && rows.length > 0 && root.newerFirst(rows[rows.length - 1], row) > 0)
-                sorted = false
-            rows.push(row)
+            root.addRow(rows, order, times)
         }
-        if (!sorted)
-            rows.sort(root.newerFirst)
-        extra.sort(root.newerFirst)
+        root.sortRows(rows)
+        root.sortRows(extra)
         const out = []
         let i = 0
         let j = 0
-        while (i < extra.length || j < rows.length) {
-            if (j >= rows.length || (i < extra.length && root.newerFirst(extra[i], rows[j]) <= 0))
-                out.push(extra[i++].order)
+        const n = extra.orders.length
+        const m = rows.orders.length
+        while (i < n && j < m) {
+            const a = extra.at[i]
+            const b = rows.at[j]
+            if (a > b || (a === b && extra.id[i] <= rows.id[j]))
+                out.push(extra.orders[i++])
             else
-                out.push(rows[j++].order)
+                out.push(rows.orders[j++])
         }
+        while (i < n)
+            out.push(extra.orders[i++])
+        while (j < m)
+            out.push(rows.orders[j++])
         return out
     }
 
-    // An order with its sort keys; parsed times are kept for the next answers.
-    function sortRow(order, times) {
+    // Adds a live order with its sort keys; parsed times are kept for the next answers.
+    function addRow(rows, order, times) {
+        if (!order || order.status === "Completed" || order.status === "Cancelled")
+            return
         const text = order.createdAt
         let at = -Infinity
         if (text) {
@@ -344,13 +349,33 @@ QtObject {
                 times[""] += 1
             }
         }
-        return { order: order, at: at, id: order._id === undefined || order._id === null ? "" : String(order._id) }
+        const id = order._id
+        rows.orders.push(order)
+        rows.at.push(at)
+        rows.id.push(typeof id === "string" ? id : id === undefined || id === null ? "" : String(id))
     }
 
-    function newerFirst(a, b) {
-        if (a.at !== b.at)
-            return a.at > b.at ? -1 : 1
-        return a.id < b.id ? -1 : a.id > b.id ? 1 : 0
+    // Puts rows newest first (ties by id), sorting only when they are out of order.
+    function sortRows(rows) {
+        const at = rows.at
+        const id = rows.id
+        let sorted = true
+        for (let i = 1; i < at.length && sorted; ++i)
+            sorted = at[i - 1] > at[i] || (at[i - 1] === at[i] && id[i - 1] <= id[i])
+        if (sorted)
+            return
+        const index = []
+        for (let i = 0; i < at.length; ++i)
+            index.push(i)
+        index.sort(function (a, b) {
+            if (at[a] !== at[b])
+                return at[a] > at[b] ? -1 : 1
+            return id[a] < id[b] ? -1 : id[a] > id[b] ? 1 : 0
+        })
+        const orders = rows.orders
+        rows.orders = index.map(k => orders[k])
+        rows.at = index.map(k => at[k])
+        rows.id = index.map(k => id[k])
     }
 
     // Order numbers
@@ -381,7 +406,9 @@ QtObject {
         const now = Date.now()
         const cutoff = now - 12 * 3600 * 1000
         const next = {}
-        for (const id of Object.keys(root.aliases)) {
+        const ids = Object.keys(root.aliases)
+        for (let i = 0; i < ids.length; ++i) {
+            const id = ids[i]
             const entry = root.aliases[id]
             if (entry && typeof entry.at === "number" && entry.at > cutoff)
                 next[id] = entry

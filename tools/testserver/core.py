@@ -16,12 +16,16 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 class Reply:
     """One answer: status, JSON payload (or raw bytes) and extra headers."""
 
-    def __init__(self, status=200, body=None, headers=None, raw=None, content_type="application/json"):
+    def __init__(self, status=200, body=None, headers=None, raw=None, content_type="application/json",
+                 stream=None):
         self.status = status
         self.body = body
         self.headers = headers or {}
         self.raw = raw
         self.content_type = content_type
+        # (chunk, count): the chunk sent count times without a Content-Length, the end of the
+        # answer marked by closing the connection; the log entry counts the bytes "sent".
+        self.stream = stream
 
     def payload(self):
         if self.raw is not None:
@@ -224,7 +228,29 @@ class Handler(BaseHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError):  # the client went away: nothing to answer
             self.close_connection = True
 
+    def _write_stream(self, reply):
+        chunk, count = reply.stream
+        self.close_connection = True
+        self.send_response(reply.status)
+        self.send_header("Content-Type", reply.content_type)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        sent = 0
+        try:
+            for _ in range(count):
+                self.wfile.write(chunk)
+                sent += len(chunk)
+        except (BrokenPipeError, ConnectionResetError):
+            if self.log_entry is not None:
+                with self.server.app.state.lock:
+                    self.log_entry["cut"] = True
+        if self.log_entry is not None:
+            with self.server.app.state.lock:
+                self.log_entry["sent"] = sent
+
     def _write(self, reply):
+        if reply.stream is not None:
+            return self._write_stream(reply)
         data = reply.payload()
         self.send_response(reply.status)
         if data or reply.raw is not None:
