@@ -710,6 +710,18 @@ QtObject {
         return html + "</p></div>"
     }
 
+    // The receipt's item row in big type without the amount. Its empty amount cell is held narrow and
+    // its quantity kept on one line: otherwise rich text hands the empty cell a share of the width
+    // and, on 58 mm paper, breaks dish names inside words and puts the "×" under the quantity.
+    function kitchenItem(qty, name) {
+        const quantity = "<b>" + qty + "</b>×</td>"
+        if (I18n.rtl)
+            return "<tr><td align='left' width='1%'>&nbsp;</td><td align='right'><b>" + name
+                    + "</b></td><td align='right' width='12%' style='white-space:nowrap'>" + quantity + "</tr>"
+        return "<tr><td align='left' width='12%' style='white-space:nowrap'>" + quantity + "<td align='left'><b>" + name
+                + "</b></td><td align='right' width='1%'>&nbsp;</td></tr>"
+    }
+
     function kitchenHtml(order, number) {
         const e = I18n.ticketEsc
         const o = order || {}
@@ -736,7 +748,7 @@ QtObject {
 
         html += "<hr><table width='100%' cellpadding='2' style='font-size:13pt'>"
         for (const item of (Array.isArray(o.items) ? o.items : [])) {
-            html += I18n.ticketItem("<b>" + e(item.quantity) + "</b>", "<b>" + e(item.itemName) + "</b>", "")
+            html += root.kitchenItem(e(item.quantity), e(item.itemName))
             for (const part of root.notesOf(item)) {
                 // Extras' prices are for the receipt: "Fromage (+100 DA)" reads Fromage here.
                 const dish = e(part.replace(/\s*\(\+[^)]*\)/g, ""))

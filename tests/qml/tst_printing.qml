@@ -154,4 +154,40 @@ TestCase {
         verify(receipt.indexOf("<b>1,250 DA</b>") > 0)
         verify(receipt.indexOf("<b>Yacine</b>") > 0)
     }
+
+    // Both tickets of the sample and of a delivery on both paper widths, in both directions: each a
+    // PDF named after what it shows, for a person to look at (run by hand with a HOME to keep).
+    function test_rollPaper_data() {
+        const rows = []
+        for (const lang of ["ar", "en"]) {
+            for (const mm of [80, 58])
+                rows.push({ tag: lang + " " + mm + " mm", lang: lang, mm: mm })
+        }
+        return rows
+    }
+
+    function test_rollPaper(data) {
+        I18n.setLang(data.lang)
+        const delivery = {
+            _id: "65f1a2b3c4d5e6f7a8d4e5f6", dailyNo: 23, source: "phone", type: "delivery", table: "",
+            createdAt: "2025-03-14T18:40:00.000Z", createdBy: "Amina Haddad",
+            customerName: "Mehdi Ben Ouali", customerPhone: "0661 21 00 00", pickupTime: "20:15",
+            address: "5 Boulevard de la Soummam, Oran",
+            items: [{ itemName: "Pizza Margherita", price: 1050, quantity: 2,
+                      customNotes: "Size: L | Sauces: Harissa, Algérienne | Extras: Fromage (+100 DA)" },
+                    { itemName: "Tacos poulet", price: 600, quantity: 1, customNotes: "Note: sans oignons" },
+                    { itemName: "Limonade 33cl", price: 100, quantity: 3, customNotes: "" }],
+            deliveryFee: 150, totalPrice: 3150
+        }
+        const tickets = [["sample", Orders.sampleOrder(), "#TEST"], ["delivery", delivery, Orders.displayNo(delivery)]]
+        for (const [name, order, number] of tickets) {
+            const stem = name + "-" + data.lang + "-" + data.mm
+            for (const [kind, html] of [["receipt", Orders.receiptHtml(order, number)],
+                                        ["kitchen", Orders.kitchenHtml(order, number)]]) {
+                const result = Desktop.printReceipt(html, "pdf", kind + "-" + stem, false, data.mm)
+                verify(result.ok, result.error)
+                compare(head(result.pdfPath), "%PDF-")
+            }
+        }
+    }
 }
