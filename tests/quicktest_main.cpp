@@ -190,6 +190,12 @@ public slots:
         qmlRegisterSingletonInstance("ZanvoTest", 1, 0, "TestSystem", &m_system);
     }
 
+    void cleanupTestCase()
+    {
+        for (const auto *scheme : {"tel", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
 private:
     LoggingNetworkFactory m_networkFactory;
     TestServer m_server;

@@ -43,7 +43,8 @@ Item {
         // Every descendant of `item` with this object name, in tree order.
         function parts(item, name) {
             let found = []
-            for (const child of item.children) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
                 if (child.objectName === name)
                     found.push(child)
                 found = found.concat(test.parts(child, name))
@@ -223,7 +224,7 @@ Item {
         function test_map_data() {
             return [
                 { tag: "numbers", location: { lat: 35.6971, lng: -0.6308 },
-                  link: "https://www.google.com/maps/search/?api=1&q=35.6971%2C-0.6308" },
+                  link: "https://maps.google.com/maps?q=35.6971%2C-0.6308" },
                 { tag: "a text latitude", location: { lat: "1&x=2", lng: 3 }, link: "" },
                 { tag: "numbers as text", location: { lat: "35.6", lng: "-0.6" }, link: "" },
                 { tag: "infinite", location: { lat: Infinity, lng: 3 }, link: "" },
@@ -272,8 +273,15 @@ Item {
             compare(lines.length, 3)
             compare(findChild(lines[0], "quantity").text, "3×")
             compare(findChild(lines[0], "amount").text, "1,350 DA")
-            const notes = lines.map(line => findChild(line, "itemTexts").children
-                                    .filter(child => child.text !== undefined).map(child => child.text))
+            const notes = lines.map(line => {
+                const texts = findChild(line, "itemTexts").children
+                const found = []
+                for (let i = 0; i < texts.length; ++i) {
+                    if (texts[i].text !== undefined)
+                        found.push(texts[i].text)
+                }
+                return found
+            })
             compare(notes, [["Chawarma", "Sans oignons", "Harissa"], ["Thé"], ["Crêpe", "a", "", "b"]])
             // The empty part still takes a line.
             const crepe = findChild(lines[2], "itemTexts")

@@ -51,7 +51,7 @@ Card {
         const lng = location ? location.lng : undefined
         if (typeof lat !== "number" || typeof lng !== "number" || !isFinite(lat) || !isFinite(lng) || lat === 0)
             return ""
-        return "https://www.google.com/maps/search/?api=1&q=" + encodeURIComponent(String(lat) + "," + String(lng))
+        return "https://maps.google.com/maps?q=" + encodeURIComponent(String(lat) + "," + String(lng))
     }
 
     function text(value) {
@@ -205,7 +205,7 @@ Card {
                 Label {
                     objectName: "customer"
                     width: root.textWidth - 23
-                    text: [root.name, root.phone].filter(part => part !== "").join("  ·  ")
+                    text: root.name !== "" && root.phone !== "" ? root.name + "  ·  " + root.phone : root.name + root.phone
                     color: Theme.text
                     font.pixelSize: Theme.fontBase
                     font.weight: Font.Medium
@@ -505,6 +505,8 @@ Card {
         property string iconName: ""
         property string label: ""
 
+        // Only the entry that says so takes the free width (a layout would fill from its label).
+        Layout.fillWidth: false
         spacing: 5
 
         Icon {

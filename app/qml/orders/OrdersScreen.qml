@@ -179,7 +179,8 @@ Rectangle {
     }
 
     Shortcut {
-        sequences: [StandardKey.Find]
+        // The find key of Windows, where the program runs.
+        sequence: "Ctrl+F"
         enabled: root.visible && root.historyFilter && !Session.offline
         onActivated: {
             search.focusInput()
