@@ -214,6 +214,7 @@ Item {
             dialog.open()
             tryCompare(dialog, "opened", true)
             compare(test.rows(dialog), 2)
+            compare(test.find(dialog.contentItem, "syncProblemsScrollBar"), null, "no scroll bar while all rows fit")
             compare(test.find(dialog.contentItem, "problemWhy").text, "Server error, please try again")
             mouseClick(test.find(dialog.contentItem, "problemDiscard"))
             compare(test.box.failedCount, 1)

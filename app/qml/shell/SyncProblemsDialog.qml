@@ -44,7 +44,7 @@ AppDialog {
         model: root.box.failed
         ScrollBar.vertical: ScrollBar {
             objectName: "syncProblemsScrollBar"
-            policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            policy: list.contentHeight > list.height + 0.5 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
         delegate: Item {
