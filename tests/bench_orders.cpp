@@ -3,6 +3,7 @@
 // `Orders.active` and `Orders.pendingCount` are worked out. The answer goes the road a real one takes:
 // JSON parse, conversion for the engine, the model's handler, the bindings that follow. Run it with
 // its own empty home, for example:  tests/run-isolated.sh build/tests/bench_orders
+#include "benchstats.h"
 #include "outbox.h"
 #include "session.h"
 
@@ -17,12 +18,14 @@
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
+
+using bench::spread;
+using bench::Spread;
+using bench::threadCpuNs;
 
 namespace {
 
@@ -31,26 +34,6 @@ constexpr int kStatusSteps = 70;
 constexpr int kCounterOrders = 20;
 constexpr int kDishToggles = 10;
 constexpr int kRuns = 300;
-
-struct Spread
-{
-    double median = 0;
-    double p90 = 0;
-    double max = 0;
-};
-
-qint64 threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-Spread spread(QList<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {ms.at(ms.size() / 2), ms.at(ms.size() * 9 / 10), ms.last()};
-}
 
 QString orderId(int i)
 {
