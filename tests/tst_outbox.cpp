@@ -76,10 +76,13 @@ QString statusPath(const QString &order)
     return QStringLiteral("/api/orders/") + order + QStringLiteral("/status");
 }
 
+// A walk-in order of the demo's soup, as the point of sale sends it; the server prices it.
 QJsonObject counterOrder(int quantity = 1)
 {
-    return {{"items", QJsonArray{QJsonObject{{"itemName", "Chorba frik"}, {"price", 350}, {"quantity", quantity}}}},
-            {"type", "pickup"}};
+    return {{"source", "counter"},
+            {"lang", "en"},
+            {"items", QJsonArray{QJsonObject{{"menuItemId", "m-05"}, {"quantity", quantity}, {"sauces", QJsonArray()},
+                                             {"extras", QJsonArray()}, {"notes", ""}}}}};
 }
 
 // One call of add in a folding table.
@@ -899,9 +902,12 @@ private slots:
 
         sendStep();
         QCOMPARE(m_outbox->pendingCount(), 0);
-        const QJsonArray orders = m_server.state()["orders"].toArray();
-        QCOMPARE(orders.size(), 1);
-        QCOMPARE(orders[0]["status"].toString(), QStringLiteral("Preparing"));
+        QStringList statuses;
+        for (const QJsonValue order : m_server.state()["orders"].toArray()) {
+            if (order["_id"].toString() == serverId)
+                statuses << order["status"].toString();
+        }
+        QCOMPARE(statuses, QStringList{QStringLiteral("Preparing")});
         QCOMPARE(requestsTo(statusPath(serverId)).size(), 1);
     }
 
@@ -918,8 +924,7 @@ private slots:
         QSignalSpy done(m_outbox, &Outbox::done);
         sendStep();
         QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.at(0), (QVariantList{temp, QStringLiteral("counterOrder"),
-                                             QStringLiteral("The order has no items")}));
+        QCOMPARE(failed.at(0), (QVariantList{temp, QStringLiteral("counterOrder"), QStringLiteral("Cart is empty")}));
         QCOMPARE(m_outbox->failedCount(), 1);
         QCOMPARE(m_outbox->failed().first().toMap()["tempId"].toString(), temp);
         QCOMPARE(m_outbox->pendingCount(), 1);
@@ -928,7 +933,7 @@ private slots:
         QCOMPARE(done.count(), 0);
         const QJsonObject file = readQueue();
         QCOMPARE(file["ops"].toArray().size(), 1);
-        QCOMPARE(file["failed"].toArray().first()["error"].toString(), QStringLiteral("The order has no items"));
+        QCOMPARE(file["failed"].toArray().first()["error"].toString(), QStringLiteral("Cart is empty"));
     }
 
     void refusals_data()
