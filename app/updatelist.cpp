@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace updatelist {
@@ -64,18 +66,67 @@ qint64 sizeOf(const QJsonValue &value)
     return static_cast<qint64>(truncated);
 }
 
+// Names Windows keeps for devices, in any letter case and with any extension ("nul.txt"): a file
+// of that name cannot be created.
+bool deviceName(const QString &piece)
+{
+    static const QStringList names { QStringLiteral("con"), QStringLiteral("prn"), QStringLiteral("aux"),
+        QStringLiteral("nul"), QStringLiteral("conin$"), QStringLiteral("conout$") };
+    QString base = piece.section(QLatin1Char('.'), 0, 0).toLower();
+    while (base.endsWith(QLatin1Char(' ')))
+        base.chop(1);
+    if (names.contains(base))
+        return true;
+    // COM1 to COM9 and LPT1 to LPT9, also with the superscript digits 1, 2 and 3.
+    static const QString digits = QStringLiteral("123456789\u00b9\u00b2\u00b3");
+    return base.size() == 4 && (base.startsWith(QLatin1String("com")) || base.startsWith(QLatin1String("lpt")))
+           && digits.contains(base.at(3));
+}
+
+// Control characters and the characters Windows refuses in a file name.
+bool badCharacter(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("<>\"|?*").contains(c);
+}
+
+// The program also runs on Windows, whose file names ignore letter case and drop trailing dots and
+// spaces: the list's own file, the staging folder and the kept previous copies are compared
+// without regard to case, and every name Windows would read as another one is refused.
 bool pathAllowed(const QString &path)
 {
+    const auto is = [&path](const char *name) { return path.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     if (path.isEmpty() || path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char(':'))
-        || path.startsWith(QLatin1Char('/')) || path == QLatin1String(kList)
-        || path.startsWith(QLatin1String("_update/")) || path.endsWith(QLatin1String(".old")))
+        || path.startsWith(QLatin1Char('/')) || is(kList) || is("_update")
+        || path.startsWith(QLatin1String("_update/"), Qt::CaseInsensitive)
+        || path.endsWith(QLatin1String(".old"), Qt::CaseInsensitive))
+        return false;
+    if (std::any_of(path.cbegin(), path.cend(), badCharacter))
         return false;
     const QStringList pieces = path.split(QLatin1Char('/'), Qt::KeepEmptyParts);
     for (const QString &piece : pieces) {
-        if (piece.isEmpty() || piece == QLatin1String(".") || piece == QLatin1String(".."))
+        // "." and ".." end in a dot too.
+        if (piece.isEmpty() || piece.endsWith(QLatin1Char('.')) || piece.endsWith(QLatin1Char(' '))
+            || deviceName(piece))
             return false;
     }
     return true;
+}
+
+// Whether one path of the list is a folder of another ("a" and "a/b", in any letter case): no
+// swap could put both in place.
+bool fileUnderFile(const QList<Updater::File> &files)
+{
+    QSet<QString> paths;
+    for (const Updater::File &file : files)
+        paths.insert(file.path.toLower());
+    for (const QString &path : std::as_const(paths)) {
+        for (qsizetype slash = path.indexOf(QLatin1Char('/')); slash >= 0;
+             slash = path.indexOf(QLatin1Char('/'), slash + 1)) {
+            if (paths.contains(path.left(slash)))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool fileAllowed(const Updater::File &file)
@@ -83,13 +134,27 @@ bool fileAllowed(const Updater::File &file)
     return pathAllowed(file.path) && shaRe().match(QString::fromLatin1(file.sha256)).hasMatch() && file.size >= 0;
 }
 
+// The bytes of a list file; nothing when it cannot be read or is longer than kMaxListSize.
+std::optional<QByteArray> readListBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(kMaxListSize + 1);
+    if (bytes.size() > kMaxListSize)
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace
 
 std::optional<List> parseList(const QByteArray &bytes, const QByteArray &publicKey)
 {
     const QJsonObject outer = QJsonDocument::fromJson(bytes).object();
-    const auto manifest = strictBase64(outer.value(QLatin1String("manifest")));
-    const auto signature = strictBase64(outer.value(QLatin1String("signature")));
+    const QJsonValue manifestText = outer.value(QLatin1String("manifest"));
+    const QJsonValue signatureText = outer.value(QLatin1String("signature"));
+    const auto manifest = strictBase64(manifestText);
+    const auto signature = strictBase64(signatureText);
     if (!manifest || !signature || signature->size() != kSignatureSize
         || !signatureValid(*manifest, *signature, publicKey)) {
         qWarning("%s", kNotSigned);
@@ -118,17 +183,24 @@ std::optional<List> parseList(const QByteArray &bytes, const QByteArray &publicK
         }
         list.files.append(file);
     }
+    if (fileUnderFile(list.files)) {
+        qWarning("%s", kBadFile);
+        return std::nullopt;
+    }
     if (list.files.isEmpty())
         return std::nullopt;
+    list.document = QJsonDocument(QJsonObject { { QLatin1String("manifest"), manifestText },
+                                      { QLatin1String("signature"), signatureText } })
+                        .toJson(QJsonDocument::Compact);
     return list;
 }
 
 std::optional<List> readList(const QString &path, const QByteArray &publicKey)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = readListBytes(path);
+    if (!bytes)
         return std::nullopt;
-    return parseList(file.readAll(), publicKey);
+    return parseList(*bytes, publicKey);
 }
 
 int compareVersions(const QString &a, const QString &b)

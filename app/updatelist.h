@@ -15,17 +15,24 @@ namespace updatelist {
 inline constexpr char kList[] = "zanvo-update.json";
 // The only application a list may name.
 inline constexpr char kApp[] = "zanvo-desktop";
+// The most bytes an update list may take, from the server or on disk. A list of a few thousand
+// files takes well under 1 MiB; anything longer is refused unread.
+inline constexpr qint64 kMaxListSize = 4 * 1024 * 1024;
 
 struct List {
     QString version;
     QList<Updater::File> files; // in the manifest's order, never empty
+    // The list as the program keeps it: its "manifest" and "signature" alone, whatever else the
+    // document carried.
+    QByteArray document;
 };
 
 // Verifies and reads a list: strict base64, an ECDSA P-256 signature over the manifest bytes
 // by publicKey (X then Y, 64 bytes), the application, the version and every file entry.
 // Nothing when any of it fails; a refused list is logged with one warning.
 std::optional<List> parseList(const QByteArray &bytes, const QByteArray &publicKey);
-// The file read whole and parsed; nothing (and no log line) when it cannot be read.
+// The file read whole and parsed; nothing (and no log line) when it cannot be read or is longer
+// than kMaxListSize.
 std::optional<List> readList(const QString &path, const QByteArray &publicKey);
 
 // -1, 0 or 1 as a is below, equal to or above b ("1.2" equals "1.2.0", "1.10" is above "1.9").

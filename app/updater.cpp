@@ -33,6 +33,8 @@ constexpr int kListTimeoutMs = 30000;
 constexpr int kFileTimeoutMs = 300000;
 
 constexpr char kTooLarge[] = "the download is larger than the file's listed size";
+constexpr char kListTooLarge[] = "Updater: the update list is larger than 4 MiB";
+static_assert(kMaxListSize == 4 * 1024 * 1024, "the warning names the cap");
 
 QString installedPath(const QString &programDir, const QString &path)
 {
@@ -156,14 +158,41 @@ void Updater::check()
     QNetworkRequest request(m_listUrl);
     request.setTransferTimeout(kListTimeoutMs);
     QNetworkReply *reply = m_network.get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+
+    // Taken in as it arrives, and never more than a list may take: a longer answer (announced or
+    // streamed) is dropped at once and counts as an invalid list.
+    reply->setReadBufferSize(kMaxListSize + 1);
+    auto download = std::make_shared<Download>();
+    const auto take = [reply, download] {
+        if (download->tooLarge)
+            return; // dropped already
+        const QByteArray chunk = reply->readAll();
+        if (!successful(reply))
+            return; // an error answer's text is not the list
+        if (chunk.size() > kMaxListSize - download->body.size() || announcedSize(reply) > kMaxListSize) {
+            download->tooLarge = true;
+            download->body.clear();
+            reply->abort();
+            return;
+        }
+        download->body.append(chunk);
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, take);
+    connect(reply, &QNetworkReply::readyRead, this, take);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, download, take] {
         reply->deleteLater();
+        take();
+        if (download->tooLarge) {
+            qWarning("%s", kListTooLarge);
+            setStatus(QStringLiteral("error"), QString());
+            return;
+        }
         if (reply->error() != QNetworkReply::NoError) {
             qWarning("Updater: no update list: %s", qPrintable(reply->errorString()));
             setStatus(QStringLiteral("error"), QString());
             return;
         }
-        onList(reply->readAll(), reply->url());
+        onList(download->body, reply->url());
     });
 }
 
@@ -190,7 +219,9 @@ void Updater::onList(const QByteArray &bytes, const QUrl &url)
         deleteStage(m_programDir);
     }
 
-    if (!writeFile(stage + QLatin1Char('/') + QLatin1String(kList), bytes)) {
+    // Only what the program reads is kept: the staged list becomes the installed one, read at
+    // every start.
+    if (!writeFile(stage + QLatin1Char('/') + QLatin1String(kList), list->document)) {
         setStatus(QStringLiteral("error"), QString());
         return;
     }
@@ -284,12 +315,7 @@ bool Updater::applyStaged(const QString &programDir, const QByteArray &publicKey
     if (!installed)
         return false;
 
-    QByteArray stagedBytes;
-    QFile stagedFile(stage + QLatin1Char('/') + QLatin1String(kList));
-    if (stagedFile.open(QIODevice::ReadOnly))
-        stagedBytes = stagedFile.readAll();
-    stagedFile.close();
-    const auto staged = parseList(stagedBytes, publicKey);
+    const auto staged = readList(stage + QLatin1Char('/') + QLatin1String(kList), publicKey);
     if (!staged || compareVersions(staged->version, installed->version) <= 0) {
         deleteStage(programDir);
         return false;
@@ -333,7 +359,7 @@ bool Updater::applyStaged(const QString &programDir, const QByteArray &publicKey
         done.append({ to, existed });
     }
 
-    if (!writeFile(installedPath(programDir, QLatin1String(kList)), stagedBytes)) {
+    if (!writeFile(installedPath(programDir, QLatin1String(kList)), staged->document)) {
         rollBack(done);
         deleteStage(programDir);
         return false;

@@ -3,6 +3,7 @@
 // `Orders.active` and `Orders.pendingCount` are worked out. The answer goes the road a real one takes:
 // JSON parse, conversion for the engine, the model's handler, the bindings that follow. Run it with
 // its own empty home, for example:  tests/run-isolated.sh build/tests/bench_orders
+#include "benchstats.h"
 #include "outbox.h"
 #include "session.h"
 
@@ -17,10 +18,14 @@
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
+
+using bench::spread;
+using bench::Spread;
+using bench::threadCpuNs;
 
 namespace {
 
@@ -29,19 +34,6 @@ constexpr int kStatusSteps = 70;
 constexpr int kCounterOrders = 20;
 constexpr int kDishToggles = 10;
 constexpr int kRuns = 300;
-
-struct Spread
-{
-    double median = 0;
-    double p90 = 0;
-    double max = 0;
-};
-
-Spread spread(QList<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {ms.at(ms.size() / 2), ms.at(ms.size() * 9 / 10), ms.last()};
-}
 
 QString orderId(int i)
 {
@@ -112,9 +104,16 @@ int main(int argc, char *argv[])
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    auto *session = engine.singletonInstance<Session *>(qmlTypeId("Zanvo", 1, 0, "Session"));
-    QObject *orders = engine.singletonInstance<QJSValue>(qmlTypeId("Zanvo", 1, 0, "Orders")).toQObject();
+    // The module's types are registered when a document first imports it.
+    QQmlComponent probe(&engine);
+    probe.setData("import QtQml\nimport Zanvo\nQtObject { readonly property var session: Session; "
+                  "readonly property var orders: Orders }",
+                  QUrl(QStringLiteral("bench.qml")));
+    std::unique_ptr<QObject> holder(probe.create());
+    auto *session = holder ? qvariant_cast<Session *>(holder->property("session")) : nullptr;
+    QObject *orders = holder ? qvariant_cast<QObject *>(holder->property("orders")) : nullptr;
     if (!session || !orders) {
+        std::fprintf(stderr, "%s\n", qPrintable(probe.errorString()));
         std::fprintf(stderr, "the module's singletons did not load\n");
         return 1;
     }
@@ -128,14 +127,16 @@ int main(int argc, char *argv[])
     const QByteArray bytes = answerBytes(QDateTime::currentMSecsSinceEpoch());
 
     const QJSValue ordersValue = engine.toScriptValue(orders);
-    QList<double> totals, model;
+    QList<double> totals, totalsCpu, model, parse, convert;
     int active = 0;
     int pending = 0;
     QElapsedTimer clock;
     for (int run = 0; run < kRuns + 20; ++run) {
+        const qint64 cpu = threadCpuNs();
         clock.start();
         // What the server client does with an answer's bytes before the model's handler runs.
         const QJsonDocument json = QJsonDocument::fromJson(bytes);
+        const qint64 parsed = clock.nsecsElapsed();
         QJSValue answer = engine.newObject();
         answer.setProperty(QStringLiteral("ok"), true);
         answer.setProperty(QStringLiteral("status"), 200);
@@ -145,21 +146,32 @@ int main(int argc, char *argv[])
         active = ordersValue.property(QStringLiteral("active")).property(QStringLiteral("length")).toInt();
         pending = ordersValue.property(QStringLiteral("pendingCount")).toInt();
         const qint64 done = clock.nsecsElapsed();
+        const qint64 cpuDone = threadCpuNs() - cpu;
         if (run < 20)
             continue; // warm-up: the engine compiles the handler and the bindings on first use
         totals << done / 1e6;
+        totalsCpu << cpuDone / 1e6;
+        parse << parsed / 1e6;
+        convert << (arrived - parsed) / 1e6;
         model << (done - arrived) / 1e6;
     }
 
     const Spread t = spread(totals);
     const Spread m = spread(model);
+    const Spread tc = spread(totalsCpu);
+    const Spread pa = spread(parse);
+    const Spread cv = spread(convert);
     std::printf("answer of %d live orders with %d queued changes (%d status steps, %d counter orders, %d dish "
                 "toggles), %d runs\n",
                 kOrders, outbox->pendingCount(), kStatusSteps, kCounterOrders, kDishToggles, kRuns);
     std::printf("  active: %d orders, pendingCount: %d\n", active, pending);
     std::printf("  from the bytes: median %.2f ms, p90 %.2f ms, max %.2f ms (target: under 2 ms)\n", t.median,
                 t.p90, t.max);
+    std::printf("  processor time of the same: median %.2f ms, p90 %.2f ms (the rest is waiting for the processor)\n",
+                tc.median, tc.p90);
     std::printf("  the model alone (handler and bindings): median %.2f ms, p90 %.2f ms, max %.2f ms\n", m.median,
                 m.p90, m.max);
+    std::printf("  of which JSON parse: median %.2f ms; conversion for the engine: median %.2f ms\n", pa.median,
+                cv.median);
     return 0;
 }

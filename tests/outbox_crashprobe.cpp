@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     for (qint64 i = 0;; ++i) {
         QString id;
         if (i % 3 == 2) {
-            const QVariantMap order{{"items", QVariantList{QVariantMap{{"itemName", "Chorba frik"}, {"quantity", 1}}}},
+            const QVariantMap order{{"items", QVariantList{QVariantMap{{"menuItemId", "m-05"}, {"quantity", 1}}}},
                                     {"note", QStringLiteral("run %1 change %2").arg(run).arg(i)}};
             id = outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), QStringLiteral("/api/orders/counter"),
                              order);

@@ -76,10 +76,13 @@ QString statusPath(const QString &order)
     return QStringLiteral("/api/orders/") + order + QStringLiteral("/status");
 }
 
+// A walk-in order of the demo's soup, as the point of sale sends it; the server prices it.
 QJsonObject counterOrder(int quantity = 1)
 {
-    return {{"items", QJsonArray{QJsonObject{{"itemName", "Chorba frik"}, {"price", 350}, {"quantity", quantity}}}},
-            {"type", "pickup"}};
+    return {{"source", "counter"},
+            {"lang", "en"},
+            {"items", QJsonArray{QJsonObject{{"menuItemId", "m-05"}, {"quantity", quantity}, {"sauces", QJsonArray()},
+                                             {"extras", QJsonArray()}, {"notes", ""}}}}};
 }
 
 // One call of add in a folding table.
@@ -113,6 +116,7 @@ class OutboxTest : public QObject
 
 private:
     TestServer m_server;
+    int m_seededOrders = 0; // the demo store's own orders; a new one goes after them
     std::unique_ptr<Session> m_session;
     Outbox *m_outbox = nullptr;
     QTimer *m_timer = nullptr;
@@ -218,6 +222,7 @@ private slots:
     void init()
     {
         QVERIFY(m_server.command(QStringLiteral("reset")));
+        m_seededOrders = int(m_server.state()["orders"].toArray().size());
         QDir(dataFolder()).removeRecursively();
         QSettings().clear();
         newSession();
@@ -897,9 +902,12 @@ private slots:
 
         sendStep();
         QCOMPARE(m_outbox->pendingCount(), 0);
-        const QJsonArray orders = m_server.state()["orders"].toArray();
-        QCOMPARE(orders.size(), 1);
-        QCOMPARE(orders[0]["status"].toString(), QStringLiteral("Preparing"));
+        QStringList statuses;
+        for (const QJsonValue order : m_server.state()["orders"].toArray()) {
+            if (order["_id"].toString() == serverId)
+                statuses << order["status"].toString();
+        }
+        QCOMPARE(statuses, QStringList{QStringLiteral("Preparing")});
         QCOMPARE(requestsTo(statusPath(serverId)).size(), 1);
     }
 
@@ -916,8 +924,7 @@ private slots:
         QSignalSpy done(m_outbox, &Outbox::done);
         sendStep();
         QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.at(0), (QVariantList{temp, QStringLiteral("counterOrder"),
-                                             QStringLiteral("The order has no items")}));
+        QCOMPARE(failed.at(0), (QVariantList{temp, QStringLiteral("counterOrder"), QStringLiteral("Cart is empty")}));
         QCOMPARE(m_outbox->failedCount(), 1);
         QCOMPARE(m_outbox->failed().first().toMap()["tempId"].toString(), temp);
         QCOMPARE(m_outbox->pendingCount(), 1);
@@ -926,7 +933,7 @@ private slots:
         QCOMPARE(done.count(), 0);
         const QJsonObject file = readQueue();
         QCOMPARE(file["ops"].toArray().size(), 1);
-        QCOMPARE(file["failed"].toArray().first()["error"].toString(), QStringLiteral("The order has no items"));
+        QCOMPARE(file["failed"].toArray().first()["error"].toString(), QStringLiteral("Cart is empty"));
     }
 
     void refusals_data()
@@ -1043,7 +1050,7 @@ private slots:
         const QJsonArray sent = requestsTo(kCounterPath);
         QCOMPARE(header(sent[0], "Idempotency-Key"), id);
         QCOMPARE(header(sent[1], "Idempotency-Key"), id);
-        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders + 1);
     }
 
     void aSignOutWhileTheAnswerIsLostSendsAgainNextTime()
@@ -1057,7 +1064,7 @@ private slots:
         m_session->logout();
         // The server takes the order; the answer reaches a signed-out session and is dropped.
         QTRY_COMPARE_WITH_TIMEOUT(m_counterAnswers, 1, 5000);
-        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders + 1);
 
         cleanup();
         newSession(); // the next start
@@ -1068,8 +1075,8 @@ private slots:
         QCOMPARE(created.count(), 1);
         QCOMPARE(created.at(0).at(0).toString(), id);
         QCOMPARE(created.at(0).at(1).toMap()["_id"].toString(),
-                 m_server.state()["orders"].toArray().at(0).toObject()["_id"].toString());
-        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+                 m_server.state()["orders"].toArray().last().toObject()["_id"].toString());
+        QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders + 1);
         const QJsonArray sent = requestsTo(kCounterPath);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(header(sent[1], "Idempotency-Key"), id);

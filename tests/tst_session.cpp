@@ -744,7 +744,7 @@ private slots:
         c.session.loginOwner(kPhone, QStringLiteral("not-it"));
         QTRY_VERIFY(!c.session.busy());
         QCOMPARE(c.session.state(), Session::LoggedOut);
-        QCOMPARE(c.session.error(), QStringLiteral("Wrong phone number or password"));
+        QCOMPARE(c.session.error(), kWrongOwner);
         QCOMPARE(OfflineAccounts::count(), 1);
 
         // A 401 for the saved password removes the saved copy.

@@ -65,6 +65,57 @@ private slots:
         QVERIFY(!updatelist::parseList(list, m_key.publicKey()));
     }
 
+    // Paths near the refused ones that name ordinary files, on Windows too.
+    void acceptedPaths_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("nested") << QStringList { "sub/dir/app.dll" };
+        QTest::newRow("the list's name in a folder") << QStringList { "sub/zanvo-update.json" };
+        QTest::newRow("names that start like the reserved ones")
+            << QStringList { "zanvo-update.json.bak", "_update2/x", "_updater.dll", "x.old.bak", "old" };
+        QTest::newRow("names that start like devices")
+            << QStringList { "console.dll", "auxiliary/x", "nul_/x", "com10.dll", "lpt0", "con-x.txt" };
+        QTest::newRow("dots and spaces inside") << QStringList { "..a", ".hidden", "my file.txt", "a.b/c d.e" };
+        QTest::newRow("one path twice") << QStringList { "lib/core.dll", "lib/core.dll" };
+        QTest::newRow("folders side by side") << QStringList { "lib/a", "lib2/b", "li/c", "lib/a.d/e" };
+        QTest::newRow("non-ASCII") << QStringList { QStringLiteral("ar/\u0645\u0631\u062d\u0628\u0627.qm") };
+    }
+
+    void acceptedPaths()
+    {
+        QFETCH(QStringList, paths);
+        QJsonArray files;
+        for (const QString &path : paths)
+            files.append(entry(path, "x"));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const auto list = updatelist::parseList(signedList(m_key, manifest(QStringLiteral("2.0"), files)), m_key.publicKey());
+        QVERIFY(list);
+        QCOMPARE(list->files.size(), paths.size());
+    }
+
+    // Only what the program reads of a list is kept: padding beside it is dropped.
+    void documentKeepsManifestAndSignatureOnly()
+    {
+        const QByteArray bytes = signedList(m_key, manifest(QStringLiteral("2.0"), { entry(QStringLiteral("a"), "a") }));
+        QJsonObject padded = QJsonDocument::fromJson(bytes).object();
+        padded.insert(QStringLiteral("padding"), QString(1 << 20, u'x'));
+        const auto list = updatelist::parseList(QJsonDocument(padded).toJson(QJsonDocument::Indented), m_key.publicKey());
+        QVERIFY(list);
+        QCOMPARE(list->document, bytes);
+    }
+
+    // A list file longer than the cap is not read, even when it holds a genuine list.
+    void listFileOverTheCapIsNotRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zanvo-update.json"));
+        const QByteArray bytes = signedList(m_key, manifest(QStringLiteral("2.0"), { entry(QStringLiteral("a"), "a") }));
+        QVERIFY(updatelist::writeFile(path, bytes + QByteArray(updatelist::kMaxListSize - bytes.size(), ' ')));
+        QVERIFY(updatelist::readList(path, m_key.publicKey()));
+        QVERIFY(updatelist::writeFile(path, bytes + QByteArray(updatelist::kMaxListSize - bytes.size() + 1, ' ')));
+        QVERIFY(!updatelist::readList(path, m_key.publicKey()));
+    }
+
     void releaseKeyRefusesTestLists()
     {
         QCOMPARE(Updater::releaseKey().size(), 64);

@@ -4,6 +4,7 @@
 #include "updatelist.h"
 #include "updater.h"
 
+#include <QJsonDocument>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -323,6 +324,47 @@ private slots:
         QCOMPARE(
             snapshot(stage()), Files({ { QStringLiteral("files/zanvo-desktop.exe"), "program 3.0" },
                                    { QStringLiteral("ready"), "" }, { QStringLiteral("zanvo-update.json"), v3 } }));
+    }
+
+    // A list answer past the cap, streamed without a length, is dropped at the cap as an invalid
+    // list instead of being taken in whole.
+    void overlongListStopsAtTheCap()
+    {
+        const qint64 streamed = 128 << 20;
+        QVERIFY(m_server.command(QStringLiteral("update"), { { QStringLiteral("stream"), streamed } }));
+        auto u = updater();
+        QTest::ignoreMessage(QtWarningMsg, "Updater: the update list is larger than 4 MiB");
+        u->check();
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("error"), 20000);
+        QVERIFY(!QFileInfo::exists(stage()));
+        const auto stopped = [this] {
+            const QJsonArray log = m_server.log();
+            return log.size() == 1 && log.at(0)[QStringLiteral("cut")].toBool()
+                   && log.at(0)[QStringLiteral("sent")].toInteger() > 0;
+        };
+        QTRY_VERIFY2(stopped(), "the server sent the whole list");
+        // What the server got out before the hang-up: the cap plus what the sockets buffer (about
+        // 10 MiB on loopback here).
+        QVERIFY2(m_server.log().at(0)[QStringLiteral("sent")].toInteger() < updatelist::kMaxListSize + (24 << 20),
+            qPrintable(QString::number(m_server.log().at(0)[QStringLiteral("sent")].toInteger())));
+    }
+
+    // A genuine list padded with another key is staged, and later installed, without the padding.
+    void paddedListIsStagedWithoutPadding()
+    {
+        const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" }, { QStringLiteral("lib/core.dll"), "core 1.0" } };
+        const QByteArray list = listOf(m_key, QStringLiteral("2.0"), v2);
+        QJsonObject padded = QJsonDocument::fromJson(list).object();
+        padded.insert(QStringLiteral("padding"), QString(2 << 20, u'x'));
+        QVERIFY(serve(QJsonDocument(padded).toJson(QJsonDocument::Compact), v2));
+        auto u = updater();
+        u->check();
+        QTRY_COMPARE(u->status(), QStringLiteral("ready"));
+        QCOMPARE(snapshot(stage()).value(QStringLiteral("zanvo-update.json")), list);
+
+        u.reset();
+        QVERIFY(Updater::applyStaged(dir(), m_key.publicKey()));
+        QCOMPARE(snapshot(dir()).value(QStringLiteral("zanvo-update.json")), list);
     }
 
     void listRequestFails()

@@ -243,6 +243,33 @@ QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
     add("path x.old", withPath(QStringLiteral("x.old")), kBadFile);
     add("path zanvo-update.json", withPath(QStringLiteral("zanvo-update.json")), kBadFile);
     add("path empty", withPath(QString()), kBadFile);
+    // Names Windows reads as the program's own files, or cannot create at all.
+    add("path Zanvo-Update.json", withPath(QStringLiteral("Zanvo-Update.json")), kBadFile);
+    add("path _UPDATE/x", withPath(QStringLiteral("_UPDATE/x")), kBadFile);
+    add("path _update", withPath(QStringLiteral("_update")), kBadFile);
+    add("path x.OLD", withPath(QStringLiteral("x.OLD")), kBadFile);
+    add("path ending in a dot", withPath(QStringLiteral("zanvo-update.json.")), kBadFile);
+    add("path ending in a space", withPath(QStringLiteral("x.old ")), kBadFile);
+    add("folder ending in a dot", withPath(QStringLiteral("_update./x")), kBadFile);
+    add("folder ending in a space", withPath(QStringLiteral("sub /x")), kBadFile);
+    add("path aux", withPath(QStringLiteral("aux")), kBadFile);
+    add("path CON", withPath(QStringLiteral("CON")), kBadFile);
+    add("path nul.txt", withPath(QStringLiteral("nul.txt")), kBadFile);
+    add("path com1.dll", withPath(QStringLiteral("sub/com1.dll")), kBadFile);
+    add("path LPT9", withPath(QStringLiteral("LPT9")), kBadFile);
+    add("folder prn", withPath(QStringLiteral("prn/x")), kBadFile);
+    add("path with a line break", withPath(QStringLiteral("a\nb")), kBadFile);
+    add("path with a tab", withPath(QStringLiteral("a\tb")), kBadFile);
+    add("path with a NUL", withPath(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), kBadFile);
+    add("path with a question mark", withPath(QStringLiteral("a?b")), kBadFile);
+    add("path with a star", withPath(QStringLiteral("a*.dll")), kBadFile);
+    const auto withPaths = [&](const QString &a, const QString &b) {
+        return signedList(key, manifest(version, { entry(a, good), entry(b, good) }));
+    };
+    add("file and folder at one path", withPaths(QStringLiteral("lib"), QStringLiteral("lib/core.dll")), kBadFile);
+    add("folder, then file at its path", withPaths(QStringLiteral("a/b/c"), QStringLiteral("a/b")), kBadFile);
+    add("file and folder in other letter case", withPaths(QStringLiteral("Lib/core.dll"), QStringLiteral("lib")),
+        kBadFile);
     QJsonObject noPath = entry(QStringLiteral("x"), good);
     noPath.remove(QStringLiteral("path"));
     add("path missing", withEntry(noPath), kBadFile);

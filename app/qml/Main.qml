@@ -41,11 +41,18 @@ ApplicationWindow {
         window: window
     }
 
-    // Access cannot name Session itself (it does not import its own module).
+    // Access and Theme cannot name Session and SystemScheme themselves (they do not import their
+    // own module).
     Binding {
         target: Access
         property: "session"
         value: Session
+    }
+
+    Binding {
+        target: Theme
+        property: "scheme"
+        value: SystemScheme
     }
 
     Connections {

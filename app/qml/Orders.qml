@@ -31,6 +31,10 @@ QtObject {
     // order they were remembered. Follows the preference, which only rememberAlias writes.
     readonly property var aliases: root.parseAliases(Prefs.orderAliases)
 
+    // createdAt text -> milliseconds, so each answer parses only the times it has not seen; the
+    // empty key holds the count. Filled in place, never replaced (the live list's binding reads it).
+    readonly property var parsedTimes: ({ "": 0 })
+
     // Bumped whenever the model stops, so an answer to a poll of an earlier run is ignored.
     property int runSerial: 0
 
@@ -53,9 +57,10 @@ QtObject {
     readonly property var active: root.merge(root.serverActive, root.localOrders, root.recalled, root.statusOverrides)
 
     readonly property int pendingCount: {
+        const list = root.active
         let count = 0
-        for (const order of root.active) {
-            if (order.status === "Pending")
+        for (let i = 0; i < list.length; ++i) {
+            if (list[i].status === "Pending")
                 ++count
         }
         return count
@@ -95,17 +100,13 @@ QtObject {
 
     // Own keys only: an id such as "constructor" must not reach the object's prototype.
     function has(map, key) {
-        return Object.prototype.hasOwnProperty.call(map, key)
+        return ({}).hasOwnProperty.call(map, key)
     }
 
     // Reading rules of an order record
 
     function sourceOf(order) {
         return order && order.source ? String(order.source) : "online"
-    }
-
-    function isLive(order) {
-        return order.status !== "Completed" && order.status !== "Cancelled"
     }
 
     function needsConfirm(order) {
@@ -136,6 +137,8 @@ QtObject {
     }
 
     // Takes one poll answer: the new list, what it tells of new and confirmed orders, one chime at most.
+    // Runs on every answer over the whole list: indexed loops (a for-of loop costs the engine about
+    // 300 times as much per element), and the maps are copied only on a change.
     function take(result) {
         if (!result || !result.ok)
             return
@@ -146,41 +149,55 @@ QtObject {
         const wasLoaded = root.loaded
         const seen = root.seenIds
         const waiting = root.waitingIds
+        const sentHere = root.ownIds
+        const confirmedHere = root.ownConfirmed
+        const standaloneKitchen = root.kitchenOnlyViews > 0
+        const own = ({}).hasOwnProperty
         const nextWaiting = {}
-        const nextSeen = Object.assign({}, seen)
-        const listed = {}
+        let unseen = null
         let fresh = false
         let confirmedElsewhere = false
-        for (const order of list) {
-            const id = order ? order._id : undefined
+        for (let i = 0; i < list.length; ++i) {
+            const order = list[i]
+            if (!order)
+                continue
+            const id = order._id
             const waits = root.needsConfirm(order)
             if (waits)
                 nextWaiting[id] = true
-            else if (wasLoaded && root.has(waiting, id) && !root.has(root.ownConfirmed, id)
-                     && order.status !== "Cancelled")
+            else if (wasLoaded && own.call(waiting, id) && !own.call(confirmedHere, id) && order.status !== "Cancelled")
                 confirmedElsewhere = true
-            if (order && order.status === "Pending" && wasLoaded && !root.has(seen, id)
-                    && !root.has(root.ownIds, id) && !(root.kitchenOnlyViews > 0 && waits))
+            const isNew = !own.call(seen, id)
+            if (order.status === "Pending" && wasLoaded && isNew && !own.call(sentHere, id) && !(standaloneKitchen && waits))
                 fresh = true
-            if (id !== undefined && id !== null) {
-                nextSeen[id] = true
-                listed[id] = true
-            }
+            if (isNew && id !== undefined && id !== null)
+                (unseen || (unseen = [])).push(id)
         }
         root.waitingIds = nextWaiting
-        root.seenIds = nextSeen
-        const now = Date.now()
-        const kept = {}
-        let droppedRecalled = false
-        for (const id of Object.keys(root.recalled)) {
-            const entry = root.recalled[id]
-            if (!root.has(listed, id) && now - entry.at <= root.recallMs)
-                kept[id] = entry
-            else
-                droppedRecalled = true
+        if (unseen !== null) {
+            const nextSeen = Object.assign({}, seen)
+            for (let i = 0; i < unseen.length; ++i)
+                nextSeen[unseen[i]] = true
+            root.seenIds = nextSeen
         }
-        if (droppedRecalled)
-            root.recalled = kept
+        const recalledIds = Object.keys(root.recalled)
+        if (recalledIds.length > 0) {
+            const listed = {}
+            for (let i = 0; i < list.length; ++i) {
+                if (list[i])
+                    listed[list[i]._id] = true
+            }
+            const now = Date.now()
+            const kept = {}
+            for (let i = 0; i < recalledIds.length; ++i) {
+                const id = recalledIds[i]
+                const entry = root.recalled[id]
+                if (!own.call(listed, id) && now - entry.at <= root.recallMs)
+                    kept[id] = entry
+            }
+            if (Object.keys(kept).length !== recalledIds.length)
+                root.recalled = kept
+        }
         root.serverActive = list
         if (Prefs.sound && (fresh || (root.kitchenViews > 0 && confirmedElsewhere)))
             Desktop.chime()
@@ -192,7 +209,8 @@ QtObject {
     // Order id -> the status of its newest queued step.
     function statusOverridesOf(queue) {
         const map = {}
-        for (const op of queue) {
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
             if (op.kind === "orderStatus")
                 map[op.orderId] = op.status
         }
@@ -203,7 +221,8 @@ QtObject {
     // without a value (queued by an earlier version; the server flips the dish).
     function menuOverridesOf(queue) {
         const map = {}
-        for (const op of queue) {
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
             if (op.kind !== "menuToggle")
                 continue
             const id = op.itemId
@@ -221,7 +240,8 @@ QtObject {
 
     // The first queued open or close (the one being sent, when one is), else null.
     function pendingOpenOf(queue) {
-        for (const op of queue) {
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
             if (op.kind === "storeOpen")
                 return op.isOpen === true
         }
@@ -231,7 +251,8 @@ QtObject {
     // The queued counter orders as order records, made from their meta.
     function localOrdersOf(queue, overrides) {
         const list = []
-        for (const op of queue) {
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
             if (op.kind !== "counterOrder")
                 continue
             const order = Object.assign({}, op.meta)
@@ -245,52 +266,116 @@ QtObject {
 
     // The live list: local orders, recalled copies and the server's orders with their queued
     // statuses, closed ones dropped, newest first. Orders without a readable `createdAt` go last;
-    // equal times are ordered by id.
+    // equal times are ordered by id. The server answers newest first, so its part is only checked
+    // and sorted when it is out of order, then merged with the few local and recalled orders.
+    // Sort keys live in plain arrays beside the orders: the engine makes objects slowly.
     function merge(server, locals, back, overrides) {
-        const listed = {}
-        for (const order of server) {
-            if (order && order._id !== undefined)
-                listed[order._id] = true
+        const own = ({}).hasOwnProperty
+        const times = root.parsedTimes
+        if (times[""] > 4096) {
+            const keys = Object.keys(times)
+            for (let i = 0; i < keys.length; ++i)
+                delete times[keys[i]]
+            times[""] = 0
         }
-        const merged = locals.slice()
-        for (const id of Object.keys(back)) {
-            if (root.has(listed, id))
+        const listed = {}
+        const backIds = Object.keys(back)
+        if (backIds.length > 0) {
+            for (let i = 0; i < server.length; ++i) {
+                if (server[i])
+                    listed[server[i]._id] = true
+            }
+        }
+        const extra = { orders: [], at: [], id: [] }
+        for (let i = 0; i < locals.length; ++i)
+            root.addRow(extra, locals[i], times)
+        for (let k = 0; k < backIds.length; ++k) {
+            const id = backIds[k]
+            if (own.call(listed, id))
                 continue
             const copy = Object.assign({}, back[id].order)
-            if (root.has(overrides, id))
+            if (own.call(overrides, id))
                 copy.status = overrides[id]
             copy.unsynced = true
-            merged.push(copy)
+            root.addRow(extra, copy, times)
         }
-        for (const order of server) {
+        const anyOverride = Object.keys(overrides).length > 0
+        const rows = { orders: [], at: [], id: [] }
+        for (let i = 0; i < server.length; ++i) {
+            let order = server[i]
             if (!order)
                 continue
-            if (order._id !== undefined && root.has(overrides, order._id)) {
-                const copy = Object.assign({}, order)
-                copy.status = overrides[order._id]
-                copy.unsynced = true
-                merged.push(copy)
-            } else {
-                merged.push(order)
+            if (anyOverride && order._id !== undefined && own.call(overrides, order._id)) {
+                order = Object.assign({}, order)
+                order.status = overrides[order._id]
+                order.unsynced = true
             }
+            root.addRow(rows, order, times)
         }
-        const rows = []
-        for (const order of merged) {
-            if (root.isLive(order)) {
-                const at = order.createdAt ? Date.parse(String(order.createdAt)) : NaN
-                rows.push({ order: order, at: isFinite(at) ? at : -Infinity,
-                            id: order._id === undefined || order._id === null ? "" : String(order._id) })
-            }
+        root.sortRows(rows)
+        root.sortRows(extra)
+        const out = []
+        let i = 0
+        let j = 0
+        const n = extra.orders.length
+        const m = rows.orders.length
+        while (i < n && j < m) {
+            const a = extra.at[i]
+            const b = rows.at[j]
+            if (a > b || (a === b && extra.id[i] <= rows.id[j]))
+                out.push(extra.orders[i++])
+            else
+                out.push(rows.orders[j++])
         }
-        rows.sort(function (a, b) {
-            if (a.at !== b.at)
-                return a.at > b.at ? -1 : 1
-            return a.id < b.id ? -1 : a.id > b.id ? 1 : 0
-        })
-        const out = new Array(rows.length)
-        for (let i = 0; i < rows.length; ++i)
-            out[i] = rows[i].order
+        while (i < n)
+            out.push(extra.orders[i++])
+        while (j < m)
+            out.push(rows.orders[j++])
         return out
+    }
+
+    // Adds a live order with its sort keys; parsed times are kept for the next answers.
+    function addRow(rows, order, times) {
+        if (!order || order.status === "Completed" || order.status === "Cancelled")
+            return
+        const text = order.createdAt
+        let at = -Infinity
+        if (text) {
+            at = times[text]
+            if (at === undefined) {
+                const ms = Date.parse(String(text))
+                at = isFinite(ms) ? ms : -Infinity
+                times[text] = at
+                times[""] += 1
+            }
+        }
+        const id = order._id
+        rows.orders.push(order)
+        rows.at.push(at)
+        rows.id.push(typeof id === "string" ? id : id === undefined || id === null ? "" : String(id))
+    }
+
+    // Puts rows newest first (ties by id), sorting only when they are out of order.
+    function sortRows(rows) {
+        const at = rows.at
+        const id = rows.id
+        let sorted = true
+        for (let i = 1; i < at.length && sorted; ++i)
+            sorted = at[i - 1] > at[i] || (at[i - 1] === at[i] && id[i - 1] <= id[i])
+        if (sorted)
+            return
+        const index = []
+        for (let i = 0; i < at.length; ++i)
+            index.push(i)
+        index.sort(function (a, b) {
+            if (at[a] !== at[b])
+                return at[a] > at[b] ? -1 : 1
+            return id[a] < id[b] ? -1 : id[a] > id[b] ? 1 : 0
+        })
+        const orders = rows.orders
+        rows.orders = index.map(k => orders[k])
+        rows.at = index.map(k => at[k])
+        rows.id = index.map(k => id[k])
     }
 
     // Order numbers
@@ -321,7 +406,9 @@ QtObject {
         const now = Date.now()
         const cutoff = now - 12 * 3600 * 1000
         const next = {}
-        for (const id of Object.keys(root.aliases)) {
+        const ids = Object.keys(root.aliases)
+        for (let i = 0; i < ids.length; ++i) {
+            const id = ids[i]
             const entry = root.aliases[id]
             if (entry && typeof entry.at === "number" && entry.at > cutoff)
                 next[id] = entry
@@ -377,5 +464,350 @@ QtObject {
 
     function undoText(order, to) {
         return I18n.t("undo.moved").arg(I18n.ltr(root.displayNo(order))).arg(I18n.status(to))
+    }
+
+    // Changes to orders, dishes and the open switch -------------------------------------------------
+    // Status steps, counter orders, dish switches and the open switch go through the outbox so they
+    // survive a lost connection and show at once; only the phone confirmation goes straight out.
+
+    readonly property var nextStatus: ({ "Pending": "Preparing", "Preparing": "Ready", "Ready": "Completed" })
+    // Temporary ids of counter orders whose customers were given the "L-" number, and of those whose
+    // receipt prints once the server has them. Kept in the change's meta as well, so a restart
+    // before the server takes the order loses neither.
+    property var madeOffline: ({})
+    property var printOnCreate: ({})
+    // Temporary id to the server's id of the counter orders the server took during this run: a later
+    // step on such an order (an undo held by the undo bar) must name the order the server knows.
+    property var createdIds: ({})
+
+    // The id the server knows an order by.
+    function serverIdOf(order) {
+        const id = order && order._id !== undefined && order._id !== null ? String(order._id) : ""
+        return root.has(root.createdIds, id) ? root.createdIds[id] : id
+    }
+
+    function isLocalOrder(order) {
+        return root.serverIdOf(order).indexOf("local-") === 0
+    }
+
+    function orderPath(order, tail) {
+        return "/api/orders/" + encodeURIComponent(root.serverIdOf(order)) + tail
+    }
+
+    function setStatus(order, status, done) {
+        const id = root.outbox.add("orderStatus", "PATCH", root.orderPath(order, "/status"), { status: status })
+        if (typeof done === "function")
+            done({ ok: id !== "" })
+    }
+
+    function undoStep(order, from, to) {
+        root.setStatus(order, from)
+        if (to === "Completed" && !root.isLocalOrder(order)) {
+            const id = root.serverIdOf(order)
+            const copy = Object.assign({}, order, { _id: id, status: from })
+            delete copy.local
+            const next = Object.assign({}, root.recalled)
+            next[id] = { order: copy, at: Date.now() }
+            root.recalled = next
+        }
+        root.refreshSoon.restart()
+    }
+
+    function confirm(order, done) {
+        const id = root.serverIdOf(order)
+        const mine = Object.assign({}, root.ownConfirmed)
+        mine[id] = true
+        root.ownConfirmed = mine
+        Session.request("PATCH", root.orderPath(order, "/confirm"), null, function (result) {
+            const answer = result.ok && result.data && typeof result.data === "object" ? result.data : null
+            if (answer) {
+                root.serverActive = root.serverActive.map(o => o._id === answer._id ? answer : o)
+                if (Prefs.autoPrint && Prefs.autoPrintOnline)
+                    root.printReceipt(answer, root.displayNo(answer), false)
+                root.refreshSoon.restart()
+            }
+            if (typeof done === "function")
+                done(result)
+        })
+    }
+
+    function createCounterOrder(body, preview) {
+        const createdAt = new Date().toISOString()
+        const offline = Session.offline
+        const printLater = Prefs.autoPrint && !offline
+        const meta = Object.assign({}, preview, { createdAt: createdAt, madeOffline: offline,
+                                                  printOnCreate: printLater })
+        const tempId = root.outbox.add("counterOrder", "POST", "/api/orders/counter", body, meta)
+        if (tempId === "")
+            return ""
+        if (offline)
+            root.madeOffline = root.marked(root.madeOffline, tempId, true)
+        if (printLater)
+            root.printOnCreate = root.marked(root.printOnCreate, tempId, true)
+        else if (Prefs.autoPrint)
+            root.printReceipt(Object.assign({}, preview, { createdAt: createdAt }), I18n.orderNo(tempId), false)
+        return tempId
+    }
+
+    // A copy of `map` with `key` set (`on`) or removed.
+    function marked(map, key, on) {
+        const next = Object.assign({}, map)
+        if (on)
+            next[key] = true
+        else
+            delete next[key]
+        return next
+    }
+
+    // Takes the two marks back from the counter orders that wait or were refused when the queue opens.
+    function restoreMarks() {
+        let offline = root.madeOffline
+        let later = root.printOnCreate
+        for (const op of root.outbox.pending.concat(root.outbox.failed)) {
+            if (op.kind !== "counterOrder" || !op.meta)
+                continue
+            const tempId = op.tempId || op.id
+            if (op.meta.madeOffline === true)
+                offline = root.marked(offline, tempId, true)
+            if (op.meta.printOnCreate === true)
+                later = root.marked(later, tempId, true)
+        }
+        root.madeOffline = offline
+        root.printOnCreate = later
+    }
+
+    // The dish as the user sees it, queued switches applied; a dish without `available` is off.
+    function available(item) {
+        const own = !!(item && item.available)
+        const id = item && item._id !== undefined ? String(item._id) : ""
+        const o = root.has(root.menuOverrides, id) ? root.menuOverrides[id] : undefined
+        if (o === undefined)
+            return own
+        if (o === "flip")
+            return !own
+        return o === true
+    }
+
+    function toggleDish(item) {
+        root.outbox.add("menuToggle", "PATCH", "/api/store/menu/" + encodeURIComponent(item._id) + "/toggle",
+                        { available: !root.available(item) }, { current: !!item.available })
+    }
+
+    function setStoreOpen(isOpen) {
+        root.outbox.add("storeOpen", "PATCH", "/api/store/open", { isOpen: isOpen === true })
+    }
+
+    readonly property Connections outboxEvents: Connections {
+        target: root.outbox
+
+        function onDone(id, kind, data) {
+            root.refreshSoon.restart()
+        }
+
+        function onOrderCreated(tempId, order) {
+            const serverId = order && order._id ? String(order._id) : ""
+            if (serverId === "")
+                return
+            const created = Object.assign({}, root.createdIds)
+            created[tempId] = serverId
+            root.createdIds = created
+            const own = Object.assign({}, root.ownIds)
+            own[serverId] = true
+            root.ownIds = own
+            if (root.has(root.madeOffline, tempId)) {
+                root.madeOffline = root.marked(root.madeOffline, tempId, false)
+                root.rememberAlias(serverId, tempId)
+            }
+            if (root.has(root.printOnCreate, tempId)) {
+                root.printOnCreate = root.marked(root.printOnCreate, tempId, false)
+                root.printReceipt(order, root.displayNo(order), false)
+            }
+        }
+    }
+
+    readonly property Connections signInEvents: Connections {
+        target: Session
+
+        // The model may first be used after the sign-in opened the queue.
+        Component.onCompleted: root.restoreMarks()
+
+        function onStateChanged() {
+            if (Session.state === Session.LoggedIn)
+                root.restoreMarks()
+        }
+    }
+
+    // Receipts and kitchen tickets --------------------------------------------------------------
+
+    // A failure toast has shown and no receipt has printed since.
+    property bool printWarned: false
+
+    function present(value) { return value !== undefined && value !== null && String(value) !== "" }
+
+    function notesOf(item) {
+        const text = item && root.present(item.customNotes) ? String(item.customNotes) : ""
+        return text.split(" | ").filter(part => part.trim() !== "")
+    }
+
+    function refLine(order) {
+        const ref = root.refNo(order)
+        return ref === "" ? "" : "<p align='center' style='font-size:8pt'>"
+                                 + I18n.ticketEsc(I18n.t("order.ref").arg(I18n.ltr(ref))) + "</p>"
+    }
+
+    function whenText(order) {
+        return I18n.ltr(I18n.ticketEsc(I18n.dateTime(order.createdAt ? order.createdAt : Date.now())))
+    }
+
+    function pickupText(order) {
+        const key = order.type === "delivery" ? "receipt.deliverAt" : "receipt.pickupAt"
+        return I18n.ticketEsc(I18n.t(key).arg(I18n.ltr(order.pickupTime)))
+    }
+
+    function receiptHtml(order, number) {
+        const e = I18n.ticketEsc
+        const o = order || {}
+        const store = Session.store || {}
+        const delivery = o.type === "delivery"
+        const source = root.sourceOf(o)
+        let html = I18n.ticketStart()
+        html += "<p align='center' style='font-size:13pt'><b>" + e(store.name ? store.name : "Zanvo") + "</b></p>"
+        html += "<p align='center' style='font-size:20pt'><b>" + I18n.ltr(e(number)) + "</b></p>"
+        html += root.refLine(o)
+        html += "<p align='center'>" + root.whenText(o) + "<br>" + e(I18n.source(source))
+        if (delivery)
+            html += " · " + e(I18n.t("receipt.delivery"))
+        if (root.present(o.table))
+            html += " · <b>" + e(I18n.t("orders.table").arg(o.table)) + "</b>"
+        if (root.present(o.createdBy) && source !== "online")
+            html += " · " + e(o.createdBy)
+        html += "</p>"
+
+        const lines = []
+        if (root.present(o.customerName))
+            lines.push("<b>" + e(o.customerName) + "</b>")
+        if (root.present(o.customerPhone))
+            lines.push(I18n.ltr(e(o.customerPhone)))
+        if (delivery && root.present(o.address))
+            lines.push(e(o.address))
+        if (root.present(o.pickupTime))
+            lines.push(root.pickupText(o))
+        if (lines.length > 0)
+            html += "<hr><p align='" + (I18n.rtl ? "right" : "left") + "'>" + lines.join("<br>") + "</p>"
+
+        html += "<hr><table width='100%' cellpadding='1'>"
+        for (const item of (Array.isArray(o.items) ? o.items : [])) {
+            html += I18n.ticketItem(e(item.quantity), e(item.itemName), e(I18n.money(item.price * item.quantity)))
+            for (const part of root.notesOf(item))
+                html += I18n.ticketNote(e(part))
+        }
+        html += "</table><hr><table width='100%' cellpadding='1'>"
+        if (Number(o.deliveryFee) > 0)
+            html += I18n.ticketRow(e(I18n.t("receipt.deliveryFee")), e(I18n.money(o.deliveryFee)))
+        html += I18n.ticketRow("<b>" + e(I18n.t("receipt.total")) + "</b>",
+                               "<b>" + e(I18n.money(o.totalPrice ? o.totalPrice : 0)) + "</b>", "font-size:12pt")
+        html += "</table><hr><p align='center'>" + e(I18n.t("receipt.thanks"))
+        if (root.present(store.publicUrl))
+            html += "<br><span style='font-size:8pt'>"
+                    + I18n.ltr(e(String(store.publicUrl).replace(/^https?:\/\//, ""))) + "</span>"
+        return html + "</p></div>"
+    }
+
+    // The receipt's item row in big type without the amount. Its empty amount cell is held narrow and
+    // its quantity kept on one line: otherwise rich text hands the empty cell a share of the width
+    // and, on 58 mm paper, breaks dish names inside words and puts the "×" under the quantity.
+    function kitchenItem(qty, name) {
+        const quantity = "<b>" + qty + "</b>×</td>"
+        if (I18n.rtl)
+            return "<tr><td align='left' width='1%'>&nbsp;</td><td align='right'><b>" + name
+                    + "</b></td><td align='right' width='12%' style='white-space:nowrap'>" + quantity + "</tr>"
+        return "<tr><td align='left' width='12%' style='white-space:nowrap'>" + quantity + "<td align='left'><b>" + name
+                + "</b></td><td align='right' width='1%'>&nbsp;</td></tr>"
+    }
+
+    function kitchenHtml(order, number) {
+        const e = I18n.ticketEsc
+        const o = order || {}
+        const start = I18n.rtl ? "right" : "left"
+        const pad = "&nbsp;&nbsp;&nbsp;"
+        let html = I18n.ticketStart()
+        html += "<p align='center' style='font-size:11pt'><b>" + e(I18n.t("receipt.kitchen")) + "</b></p>"
+        html += "<p align='center' style='font-size:26pt'><b>" + I18n.ltr(e(number)) + "</b></p>"
+        html += root.refLine(o)
+        html += "<p align='center' style='font-size:11pt'>" + root.whenText(o) + "<br><b>"
+                + e(I18n.source(root.sourceOf(o)))
+        if (o.type === "delivery")
+            html += " · " + e(I18n.t("receipt.delivery"))
+        if (root.present(o.table))
+            html += " · " + e(I18n.t("orders.table").arg(o.table))
+        html += "</b>"
+        if (root.present(o.pickupTime))
+            html += "<br>" + root.pickupText(o)
+        html += "</p>"
+
+        const first = root.present(o.customerName) ? String(o.customerName).trim().split(/\s+/)[0] : ""
+        if (first !== "")
+            html += "<p align='center' style='font-size:12pt'><b>" + e(first) + "</b></p>"
+
+        html += "<hr><table width='100%' cellpadding='2' style='font-size:13pt'>"
+        for (const item of (Array.isArray(o.items) ? o.items : [])) {
+            html += root.kitchenItem(e(item.quantity), e(item.itemName))
+            for (const part of root.notesOf(item)) {
+                // Extras' prices are for the receipt: "Fromage (+100 DA)" reads Fromage here.
+                const dish = e(part.replace(/\s*\(\+[^)]*\)/g, ""))
+                html += "<tr><td colspan='3' align='" + start + "' style='font-size:11pt'>"
+                        + (I18n.rtl ? dish + pad : pad + dish) + "</td></tr>"
+            }
+        }
+        return html + "</table><hr></div>"
+    }
+
+    function printReceipt(order, number, openPdf) {
+        const stem = String(number === undefined || number === null ? "" : number).replace(/[^A-Za-z0-9-]/g, "")
+        const open = !!openPdf
+        if (Prefs.kitchenTicket) {
+            const printer = Prefs.kitchenPrinter !== "" ? Prefs.kitchenPrinter : Prefs.receiptPrinter
+            const kitchen = Desktop.printReceipt(root.kitchenHtml(order, number), printer, "kitchen-" + stem, open,
+                                                 Prefs.receiptPaper)
+            if (!kitchen.ok)
+                root.warnPrintFailed(kitchen)
+        }
+        const receipt = Desktop.printReceipt(root.receiptHtml(order, number), Prefs.receiptPrinter, "receipt-" + stem,
+                                             open, Prefs.receiptPaper)
+        if (receipt.ok)
+            root.printWarned = false
+        else
+            root.warnPrintFailed(receipt)
+        return receipt
+    }
+
+    // One toast for a run of failures, until a receipt prints again.
+    function warnPrintFailed(result) {
+        if (root.printWarned)
+            return
+        root.printWarned = true
+        Notify.error(I18n.t("receipt.failed").arg(I18n.error(result.error)))
+    }
+
+    // The order the settings page's test print shows.
+    function sampleOrder() {
+        return {
+            source: "counter",
+            type: "pickup",
+            createdBy: Session.name ? Session.name : "",
+            customerName: I18n.t("receipt.sampleName"),
+            createdAt: new Date().toISOString(),
+            totalPrice: 1250,
+            items: [
+                { itemName: I18n.t("receipt.sampleDish"), price: 450, quantity: 2,
+                  customNotes: I18n.t("pos.sauces") + ": Algérienne" },
+                { itemName: "Coca 33cl", price: 100, quantity: 1, customNotes: "" },
+                { itemName: I18n.t("receipt.sampleDish2"), price: 250, quantity: 1, customNotes: "" }
+            ]
+        }
+    }
+
+    function printTest() {
+        return root.printReceipt(root.sampleOrder(), "#TEST", true)
     }
 }

@@ -1,12 +1,18 @@
 pragma Singleton
 import QtQuick
 import Qt.labs.settings
-import Zanvo
 
 // Design tokens: colours of the light, dark and kitchen palettes, status colours, type scale, radii and
 // the page margin. Only `mode` is written from outside; the palette follows it and the system at once.
+//
+// This singleton does not import its own module (two singletons of a module that both import it
+// form a cycle), so it cannot name SystemScheme: the main window hands it in through `scheme`.
 QtObject {
     id: root
+
+    // The SystemScheme singleton, bound by the main window; only its `dark` is read. Until it is
+    // bound, "system" reads as light.
+    property var scheme: null
 
     // "system", "light" or "dark", kept per PC in the group "prefs".
     property alias mode: store.mode
@@ -15,7 +21,7 @@ QtObject {
         category: "prefs"
         property string mode: "system"
     }
-    readonly property bool dark: root.mode === "dark" || (root.mode === "system" && SystemScheme.dark)
+    readonly property bool dark: root.mode === "dark" || (root.mode === "system" && !!root.scheme && root.scheme.dark === true)
 
     // Brand
     readonly property color accent: "#f97316"

@@ -111,12 +111,6 @@ TestCase {
         return host
     }
 
-    // TEMPORARY until the order changes are merged.
-    function needsChanges() {
-        if (typeof Orders.setStatus !== "function")
-            skip("the order changes are not built yet")
-    }
-
     function card(host, id) {
         return root.find(host.kitchen, "kitchenCard_" + id)
     }
@@ -236,7 +230,6 @@ TestCase {
     }
 
     function test_enabling(data) {
-        root.needsChanges()
         serve([data.waiting ? root.order("tap", { source: "online", confirmedAt: null })
                             : root.order("tap", {})])
         if (data.permissions)
@@ -255,7 +248,6 @@ TestCase {
     }
 
     function test_twoStepsOfferTheSecond() {
-        root.needsChanges()
         serve([root.order("first", {}), root.order("second", { dailyNo: 42 })])
         const host = root.open()
         const kitchen = host.kitchen
@@ -277,7 +269,6 @@ TestCase {
     }
 
     function test_undoButtonTakesTheStepBack() {
-        root.needsChanges()
         serve([root.order("step", {})])
         const host = root.open()
         mouseClick(card(host, "step"))
@@ -293,7 +284,6 @@ TestCase {
     }
 
     function test_handedOverComesBack() {
-        root.needsChanges()
         serve([root.order("handed", { status: "Ready" })])
         const host = root.open()
         mouseClick(card(host, "handed"))
@@ -307,7 +297,6 @@ TestCase {
     }
 
     function test_syncPill() {
-        root.needsChanges()
         serve([root.order("sync", {})])
         const host = root.open()
         const pill = root.find(host.kitchen, "kitchenSyncPill")

@@ -29,6 +29,8 @@ TestCase {
 
     function initTestCase() {
         firstMode = Theme.mode
+        // As the main window does.
+        Theme.scheme = SystemScheme
     }
 
     function init() {
@@ -85,6 +87,15 @@ TestCase {
         TestSystem.setDarkScheme(false)
         compare(Theme.dark, false)
         compare(darkSpy.count, 2)
+    }
+
+    function test_systemReadsLightUntilTheSchemeIsHandedIn() {
+        TestSystem.setDarkScheme(true)
+        compare(Theme.dark, true)
+        Theme.scheme = null
+        compare(Theme.dark, false)
+        Theme.scheme = SystemScheme
+        compare(Theme.dark, true)
     }
 
     function test_systemSwitchIsIgnoredOutsideSystemMode() {
