@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -141,6 +142,16 @@ public:
         ::soundCount = 0;
         ::keepAwakeOnCount = 0;
         ::keepAwakeOffCount = 0;
+    }
+
+    // Where to save the screenshot `name` (a PNG under $ZANVO_SHOT_DIR, the folder made when
+    // missing); empty when ZANVO_SHOT_DIR is not set.
+    Q_INVOKABLE QString shotPath(const QString &name) const
+    {
+        const QString folder = qEnvironmentVariable("ZANVO_SHOT_DIR");
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            return {};
+        return folder + QLatin1Char('/') + name + QStringLiteral(".png");
     }
 
     void setServer(TestServer *server) { m_server = server; }

@@ -419,10 +419,10 @@ TestCase {
 
     function test_footer_data() {
         return [
-            { tag: "https", url: "https://zanvo.example/s/petit", shown: "Order online: zanvo.example/s/petit" },
-            { tag: "http", url: "http://zanvo.example/s/petit", shown: "Order online: zanvo.example/s/petit" },
+            { tag: "https", url: "https://zanvo.example/s/petit", shown: "Order online: \u200ezanvo.example/s/petit\u200e" },
+            { tag: "http", url: "http://zanvo.example/s/petit", shown: "Order online: \u200ezanvo.example/s/petit\u200e" },
             { tag: "HTTPS in capitals", url: "HTTPS://ZANVO.example/s/petit",
-              shown: "Order online: HTTPS://ZANVO.example/s/petit" },
+              shown: "Order online: \u200eHTTPS://ZANVO.example/s/petit\u200e" },
             { tag: "none", url: "", shown: "" }
         ]
     }
@@ -447,5 +447,48 @@ TestCase {
         display.destroy()
         wait(0)
         compare(TestSystem.keepAwakeOffCount(), 1)
+    }
+
+    // Not a check: with ZANVO_SHOT_DIR set, saves the display at 1280 x 720 and 640 x 400 with
+    // first names on and one tile that has just become ready; the larger one with the staff panel.
+    function test_shots_data() {
+        const rows = []
+        for (const lang of ["ar", "en"]) {
+            for (const theme of ["light", "dark"])
+                rows.push({ tag: lang + "-" + theme, lang: lang, theme: theme })
+        }
+        return rows
+    }
+
+    function test_shots(data) {
+        if (TestSystem.shotPath("probe") === "")
+            skip("ZANVO_SHOT_DIR is not set")
+        if (root.screenCount > 1)
+            skip("saved by the one-screen run")
+        const names = ["Nadia Bensalem", "  Samir Hamdi", "Yasmine", "", "Lina Cherif", "Mehdi Ouali", "Rachid",
+                       "Amel Kaci", "Walid"]
+        const orders = []
+        for (let i = 0; i < 9; ++i) {
+            orders.push(root.order("shot" + i, i < 5 ? (i % 2 ? "Pending" : "Preparing") : "Ready",
+                                   { dailyNo: 40 + i, customerName: names[i], createdAt: { minutesAgo: 30 - i } }))
+        }
+        orders.push(root.order("local-00000000000a1b2c", "Preparing", { customerName: "Sofiane" }))
+        orders.push(root.order("o-4f1e2d3c4b5a6978", "Ready", { customerName: "Karim" }))
+        serve(orders)
+        Prefs.displayNames = true
+        Theme.mode = data.theme
+        I18n.setLang(data.lang)
+        const display = root.open()
+        root.setStatuses({ shot2: "Ready" })
+        for (const size of [{ w: 1280, h: 720 }, { w: 640, h: 400 }]) {
+            root.normal(display, size.w, size.h)
+            if (size.w === 1280)
+                mouseMove(display.contentItem, 600, 400)
+            wait(600)
+            const image = grabImage(display.contentItem)
+            const path = TestSystem.shotPath("display-" + size.w + "x" + size.h + "-" + data.lang + "-" + data.theme)
+            image.save(path)
+        }
+        Theme.mode = "system"
     }
 }

@@ -111,17 +111,16 @@ TestCase {
         return host
     }
 
-    // TEMPORARY until the order changes are merged.
-    function needsChanges() {
-        if (typeof Orders.setStatus !== "function")
-            skip("the order changes are not built yet")
-    }
-
     function card(host, id) {
         return root.find(host.kitchen, "kitchenCard_" + id)
     }
 
+    // The demo store's orders as the server started with them, for the pictures.
+    property var demoOrders: []
+
     function initTestCase() {
+        root.demoOrders = (TestSystem.serverState().orders || []).filter(
+            o => o.status !== "Completed" && o.status !== "Cancelled")
         I18n.setLang("en")
         if (Session.state !== Session.LoggedIn) {
             Session.loginOwner("0550123456", "demo1234")
@@ -231,7 +230,6 @@ TestCase {
     }
 
     function test_enabling(data) {
-        root.needsChanges()
         serve([data.waiting ? root.order("tap", { source: "online", confirmedAt: null })
                             : root.order("tap", {})])
         if (data.permissions)
@@ -250,7 +248,6 @@ TestCase {
     }
 
     function test_twoStepsOfferTheSecond() {
-        root.needsChanges()
         serve([root.order("first", {}), root.order("second", { dailyNo: 42 })])
         const host = root.open()
         const kitchen = host.kitchen
@@ -272,7 +269,6 @@ TestCase {
     }
 
     function test_undoButtonTakesTheStepBack() {
-        root.needsChanges()
         serve([root.order("step", {})])
         const host = root.open()
         mouseClick(card(host, "step"))
@@ -288,7 +284,6 @@ TestCase {
     }
 
     function test_handedOverComesBack() {
-        root.needsChanges()
         serve([root.order("handed", { status: "Ready" })])
         const host = root.open()
         mouseClick(card(host, "handed"))
@@ -302,7 +297,6 @@ TestCase {
     }
 
     function test_syncPill() {
-        root.needsChanges()
         serve([root.order("sync", {})])
         const host = root.open()
         const pill = root.find(host.kitchen, "kitchenSyncPill")
@@ -445,5 +439,39 @@ TestCase {
         // Shown as sent: the empty last part too.
         compare(notes, ["L", "Harissa", ""])
         verify(!networkLog.urls().some(url => url.indexOf("x.png") >= 0))
+    }
+
+    // Not a check: with ZANVO_SHOT_DIR set, saves the kitchen over the demo orders (a website order
+    // waiting for its call, the three tones of the minutes, the undo bar) at a large size with
+    // scale 1.0 and at the window's smallest size with scale 1.6.
+    function test_shots_data() {
+        const rows = []
+        for (const lang of ["ar", "en"]) {
+            for (const theme of ["light", "dark"])
+                rows.push({ tag: lang + "-" + theme, lang: lang, theme: theme })
+        }
+        return rows
+    }
+
+    function test_shots(data) {
+        if (TestSystem.shotPath("probe") === "")
+            skip("ZANVO_SHOT_DIR is not set")
+        serve(root.demoOrders)
+        Theme.mode = data.theme
+        I18n.setLang(data.lang)
+        for (const size of [{ w: 1600, h: 900, scale: 1.0, name: "large" }, { w: 900, h: 596, scale: 1.6, name: "small" }]) {
+            Prefs.kitchenScale = size.scale
+            const host = root.open(size.name === "large")
+            host.width = size.w
+            host.height = size.h
+            tryCompare(host, "width", size.w)
+            const counter = Array.from(Orders.active).find(o => o.source === "counter" && o.status === "Preparing")
+            host.kitchen.undo = { order: counter, from: "Pending", to: "Preparing" }
+            wait(400)
+            grabImage(host.kitchen).save(TestSystem.shotPath("kitchen-" + size.name + "-" + data.lang + "-" + data.theme))
+            host.destroy()
+            wait(0)
+        }
+        Theme.mode = "system"
     }
 }

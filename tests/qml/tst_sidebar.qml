@@ -450,11 +450,10 @@ Item {
 
         // Not a check: with ZANVO_SHOT_DIR set, saves the shell in both languages and schemes.
         function test_screenshots() {
-            const dir = TestSystem.shotDir()
-            if (dir === "")
+            if (TestSystem.shotPath("probe") === "")
                 skip("ZANVO_SHOT_DIR is not set")
             const box = Session.outbox
-            const shot = (item, name) => grabImage(item).save(dir + "/" + name + ".png")
+            const shot = (item, name) => grabImage(item).save(TestSystem.shotPath(name))
             const frame = (w, h) => {
                 const made = createTemporaryObject(framedShell, host, { width: w, height: h })
                 wait(300)

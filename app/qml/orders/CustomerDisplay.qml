@@ -272,6 +272,7 @@ Window {
             spacing: 18
 
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 12
 
                 Icon {
@@ -280,7 +281,10 @@ Window {
                     color: lane.iconColor
                 }
 
+                // Cut at the column's edge in a small window rather than run into the other column.
                 Text {
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
                     text: lane.heading
                     color: lane.headingColor
                     font.family: Theme.fontFamily
@@ -459,7 +463,8 @@ Window {
                 objectName: "displayFooter"
                 Layout.alignment: Qt.AlignHCenter
                 visible: root.publicUrl !== ""
-                text: I18n.t("display.footer").arg(root.publicUrl.replace(/^https?:\/\//, ""))
+                // The address reads left to right in Arabic too.
+                text: I18n.t("display.footer").arg(I18n.ltr(root.publicUrl.replace(/^https?:\/\//, "")))
                 color: root.textMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: 18

@@ -83,24 +83,24 @@ Item {
             radius: 8
             color: Qt.rgba(0.961, 0.62, 0.043, 0.18)
 
-            Row {
+            RowLayout {
                 id: bandRow
 
-                x: 10
+                anchors.left: parent.left
+                anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 20
+                anchors.leftMargin: 10
+                anchors.rightMargin: 10
                 spacing: 6
 
                 Icon {
-                    anchors.verticalCenter: parent.verticalCenter
                     name: "phone"
                     size: Math.round(14 * root.textScale)
                     color: "#fcd34d"
                 }
 
                 Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - x
+                    Layout.fillWidth: true
                     text: I18n.t("kds.waitingCall")
                     elide: Text.ElideRight
                     color: "#fcd34d"
@@ -117,6 +117,8 @@ Item {
 
             Label {
                 objectName: "kitchenNumber"
+                Layout.maximumWidth: root.width - 32 - (minutesPill.visible ? minutesPill.implicitWidth + 8 : 0)
+                elide: Text.ElideRight
                 text: Orders.displayNo(root.order)
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
@@ -124,10 +126,15 @@ Item {
                 font.bold: true
             }
 
+            // Gives way first when the row is narrow (a large scale in a small window).
             Label {
                 readonly property string ref: Orders.refNo(root.order)
 
                 visible: ref !== ""
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.maximumWidth: implicitWidth
+                elide: Text.ElideRight
                 text: ref
                 color: Theme.kdsMuted
                 font.family: Theme.fontFamily
@@ -147,6 +154,8 @@ Item {
             }
 
             Rectangle {
+                id: minutesPill
+
                 objectName: "kitchenMinutes"
                 visible: !root.waitingCall
                 implicitWidth: minutesRow.implicitWidth + 16
@@ -208,6 +217,8 @@ Item {
                 spacing: 10
 
                 Label {
+                    id: quantity
+
                     Layout.alignment: Qt.AlignTop
                     text: String(line.modelData.quantity ?? "") + "\u00d7"
                     color: "#fb923c"
@@ -219,12 +230,15 @@ Item {
                 ColumnLayout {
                     id: dish
 
+                    // From the card's width, not the row's: the texts wrap within it.
+                    readonly property real textWidth: root.width - 32 - quantity.implicitWidth - 10
+
                     Layout.fillWidth: true
                     spacing: 2
 
                     Label {
                         objectName: "kitchenDish"
-                        Layout.preferredWidth: dish.width
+                        Layout.preferredWidth: dish.textWidth
                         text: String(line.modelData.itemName ?? "")
                         wrapMode: Text.Wrap
                         color: Theme.kdsText
@@ -240,7 +254,7 @@ Item {
                             required property string modelData
 
                             objectName: "kitchenNote"
-                            Layout.preferredWidth: dish.width
+                            Layout.preferredWidth: dish.textWidth
                             text: modelData
                             wrapMode: Text.Wrap
                             color: "#fdba74"
@@ -278,6 +292,8 @@ Item {
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, root.width - 32 - 24 - Math.round(18 * root.textScale) - 8)
+                        elide: Text.ElideRight
                         text: root.actionText
                         color: "white"
                         font.family: Theme.fontFamily
