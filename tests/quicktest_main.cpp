@@ -96,6 +96,9 @@ void playSound(const std::uint8_t *, std::size_t)
     ++soundCount;
 }
 
+// Nothing plays here, so there is nothing to stop.
+void stopSound() {}
+
 } // namespace platform
 
 // What the tests may change of the system around the program (import ZanvoTest; TestSystem).
