@@ -100,7 +100,7 @@ QtObject {
 
     // Own keys only: an id such as "constructor" must not reach the object's prototype.
     function has(map, key) {
-        return Object.prototype.hasOwnProperty.call(map, key)
+        return ({}).hasOwnProperty.call(map, key)
     }
 
     // Reading rules of an order record
@@ -152,7 +152,7 @@ QtObject {
         const sentHere = root.ownIds
         const confirmedHere = root.ownConfirmed
         const standaloneKitchen = root.kitchenOnlyViews > 0
-        const own = Object.prototype.hasOwnProperty
+        const own = ({}).hasOwnProperty
         const nextWaiting = {}
         let unseen = null
         let fresh = false
@@ -270,7 +270,7 @@ QtObject {
     // and sorted when it is out of order, then merged with the few local and recalled orders.
     // Sort keys live in plain arrays beside the orders: the engine makes objects slowly.
     function merge(server, locals, back, overrides) {
-        const own = Object.prototype.hasOwnProperty
+        const own = ({}).hasOwnProperty
         const times = root.parsedTimes
         if (times[""] > 4096) {
             const keys = Object.keys(times)
@@ -627,6 +627,9 @@ QtObject {
 
     readonly property Connections signInEvents: Connections {
         target: Session
+
+        // The model may first be used after the sign-in opened the queue.
+        Component.onCompleted: root.restoreMarks()
 
         function onStateChanged() {
             if (Session.state === Session.LoggedIn)

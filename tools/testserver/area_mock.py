@@ -83,8 +83,8 @@ def register(router, server):
         with state.lock:
             order = area_orders.new_order(
                 state, source="online", type="pickup", customerName="Nadia Bensalem", customerPhone="0661 45 22 10",
-                pickupTime="13:15", items=[{"itemName": "Tacos poulet", "price": 600, "quantity": 2,
-                                            "customNotes": "XL | Sauce algérienne"},
+                pickupTime="13:15", items=[{"itemName": "Tacos poulet", "price": 900, "quantity": 2,
+                                            "customNotes": "Taille: XL | Sauces: Samouraï"},
                                            {"itemName": "Limonade 33cl", "price": 100, "quantity": 2,
                                             "customNotes": ""}])
         return Reply(200, order)
@@ -95,7 +95,7 @@ def register(router, server):
                        if (o.get("source") or "online") == "online" and o.get("status") == "Pending"
                        and not o.get("confirmedAt")]
             if not waiting:
-                return error(404, "Order not found")
+                return error(404, area_orders.ORDER_NOT_FOUND)
             order = max(waiting, key=lambda o: str(o.get("createdAt") or ""))
             others = [s for s in state.data.get("staff", []) if "orders.update" in s.get("permissions", [])]
             order["confirmedAt"] = area_orders.now_iso()
@@ -106,7 +106,7 @@ def register(router, server):
         with state.lock:
             order = area_orders.new_order(
                 state, source="counter", type="pickup", createdBy="Amina Haddad", confirmedAt=area_orders.now_iso(),
-                items=[{"itemName": "Chawarma viande", "price": 550, "quantity": 1, "customNotes": "Sans oignons"},
+                items=[{"itemName": "Chawarma viande", "price": 550, "quantity": 1, "customNotes": "Sauces: Mayonnaise | Note: Sans oignons"},
                        {"itemName": "Thé à la menthe", "price": 120, "quantity": 1, "customNotes": ""}])
         return Reply(200, order)
 
@@ -130,7 +130,7 @@ def register(router, server):
         with state.lock:
             order = area_orders.find(state, body.get("id"))
             if order is None:
-                return error(404, "Order not found")
+                return error(404, area_orders.ORDER_NOT_FOUND)
             order["status"] = str(body.get("status", ""))
         return Reply(200, order)
 

@@ -9,49 +9,41 @@ import random
 import secrets
 
 from core import Reply, error
-from area_queued import NO_PERMISSION, _account_name, _may
+from area_queued import LIVE, NO_PERMISSION, ORDER_NOT_FOUND, _account_name, _may, _next_daily_no
+from storemap import iso, now
 
-LIVE = ("Pending", "Preparing", "Ready")
 TIME_FIELDS = ("createdAt", "confirmedAt")
 
 
-def iso(moment):
-    return moment.astimezone(datetime.timezone.utc).isoformat(timespec="milliseconds").replace("+00:00", "Z")
-
-
 def now_iso():
-    return iso(datetime.datetime.now(datetime.timezone.utc))
+    return iso(now())
 
 
-def stamp(order, now=None):
+def stamp(order, moment=None):
     """Turns the relative times of one order ({"minutesAgo": n}) into timestamps."""
-    now = now or datetime.datetime.now(datetime.timezone.utc)
+    moment = moment or now()
     for field in TIME_FIELDS:
         value = order.get(field)
         if isinstance(value, dict) and "minutesAgo" in value:
-            order[field] = iso(now - datetime.timedelta(minutes=float(value["minutesAgo"])))
+            order[field] = iso(moment - datetime.timedelta(minutes=float(value["minutesAgo"])))
     return order
 
 
 def seed(data):
-    now = datetime.datetime.now(datetime.timezone.utc)
+    moment = now()
     for order in data.get("orders", []):
-        stamp(order, now)
-    seed_history(data, now)
-
-
-def next_daily_no(state):
-    numbers = [o.get("dailyNo") for o in state.data.get("orders", [])]
-    return max([n for n in numbers if isinstance(n, int)] + [0]) + 1
+        stamp(order, moment)
+    seed_history(data, moment)
 
 
 def new_order(state, **fields):
     """A new order of the day with the next daily number; `fields` give the rest."""
+    moment = now()
     order = {
         "_id": "o-" + secrets.token_hex(8),
         "status": "Pending",
-        "createdAt": now_iso(),
-        "dailyNo": next_daily_no(state),
+        "createdAt": iso(moment),
+        "dailyNo": _next_daily_no(state.data.get("orders", []), moment),
         "deliveryFee": 0,
         "items": [],
     }
@@ -86,7 +78,7 @@ def register(router, server):
             return error(403, NO_PERMISSION)
         order = find(state, req.params["id"])
         if order is None:
-            return error(404, "Order not found")
+            return error(404, ORDER_NOT_FOUND)
         order["confirmedAt"] = now_iso()
         order["confirmedBy"] = _account_name(state, req)
         return Reply(200, order)
@@ -111,23 +103,23 @@ REPEAT_PHONE = "0661 21 00 00"
 STATUSES = ("Pending", "Preparing", "Ready", "Completed", "Cancelled")
 
 
-def seed_history(data, now):
+def seed_history(data, moment):
     past = data.get("pastOrders")
     if isinstance(past, list):
         for order in past:
-            stamp(order, now)
+            stamp(order, moment)
         return
-    data["pastOrders"] = make_past_orders(data, now)
+    data["pastOrders"] = make_past_orders(data, moment)
 
 
-def make_past_orders(data, now):
+def make_past_orders(data, moment):
     """Orders of the last weeks, all closed, the same every reset but for their times."""
     rng = random.Random(18)
     dishes = [d for d in data.get("menu", []) if d.get("name")] or [{"name": "Pizza Margherita", "price": 1050}]
     names = ["Yasmine Boudiaf", "Karim Mansouri", "Nadia Bensalem", "Walid Cherif", "Sara Kaci", "Ilyes Amrani",
              "Meriem Haddad", ""]
     staff = [s.get("name", "") for s in data.get("staff", []) if s.get("name")] or ["Amina Haddad"]
-    moment = now - datetime.timedelta(hours=20)
+    moment = moment - datetime.timedelta(hours=20)
     orders = []
     for n in range(PAST_ORDERS):
         moment -= datetime.timedelta(minutes=rng.randint(25, 150))
