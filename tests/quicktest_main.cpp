@@ -96,7 +96,6 @@ void playSound(const std::uint8_t *, std::size_t)
     ++soundCount;
 }
 
-// Nothing plays here, so there is nothing to stop.
 void stopSound() {}
 
 } // namespace platform

@@ -363,7 +363,7 @@ private slots:
         QFETCH(QJsonObject, answer);
         Client c;
         QVERIFY(signIn(c));
-        constexpr int kLateMs = 1500;
+        constexpr int kLateMs = 5000;
         QVERIFY(script(QStringLiteral("delay"), {{"path", path}, {"ms", kLateMs}}));
         if (!answer.isEmpty()) {
             answer.insert("path", path);

@@ -302,7 +302,18 @@ Item {
             compare(row.height, row.implicitHeight)
             verify(row.height < 24, "one line")
             verify(test.part("metaAuthor").children[1].truncated)
+            const last = test.part("metaAuthor")
+            verify(last.x + last.width <= row.width, "the meta row stays inside the card")
             compare(findChild(test.parts(card, "itemLine")[0], "itemTexts").width, 40)
+            // The header keeps the pill and the badge inside the card; the reference and the time give way.
+            card.width = 300
+            card.order = test.web({ source: "counter", dailyNo: 123, unsynced: true, status: "Preparing",
+                                    createdAt: "2026-03-04T11:42:00.000Z" })
+            waitForRendering(card)
+            const badge = test.part("statusBadge")
+            verify(badge.mapToItem(card, badge.width, 0).x <= card.width - 18, "badge inside the card")
+            verify(test.part("orderRef").width < test.part("orderRef").implicitWidth
+                   || test.part("orderTime").width < test.part("orderTime").implicitWidth)
             // The address keeps 23 px for its icon, and the map button's room when it shows.
             card.width = 400
             card.order = test.web({ type: "delivery", address: "Rue 1", confirmedAt: "x" })

@@ -36,11 +36,6 @@ def seed(data):
     seed_history(data, moment)
 
 
-def next_daily_no(state):
-    numbers = [o.get("dailyNo") for o in state.data.get("orders", [])]
-    return max([n for n in numbers if isinstance(n, int)] + [0]) + 1
-
-
 def new_order(state, **fields):
     """A new order of the day with the next daily number; `fields` give the rest."""
     moment = now()
@@ -108,23 +103,23 @@ REPEAT_PHONE = "0661 21 00 00"
 STATUSES = ("Pending", "Preparing", "Ready", "Completed", "Cancelled")
 
 
-def seed_history(data, now):
+def seed_history(data, moment):
     past = data.get("pastOrders")
     if isinstance(past, list):
         for order in past:
-            stamp(order, now)
+            stamp(order, moment)
         return
-    data["pastOrders"] = make_past_orders(data, now)
+    data["pastOrders"] = make_past_orders(data, moment)
 
 
-def make_past_orders(data, now):
+def make_past_orders(data, moment):
     """Orders of the last weeks, all closed, the same every reset but for their times."""
     rng = random.Random(18)
     dishes = [d for d in data.get("menu", []) if d.get("name")] or [{"name": "Pizza Margherita", "price": 1050}]
     names = ["Yasmine Boudiaf", "Karim Mansouri", "Nadia Bensalem", "Walid Cherif", "Sara Kaci", "Ilyes Amrani",
              "Meriem Haddad", ""]
     staff = [s.get("name", "") for s in data.get("staff", []) if s.get("name")] or ["Amina Haddad"]
-    moment = now - datetime.timedelta(hours=20)
+    moment = moment - datetime.timedelta(hours=20)
     orders = []
     for n in range(PAST_ORDERS):
         moment -= datetime.timedelta(minutes=rng.randint(25, 150))

@@ -88,11 +88,24 @@ Card {
         width: root.textWidth
         spacing: 12
 
+        // The header: number, reference, time (taking the free width), the not-sent pill and the
+        // badge. On a narrow card the reference gives way first, then the pill's text, then the time.
         RowLayout {
+            id: header
+
+            readonly property bool pillShown: !!root.order?.local || !!root.order?.unsynced
+            readonly property real room: root.textWidth - orderNo.implicitWidth - badge.implicitWidth
+                                         - 8 * ((orderRef.visible ? 1 : 0) + (header.pillShown ? 1 : 0) + 2)
+            readonly property real pillWidth: Math.min(notSentIcon.width + 4 + notSentText.implicitWidth + 14,
+                                                       Math.max(notSentIcon.width + 14,
+                                                                header.room - orderTime.implicitWidth))
+
             width: parent.width
             spacing: 8
 
             Label {
+                id: orderNo
+
                 objectName: "orderNo"
                 text: Orders.displayNo(root.order)
                 color: Theme.text
@@ -100,51 +113,64 @@ Card {
                 font.weight: Font.Bold
             }
             Label {
+                id: orderRef
+
                 objectName: "orderRef"
+                Layout.preferredWidth: Math.min(implicitWidth, Math.max(0, header.room - orderTime.implicitWidth
+                                                                        - (header.pillShown ? header.pillWidth : 0)))
+                elide: Text.ElideRight
                 visible: text !== ""
                 text: Orders.refNo(root.order)
                 color: Theme.mutedText
                 font.pixelSize: Theme.fontXs
             }
             Label {
+                id: orderTime
+
                 objectName: "orderTime"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                elide: Text.ElideRight
                 text: root.closed ? I18n.dateTime(root.order?.createdAt) : I18n.time(root.order?.createdAt)
                 color: Theme.mutedText
                 font.pixelSize: Theme.fontSm
             }
-            Item {
-                Layout.fillWidth: true
-            }
             Rectangle {
                 objectName: "notSent"
-                visible: !!root.order?.local || !!root.order?.unsynced
+                visible: header.pillShown
+                Layout.preferredWidth: header.pillWidth
                 implicitHeight: 22
-                implicitWidth: notSentRow.implicitWidth + 14
                 radius: 11
                 color: Theme.subtleBg
 
-                Row {
-                    id: notSentRow
+                Icon {
+                    id: notSentIcon
 
-                    anchors.centerIn: parent
-                    spacing: 4
+                    anchors.left: parent.left
+                    anchors.leftMargin: 7
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "cloud-off"
+                    size: 13
+                    color: Theme.textSecondary
+                }
+                Label {
+                    id: notSentText
 
-                    Icon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "cloud-off"
-                        size: 13
-                        color: Theme.textSecondary
-                    }
-                    Label {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: I18n.t("sync.notSynced")
-                        color: Theme.textSecondary
-                        font.pixelSize: Theme.fontXs
-                        font.weight: Font.DemiBold
-                    }
+                    anchors.left: notSentIcon.right
+                    anchors.leftMargin: 4
+                    anchors.right: parent.right
+                    anchors.rightMargin: 7
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: I18n.t("sync.notSynced")
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.fontXs
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
                 }
             }
             StatusBadge {
+                id: badge
+
                 objectName: "statusBadge"
                 status: root.status
             }
@@ -175,7 +201,7 @@ Card {
             }
             Meta {
                 objectName: "metaAuthor"
-                Layout.fillWidth: true
+                Layout.maximumWidth: Infinity
                 visible: root.text(root.order?.createdBy) !== ""
                 iconName: "user"
                 label: I18n.t("orders.by").arg(root.text(root.order?.createdBy))
@@ -505,8 +531,10 @@ Card {
         property string iconName: ""
         property string label: ""
 
-        // Only the entry that says so takes the free width (a layout would fill from its label).
-        Layout.fillWidth: false
+        // Up to its natural width, and less (its label cut) when the row is short; the author's
+        // entry takes the rest of the row.
+        Layout.fillWidth: true
+        Layout.maximumWidth: meta.implicitWidth
         spacing: 5
 
         Icon {
