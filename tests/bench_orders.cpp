@@ -1,8 +1,9 @@
 // Benchmark of the live orders model (run by hand, not a test): the GUI-thread time of one poll answer
 // of 500 live orders while 100 changes wait in the offline queue, from the answer's bytes until
 // `Orders.active` and `Orders.pendingCount` are worked out. The answer goes the road a real one takes:
-// JSON parse, conversion for the engine, the model's handler, the bindings that follow. Run it with
-// its own empty home, for example:  tests/run-isolated.sh build/tests/bench_orders
+// JSON parse, conversion for the engine, the model's handler, the bindings that follow. The queue holds
+// 70 status steps, 20 counter orders and 10 dish toggles. Run it with its own empty home, for example:
+// tests/run-isolated.sh build/tests/bench_orders
 #include "benchstats.h"
 #include "outbox.h"
 #include "session.h"
@@ -123,10 +124,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the bench store's queue is not empty: run with an empty home\n");
         return 1;
     }
-    queueChanges(outbox);
+    // BENCH_EMPTY_QUEUE=1: the same answer with nothing queued, to see what the overlays cost.
+    if (!qEnvironmentVariableIsSet("BENCH_EMPTY_QUEUE"))
+        queueChanges(outbox);
     const QByteArray bytes = answerBytes(QDateTime::currentMSecsSinceEpoch());
 
     const QJSValue ordersValue = engine.toScriptValue(orders);
+    QJSValue take = ordersValue.property(QStringLiteral("take"));
     QList<double> totals, totalsCpu, model, parse, convert;
     int active = 0;
     int pending = 0;
@@ -142,7 +146,8 @@ int main(int argc, char *argv[])
         answer.setProperty(QStringLiteral("status"), 200);
         answer.setProperty(QStringLiteral("data"), engine.toScriptValue(json.array()));
         const qint64 arrived = clock.nsecsElapsed();
-        QMetaObject::invokeMethod(orders, "take", Q_ARG(QVariant, QVariant::fromValue(answer)));
+        // As the poll's callback hands the answer on: a plain call in the engine.
+        take.callWithInstance(ordersValue, {answer});
         active = ordersValue.property(QStringLiteral("active")).property(QStringLiteral("length")).toInt();
         pending = ordersValue.property(QStringLiteral("pendingCount")).toInt();
         const qint64 done = clock.nsecsElapsed();
@@ -161,9 +166,7 @@ int main(int argc, char *argv[])
     const Spread tc = spread(totalsCpu);
     const Spread pa = spread(parse);
     const Spread cv = spread(convert);
-    std::printf("answer of %d live orders with %d queued changes (%d status steps, %d counter orders, %d dish "
-                "toggles), %d runs\n",
-                kOrders, outbox->pendingCount(), kStatusSteps, kCounterOrders, kDishToggles, kRuns);
+    std::printf("answer of %d live orders with %d queued changes, %d runs\n", kOrders, outbox->pendingCount(), kRuns);
     std::printf("  active: %d orders, pendingCount: %d\n", active, pending);
     std::printf("  from the bytes: median %.2f ms, p90 %.2f ms, max %.2f ms (target: under 2 ms)\n", t.median,
                 t.p90, t.max);

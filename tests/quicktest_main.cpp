@@ -95,6 +95,8 @@ void playSound(const std::uint8_t *, std::size_t)
     ++soundCount;
 }
 
+void stopSound() {}
+
 } // namespace platform
 
 // What the tests may change of the system around the program (import ZanvoTest; TestSystem).
