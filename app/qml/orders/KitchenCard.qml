@@ -66,7 +66,8 @@ Item {
         onClicked: root.activated(root.order)
     }
 
-    ColumnLayout {
+    // Every row takes its width from the card, so wrapped texts and the strip never outgrow it.
+    Column {
         id: content
 
         x: 16
@@ -78,8 +79,8 @@ Item {
         Rectangle {
             objectName: "kitchenWaitingBand"
             visible: root.waitingCall
-            Layout.fillWidth: true
-            implicitHeight: bandRow.implicitHeight + 12
+            width: content.width
+            height: bandRow.implicitHeight + 12
             radius: 8
             color: Qt.rgba(0.961, 0.62, 0.043, 0.18)
 
@@ -111,52 +112,77 @@ Item {
             }
         }
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
+        // The number, its reference and the not-sent mark at the start, the minutes at the end; when
+        // the number and the minutes do not fit side by side (a large scale in a small window), the
+        // minutes go under the number, which is never cut.
+        Item {
+            id: numberRow
 
-            Label {
-                objectName: "kitchenNumber"
-                Layout.maximumWidth: root.width - 32 - (minutesPill.visible ? minutesPill.implicitWidth + 8 : 0)
-                elide: Text.ElideRight
-                text: Orders.displayNo(root.order)
-                color: Theme.kdsText
-                font.family: Theme.fontFamily
-                font.pixelSize: 24 * root.textScale
-                font.bold: true
-            }
+            readonly property bool wraps: minutesPill.visible
+                && number.implicitWidth + (notSent.visible ? notSent.width + 8 : 0) + minutesPill.implicitWidth + 8
+                   > width
 
-            // Gives way first when the row is narrow (a large scale in a small window).
-            Label {
-                readonly property string ref: Orders.refNo(root.order)
+            width: content.width
+            height: wraps ? numberLine.height + 4 + minutesPill.height
+                          : Math.max(numberLine.height, minutesPill.visible ? minutesPill.height : 0)
 
-                visible: ref !== ""
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                Layout.maximumWidth: implicitWidth
-                elide: Text.ElideRight
-                text: ref
-                color: Theme.kdsMuted
-                font.family: Theme.fontFamily
-                font.pixelSize: 11 * root.textScale
-            }
+            RowLayout {
+                id: numberLine
 
-            Icon {
-                objectName: "kitchenNotSent"
-                visible: root.order.local === true || root.order.unsynced === true
-                name: "cloud-off"
-                size: Math.round(18 * root.textScale)
-                color: Theme.kdsMuted
-            }
+                anchors.left: parent.left
+                y: numberRow.wraps ? 0 : (numberRow.height - height) / 2
+                width: numberRow.wraps || !minutesPill.visible ? numberRow.width
+                                                               : numberRow.width - minutesPill.implicitWidth - 8
+                spacing: 8
 
-            Item {
-                Layout.fillWidth: true
+                Label {
+                    id: number
+
+                    objectName: "kitchenNumber"
+                    Layout.maximumWidth: numberRow.width
+                    elide: Text.ElideRight
+                    text: Orders.displayNo(root.order)
+                    color: Theme.kdsText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 24 * root.textScale
+                    font.bold: true
+                }
+
+                // Gives way when the row is narrow.
+                Label {
+                    readonly property string ref: Orders.refNo(root.order)
+
+                    visible: ref !== ""
+                    Layout.maximumWidth: Math.max(0, numberLine.width - number.width - 16
+                                                     - (notSent.visible ? notSent.width + 8 : 0))
+                    elide: Text.ElideRight
+                    text: ref
+                    color: Theme.kdsMuted
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11 * root.textScale
+                }
+
+                Icon {
+                    id: notSent
+
+                    objectName: "kitchenNotSent"
+                    visible: root.order.local === true || root.order.unsynced === true
+                    name: "cloud-off"
+                    size: Math.round(18 * root.textScale)
+                    color: Theme.kdsMuted
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                }
             }
 
             Rectangle {
                 id: minutesPill
 
                 objectName: "kitchenMinutes"
+                anchors.right: parent.right
+                y: numberRow.wraps ? numberLine.height + 4 : (numberRow.height - height) / 2
                 visible: !root.waitingCall
                 implicitWidth: minutesRow.implicitWidth + 16
                 implicitHeight: 28 * root.textScale
@@ -189,9 +215,10 @@ Item {
             }
         }
 
+
         Label {
             objectName: "kitchenInfo"
-            Layout.preferredWidth: root.width - 32
+            width: content.width
             text: root.info
             wrapMode: Text.Wrap
             color: Theme.kdsMuted
@@ -200,26 +227,25 @@ Item {
         }
 
         Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: 1
+            width: content.width
+            height: 1
             color: Theme.kdsBorder
         }
 
         Repeater {
             model: Array.isArray(root.order.items) ? root.order.items : []
 
-            RowLayout {
+            Row {
                 id: line
 
                 required property var modelData
 
-                Layout.fillWidth: true
+                width: content.width
                 spacing: 10
 
                 Label {
                     id: quantity
 
-                    Layout.alignment: Qt.AlignTop
                     text: String(line.modelData.quantity ?? "") + "\u00d7"
                     color: "#fb923c"
                     font.family: Theme.fontFamily
@@ -227,18 +253,15 @@ Item {
                     font.bold: true
                 }
 
-                ColumnLayout {
+                Column {
                     id: dish
 
-                    // From the card's width, not the row's: the texts wrap within it.
-                    readonly property real textWidth: root.width - 32 - quantity.implicitWidth - 10
-
-                    Layout.fillWidth: true
+                    width: line.width - quantity.implicitWidth - line.spacing
                     spacing: 2
 
                     Label {
                         objectName: "kitchenDish"
-                        Layout.preferredWidth: dish.textWidth
+                        width: dish.width
                         text: String(line.modelData.itemName ?? "")
                         wrapMode: Text.Wrap
                         color: Theme.kdsText
@@ -254,7 +277,7 @@ Item {
                             required property string modelData
 
                             objectName: "kitchenNote"
-                            Layout.preferredWidth: dish.textWidth
+                            width: dish.width
                             text: modelData
                             wrapMode: Text.Wrap
                             color: "#fdba74"
@@ -268,8 +291,8 @@ Item {
 
         Item {
             visible: !root.waitingCall
-            Layout.fillWidth: true
-            implicitHeight: 42 * root.textScale + 4
+            width: content.width
+            height: 42 * root.textScale + 4
 
             Rectangle {
                 objectName: "kitchenAction"
