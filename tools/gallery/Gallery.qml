@@ -58,6 +58,15 @@ ApplicationWindow {
         if (root.scene === "dialog") {
             confirm.ask(I18n.t("orders.cancel"), I18n.t("orders.cancelConfirm").arg("L-4F2A"), I18n.t("orders.cancel"),
                         true, null)
+        } else if (root.scene === "options") {
+            options.openFor({ _id: "g1", name: "Burger classique au cheddar fondu et oignons caramélisés", price: 650,
+                              available: true, maxSauces: 2,
+                              sizes: [{ name: "Normal", price: 650 }, { name: "Double", price: 900 }],
+                              sauces: ["Ketchup", "Mayonnaise", "Harissa", "Algérienne"],
+                              extras: [{ name: "Cheddar", price: 100 }, { name: "Oignons", price: 0 }] })
+            options.sauces = ["Harissa", "Ketchup"]
+            options.extras = ["Cheddar"]
+            options.quantity = 2
         } else if (root.scene === "combo") {
             combo.popup.open()
         } else if (root.scene === "page") {
@@ -322,6 +331,10 @@ ApplicationWindow {
                 }
             }
         }
+    }
+
+    ItemOptionsDialog {
+        id: options
     }
 
     ConfirmDialog {

@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     int written = 0;
-    for (const char *scene : {"page", "dialog", "combo", "cards"}) {
+    for (const char *scene : {"page", "dialog", "combo", "cards", "options"}) {
         for (const char *mode : {"light", "dark"}) {
             for (const char *lang : {"en", "ar"}) {
                 QQmlApplicationEngine engine;
@@ -78,5 +78,5 @@ int main(int argc, char **argv)
             }
         }
     }
-    return written == 16 ? 0 : 1;
+    return written == 20 ? 0 : 1;
 }

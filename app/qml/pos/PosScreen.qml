@@ -1,47 +1,976 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zanvo
 
-// STAND-IN for the counter point-of-sale page until it is built: its title and one line saying what it
-// will be. It reads the menu when created. Replace this document in place.
-Item {
+// The counter point of sale: the menu grid with its search and categories beside the ticket being
+// taken. Every price here is a preview: the server prices the order itself. Lists that bindings
+// read (`menu`, `lines`) are replaced, never changed in place.
+Rectangle {
     id: root
 
-    // True exactly while the shell shows this page and no overlay covers it; each time it turns
-    // true the menu is read again.
+    // The ticket.
+    property var lines: []
+    property string source: "counter"
+    property string orderType: "pickup"
+    // True exactly while the shell shows this page and no overlay covers it; each turn to true
+    // reads the menu again.
     property bool visibleNow: true
+    property var myOrders: ({})
 
-    function loadMenu() {
-        Session.request("GET", "/api/store/menu")
+    // The menu.
+    property var menu: []
+    property bool loading: false
+    property string category: ""
+    property string query: ""
+
+    readonly property var byId: {
+        const map = {}
+        for (let i = 0; i < root.menu.length; ++i) {
+            const dish = root.menu[i]
+            if (dish && dish._id !== undefined)
+                map[dish._id] = dish
+        }
+        return map
+    }
+    readonly property var categories: {
+        const seen = {}
+        const list = []
+        for (let i = 0; i < root.menu.length; ++i) {
+            const name = root.menu[i] ? root.menu[i].category : undefined
+            if (name === undefined || name === null)
+                continue
+            const text = String(name)
+            if (!seen.hasOwnProperty(text)) {
+                seen[text] = true
+                list.push(text)
+            }
+        }
+        return list
+    }
+    // Reads the queued availability changes through Orders.available, so it follows them live.
+    readonly property var visibleItems: {
+        const q = root.query.trim().toLowerCase()
+        const shown = []
+        for (let i = 0; i < root.menu.length; ++i) {
+            const dish = root.menu[i]
+            if (!dish)
+                continue
+            if (root.isPack(dish) && !root.sellable(dish))
+                continue
+            if (root.category !== "" && String(dish.category) !== root.category)
+                continue
+            if (q !== "" && String(dish.name || "").toLowerCase().indexOf(q) < 0)
+                continue
+            shown.push(dish)
+        }
+        return shown
+    }
+
+    // Totals: money stays in JS numbers so that no half is cut off on the way.
+    readonly property real subtotal: {
+        let sum = 0
+        for (let i = 0; i < root.lines.length; ++i)
+            sum += root.lines[i].unit * root.lines[i].quantity
+        return sum
+    }
+    readonly property bool delivery: root.source === "phone" && root.orderType === "delivery"
+    readonly property real deliveryFee: root.delivery ? root.feeOf(Session.store) : 0
+    readonly property real total: root.subtotal + root.deliveryFee
+    readonly property bool addressOk: addressField.text.trim().length >= 5
+    readonly property bool phoneOk: phoneField.text.trim().length > 0
+    readonly property bool canCreate: root.lines.length > 0 && (!root.delivery || (root.addressOk && root.phoneOk))
+    readonly property bool cashShown: root.source === "counter"
+    readonly property real received: cashField.text === "" ? -1 : parseInt(cashField.text, 10)
+    readonly property var notes: {
+        if (root.total <= 0)
+            return []
+        return [200, 500, 1000, 2000].filter(note => note >= root.total).slice(0, 3)
+    }
+    readonly property bool typing: cashField.input.activeFocus || addressField.input.activeFocus
+                                   || phoneField.input.activeFocus || nameField.input.activeFocus
+    readonly property int itemCount: {
+        let count = 0
+        for (let i = 0; i < root.lines.length; ++i)
+            count += root.lines[i].quantity
+        return count
+    }
+
+    readonly property var emptyLine: ({ key: "", item: {}, quantity: 0, size: "", sauces: [], extras: [], notes: "",
+                                        unit: 0 })
+
+    // The store's delivery fee in whole dinars, halves upwards; missing, unreadable or negative: 0.
+    function feeOf(store) {
+        const fee = store && store.delivery ? Number(store.delivery.fee) : 0
+        if (!isFinite(fee))
+            return 0
+        return Math.max(0, Math.floor(fee + 0.5))
+    }
+
+    // Cart
+
+    function sizePrice(item, size) {
+        const sizes = item && item.sizes ? item.sizes : []
+        if (sizes.length === 0)
+            return item && item.price !== undefined ? Number(item.price) || 0 : 0
+        for (let i = 0; i < sizes.length; ++i) {
+            if (sizes[i].name === size)
+                return Number(sizes[i].price) || 0
+        }
+        return Number(sizes[0].price) || 0
+    }
+
+    function lineKey(item, size, sauces, extras, notes) {
+        const byCode = (a, b) => a < b ? -1 : a > b ? 1 : 0
+        return [String(item._id), size, sauces.slice().sort(byCode).join(","),
+                extras.slice().sort(byCode).join(","), notes].join("|")
+    }
+
+    function addLine(item, quantity, size, sauces, extras, notes) {
+        const chosenSauces = sauces ? Array.from(sauces, String) : []
+        const chosenExtras = extras ? Array.from(extras, String) : []
+        const note = notes ? String(notes) : ""
+        const sizeName = size ? String(size) : ""
+        const key = root.lineKey(item, sizeName, chosenSauces, chosenExtras, note)
+        const kept = []
+        let found = null
+        for (let i = 0; i < root.lines.length; ++i) {
+            if (root.lines[i].key === key)
+                found = root.lines[i]
+            else
+                kept.push(root.lines[i])
+        }
+        if (found) {
+            kept.push(Object.assign({}, found, { quantity: Math.min(50, found.quantity + quantity) }))
+        } else {
+            if (root.lines.length >= 50)
+                return
+            let unit = root.sizePrice(item, sizeName)
+            const dishExtras = item.extras || []
+            for (let i = 0; i < dishExtras.length; ++i) {
+                if (chosenExtras.indexOf(dishExtras[i].name) >= 0)
+                    unit += Number(dishExtras[i].price) || 0
+            }
+            kept.push({ key: key, item: item, quantity: Math.min(50, quantity), size: sizeName,
+                        sauces: chosenSauces, extras: chosenExtras, notes: note, unit: unit })
+        }
+        root.lines = kept
+    }
+
+    function setQuantity(index, quantity) {
+        const next = root.lines.slice()
+        if (quantity <= 0)
+            next.splice(index, 1)
+        else
+            next[index] = Object.assign({}, next[index], { quantity: Math.min(50, quantity) })
+        root.lines = next
+    }
+
+    function clear() {
+        root.lines = []
+        nameField.text = ""
+        phoneField.text = ""
+        timeField.text = ""
+        addressField.text = ""
+        cashField.text = ""
+        root.orderType = "pickup"
+    }
+
+    // Creating the order comes with the queueing of counter orders.
+    function create() {
+    }
+
+    // Menu
+
+    function isPack(item) {
+        return !!(item && item.packItems && item.packItems.length > 0)
+    }
+
+    function sellable(item) {
+        if (!item || Orders.available(item) !== true)
+            return false
+        const pack = item.packItems || []
+        for (let i = 0; i < pack.length; ++i) {
+            const member = root.byId[pack[i].menuItemId]
+            if (!member || Orders.available(member) !== true)
+                return false
+        }
+        return true
+    }
+
+    function pick(item) {
+        if (!root.sellable(item))
+            return
+        const hasOptions = (item.sauces && item.sauces.length > 0) || (item.extras && item.extras.length > 0)
+                           || (item.sizes && item.sizes.length > 0)
+        if (hasOptions)
+            options.openFor(item)
+        else
+            root.addLine(item, 1, "", [], [], "")
+    }
+
+    function load() {
+        root.loading = true
+        Session.request("GET", "/api/store/menu", null, result => {
+            if (!root)
+                return // the page ended (signed out) while the menu was on its way
+            root.loading = false
+            if (result.ok) {
+                root.menu = Array.isArray(result.data) ? result.data : []
+            } else if (root.menu.length === 0) {
+                Notify.error(I18n.error(result.error))
+            }
+        })
+    }
+
+    function focusSearch() {
+        search.focusInput()
+        search.input.selectAll()
     }
 
     objectName: "posScreen"
+    color: Theme.pageBg
+
     onVisibleNowChanged: {
         if (root.visibleNow)
-            root.loadMenu()
+            root.load()
     }
-    Component.onCompleted: root.loadMenu()
+    onSourceChanged: {
+        if (root.source !== "phone")
+            root.orderType = "pickup"
+    }
+    Component.onCompleted: root.load()
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: Theme.pagePadding
-        spacing: 16
+    ItemOptionsDialog {
+        id: options
 
-        PageHeader {
-            Layout.fillWidth: true
-            title: I18n.t("nav.pos")
-        }
+        onAdded: (item, quantity, size, sauces, extras, notes) => root.addLine(item, quantity, size, sauces,
+                                                                              extras, notes)
+    }
 
-        Label {
-            Layout.fillWidth: true
-            text: "Stand-in for the counter point of sale: the menu grid, the ticket and the creation of counter orders come later."
-            color: Theme.mutedText
-            font.pixelSize: Theme.fontBase
-            wrapMode: Text.Wrap
-        }
+    Shortcut {
+        sequence: StandardKey.Find
+        enabled: root.visibleNow && !options.opened
+        onActivated: root.focusSearch()
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: root.visibleNow && root.lines.length > 0 && !options.opened
+        onActivated: root.create()
+    }
+
+    Repeater {
+        model: 9
 
         Item {
+            id: digit
+
+            required property int index
+
+            Shortcut {
+                sequence: String(digit.index + 1)
+                enabled: root.visibleNow && root.lines.length > 0 && !root.typing && !options.opened
+                onActivated: root.setQuantity(root.lines.length - 1, digit.index + 1)
+            }
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The menu column.
+        ColumnLayout {
+            Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.leftMargin: Theme.pagePadding
+            Layout.rightMargin: Theme.pagePadding
+            Layout.topMargin: Theme.pagePadding
+            Layout.bottomMargin: 12
+            spacing: 16
+
+            PageHeader {
+                Layout.fillWidth: true
+                title: I18n.t("nav.pos")
+                subtitle: I18n.t("pos.subtitle")
+
+                Field {
+                    id: search
+
+                    objectName: "posSearchField"
+                    Layout.preferredWidth: 260
+                    Layout.maximumWidth: 260
+                    placeholder: I18n.t("common.search")
+                    iconName: "search"
+                    onTextChanged: root.query = search.text
+                    onAccepted: {
+                        if (root.visibleItems.length > 0)
+                            root.pick(root.visibleItems[0])
+                    }
+                }
+
+                IconButton {
+                    iconName: "refresh-cw"
+                    tip: I18n.t("common.refresh")
+                    onClicked: root.load()
+                }
+            }
+
+            Flow {
+                Layout.fillWidth: true
+                spacing: 4
+
+                Chip {
+                    text: I18n.t("common.all")
+                    active: root.category === ""
+                    onClicked: root.category = ""
+                }
+
+                Repeater {
+                    model: root.categories
+
+                    Chip {
+                        required property string modelData
+
+                        text: modelData
+                        active: root.category === modelData
+                        onClicked: root.category = modelData
+                    }
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                GridView {
+                    id: grid
+
+                    readonly property int columns: Math.max(2, Math.floor(grid.width / 180))
+
+                    objectName: "posGrid"
+                    anchors.fill: parent
+                    clip: true
+                    cellWidth: grid.width / grid.columns
+                    cellHeight: 168
+                    cacheBuffer: 336
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: root.visibleItems
+                    ScrollBar.vertical: ScrollBar {}
+
+                    delegate: Item {
+                        id: cell
+
+                        required property var modelData
+                        readonly property bool ok: root.sellable(cell.modelData)
+                        readonly property bool hasImage: typeof cell.modelData.imageUrl === "string"
+                                                         && cell.modelData.imageUrl !== ""
+
+                        width: grid.cellWidth
+                        height: grid.cellHeight
+
+                        AbstractButton {
+                            id: tile
+
+                            objectName: "dishTile"
+                            anchors.fill: parent
+                            anchors.margins: 6
+                            hoverEnabled: true
+                            enabled: cell.ok
+                            focusPolicy: Qt.NoFocus
+                            onClicked: root.pick(cell.modelData)
+
+                            background: Rectangle {
+                                radius: Theme.radiusCard
+                                color: Theme.cardBg
+                                border.width: 1
+                                border.color: tile.hovered ? Theme.accent : Theme.border
+                                opacity: cell.ok ? 1 : 0.55
+                            }
+
+                            contentItem: Column {
+                                spacing: 2
+
+                                Rectangle {
+                                    id: photoArea
+
+                                    x: 6
+                                    y: 6
+                                    width: tile.width - 12
+                                    height: 84
+                                    radius: Theme.radiusButton
+                                    color: Theme.subtleBg
+                                    clip: true
+
+                                    Image {
+                                        id: photo
+
+                                        objectName: "dishPhoto"
+                                        anchors.fill: parent
+                                        visible: cell.hasImage && photo.status === Image.Ready
+                                        source: cell.hasImage ? Session.absoluteUrl(cell.modelData.imageUrl) : ""
+                                        asynchronous: true
+                                        fillMode: Image.PreserveAspectCrop
+                                        sourceSize.width: 320
+                                    }
+
+                                    Icon {
+                                        objectName: "dishPlaceholder"
+                                        anchors.centerIn: parent
+                                        visible: !cell.hasImage
+                                        name: root.isPack(cell.modelData) ? "package" : "utensils"
+                                        size: 26
+                                        color: Theme.mutedText
+                                    }
+
+                                    Rectangle {
+                                        objectName: "soldOutBadge"
+                                        anchors.top: parent.top
+                                        anchors.right: parent.right
+                                        anchors.margins: 6
+                                        visible: !cell.ok
+                                        height: 20
+                                        width: soldOut.implicitWidth + 12
+                                        radius: 10
+                                        color: Theme.dangerBg
+
+                                        Text {
+                                            id: soldOut
+
+                                            anchors.centerIn: parent
+                                            text: I18n.t("pos.soldOut")
+                                            textFormat: Text.PlainText
+                                            color: Theme.dangerText
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: 11
+                                            font.weight: Font.DemiBold
+                                        }
+                                    }
+                                }
+
+                                Item {
+                                    width: 1
+                                    height: 6
+                                }
+
+                                Label {
+                                    x: 12
+                                    width: tile.width - 24
+                                    text: String(cell.modelData.name || "")
+                                    color: Theme.text
+                                    font.pixelSize: Theme.fontSm + 1
+                                    font.weight: Font.DemiBold
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                }
+
+                                Label {
+                                    x: 12
+                                    width: tile.width - 24
+                                    text: {
+                                        const price = I18n.money(Number(cell.modelData.price) || 0)
+                                        const sizes = cell.modelData.sizes || []
+                                        return sizes.length > 1 ? I18n.t("pos.from").replace("%1", price) : price
+                                    }
+                                    color: Theme.textSecondary
+                                    font.pixelSize: Theme.fontSm
+                                    elide: Text.ElideRight
+                                }
+                            }
+                        }
+                    }
+                }
+
+                EmptyState {
+                    objectName: "posGridEmpty"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width, 320)
+                    visible: grid.count === 0
+                    iconName: root.loading ? "clock" : "search"
+                    title: root.loading ? I18n.t("common.loading") : I18n.t("pos.noResults")
+                }
+            }
+
+            Row {
+                Layout.fillWidth: true
+                spacing: 6
+
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "sparkles"
+                    size: 13
+                    color: Theme.mutedText
+                }
+
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: I18n.t("pos.keys")
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.fontXs
+                }
+            }
+        }
+
+        // The ticket panel.
+        Rectangle {
+            objectName: "posTicket"
+            Layout.preferredWidth: 360
+            Layout.fillHeight: true
+            color: Theme.cardBg
+
+            Rectangle {
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
+                width: 1
+                color: Theme.border
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 20
+                spacing: 14
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    Label {
+                        text: I18n.t("pos.ticket")
+                        color: Theme.text
+                        font.pixelSize: Theme.fontLg
+                        font.weight: Font.DemiBold
+                    }
+
+                    Rectangle {
+                        objectName: "posCountPill"
+                        visible: root.itemCount > 0
+                        implicitHeight: 22
+                        implicitWidth: Math.max(22, countText.implicitWidth + 12)
+                        radius: 11
+                        color: Theme.accentSoft
+
+                        Text {
+                            id: countText
+
+                            anchors.centerIn: parent
+                            text: root.itemCount
+                            color: Theme.accentText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontXs
+                            font.weight: Font.Bold
+                        }
+                    }
+
+                    Item {
+                        Layout.fillWidth: true
+                    }
+
+                    IconButton {
+                        objectName: "posClearButton"
+                        visible: root.lines.length > 0
+                        size: "sm"
+                        iconName: "trash-2"
+                        tip: I18n.t("pos.clear")
+                        onClicked: root.clear()
+                    }
+                }
+
+                Segmented {
+                    objectName: "posSource"
+                    Layout.fillWidth: true
+                    stretch: true
+                    value: root.source
+                    options: [{ value: "counter", text: I18n.t("pos.walkIn"), icon: "store" },
+                              { value: "phone", text: I18n.t("pos.phone"), icon: "phone" }]
+                    onPicked: value => root.source = value
+                }
+
+                Segmented {
+                    objectName: "posOrderType"
+                    Layout.fillWidth: true
+                    visible: root.source === "phone"
+                    stretch: true
+                    value: root.orderType
+                    options: [{ value: "pickup", text: I18n.t("type.pickup"), icon: "shopping-bag" },
+                              { value: "delivery", text: I18n.t("type.delivery"), icon: "bike" }]
+                    onPicked: value => root.orderType = value
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+                    ListView {
+                        id: lineList
+
+                        objectName: "posLines"
+                        anchors.fill: parent
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        // The count alone is the model: a merge or a new quantity changes no count,
+                        // so the rows update in place and the list keeps its position.
+                        model: root.lines.length
+                        // At most 50 lines: keep them all made, so that the content height is
+                        // exact and the end is really the end.
+                        cacheBuffer: 10000
+                        ScrollBar.vertical: ScrollBar {}
+                        onCountChanged: Qt.callLater(lineList.showEnd)
+
+                        function showEnd() {
+                            lineList.forceLayout()
+                            lineList.positionViewAtEnd()
+                            if (lineList.contentHeight > lineList.height)
+                                lineList.contentY = lineList.originY + lineList.contentHeight - lineList.height
+                        }
+
+                        delegate: Column {
+                            id: entry
+
+                            required property int index
+                            readonly property var modelData: root.lines[entry.index] || root.emptyLine
+                            readonly property string details: {
+                                const line = entry.modelData
+                                const parts = [line.size, line.sauces.join(", "),
+                                               line.extras.map(name => "+" + name).join(", "), line.notes]
+                                return parts.filter(part => part !== "").join(" · ")
+                            }
+
+                            width: lineList.width
+
+                            Item {
+                                width: 1
+                                height: 6
+                            }
+
+                            // Plain rows with explicit widths: the height of a line is known as
+                            // soon as it is made, so the list's end is exact.
+                            Item {
+                                width: parent.width
+                                height: Math.max(texts.height, stepBox.height)
+
+                                Column {
+                                    id: texts
+
+                                    anchors.left: parent.left
+                                    anchors.right: stepBox.left
+                                    anchors.rightMargin: 8
+                                    spacing: 2
+
+                                    Label {
+                                        width: parent.width
+                                        text: String(entry.modelData.item.name || "")
+                                        color: Theme.text
+                                        font.pixelSize: Theme.fontBase
+                                        font.weight: Font.DemiBold
+                                        wrapMode: Text.Wrap
+                                    }
+
+                                    Label {
+                                        width: parent.width
+                                        visible: entry.details !== ""
+                                        text: entry.details
+                                        color: Theme.mutedText
+                                        font.pixelSize: Theme.fontXs
+                                        wrapMode: Text.Wrap
+                                    }
+
+                                    Label {
+                                        width: parent.width
+                                        text: I18n.money(entry.modelData.unit * entry.modelData.quantity)
+                                        color: Theme.textSecondary
+                                        font.pixelSize: Theme.fontSm
+                                    }
+                                }
+
+                                Rectangle {
+                                    id: stepBox
+
+                                    anchors.right: parent.right
+                                    anchors.top: parent.top
+                                    height: 30
+                                    width: stepper.implicitWidth + 4
+                                    radius: Theme.radiusButton
+                                    color: Theme.subtleBg
+
+                                    RowLayout {
+                                        id: stepper
+
+                                        anchors.centerIn: parent
+                                        spacing: 0
+
+                                        IconButton {
+                                            objectName: "lineMinus"
+                                            size: "sm"
+                                            variant: "ghost"
+                                            iconName: entry.modelData.quantity === 1 ? "trash-2" : "minus"
+                                            onClicked: root.setQuantity(entry.index, entry.modelData.quantity - 1)
+                                        }
+
+                                        Text {
+                                            Layout.minimumWidth: 20
+                                            horizontalAlignment: Text.AlignHCenter
+                                            text: entry.modelData.quantity
+                                            color: Theme.text
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: Theme.fontBase
+                                            font.weight: Font.Bold
+                                        }
+
+                                        IconButton {
+                                            objectName: "linePlus"
+                                            size: "sm"
+                                            variant: "ghost"
+                                            iconName: "plus"
+                                            onClicked: root.setQuantity(entry.index, entry.modelData.quantity + 1)
+                                        }
+                                    }
+                                }
+                            }
+
+                            Item {
+                                width: 1
+                                height: 6
+                            }
+
+                            Rectangle {
+                                width: parent.width
+                                height: 1
+                                color: Theme.border
+                            }
+                        }
+                    }
+
+                    EmptyState {
+                        objectName: "posLinesEmpty"
+                        anchors.centerIn: parent
+                        width: parent.width - 20
+                        visible: root.lines.length === 0
+                        iconName: "shopping-cart"
+                        title: I18n.t("pos.empty")
+                    }
+                }
+
+                Field {
+                    id: nameField
+
+                    Layout.fillWidth: true
+                    placeholder: I18n.t("pos.customerName") + " (" + I18n.t("common.optional") + ")"
+                    iconName: "user"
+                }
+
+                Field {
+                    id: addressField
+
+                    objectName: "posAddressField"
+                    Layout.fillWidth: true
+                    visible: root.delivery
+                    placeholder: I18n.t("pos.address")
+                    iconName: "map-pin"
+                    input.maximumLength: 200
+                }
+
+                Label {
+                    objectName: "posAddressWarning"
+                    Layout.fillWidth: true
+                    visible: root.delivery && !root.addressOk
+                    text: I18n.error("Please enter your delivery address")
+                    color: Theme.dangerText
+                    font.pixelSize: Theme.fontXs
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    Field {
+                        id: phoneField
+
+                        objectName: "posPhoneField"
+                        Layout.fillWidth: true
+                        placeholder: I18n.t("pos.customerPhone")
+                        iconName: "phone"
+                        input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                    }
+
+                    Field {
+                        id: timeField
+
+                        Layout.preferredWidth: 150
+                        Layout.maximumWidth: 150
+                        placeholder: root.delivery ? I18n.t("pos.deliveryTime") : I18n.t("pos.pickupTime")
+                        iconName: "clock"
+                    }
+                }
+
+                Label {
+                    objectName: "posPhoneWarning"
+                    Layout.fillWidth: true
+                    visible: root.delivery && !root.phoneOk
+                    text: I18n.t("pos.phoneNeeded")
+                    color: Theme.dangerText
+                    font.pixelSize: Theme.fontXs
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: Theme.border
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: root.delivery
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: I18n.t("pos.subtotal")
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.fontSm
+                    }
+
+                    Label {
+                        text: I18n.money(root.subtotal)
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.fontSm
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: root.delivery
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: I18n.t("orders.deliveryFee")
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.fontSm
+                    }
+
+                    Label {
+                        objectName: "posFee"
+                        text: I18n.money(root.deliveryFee)
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.fontSm
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        Label {
+                            Layout.fillWidth: true
+                            text: I18n.t("common.total")
+                            color: Theme.textSecondary
+                            font.pixelSize: Theme.fontSm
+                        }
+
+                        Label {
+                            Layout.fillWidth: true
+                            text: I18n.t("pos.preview")
+                            color: Theme.mutedText
+                            font.pixelSize: 11
+                            elide: Text.ElideRight
+                        }
+                    }
+
+                    Label {
+                        objectName: "posTotal"
+                        text: I18n.money(root.total)
+                        color: Theme.text
+                        font.pixelSize: Theme.fontXl
+                        font.weight: Font.Bold
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: root.cashShown
+                    spacing: 8
+
+                    Field {
+                        id: cashField
+
+                        objectName: "posCashField"
+                        Layout.preferredWidth: 120
+                        Layout.maximumWidth: 120
+                        placeholder: I18n.t("pos.received")
+                        iconName: "receipt-text"
+                        input.maximumLength: 7
+                        input.inputMethodHints: Qt.ImhDigitsOnly
+                        input.validator: RegularExpressionValidator {
+                            regularExpression: /[0-9٠-٩]{0,7}/ // ASCII and Arabic-Indic digits
+                        }
+                        onTextChanged: {
+                            // An Arabic keyboard types Arabic-Indic digits: keep their ASCII values.
+                            const ascii = cashField.text.replace(/[\u0660-\u0669]/g,
+                                                                 d => String(d.charCodeAt(0) - 0x0660))
+                            if (ascii !== cashField.text)
+                                cashField.text = ascii
+                        }
+                        onAccepted: root.create()
+                    }
+
+                    Repeater {
+                        model: root.notes
+
+                        AppButton {
+                            required property int modelData
+
+                            objectName: "quickCash"
+                            size: "sm"
+                            text: I18n.money(modelData)
+                            onClicked: cashField.text = String(modelData)
+                        }
+                    }
+
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: root.cashShown && root.received >= 0 && root.total > 0
+
+                    Label {
+                        objectName: "posChangeLabel"
+                        Layout.fillWidth: true
+                        text: root.received < root.total ? I18n.t("pos.missing") : I18n.t("pos.change")
+                        color: root.received < root.total ? Theme.dangerText : Theme.textSecondary
+                        font.pixelSize: Theme.fontSm
+                    }
+
+                    Label {
+                        objectName: "posChange"
+                        text: I18n.money(Math.abs(root.received - root.total))
+                        color: root.received < root.total ? Theme.dangerText : Theme.text
+                        font.pixelSize: Theme.fontLg
+                        font.weight: Font.Bold
+                    }
+                }
+
+                AppButton {
+                    objectName: "posCreateButton"
+                    Layout.fillWidth: true
+                    size: "lg"
+                    variant: "primary"
+                    iconName: "check"
+                    text: I18n.t("pos.create")
+                    enabled: root.canCreate
+                    onClicked: root.create()
+                }
+            }
         }
     }
 }

@@ -1,0 +1,137 @@
+// Benchmark of the counter page's search (run by hand, not a test): a 300-dish menu in a grid
+// 1000 px wide, a word typed and erased key by key in the search field. Each keystroke is timed
+// from the text change until the visible dishes are worked out and the grid has laid out and made
+// its tiles. Run it with its own empty home, for example:
+//   QT_QPA_PLATFORM=offscreen tests/run-isolated.sh build/tests/bench_pos
+#include "benchstats.h"
+#include "iconprovider.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
+
+namespace {
+
+const int kDishes = 300;
+const int kRounds = 20;
+
+const char kDocument[] = R"(
+import QtQuick
+import QtQuick.Window
+import Zanvo
+
+Window {
+    id: window
+
+    width: 1000 + 360 + 2 * Theme.pagePadding
+    height: 800
+    visible: true
+
+    PosScreen {
+        id: page
+
+        anchors.fill: parent
+    }
+}
+)";
+
+QVariantList makeMenu()
+{
+    const QStringList words{"Pizza", "Tacos", "Burger", "Salade", "Chawarma", "Couscous", "Limonade", "Tiramisu",
+                            "Crêpe", "Panini"};
+    const QStringList kinds{"poulet", "viande", "thon", "fromage", "maison", "royale"};
+    QVariantList menu;
+    for (int i = 0; i < kDishes; ++i) {
+        QVariantMap dish{{"_id", QStringLiteral("d%1").arg(i)},
+                         {"name", QStringLiteral("%1 %2 %3").arg(words.at(i % words.size()),
+                                                                 kinds.at(i % kinds.size())).arg(i)},
+                         {"category", words.at(i % words.size())},
+                         {"price", 300 + (i % 12) * 50},
+                         {"available", i % 9 != 0},
+                         {"imageUrl", QString()}};
+        if (i % 3 == 0)
+            dish.insert("sizes", QVariantList{QVariantMap{{"name", "M"}, {"price", 500}},
+                                              QVariantMap{{"name", "L"}, {"price", 700}}});
+        if (i % 25 == 0)
+            dish.insert("packItems", QVariantList{QVariantMap{{"menuItemId", QStringLiteral("d%1").arg(i + 1)},
+                                                              {"quantity", 1}}});
+        menu.append(dish);
+    }
+    return menu;
+}
+
+QQuickItem *byName(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = byName(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
+    engine.loadData(kDocument);
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    QQuickItem *page = byName(window->contentItem(), QStringLiteral("posScreen"));
+    QQuickItem *search = byName(window->contentItem(), QStringLiteral("posSearchField"));
+    QQuickItem *grid = byName(window->contentItem(), QStringLiteral("posGrid"));
+    if (!page || !search || !grid)
+        return 1;
+    page->setProperty("menu", makeMenu());
+    grid->ensurePolished();
+    settle();
+    std::printf("grid %.1f px wide, %d columns, %d dishes shown\n", grid->width(),
+                grid->property("columns").toInt(), page->property("visibleItems").toList().size());
+
+    const QString word = QStringLiteral("pizza poulet");
+    QList<double> ms;
+    for (int round = 0; round < kRounds; ++round) {
+        QStringList steps;
+        for (int n = 1; n <= word.size(); ++n)
+            steps.append(word.left(n));
+        for (int n = word.size() - 1; n >= 0; --n)
+            steps.append(word.left(n));
+        for (const QString &text : std::as_const(steps)) {
+            QElapsedTimer timer;
+            timer.start();
+            search->setProperty("text", text);
+            grid->ensurePolished();
+            ms.append(timer.nsecsElapsed() / 1e6);
+            settle();
+        }
+    }
+    const bench::Spread s = bench::spread(ms);
+    std::printf("%lld keystrokes: median %.2f ms, p90 %.2f ms, max %.2f ms (target under 16 ms)\n",
+                static_cast<long long>(ms.size()), s.median, s.p90, s.max);
+    return 0;
+}

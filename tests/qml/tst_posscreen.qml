@@ -1,0 +1,734 @@
+import QtQuick
+import QtTest
+import Zanvo
+import ZanvoTest
+
+// The counter page against the local store: the cart and its totals, the ticket panel and its
+// keys, the menu grid with its search, and the options dialog of a dish.
+Item {
+    id: host
+
+    width: 1200
+    height: 716
+    // As the main window does in Arabic.
+    LayoutMirroring.enabled: I18n.rtl
+    LayoutMirroring.childrenInherit: true
+
+    Component {
+        id: posComponent
+
+        PosScreen {
+            anchors.fill: parent
+        }
+    }
+
+    SignalSpy {
+        id: toasts
+
+        target: Notify
+        signalName: "message"
+    }
+
+    TestCase {
+        id: test
+
+        readonly property var plain: ({ _id: "p1", name: "Chorba frik", category: "Plats", price: 350,
+                                        available: true })
+        readonly property var other: ({ _id: "p2", name: "Limonade", category: "Boissons", price: 100,
+                                        available: true })
+        readonly property var pizza: ({ _id: "s1", name: "Pizza", category: "Pizzas", price: 450, available: true,
+                                        sizes: [{ name: "M", price: 450 }, { name: "L", price: 600 }],
+                                        sauces: ["Ketchup", "Harissa", "Mayonnaise"], maxSauces: 2,
+                                        extras: [{ name: "Fromage", price: 100 }, { name: "Olives", price: 100 },
+                                                 { name: "Oignons", price: 0 }] })
+        readonly property var soldOut: ({ _id: "x1", name: "Couscous", category: "Plats", price: 900,
+                                          available: false })
+
+        name: "PosScreen"
+        when: windowShown
+
+        function find(item, name) {
+            if (item.objectName === name)
+                return item
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i) {
+                const found = test.find(children[i], name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        function findAll(item, name, into) {
+            const list = into || []
+            if (item.objectName === name)
+                list.push(item)
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i)
+                test.findAll(children[i], name, list)
+            return list
+        }
+
+        function initTestCase() {
+            if (Session.state !== Session.LoggedIn) {
+                Session.loginOwner("0550123456", "demo1234")
+                tryCompare(Session, "state", Session.LoggedIn, 10000)
+            }
+            I18n.setLang("en")
+        }
+
+        function cleanup() {
+            I18n.setLang("en")
+            Theme.mode = "light"
+            host.width = 1200
+            host.height = 716
+        }
+
+        function cleanupTestCase() {
+            if (Session.state === Session.LoggedIn)
+                Session.logout()
+        }
+
+        // A page whose first load has been answered, then given `dishes` as its menu.
+        function makePage(dishes) {
+            const page = createTemporaryObject(posComponent, host)
+            verify(page)
+            tryCompare(page, "loading", false, 10000)
+            if (dishes !== undefined)
+                page.menu = dishes
+            return page
+        }
+
+        function field(page, name) {
+            const f = test.find(page, name)
+            verify(f, name)
+            return f
+        }
+
+        function keys(page) {
+            return page.lines.map(line => line.key + "x" + line.quantity)
+        }
+
+        // Cart
+
+        function test_cart_data() {
+            return [
+                { tag: "three picks make one line of 3",
+                  adds: [["plain", 1, "", [], [], ""], ["plain", 1, "", [], [], ""], ["plain", 1, "", [], [], ""]],
+                  keys: ["p1||||x3"] },
+                { tag: "sauces in another order merge and move the line last",
+                  adds: [["pizza", 1, "L", ["Ketchup", "Harissa"], [], ""], ["plain", 1, "", [], [], ""],
+                         ["pizza", 2, "L", ["Harissa", "Ketchup"], [], ""]],
+                  keys: ["p1||||x1", "s1|L|Harissa,Ketchup||x3"], firstSauces: ["Ketchup", "Harissa"] },
+                { tag: "extras sorted by character code",
+                  adds: [["pizza", 1, "M", [], ["Olives", "Fromage"], ""], ["pizza", 1, "M", [], ["Fromage", "Olives"], ""]],
+                  keys: ["s1|M||Fromage,Olives|x2"] },
+                { tag: "a note differing in case makes a second line",
+                  adds: [["plain", 1, "", [], [], "sans sel"], ["plain", 1, "", [], [], "Sans sel"]],
+                  keys: ["p1||||sans selx1", "p1||||Sans selx1"] },
+                { tag: "a note differing in an inner space makes a second line",
+                  adds: [["plain", 1, "", [], [], "sans sel"], ["plain", 1, "", [], [], "sans  sel"]],
+                  keys: ["p1||||sans selx1", "p1||||sans  selx1"] },
+                { tag: "48 and 5 give 50",
+                  adds: [["plain", 48, "", [], [], ""], ["plain", 5, "", [], [], ""]], keys: ["p1||||x50"] }
+            ]
+        }
+
+        function test_cart(data) {
+            const page = test.makePage([test.plain, test.pizza])
+            for (const add of data.adds)
+                page.addLine(test[add[0]], add[1], add[2], add[3], add[4], add[5])
+            compare(test.keys(page), data.keys)
+            if (data.firstSauces)
+                compare(page.lines[page.lines.length - 1].sauces, data.firstSauces)
+        }
+
+        function test_fiftyLines() {
+            const page = test.makePage([])
+            for (let i = 0; i < 50; ++i)
+                page.addLine({ _id: "d" + i, name: "Dish " + i, price: 10, available: true }, 1, "", [], [], "")
+            compare(page.lines.length, 50)
+            page.addLine({ _id: "d50", name: "One too many", price: 10, available: true }, 1, "", [], [], "")
+            compare(page.lines.length, 50)
+            verify(!page.lines.some(line => line.item._id === "d50"))
+            page.addLine({ _id: "d3", name: "Dish 3", price: 10, available: true }, 2, "", [], [], "")
+            compare(page.lines.length, 50)
+            compare(page.lines[49].key, "d3||||")
+            compare(page.lines[49].quantity, 3)
+        }
+
+        function test_setQuantity() {
+            const page = test.makePage([test.plain, test.other])
+            page.addLine(test.plain, 1, "", [], [], "")
+            page.addLine(test.other, 1, "", [], [], "")
+            page.setQuantity(0, 70)
+            compare(test.keys(page), ["p1||||x50", "p2||||x1"])
+            page.setQuantity(0, 0)
+            compare(test.keys(page), ["p2||||x1"])
+        }
+
+        function test_prices() {
+            const page = test.makePage([test.pizza])
+            compare(page.sizePrice(test.pizza, "XXL"), 450)
+            compare(page.sizePrice(test.pizza, "L"), 600)
+            compare(page.sizePrice({ _id: "n", sizes: [] }, ""), 0)
+            page.addLine(test.pizza, 2, "M", [], ["Fromage", "Unknown"], "")
+            compare(page.lines[0].unit, 550)
+            compare(page.subtotal, 1100)
+            compare(page.total, 1100)
+        }
+
+        // Totals
+
+        function test_feeOf_data() {
+            return [
+                { tag: "149.5 rounds up", store: { delivery: { fee: 149.5 } }, fee: 150 },
+                { tag: "149.4 rounds down", store: { delivery: { fee: 149.4 } }, fee: 149 },
+                { tag: "negative", store: { delivery: { fee: -20 } }, fee: 0 },
+                { tag: "missing fee", store: { delivery: {} }, fee: 0 },
+                { tag: "missing delivery", store: { name: "x" }, fee: 0 },
+                { tag: "no store map", store: ({}), fee: 0 },
+                { tag: "undefined", store: undefined, fee: 0 },
+                { tag: "text", store: { delivery: { fee: "abc" } }, fee: 0 }
+            ]
+        }
+
+        function test_feeOf(data) {
+            const page = test.makePage([])
+            compare(page.feeOf(data.store), data.fee)
+        }
+
+        function test_liveFee() {
+            verify(TestSystem.mock("store", { delivery: { fee: 149.5 } }))
+            Session.refreshStore()
+            tryVerify(() => Session.store.delivery && Session.store.delivery.fee === 149.5, 10000)
+            const page = test.makePage([test.plain])
+            page.addLine(test.plain, 1, "", [], [], "")
+            compare(page.deliveryFee, 0)
+            page.source = "phone"
+            compare(page.deliveryFee, 0)
+            page.orderType = "delivery"
+            compare(page.deliveryFee, 150)
+            compare(page.total, 500)
+            verify(test.find(page, "posFee").visible)
+            // Back to walk-in and to phone again: a pickup, without the fee.
+            page.source = "counter"
+            compare(page.orderType, "pickup")
+            page.source = "phone"
+            compare(page.orderType, "pickup")
+            compare(page.deliveryFee, 0)
+            compare(page.total, 350)
+        }
+
+        function test_quickCash_data() {
+            return [
+                { tag: "0", price: 0, notes: [] },
+                { tag: "150", price: 150, notes: [200, 500, 1000] },
+                { tag: "500", price: 500, notes: [500, 1000, 2000] },
+                { tag: "1200", price: 1200, notes: [2000] },
+                { tag: "2500", price: 2500, notes: [] }
+            ]
+        }
+
+        function test_quickCash(data) {
+            const dish = { _id: "q", name: "Q", price: data.price, available: true }
+            const page = test.makePage([dish])
+            page.addLine(dish, 1, "", [], [], "")
+            compare(page.total, data.price)
+            compare(page.notes, data.notes)
+            compare(test.findAll(page, "quickCash").filter(b => b.visible).length, data.notes.length)
+        }
+
+        function test_cashAndChange() {
+            const dish = { _id: "q", name: "Q", price: 1200, available: true }
+            const page = test.makePage([dish])
+            const cash = test.field(page, "posCashField")
+            compare(page.received, -1)
+            cash.text = "0"
+            compare(page.received, 0)
+            page.addLine(dish, 1, "", [], [], "")
+            cash.text = "2000"
+            compare(test.find(page, "posChangeLabel").text, "Change")
+            compare(test.find(page, "posChange").text, "800 DA")
+            cash.text = "1000"
+            compare(test.find(page, "posChangeLabel").text, "Missing")
+            compare(test.find(page, "posChange").text, "200 DA")
+            cash.text = "000150"
+            compare(page.received, 150)
+            // A quick cash button fills the field.
+            const first = test.findAll(page, "quickCash")[0]
+            mouseClick(first)
+            compare(cash.text, "2000")
+        }
+
+        function test_canCreate_data() {
+            return [
+                { tag: "walk-in", source: "counter", type: "pickup", address: "", phone: "", ok: true },
+                { tag: "phone pickup", source: "phone", type: "pickup", address: "", phone: "", ok: true },
+                { tag: "delivery, 4 characters", source: "phone", type: "delivery", address: " Oran ", phone: "0550",
+                  ok: false },
+                { tag: "delivery, 5 characters, no phone", source: "phone", type: "delivery", address: "Oran1",
+                  phone: "  ", ok: false },
+                { tag: "delivery, 5 characters and a phone", source: "phone", type: "delivery", address: "Oran1",
+                  phone: "0550", ok: true }
+            ]
+        }
+
+        function test_canCreate(data) {
+            const page = test.makePage([test.plain])
+            verify(!page.canCreate)
+            page.addLine(test.plain, 1, "", [], [], "")
+            page.source = data.source
+            page.orderType = data.type
+            test.field(page, "posAddressField").text = data.address
+            test.field(page, "posPhoneField").text = data.phone
+            compare(page.canCreate, data.ok)
+            const warnings = data.type === "delivery"
+            compare(test.find(page, "posAddressWarning").visible, warnings && data.address.trim().length < 5)
+            compare(test.find(page, "posPhoneWarning").visible, warnings && data.phone.trim() === "")
+            compare(test.field(page, "posCashField").visible, data.source === "counter")
+        }
+
+        function test_clear() {
+            const page = test.makePage([test.plain])
+            page.addLine(test.plain, 2, "", [], [], "")
+            page.source = "phone"
+            page.orderType = "delivery"
+            test.field(page, "posAddressField").text = "5 rue de Paris"
+            test.field(page, "posPhoneField").text = "0550"
+            verify(test.find(page, "posClearButton").visible)
+            verify(test.find(page, "posCountPill").visible)
+            waitForRendering(page)
+            mouseClick(test.find(page, "posClearButton"))
+            compare(page.lines.length, 0)
+            compare(page.orderType, "pickup")
+            compare(page.source, "phone")
+            compare(test.field(page, "posAddressField").text, "")
+            compare(test.field(page, "posPhoneField").text, "")
+            verify(!test.find(page, "posCountPill").visible)
+            verify(test.find(page, "posLinesEmpty").visible)
+            verify(!test.find(page, "posCreateButton").enabled)
+        }
+
+        function test_stepper() {
+            const page = test.makePage([test.plain])
+            page.addLine(test.plain, 1, "", [], [], "")
+            waitForRendering(page)
+            const minus = test.find(page, "lineMinus")
+            compare(minus.iconName, "trash-2")
+            mouseClick(test.find(page, "linePlus"))
+            compare(page.lines[0].quantity, 2)
+            compare(minus.iconName, "minus")
+            mouseClick(minus)
+            compare(page.lines[0].quantity, 1)
+            compare(minus.iconName, "trash-2")
+            mouseClick(minus)
+            compare(page.lines.length, 0)
+        }
+
+        // Keys
+
+        function test_cashDigits() {
+            const page = test.makePage([])
+            const cash = test.field(page, "posCashField")
+            cash.input.forceActiveFocus()
+            for (const ch of ["\u0661", "\u0665", "\u0660"])
+                cash.input.insert(cash.input.cursorPosition, ch)
+            compare(cash.text, "150")
+            compare(page.received, 150)
+            for (const ch of ["a", "-", " ", "\u06F1", "."])
+                cash.input.insert(cash.input.cursorPosition, ch)
+            compare(cash.text, "150")
+            cash.text = "1234567"
+            cash.input.cursorPosition = 7
+            cash.input.insert(7, "\u0668")
+            compare(cash.text, "1234567")
+            cash.input.insert(7, "8")
+            compare(cash.text, "1234567")
+        }
+
+        function test_digitKeys() {
+            const page = test.makePage([test.plain, test.other])
+            page.forceActiveFocus()
+            keyClick(Qt.Key_3)
+            compare(page.lines.length, 0)
+            page.addLine(test.plain, 1, "", [], [], "")
+            page.addLine(test.other, 1, "", [], [], "")
+            keyClick(Qt.Key_3)
+            compare(test.keys(page), ["p1||||x1", "p2||||x3"])
+            // In the cash field the digit is typed instead.
+            const cash = test.field(page, "posCashField")
+            cash.input.forceActiveFocus()
+            keyClick(Qt.Key_5)
+            compare(cash.text, "5")
+            compare(page.lines[1].quantity, 3)
+            // Nothing acts while the page is not on screen.
+            page.forceActiveFocus()
+            page.visibleNow = false
+            keyClick(Qt.Key_7)
+            compare(page.lines[1].quantity, 3)
+            page.visibleNow = true
+            keyClick(Qt.Key_7)
+            compare(page.lines[1].quantity, 7)
+        }
+
+        function test_findKey() {
+            const page = test.makePage([test.plain])
+            const search = test.field(page, "posSearchField")
+            search.text = "chor"
+            page.forceActiveFocus()
+            keySequence(StandardKey.Find)
+            verify(search.input.activeFocus)
+            compare(search.input.selectedText, "chor")
+            page.forceActiveFocus()
+            page.visibleNow = false
+            search.input.deselect()
+            keySequence(StandardKey.Find)
+            verify(!search.input.activeFocus)
+            page.visibleNow = true
+        }
+
+        function test_showAgainReloads() {
+            const page = test.makePage()
+            verify(TestSystem.mock("log/clear"))
+            page.addLine(test.plain, 2, "", [], [], "")
+            page.visibleNow = false
+            page.visibleNow = true
+            tryVerify(() => TestSystem.requestLog().some(e => e.method === "GET" && e.path === "/api/store/menu"),
+                      10000)
+            tryCompare(page, "loading", false, 10000)
+            compare(test.keys(page), ["p1||||x2"])
+        }
+
+        function test_listScrollsOnNewLine() {
+            const page = test.makePage([])
+            const list = test.find(page, "posLines")
+            for (let i = 0; i < 20; ++i)
+                page.addLine({ _id: "d" + i, name: "Dish " + i, price: 10, available: true }, 1, "", [], [], "")
+            waitForRendering(page)
+            // The last line is in view (within the 6 px gap above a line).
+            const nearEnd = () => list.contentY + list.height >= list.originY + list.contentHeight - 8
+            tryVerify(() => list.contentHeight > list.height && nearEnd(), 5000,
+                      "at the end: " + list.originY + " " + list.contentY + " of " + list.contentHeight + " in " + list.height)
+            list.positionViewAtBeginning()
+            verify(list.atYBeginning)
+            // A merge moves the line last but keeps the count: no scroll.
+            page.addLine({ _id: "d0", name: "Dish 0", price: 10, available: true }, 1, "", [], [], "")
+            wait(50)
+            verify(list.atYBeginning)
+            page.addLine({ _id: "new", name: "New", price: 10, available: true }, 1, "", [], [], "")
+            tryVerify(nearEnd, 5000)
+        }
+
+        // Menu
+
+        function test_serverMenu() {
+            const page = test.makePage()
+            tryVerify(() => page.menu.length > 0, 10000)
+            const ids = page.visibleItems.map(dish => dish._id)
+            verify(ids.indexOf("m-10") >= 0, "a pack of available dishes shows")
+            verify(ids.indexOf("m-11") < 0, "a pack holding a sold-out dish is hidden")
+            verify(ids.indexOf("m-06") >= 0, "a sold-out dish shows")
+            const m12 = page.menu.find(dish => dish._id === "m-12")
+            verify(!page.sellable(m12), "a dish without available is sold out")
+            compare(page.categories.indexOf("Menus") >= 0, true)
+        }
+
+        function test_packFollowsQueuedToggle() {
+            const page = test.makePage()
+            tryVerify(() => page.menu.length > 0, 10000)
+            const couscous = page.menu.find(dish => dish._id === "m-06")
+            verify(page.visibleItems.every(dish => dish._id !== "m-11"))
+            Orders.toggleDish(couscous)
+            verify(page.visibleItems.some(dish => dish._id === "m-11"), "shows at once")
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            // Back as the fixture had it.
+            Orders.toggleDish(Object.assign({}, couscous, { available: true }))
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            page.load()
+            tryVerify(() => page.visibleItems.every(dish => dish._id !== "m-11"), 10000)
+        }
+
+        function test_soldOutIgnored() {
+            const page = test.makePage([test.soldOut, test.plain])
+            waitForRendering(page)
+            const tiles = test.findAll(page, "dishTile")
+            compare(tiles.length, 2)
+            const soldTile = tiles.find(t => !t.enabled)
+            verify(soldTile)
+            mouseClick(soldTile)
+            page.pick(test.soldOut)
+            compare(page.lines.length, 0)
+            const search = test.field(page, "posSearchField")
+            search.input.forceActiveFocus()
+            search.text = "cous"
+            keyClick(Qt.Key_Return)
+            compare(page.lines.length, 0)
+            search.text = "chor"
+            keyClick(Qt.Key_Enter)
+            compare(test.keys(page), ["p1||||x1"])
+        }
+
+        function test_search_data() {
+            return [
+                { tag: "capitals and spaces", query: "  BURGER ", ids: ["b1"] },
+                { tag: "category is not searched", query: "plats", ids: [] },
+                { tag: "sauce is not searched", query: "ketchup", ids: [] },
+                { tag: "empty", query: "", ids: ["b1", "p1"] }
+            ]
+        }
+
+        function test_search(data) {
+            const burger = { _id: "b1", name: "burger maison", category: "Plats", price: 500, available: true,
+                             sauces: ["Ketchup"], sizes: [{ name: "XL", price: 500 }] }
+            const page = test.makePage([burger, test.plain])
+            test.field(page, "posSearchField").text = data.query
+            compare(page.visibleItems.map(dish => dish._id), data.ids)
+        }
+
+        function test_gridColumns_data() {
+            return [
+                { tag: "359", width: 359, columns: 2, cell: 179.5 },
+                { tag: "720", width: 720, columns: 4, cell: 180 },
+                { tag: "1000", width: 1000, columns: 5, cell: 200 }
+            ]
+        }
+
+        function test_gridColumns(data) {
+            const page = test.makePage([test.plain])
+            const grid = test.find(page, "posGrid")
+            grid.anchors.fill = undefined
+            grid.width = data.width
+            compare(grid.columns, data.columns)
+            compare(grid.cellWidth, data.cell)
+        }
+
+        function test_failedLoads() {
+            toasts.clear()
+            verify(TestSystem.mock("fail", { path: "/api/store/menu", status: 500,
+                                             message: "Server error, please try again", count: 2 }))
+            const page = createTemporaryObject(posComponent, host)
+            tryCompare(page, "loading", false, 10000)
+            compare(page.menu.length, 0)
+            tryCompare(toasts, "count", 1, 5000)
+            compare(toasts.signalArguments[0][1], true)
+            verify(test.find(page, "posGridEmpty").visible)
+            compare(test.find(page, "posGridEmpty").title, "No dishes")
+            // With dishes on screen a failed reload says nothing.
+            page.menu = [test.plain]
+            page.load()
+            tryCompare(page, "loading", false, 10000)
+            compare(page.menu.length, 1)
+            wait(100)
+            compare(toasts.count, 1)
+        }
+
+        function test_photos() {
+            const page = test.makePage()
+            tryVerify(() => page.menu.length > 0, 10000)
+            test.field(page, "posSearchField").text = "menu chorba"
+            waitForRendering(page)
+            const missing = test.find(page, "dishPhoto")
+            tryVerify(() => missing.status === Image.Error, 10000)
+            verify(!missing.visible)
+            verify(!test.find(page, "dishPlaceholder").visible)
+            test.field(page, "posSearchField").text = "burger"
+            waitForRendering(page)
+            const shown = test.find(page, "dishPhoto")
+            tryVerify(() => shown.status === Image.Ready && shown.visible, 10000)
+        }
+
+        // Options dialog
+
+        function dialog(page) {
+            let d = null
+            for (let i = 0; i < page.data.length; ++i) {
+                if (page.data[i].objectName === "itemOptionsDialog")
+                    d = page.data[i]
+            }
+            verify(d)
+            return d
+        }
+
+        function chips(d, name) {
+            return test.findAll(d.contentItem, name)
+        }
+
+        function test_dialogClean() {
+            const page = test.makePage([test.pizza])
+            const d = test.dialog(page)
+            page.pick(test.pizza)
+            tryCompare(d, "opened", true)
+            d.size = "L"
+            d.sauces = ["Ketchup"]
+            d.extras = ["Olives"]
+            d.quantity = 4
+            test.find(d.contentItem, "optionsNoteField").text = "x"
+            d.close()
+            tryCompare(d, "visible", false)
+            compare(page.lines.length, 0, "closing adds nothing")
+            page.pick(Object.assign({}, test.pizza, { _id: "s2" }))
+            tryCompare(d, "opened", true)
+            compare(d.size, "M")
+            compare(d.sauces, [])
+            compare(d.extras, [])
+            compare(d.quantity, 1)
+            compare(test.find(d.contentItem, "optionsNoteField").text, "")
+            compare(d.title, "Pizza")
+            compare(d.message, "450 DA")
+            d.close()
+            tryCompare(d, "visible", false)
+        }
+
+        function test_dialogSauceCap() {
+            const page = test.makePage([test.pizza])
+            const d = test.dialog(page)
+            page.pick(test.pizza)
+            tryCompare(d, "opened", true)
+            waitForRendering(d.contentItem)
+            const sauces = test.chips(d, "sauceChip")
+            compare(sauces.length, 3)
+            compare(test.find(d.contentItem, "sauceHint").text, "0 / 2")
+            mouseClick(sauces[2])
+            mouseClick(sauces[0])
+            compare(d.sauces, ["Mayonnaise", "Ketchup"])
+            compare(test.find(d.contentItem, "sauceHint").text, "2 / 2")
+            verify(!sauces[1].enabled)
+            compare(sauces[1].opacity, 0.45)
+            mouseClick(sauces[1])
+            compare(d.sauces, ["Mayonnaise", "Ketchup"])
+            compare(d.toggle(d.sauces, "Harissa", 2), ["Mayonnaise", "Ketchup"])
+            mouseClick(sauces[2])
+            verify(sauces[1].enabled)
+            compare(d.sauces, ["Ketchup"])
+            d.close()
+            tryCompare(d, "visible", false)
+        }
+
+        function test_dialogNoHintWithoutCap() {
+            const page = test.makePage()
+            const free = Object.assign({}, test.pizza, { maxSauces: 0 })
+            const d = test.dialog(page)
+            page.pick(free)
+            tryCompare(d, "opened", true)
+            verify(!test.find(d.contentItem, "sauceHint").visible)
+            d.sauces = d.toggle(d.toggle(d.toggle(d.sauces, "a", 0), "b", 0), "c", 0)
+            compare(d.sauces.length, 3)
+            d.close()
+            tryCompare(d, "visible", false)
+        }
+
+        function test_dialogAdds() {
+            const page = test.makePage([test.pizza])
+            const d = test.dialog(page)
+            page.pick(test.pizza)
+            tryCompare(d, "opened", true)
+            waitForRendering(d.contentItem)
+            mouseClick(test.chips(d, "sizeChip")[1])
+            compare(d.size, "L")
+            const extras = test.chips(d, "extraChip")
+            compare(extras[2].text, "Oignons")
+            compare(extras[0].text, "Fromage  +100 DA")
+            mouseClick(extras[1])
+            mouseClick(extras[0])
+            mouseClick(extras[2])
+            const minus = test.find(d.contentItem.parent, "optionsMinus")
+            mouseClick(minus)
+            compare(d.quantity, 1)
+            const plus = test.find(d.contentItem.parent, "optionsPlus")
+            mouseClick(plus)
+            mouseClick(plus)
+            compare(d.quantity, 3)
+            compare(d.addText, "Add to order  ·  2,400 DA")
+            mouseClick(test.chips(d, "sauceChip")[1])
+            compare(d.addText, "Add to order  ·  2,400 DA")
+            test.find(d.contentItem, "optionsNoteField").text = "   "
+            mouseClick(test.find(d.contentItem.parent, "optionsAdd"))
+            tryCompare(d, "visible", false)
+            compare(page.lines.length, 1)
+            const line = page.lines[0]
+            compare(line.quantity, 3)
+            compare(line.size, "L")
+            compare(line.extras, ["Olives", "Fromage", "Oignons"])
+            compare(line.sauces, ["Harissa"])
+            compare(line.notes, "")
+            compare(line.unit, 800)
+            compare(line.key, "s1|L|Harissa|Fromage,Oignons,Olives|")
+        }
+
+        function test_dialogQuantityCap() {
+            const page = test.makePage([test.pizza])
+            const d = test.dialog(page)
+            page.pick(test.pizza)
+            tryCompare(d, "opened", true)
+            d.quantity = 50
+            mouseClick(test.find(d.contentItem.parent, "optionsPlus"))
+            compare(d.quantity, 50)
+            d.close()
+            tryCompare(d, "visible", false)
+        }
+
+        function test_oneSizeOpensDialog() {
+            const page = test.makePage()
+            const one = { _id: "o1", name: "One", price: 500, available: true, sizes: [{ name: "Normal", price: 500 }] }
+            page.menu = [one]
+            waitForRendering(page)
+            const tile = test.find(page, "dishTile")
+            verify(tile)
+            page.pick(one)
+            const d = test.dialog(page)
+            tryCompare(d, "opened", true)
+            compare(page.lines.length, 0)
+            d.close()
+            tryCompare(d, "visible", false)
+        }
+    
+        // Screens for a look (ZANVO_SHOT_DIR): the grid narrow and wide with sold-out dishes, the
+        // options dialog at its sauce cap, a phone delivery with both warnings and a walk-in ticket
+        // with change, in both languages and both themes.
+        function test_shots_data() {
+            const rows = []
+            for (const lang of ["en", "ar"]) {
+                for (const theme of ["light", "dark"])
+                    rows.push({ tag: lang + "-" + theme, lang: lang, theme: theme })
+            }
+            return rows
+        }
+
+        function test_shots(data) {
+            if (TestSystem.shotPath("probe") === "")
+                skip("ZANVO_SHOT_DIR is not set")
+            Theme.mode = data.theme
+            I18n.setLang(data.lang)
+            const window = host.Window.window
+            for (const size of [{ w: 660, h: 556, name: "small" }, { w: 1360, h: 860, name: "large" }]) {
+                host.width = size.w
+                host.height = size.h
+                const page = test.makePage()
+                tryVerify(() => page.menu.length > 0, 10000)
+                const dish = name => page.menu.find(d => d.name === name)
+                page.addLine(dish("Chorba frik"), 2, "", [], [], "")
+                page.addLine(dish("Pizza Margherita"), 1, "L", ["Harissa"], ["Fromage"], "Bien cuite, sans olives")
+                page.addLine(dish("Limonade 33cl"), 3, "", [], [], "")
+                test.field(page, "posCashField").text = "3000"
+                wait(700)
+                const tag = "-" + size.name + "-" + data.lang + "-" + data.theme
+                grabImage(window.contentItem).save(TestSystem.shotPath("pos-walkin" + tag))
+                page.source = "phone"
+                page.orderType = "delivery"
+                wait(300)
+                grabImage(window.contentItem).save(TestSystem.shotPath("pos-delivery" + tag))
+                page.pick(dish("Burger classique"))
+                const d = test.dialog(page)
+                tryCompare(d, "opened", true)
+                d.sauces = ["Ketchup", "Harissa"]
+                d.extras = ["Cheddar"]
+                wait(400)
+                grabImage(window.contentItem).save(TestSystem.shotPath("pos-options" + tag))
+                d.close()
+                tryCompare(d, "visible", false)
+                page.visible = false
+            }
+        }
+    }
+}
