@@ -216,6 +216,13 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
+            // A scroll bar only while the form scrolls.
+            Loader {
+                active: scroller.interactive
+                sourceComponent: ScrollBar {}
+                onLoaded: scroller.ScrollBar.vertical = item
+            }
+
             // The form stays centred while it fits between the language picker (when they share
             // columns) and the server line; a window too short for it scrolls.
             Flickable {
@@ -229,9 +236,6 @@ Rectangle {
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: scroller.contentHeight > scroller.height
 
-                ScrollBar.vertical: ScrollBar {
-                    policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
-                }
 
                 Item {
                     id: content
