@@ -301,7 +301,8 @@ private slots:
         QCOMPARE(text("usernameField"), QStringLiteral("amina"));
         QTRY_VERIFY(focused("staffPassword"));
         QCOMPARE(m_program.item(QStringLiteral("staffPassword"))->isVisible(), true);
-        QCOMPARE(m_program.item(QStringLiteral("phoneField"))->isVisible(), false);
+        const QQuickItem *phone = m_program.item(QStringLiteral("phoneField")); // made when the owner mode is first shown
+        QVERIFY(!phone || !phone->isVisible());
     }
 
     void brandPanelFrom960()

@@ -19,6 +19,9 @@ Rectangle {
                                         : Session.error !== "" ? I18n.error(Session.error) : ""
     readonly property bool canSubmit: !Session.busy && Session.retryAfter === 0
     readonly property bool wide: root.width >= 960
+    // Whether each mode's fields were made (they are kept once made).
+    property bool ownerMade: false
+    property bool staffMade: false
     // A short window tightens the form's spacing; when even that does not fit, the form scrolls.
     readonly property bool compact: root.height < 720
 
@@ -31,8 +34,10 @@ Rectangle {
     }
 
     function focusFirstEmpty() {
-        const fields = root.mode === "staff" ? [storeField, usernameField, staffPassword]
-                                             : [phoneField, ownerPassword]
+        const staff = staffLoader.item
+        const owner = ownerLoader.item
+        const fields = root.mode === "staff" ? [staff.store, staff.username, staff.password]
+                                             : [owner.phone, owner.password]
         for (const field of fields) {
             if (field.text === "") {
                 field.focusInput()
@@ -48,8 +53,9 @@ Rectangle {
         root.localError = ""
         Session.clearError()
         if (root.mode === "owner") {
-            const phone = phoneField.text.replace(/\s/g, "")
-            if (phone === "" || ownerPassword.text === "") {
+            const owner = ownerLoader.item
+            const phone = owner.phone.text.replace(/\s/g, "")
+            if (phone === "" || owner.password.text === "") {
                 root.localError = "login.required"
                 return
             }
@@ -57,14 +63,15 @@ Rectangle {
                 root.localError = "login.badPhone"
                 return
             }
-            Session.loginOwner(phone, ownerPassword.text)
+            Session.loginOwner(phone, owner.password.text)
         } else {
             // The password is never trimmed: a password of spaces is filled.
-            if (storeField.text.trim() === "" || usernameField.text.trim() === "" || staffPassword.text === "") {
+            const staff = staffLoader.item
+            if (staff.store.text.trim() === "" || staff.username.text.trim() === "" || staff.password.text === "") {
                 root.localError = "login.required"
                 return
             }
-            Session.loginStaff(storeField.text, usernameField.text, staffPassword.text)
+            Session.loginStaff(staff.store.text, staff.username.text, staff.password.text)
         }
     }
 
@@ -319,85 +326,107 @@ Rectangle {
                             onPicked: value => root.setMode(value)
                         }
 
-                        ColumnLayout {
+                        // Each mode's fields are made when the mode is first shown, then kept.
+                        Loader {
+                            id: ownerLoader
+
                             Layout.fillWidth: true
                             visible: root.mode === "owner"
-                            spacing: root.compact ? 10 : 14
+                            active: root.mode === "owner" || root.ownerMade
+                            onLoaded: root.ownerMade = true
 
-                            Field {
-                                id: phoneField
+                            sourceComponent: ColumnLayout {
+                                readonly property alias phone: phoneField
+                                readonly property alias password: ownerPassword
 
-                                objectName: "phoneField"
-                                Layout.fillWidth: true
-                                large: true
-                                label: I18n.t("login.phone")
-                                placeholder: "05XXXXXXXX"
-                                iconName: "phone"
-                                input.inputMethodHints: Qt.ImhDialableCharactersOnly
-                                input.maximumLength: 14
-                                onAccepted: {
-                                    if (ownerPassword.text === "")
-                                        ownerPassword.focusInput()
-                                    else
-                                        root.submit()
+                                spacing: root.compact ? 10 : 14
+
+                                Field {
+                                    id: phoneField
+
+                                    objectName: "phoneField"
+                                    Layout.fillWidth: true
+                                    large: true
+                                    label: I18n.t("login.phone")
+                                    placeholder: "05XXXXXXXX"
+                                    iconName: "phone"
+                                    input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                                    input.maximumLength: 14
+                                    onAccepted: {
+                                        if (ownerPassword.text === "")
+                                            ownerPassword.focusInput()
+                                        else
+                                            root.submit()
+                                    }
                                 }
-                            }
 
-                            Field {
-                                id: ownerPassword
+                                Field {
+                                    id: ownerPassword
 
-                                objectName: "ownerPassword"
-                                Layout.fillWidth: true
-                                large: true
-                                label: I18n.t("login.password")
-                                iconName: "lock"
-                                password: true
-                                onAccepted: root.submit()
+                                    objectName: "ownerPassword"
+                                    Layout.fillWidth: true
+                                    large: true
+                                    label: I18n.t("login.password")
+                                    iconName: "lock"
+                                    password: true
+                                    onAccepted: root.submit()
+                                }
                             }
                         }
 
-                        ColumnLayout {
+                        Loader {
+                            id: staffLoader
+
                             Layout.fillWidth: true
                             visible: root.mode === "staff"
-                            spacing: root.compact ? 10 : 14
+                            active: root.mode === "staff" || root.staffMade
+                            onLoaded: root.staffMade = true
 
-                            Field {
-                                id: storeField
+                            sourceComponent: ColumnLayout {
+                                readonly property alias store: storeField
+                                readonly property alias username: usernameField
+                                readonly property alias password: staffPassword
 
-                                objectName: "storeField"
-                                Layout.fillWidth: true
-                                large: true
-                                label: I18n.t("login.storeCode")
-                                placeholder: I18n.t("login.storeCodeHint")
-                                iconName: "store"
-                                text: Session.lastStore
-                                input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
-                                onAccepted: usernameField.focusInput()
-                            }
+                                spacing: root.compact ? 10 : 14
 
-                            Field {
-                                id: usernameField
+                                Field {
+                                    id: storeField
 
-                                objectName: "usernameField"
-                                Layout.fillWidth: true
-                                large: true
-                                label: I18n.t("login.username")
-                                iconName: "user"
-                                text: Session.lastUsername
-                                input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
-                                onAccepted: staffPassword.focusInput()
-                            }
+                                    objectName: "storeField"
+                                    Layout.fillWidth: true
+                                    large: true
+                                    label: I18n.t("login.storeCode")
+                                    placeholder: I18n.t("login.storeCodeHint")
+                                    iconName: "store"
+                                    text: Session.lastStore
+                                    input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
+                                    onAccepted: usernameField.focusInput()
+                                }
 
-                            Field {
-                                id: staffPassword
+                                Field {
+                                    id: usernameField
 
-                                objectName: "staffPassword"
-                                Layout.fillWidth: true
-                                large: true
-                                label: I18n.t("login.password")
-                                iconName: "lock"
-                                password: true
-                                onAccepted: root.submit()
+                                    objectName: "usernameField"
+                                    Layout.fillWidth: true
+                                    large: true
+                                    label: I18n.t("login.username")
+                                    iconName: "user"
+                                    text: Session.lastUsername
+                                    input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
+                                    onAccepted: staffPassword.focusInput()
+                                }
+
+                                Field {
+                                    id: staffPassword
+
+                                    objectName: "staffPassword"
+                                    Layout.fillWidth: true
+                                    large: true
+                                    label: I18n.t("login.password")
+                                    iconName: "lock"
+                                    password: true
+                                    onAccepted: root.submit()
+                                }
                             }
                         }
 
