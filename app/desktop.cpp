@@ -91,6 +91,8 @@ Desktop::Desktop(QObject *parent)
 
 Desktop::~Desktop()
 {
+    // The player may still be reading the chime's bytes, which go with this object.
+    platform::stopSound();
     if (keepAwakeCount > 0)
         platform::setKeepAwake(false);
 }

@@ -14,11 +14,15 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 constexpr int kIterations = 120000;
+// Every whole number up to here is exact in a double; far past any date a clock gives.
+constexpr double kLargestTimeMs = 9007199254740992.0;
 
 std::function<qint64()> &clockSource()
 {
@@ -87,6 +91,18 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
     return diff == 0;
 }
 
+// Whether the stored time of the last confirmation lies within the offline limit before now.
+// A missing or mistyped time counts as 0; a time in the future, and one that is not a finite
+// number of milliseconds any clock can reach, count as too old.
+bool confirmedWithinLimit(const QJsonValue &checkedAt)
+{
+    const double stored = checkedAt.isDouble() ? std::trunc(checkedAt.toDouble()) : 0.0;
+    if (!std::isfinite(stored) || std::fabs(stored) > kLargestTimeMs)
+        return false;
+    const qint64 age = nowMs() - static_cast<qint64>(stored);
+    return age >= 0 && age <= OfflineAccounts::kOfflineLimitMs;
+}
+
 } // namespace
 
 QString OfflineAccounts::ownerKey(const QString &phone)
@@ -110,11 +126,7 @@ int OfflineAccounts::verify(const QString &key, const QString &password, QJsonOb
         return WrongPassword;
     if (!sameBytes(hashOf(password, salt), hash))
         return WrongPassword;
-    const QJsonValue checkedAt = saved.value(QStringLiteral("checkedAt"));
-    const qint64 checked = checkedAt.isDouble() ? static_cast<qint64>(checkedAt.toDouble()) : 0;
-    // Unsigned, so a time in the future counts as older than the limit.
-    const quint64 age = static_cast<quint64>(nowMs() - checked);
-    if (age > static_cast<quint64>(kOfflineLimitMs))
+    if (!confirmedWithinLimit(saved.value(QStringLiteral("checkedAt"))))
         return TooOld;
     if (record)
         *record = saved;

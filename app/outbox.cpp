@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -114,6 +115,7 @@ void Outbox::open(const QString &storeId)
     }
     m_storeId = storeId;
     m_opened = true;
+    removeLeftoverTemporaries();
     load();
     m_delayMs = 0;
     emit changed();
@@ -200,6 +202,21 @@ bool Outbox::moveAsideUnreadable()
     return true;
 }
 
+// A save writes the whole queue to a temporary file beside the queue file and renames it over
+// that file; a program killed in between leaves the temporary file behind. Those of this store
+// are removed: the queue file itself is always complete.
+void Outbox::removeLeftoverTemporaries()
+{
+    const QFileInfo queue(filePath());
+    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    const QString prefix = queue.fileName();
+    QDir folder = queue.absoluteDir();
+    for (const QString &name : folder.entryList({prefix + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        if (suffix.match(name.mid(prefix.size())).hasMatch() && !folder.remove(name))
+            qWarning("Outbox: a temporary file left by an interrupted save could not be removed");
+    }
+}
+
 void Outbox::save()
 {
     if (!m_opened)
@@ -273,7 +290,7 @@ void Outbox::saveAndAnnounce()
 
 QJsonObject Outbox::toJson(const Op &op)
 {
-    return QJsonObject{
+    QJsonObject object{
         {QStringLiteral("id"), op.id},
         {QStringLiteral("kind"), op.kind},
         {QStringLiteral("method"), op.method},
@@ -284,6 +301,10 @@ QJsonObject Outbox::toJson(const Op &op)
         {QStringLiteral("attempts"), op.attempts},
         {QStringLiteral("error"), op.error},
     };
+    // Written only once set, so the file of a change that never went out reads as before.
+    if (op.sent)
+        object.insert(QStringLiteral("sent"), true);
+    return object;
 }
 
 Outbox::Op Outbox::fromJson(const QJsonObject &object)
@@ -298,6 +319,7 @@ Outbox::Op Outbox::fromJson(const QJsonObject &object)
     op.createdAt = wholeMilliseconds(object.value(QStringLiteral("createdAt")));
     op.attempts = object.value(QStringLiteral("attempts")).toInt();
     op.error = object.value(QStringLiteral("error")).toString();
+    op.sent = object.value(QStringLiteral("sent")).toBool();
     return op;
 }
 
@@ -368,12 +390,18 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
     const QJsonObject newBody = toObject(body);
     const QJsonObject newMeta = toObject(meta);
 
+    // A change of the same target that has gone out stays as it was sent: the server may already
+    // hold its body under its id, so a body folded into it would never arrive. A later change of
+    // that target is queued behind it, and a toggle back is then the reverse change, not a cancel.
+    bool targetSent = false;
     for (qsizetype i = 0; i < m_ops.size(); ++i) {
         Op &op = m_ops[i];
-        if (!m_inFlightId.isEmpty() && op.id == m_inFlightId)
-            continue;
         if (op.kind != kind || op.path != path)
             continue;
+        if (op.sent || (!m_inFlightId.isEmpty() && op.id == m_inFlightId)) {
+            targetSent = true;
+            continue;
+        }
         if (kind == kOrderStatus || kind == kStoreOpen) {
             op.body = newBody;
             const QString id = op.id;
@@ -385,7 +413,9 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
             const QString current = QStringLiteral("current");
             const bool backToServer = newMeta.contains(current)
                                       && newBody.value(available).toBool() == newMeta.value(current).toBool();
-            if (!newBody.contains(available) || backToServer) {
+            // Behind a sent toggle the server's value is no longer the one in the meta: a toggle
+            // back to it replaces the waiting change instead of cancelling it.
+            if (!newBody.contains(available) || (backToServer && !targetSent)) {
                 m_ops.removeAt(i);
                 saveAndAnnounce();
                 return {};
@@ -466,6 +496,10 @@ void Outbox::pump()
             emit changed();
         }
         return;
+    }
+    if (!m_ops.first().sent) {
+        m_ops.first().sent = true;
+        save();
     }
     const Op op = m_ops.first();
     m_syncing = true;

@@ -41,6 +41,9 @@ public:
         qint64 createdAt = 0; // ms since the epoch
         int attempts = 0;    // 5xx answers so far
         QString error;       // why the server refused it; empty while queued
+        // The request has gone out at least once: the server may have applied this body under
+        // this id, so the change is never folded into nor cancelled after that.
+        bool sent = false;
 
         friend bool operator==(const Op &, const Op &) = default;
     };
@@ -94,6 +97,7 @@ private:
     void fail(Op op, const QString &error);
     void saveAndAnnounce();
     bool moveAsideUnreadable();
+    void removeLeftoverTemporaries();
     qsizetype indexOf(const QString &id) const;
 
     Session *m_session = nullptr;

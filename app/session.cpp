@@ -192,7 +192,8 @@ Session::Result Session::readReply(QNetworkReply *reply)
     const bool noAnswer
         = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
     result.status = noAnswer ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QJsonDocument json = QJsonDocument::fromJson(reply->readAll());
+    // An aborted reply (time-out, cancelled) is closed and has nothing to read.
+    const QJsonDocument json = QJsonDocument::fromJson(reply->isOpen() ? reply->readAll() : QByteArray());
     if (json.isObject() || json.isArray())
         result.json = json;
     result.object = result.json.object();
@@ -221,9 +222,12 @@ void Session::call(const QByteArray &method, const QString &path, const QJsonObj
 void Session::handle(QNetworkReply *reply, const QByteArray &method, const QString &path, const QJsonObject &body,
                      Callback callback)
 {
-    connect(reply, &QNetworkReply::finished, this, [this, reply, method, path, body, callback] {
+    // An answer to a request of an ended session is dropped before the policy (a late 401 would
+    // end the next session) and the cache (it would be kept under the next store) see it.
+    const quint64 sentIn = m_sessionSerial;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, method, path, body, callback, sentIn] {
         reply->deleteLater();
-        if (m_state != LoggedIn)
+        if (m_state != LoggedIn || sentIn != m_sessionSerial)
             return;
         applyPolicy(method, path, body, readReply(reply), callback);
     });
@@ -516,6 +520,7 @@ void Session::refreshStore()
 
 void Session::endSession()
 {
+    ++m_sessionSerial;
     m_outbox->close();
     m_token.clear();
     m_account.clear();

@@ -179,4 +179,6 @@ private:
     QString m_loginMode;
     QString m_lastStore;
     QString m_lastUsername;
+    // Grows when a session ends: tells answers of an earlier session from those of the current one.
+    quint64 m_sessionSerial = 0;
 };

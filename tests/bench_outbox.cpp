@@ -50,9 +50,18 @@ QString addOne(Outbox *outbox, int i)
                                    QVariantMap{{"itemName", "Limonade 33cl"}, {"price", 100}, {"quantity", 1}}}},
             {"type", "pickup"},
             {"customerName", "Client"}};
+        const QVariantMap body{
+            {"source", "counter"},
+            {"lang", "ar"},
+            {"items", QVariantList{QVariantMap{{"menuItemId", "m-01"}, {"quantity", 2}, {"size", "L"},
+                                               {"sauces", QVariantList{"Harissa"}}, {"extras", QVariantList{"Fromage"}},
+                                               {"notes", ""}},
+                                   QVariantMap{{"menuItemId", "m-07"}, {"quantity", 1}, {"sauces", QVariantList()},
+                                               {"extras", QVariantList()}, {"notes", ""}}}},
+            {"customerName", "Client"}};
         const QVariantMap meta{{"preview", order}, {"createdAt", "2026-12-14T10:00:00Z"}};
         return outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), QStringLiteral("/api/orders/counter"),
-                           order, meta);
+                           body, meta);
     }
     return outbox->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
                        QStringLiteral("/api/orders/o-%1/status").arg(i, 16, 16, QLatin1Char('0')),

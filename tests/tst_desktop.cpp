@@ -18,6 +18,12 @@ namespace {
 QList<bool> keepAwakeCalls;
 QByteArray playedSound;
 int playCount = 0;
+// The bytes the player was last given, as the player holds them, and what they held when the
+// sound was stopped.
+const std::uint8_t *playingBytes = nullptr;
+std::size_t playingSize = 0;
+QByteArray bytesAtStop;
+int stopCount = 0;
 
 qint16 sampleAt(const QByteArray &wav, int index)
 {
@@ -93,6 +99,17 @@ void playSound(const std::uint8_t *wav, std::size_t size)
 {
     ++playCount;
     playedSound = QByteArray(reinterpret_cast<const char *>(wav), static_cast<qsizetype>(size));
+    playingBytes = wav;
+    playingSize = size;
+}
+
+void stopSound()
+{
+    ++stopCount;
+    if (playingBytes)
+        bytesAtStop = QByteArray(reinterpret_cast<const char *>(playingBytes), static_cast<qsizetype>(playingSize));
+    playingBytes = nullptr;
+    playingSize = 0;
 }
 
 } // namespace platform
@@ -107,6 +124,10 @@ private slots:
         keepAwakeCalls.clear();
         playedSound.clear();
         playCount = 0;
+        playingBytes = nullptr;
+        playingSize = 0;
+        bytesAtStop.clear();
+        stopCount = 0;
         QDir(pdfFolder()).removeRecursively();
         QFile::remove(pdfFolder());
     }
@@ -199,6 +220,18 @@ private slots:
                      .match(capturedLog.first())
                      .hasMatch(),
                  qPrintable(capturedLog.first()));
+    }
+
+    // The player reads the chime's bytes while it plays: they must outlive the sound.
+    void theSoundStopsBeforeTheChimesBytesGo()
+    {
+        {
+            Desktop desktop;
+            desktop.chime();
+            QCOMPARE(stopCount, 0);
+        }
+        QCOMPARE(stopCount, 1);
+        QCOMPARE(bytesAtStop, Desktop::makeChimeWav());
     }
 
     void keepAwakeCounts()

@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(signIns(kOwnerPath).first()["phone"].toString(), sent);
         QCOMPARE(signIns(kOwnerPath).first()["password"].toString(), password);
         // The server's refusal shows through the error table; the fields keep what was typed.
-        QTRY_COMPARE(errorText(), QStringLiteral("Server error, please try again"));
+        QTRY_COMPARE(errorText(), QStringLiteral("Invalid phone number or password"));
         QCOMPARE(text("phoneField"), phone);
         QCOMPARE(text("ownerPassword"), password);
     }
@@ -200,6 +200,46 @@ private slots:
         QCOMPARE(body["store"].toString(), QStringLiteral("petit-tlemcen"));
         QCOMPARE(body["username"].toString(), QStringLiteral("amina"));
         QCOMPARE(body["password"].toString(), password);
+    }
+
+    // A wrong password online: the server's sentence, shown in the chosen language.
+    void wrongPasswordOnline_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("owner, English") << "en" << "owner" << "Invalid phone number or password";
+        QTest::newRow("owner, Arabic") << "ar" << "owner" << "رقم الهاتف أو كلمة المرور غير صحيحة";
+        QTest::newRow("staff, English") << "en" << "staff" << "Invalid restaurant, username or password";
+        QTest::newRow("staff, Arabic") << "ar" << "staff" << "المطعم أو اسم المستخدم أو كلمة المرور غير صحيحة";
+    }
+
+    void wrongPasswordOnline()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, mode);
+        QFETCH(QString, shown);
+        QSettings().setValue("ui/lang", lang);
+        QVERIFY(m_program.start(m_server.baseUrl()));
+        if (mode == QLatin1String("staff"))
+            setMode(mode);
+        QTRY_VERIFY(focused(mode == QLatin1String("owner") ? "phoneField" : "storeField"));
+        if (mode == QLatin1String("owner")) {
+            type("phoneField", QStringLiteral("0550123456"));
+            type("ownerPassword", QStringLiteral("demo12345"));
+        } else {
+            type("storeField", QStringLiteral("petit-tlemcen"));
+            type("usernameField", QStringLiteral("amina"));
+            type("staffPassword", QStringLiteral("caisse12"));
+        }
+        pressEnter();
+        QTRY_VERIFY(!m_program.session()->error().isEmpty());
+        QCOMPARE(signIns(mode == QLatin1String("owner") ? kOwnerPath : kStaffPath).size(), 1);
+        QVERIFY(!m_program.session()->offline()); // the server's answer, not a sign-in against a saved account
+        QCOMPARE(errorText(), shown);
+        QCOMPARE(m_program.item(QStringLiteral("errorText"))->property("text").toString(), shown);
+        QVERIFY(m_program.item(QStringLiteral("errorText"))->isVisible());
+        m_program.shot(QStringLiteral("signin-wrong-") + mode + QLatin1Char('-') + lang);
     }
 
     void retryCountdown()

@@ -180,13 +180,8 @@ private slots:
 
     void kitchenPresetGetsTheKitchenAlone()
     {
-        QJsonObject seed = demoSeed(QStringLiteral("en"));
-        QJsonArray staff = seed["staff"].toArray();
-        QJsonObject cook = staff[1].toObject();
-        cook["permissions"] = QJsonArray{"orders.update", "kitchen"};
-        staff[1] = cook;
-        seed["staff"] = staff;
-        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", seed}}));
+        // The demo's kitchen account holds the kitchen preset.
+        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(QStringLiteral("en"))}}));
         QVERIFY(start());
         signInAsStaff(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
         QTRY_COMPARE(screen(), QStringLiteral("kitchenStandIn"));

@@ -141,6 +141,13 @@ private slots:
         QTest::newRow("30 days and 1 ms") << keep << keep << 30 * kDay + 1 << int(OfflineAccounts::TooOld);
         QTest::newRow("an hour in the future")
             << QJsonValue(double(kNow + 3600 * 1000)) << keep << qint64(0) << int(OfflineAccounts::TooOld);
+        QTest::newRow("an hour ago")
+            << QJsonValue(double(kNow - 3600 * 1000)) << keep << qint64(0) << int(OfflineAccounts::Accepted);
+        // Times no clock gives: past what a 64-bit count of milliseconds holds, and its lowest value.
+        QTest::newRow("1e19") << QJsonValue(1e19) << keep << qint64(0) << int(OfflineAccounts::TooOld);
+        QTest::newRow("lowest 64-bit value")
+            << QJsonValue(-9223372036854775808.0) << keep << qint64(0) << int(OfflineAccounts::TooOld);
+        QTest::newRow("-1e300") << QJsonValue(-1e300) << keep << qint64(0) << int(OfflineAccounts::TooOld);
         QTest::newRow("checkedAt missing")
             << QJsonValue(QJsonValue::Null) << keep << qint64(0) << int(OfflineAccounts::TooOld);
         QTest::newRow("checkedAt as text")

@@ -76,10 +76,13 @@ QString statusPath(const QString &order)
     return QStringLiteral("/api/orders/") + order + QStringLiteral("/status");
 }
 
+// A walk-in order of the demo's soup, as the point of sale sends it; the server prices it.
 QJsonObject counterOrder(int quantity = 1)
 {
-    return {{"items", QJsonArray{QJsonObject{{"itemName", "Chorba frik"}, {"price", 350}, {"quantity", quantity}}}},
-            {"type", "pickup"}};
+    return {{"source", "counter"},
+            {"lang", "en"},
+            {"items", QJsonArray{QJsonObject{{"menuItemId", "m-05"}, {"quantity", quantity}, {"sauces", QJsonArray()},
+                                             {"extras", QJsonArray()}, {"notes", ""}}}}};
 }
 
 // One call of add in a folding table.
@@ -796,9 +799,11 @@ private slots:
                                                          : retryAfter;
         QVERIFY(m_server.command(QStringLiteral("fail"), script));
         m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", false}});
-        const QByteArray before = fileBytes(queueFile());
         QSignalSpy failed(m_outbox, &Outbox::opFailed);
-        sendStep();
+        m_timer->stop();
+        m_outbox->pump();
+        const QByteArray before = fileBytes(queueFile()); // with the mark that the change went out
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), 10000);
         QVERIFY(inRange(m_timer->interval(), low, low + 1000));
         QCOMPARE(failed.count(), 0);
         QCOMPARE(m_outbox->pending().first().toMap()["attempts"].toInt(), 0);
@@ -897,9 +902,12 @@ private slots:
 
         sendStep();
         QCOMPARE(m_outbox->pendingCount(), 0);
-        const QJsonArray orders = m_server.state()["orders"].toArray();
-        QCOMPARE(orders.size(), 1);
-        QCOMPARE(orders[0]["status"].toString(), QStringLiteral("Preparing"));
+        QStringList statuses;
+        for (const QJsonValue order : m_server.state()["orders"].toArray()) {
+            if (order["_id"].toString() == serverId)
+                statuses << order["status"].toString();
+        }
+        QCOMPARE(statuses, QStringList{QStringLiteral("Preparing")});
         QCOMPARE(requestsTo(statusPath(serverId)).size(), 1);
     }
 
@@ -916,8 +924,7 @@ private slots:
         QSignalSpy done(m_outbox, &Outbox::done);
         sendStep();
         QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.at(0), (QVariantList{temp, QStringLiteral("counterOrder"),
-                                             QStringLiteral("The order has no items")}));
+        QCOMPARE(failed.at(0), (QVariantList{temp, QStringLiteral("counterOrder"), QStringLiteral("Cart is empty")}));
         QCOMPARE(m_outbox->failedCount(), 1);
         QCOMPARE(m_outbox->failed().first().toMap()["tempId"].toString(), temp);
         QCOMPARE(m_outbox->pendingCount(), 1);
@@ -926,7 +933,7 @@ private slots:
         QCOMPARE(done.count(), 0);
         const QJsonObject file = readQueue();
         QCOMPARE(file["ops"].toArray().size(), 1);
-        QCOMPARE(file["failed"].toArray().first()["error"].toString(), QStringLiteral("The order has no items"));
+        QCOMPARE(file["failed"].toArray().first()["error"].toString(), QStringLiteral("Cart is empty"));
     }
 
     void refusals_data()
@@ -1044,6 +1051,163 @@ private slots:
         QCOMPARE(header(sent[0], "Idempotency-Key"), id);
         QCOMPARE(header(sent[1], "Idempotency-Key"), id);
         QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+    }
+
+    // A change whose answer was lost may have been applied under its key: what comes after it
+    // is queued behind it, never folded into it, so the server ends with the later choice.
+    void aChangeWhoseAnswerWasLostIsNotFoldedInto_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("path"); // "ORDER" stands for the id of an order made first
+        QTest::addColumn<QJsonObject>("firstBody");
+        QTest::addColumn<QJsonObject>("secondBody");
+        QTest::addColumn<QJsonObject>("meta");
+        QTest::addColumn<QString>("field"); // where the server keeps the choice: "store", "menu" or "orders"
+        QTest::addColumn<QString>("key");
+        QTest::newRow("store open switch") << "storeOpen" << kOpenPath << QJsonObject{{"isOpen", false}}
+                                           << QJsonObject{{"isOpen", true}} << QJsonObject() << "store" << "isOpen";
+        QTest::newRow("dish toggled off and back on")
+            << "menuToggle" << "/api/store/menu/m-01/toggle" << toggleBody(false) << toggleBody(true)
+            << QJsonObject{{"current", true}} << "menu" << "available";
+        QTest::newRow("order status steps") << "orderStatus" << statusPath("ORDER") << statusBody("Preparing")
+                                            << statusBody("Ready") << QJsonObject() << "orders" << "status";
+    }
+
+    void aChangeWhoseAnswerWasLostIsNotFoldedInto()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, firstBody);
+        QFETCH(QJsonObject, secondBody);
+        QFETCH(QJsonObject, meta);
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        signIn();
+        if (path.contains(QLatin1String("ORDER"))) {
+            QSignalSpy created(m_outbox, &Outbox::orderCreated);
+            m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                          counterOrder().toVariantMap());
+            sendStep();
+            QCOMPARE(created.count(), 1);
+            path.replace(QLatin1String("ORDER"), created.at(0).at(1).toMap()["_id"].toString());
+        }
+        // The server's copy of what the change sets.
+        const auto serverHolds = [&]() -> QJsonValue {
+            const QJsonValue held = m_server.state()[field];
+            if (held.isObject())
+                return held[key];
+            for (const QJsonValue &record : held.toArray()) {
+                if (path.contains(QLatin1Char('/') + record["_id"].toString() + QLatin1Char('/')))
+                    return record[key];
+            }
+            return {};
+        };
+        const QString firstKey = firstBody.keys().first();
+
+        // The first answer comes after the 15 s time-out; the server applies the change just after.
+        // Nothing is read from the reply the time-out aborted.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("device not open")));
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", path}, {"ms", 16500}}));
+        QSignalSpy done(m_outbox, &Outbox::done);
+        const QString first = m_outbox->add(kind, QStringLiteral("PATCH"), path, firstBody.toVariantMap(),
+                                            meta.toVariantMap());
+        m_timer->stop();
+        m_outbox->pump();
+        QVERIFY(m_outbox->syncing());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), 20000);
+        m_timer->stop(); // the test sends again itself
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QCOMPARE(readQueue()["ops"][0]["sent"], QJsonValue(true));
+
+        // The second choice, made while the first waits to be sent again.
+        const QString second = m_outbox->add(kind, QStringLiteral("PATCH"), path, secondBody.toVariantMap(),
+                                             meta.toVariantMap());
+        m_timer->stop();
+        QVERIFY(!second.isEmpty());
+        QVERIFY(second != first);
+        QCOMPARE(m_outbox->pendingCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(serverHolds(), firstBody[firstKey], 5000);
+
+        sendStep(); // the first again, under its key: answered as before, applied once
+        sendStep();
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(m_outbox->failedCount(), 0);
+        QCOMPARE(done.count(), 2);
+        QCOMPARE(done.at(0).at(0).toString(), first);
+        QCOMPARE(done.at(0).at(2).toMap()[key].toJsonValue(), firstBody[firstKey]);
+        QCOMPARE(done.at(1).at(0).toString(), second);
+        QCOMPARE(serverHolds(), secondBody[firstKey]);
+        const QJsonArray sent = requestsTo(path);
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(header(sent[0], "Idempotency-Key"), first);
+        QCOMPARE(header(sent[1], "Idempotency-Key"), first);
+        QCOMPARE(sent[1]["json"].toObject(), firstBody);
+        QCOMPARE(header(sent[2], "Idempotency-Key"), second);
+        QCOMPARE(sent[2]["json"].toObject(), secondBody);
+    }
+
+    // The mark that a change went out is kept in the file; a toggle back behind it is the
+    // reverse change, and what waits behind a sent change still folds.
+    void theSentMarkHoldsAcrossARestart()
+    {
+        const QString toggle = QStringLiteral("/api/store/menu/m-02/toggle");
+        const QVariantMap serverOn{{"current", true}};
+        signIn();
+        QVERIFY(m_server.command(QStringLiteral("drop"), {{"path", toggle}}));
+        const QString first = m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle,
+                                            toggleBody(false).toVariantMap(), serverOn);
+        sendStep();
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QVERIFY(!requestsTo(toggle).isEmpty());
+
+        cleanup();
+        newSession(); // the next start
+        m_outbox->open(kStore);
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        const QString back = m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle,
+                                           toggleBody(true).toVariantMap(), serverOn);
+        QVERIFY(!back.isEmpty());
+        QVERIFY(back != first);
+        // Off again, then back on: the waiting change takes each choice and is never cancelled,
+        // since the server's value is now the one the sent change set.
+        QCOMPARE(m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle,
+                               toggleBody(false).toVariantMap(), serverOn),
+                 back);
+        QCOMPARE(m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle,
+                               toggleBody(true).toVariantMap(), serverOn),
+                 back);
+        const QJsonArray ops = readQueue()["ops"].toArray();
+        QCOMPARE(ops.size(), 2);
+        QCOMPARE(ops[0]["id"].toString(), first);
+        QCOMPARE(ops[0]["sent"], QJsonValue(true));
+        QCOMPARE(ops[0]["body"].toObject(), toggleBody(false));
+        QCOMPARE(ops[1]["id"].toString(), back);
+        QVERIFY(!ops[1].toObject().contains("sent")); // a change that never went out reads as before
+        QCOMPARE(ops[1]["body"].toObject(), toggleBody(true));
+    }
+
+    // A save cut short by a kill leaves its temporary file beside the queue file.
+    void leftoverTemporaryFilesAreRemovedOnOpen()
+    {
+        m_outbox->open(kStore);
+        const QString id = m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                                         QVariantMap{{"isOpen", false}});
+        const QByteArray saved = fileBytes(queueFile());
+        m_outbox->close();
+        const QStringList planted{queueFile() + QStringLiteral(".aB3xYz"), queueFile(kOtherStore) + ".Qw12Er"};
+        for (const QString &path : planted)
+            writeBytes(path, saved);
+        const QString unreadable = queueFile() + QStringLiteral(".unreadable-20261214-101500");
+        writeBytes(unreadable, "kept");
+
+        m_outbox->open(kStore);
+        QVERIFY(!QFile::exists(planted[0]));
+        QVERIFY(QFile::exists(planted[1])); // another store's: left for that store's next open
+        QVERIFY(QFile::exists(unreadable));
+        QCOMPARE(fileBytes(queueFile()), saved);
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QCOMPARE(m_outbox->pending().first().toMap()["id"].toString(), id);
     }
 
     void aSignOutWhileTheAnswerIsLostSendsAgainNextTime()

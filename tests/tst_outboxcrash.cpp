@@ -1,6 +1,7 @@
 // Crash safety of the queue file: a helper program queues changes without pause and is killed
 // with SIGKILL at random moments. After every kill the file must open and hold every change whose
-// `add` had returned, in order, without a duplicate.
+// `add` had returned, in order, without a duplicate. Programs started in a fresh home are killed
+// too, around the first change, which is when the protection key is made.
 #include "outbox.h"
 #include "session.h"
 
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -24,6 +26,79 @@ constexpr int kDefaultKills = 220;
 constexpr qint64 kBudgetMs = 150000;
 // The probe's queue is emptied past this size so every add stays quick.
 constexpr int kQueueLimit = 300;
+// Fresh homes, each killed twice: around its first change, then while queueing.
+constexpr int kDefaultHomes = 100;
+constexpr qint64 kHomesBudgetMs = 150000;
+
+struct Probe
+{
+    QProcess process;
+    QStringList reported; // ids whose add returned
+};
+
+// Starts the probe in the given home; `early` kills it within a short random time of its open,
+// else once it has queued at least one change.
+bool runAndKill(Probe &probe, const QProcessEnvironment &home, const QString &run, bool early, int windowUs)
+{
+    QProcess &p = probe.process;
+    p.setProcessEnvironment(home);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QStringLiteral(OUTBOX_CRASHPROBE), {kStore, run});
+    if (!p.waitForStarted(5000))
+        return false;
+    p.setReadChannel(early ? QProcess::StandardError : QProcess::StandardOutput);
+    while (!p.canReadLine()) {
+        if (!p.waitForReadyRead(5000))
+            return false;
+    }
+    QThread::usleep(QRandomGenerator::global()->bounded(early ? windowUs : 20000));
+    ::kill(pid_t(p.processId()), SIGKILL);
+    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::CrashExit)
+        return false;
+    QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+    lines.removeLast(); // empty, or a line cut by the kill: that add returned but was not reported
+    for (const QByteArray &line : std::as_const(lines))
+        probe.reported << QString::fromLatin1(line);
+    return true;
+}
+
+// The ids queued in the home's file, as its next start reads them; false when the probe failed.
+bool queuedIn(const QProcessEnvironment &home, QStringList &ids)
+{
+    QProcess p;
+    p.setProcessEnvironment(home);
+    p.start(QStringLiteral(OUTBOX_CRASHPROBE), {kStore, QStringLiteral("check")});
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return false;
+    QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+    if (lines.isEmpty() || lines.takeLast() != "failed 0")
+        return false;
+    ids.clear();
+    for (const QByteArray &line : std::as_const(lines))
+        ids << QString::fromLatin1(line);
+    return true;
+}
+
+QProcessEnvironment homeAt(const QString &dir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir + QStringLiteral("/cache"));
+    return env;
+}
+
+// Whether a kill stopped the making of the key: it had begun (its lock file is there) and the
+// key is not in place yet, or its temporary file is still there.
+bool killedDuringKeyCreation(const QString &dir)
+{
+    const QDir keys(dir + QStringLiteral("/config/Zanvo/protection"));
+    if (!keys.exists(QStringLiteral("user.key.lock")))
+        return false;
+    return !keys.exists(QStringLiteral("user.key"))
+           || !keys.entryList({QStringLiteral("user.key.new-*")}, QDir::Files).isEmpty();
+}
 
 } // namespace
 
@@ -51,6 +126,7 @@ private slots:
         qint64 distinctChanges = 0;
         int midLine = 0;
         int aheadOfReport = 0; // kills after a save was committed and before its add returned
+        int leftovers = 0;     // temporary files left by killed saves
         QElapsedTimer clock;
         clock.start();
         while (kills < wanted && clock.elapsed() < kBudgetMs) {
@@ -75,8 +151,11 @@ private slots:
             for (const QByteArray &line : std::as_const(lines))
                 expected << QString::fromLatin1(line);
 
+            const QStringList temporaries{QStringLiteral("outbox-") + kStore + QStringLiteral(".dat.??????")};
+            leftovers += QDir(folder).entryList(temporaries, QDir::Files).size();
             outbox->close();
             outbox->open(kStore);
+            QVERIFY(QDir(folder).entryList(temporaries, QDir::Files).isEmpty()); // removed by the open
             QStringList ids;
             for (const QVariant &op : outbox->pending())
                 ids << op.toMap().value(QStringLiteral("id")).toString();
@@ -101,11 +180,61 @@ private slots:
             }
         }
         QVERIFY(QDir(folder).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).isEmpty());
-        const int leftovers = QDir(folder).entryList({QStringLiteral("outbox-*.dat.*")}, QDir::Files).size();
         qInfo("%d kills in %lld ms; %lld changes queued, %lld checked after the kills (%d kills with a change saved "
-              "but not yet reported, %d killed mid-line, %d temporary files left by killed writes)",
+              "but not yet reported, %d killed mid-line, %d temporary files left by killed saves, removed at the next open)",
               kills, clock.elapsed(), distinctChanges, checkedChanges, aheadOfReport, midLine, leftovers);
         QVERIFY2(kills >= wanted, "the time budget ran out before enough kills");
+    }
+
+    // A kill while the protection key is made must not cost any later change: after each kill
+    // the next start reads every change whose add had returned.
+    void killedAtFirstStart()
+    {
+        const int wanted = qMax(kDefaultHomes, qEnvironmentVariableIntValue("ZANVO_CRASH_HOMES"));
+        int homes = 0;
+        int kills = 0;
+        int duringKeyCreation = 0;
+        int beforeFirstChange = 0;
+        qint64 checkedChanges = 0;
+        // The early kill lands within this many microseconds of the open; it follows how long
+        // the first change takes here, so kills fall before, during and after the key's making.
+        int windowUs = 4000;
+        QElapsedTimer clock;
+        clock.start();
+        while (homes < wanted && clock.elapsed() < kHomesBudgetMs) {
+            QTemporaryDir dir;
+            QVERIFY(dir.isValid());
+            const QProcessEnvironment home = homeAt(dir.path());
+            ++homes;
+            QStringList expected;
+            for (const bool early : {true, false}) {
+                Probe probe;
+                QVERIFY2(runAndKill(probe, home, QString::number(homes) + (early ? "a" : "b"), early, windowUs),
+                         "the probe did not run as expected");
+                ++kills;
+                if (early) {
+                    if (killedDuringKeyCreation(dir.path()))
+                        ++duringKeyCreation;
+                    if (probe.reported.isEmpty())
+                        ++beforeFirstChange;
+                    // Aim at the first change: widen the window while kills come too soon.
+                    windowUs = probe.reported.isEmpty() ? qMin(windowUs + 500, 40000) : qMax(windowUs - 500, 1000);
+                }
+                expected << probe.reported;
+                QStringList ids;
+                QVERIFY2(queuedIn(home, ids), "the queue of the killed program could not be read");
+                QVERIFY2(ids.size() >= expected.size() && ids.size() <= expected.size() + 1,
+                         qPrintable(QStringLiteral("home %1: %2 in the file, %3 reported")
+                                        .arg(homes).arg(ids.size()).arg(expected.size())));
+                QCOMPARE(ids.mid(0, expected.size()), expected);
+                checkedChanges += expected.size();
+                expected = ids;
+            }
+        }
+        qInfo("%d kills in %d fresh homes in %lld ms: %d during the key's creation, %d before the first change "
+              "returned; %lld changes checked",
+              kills, homes, clock.elapsed(), duringKeyCreation, beforeFirstChange, checkedChanges);
+        QVERIFY2(homes >= wanted, "the time budget ran out before enough kills");
     }
 };
 

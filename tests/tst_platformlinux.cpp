@@ -144,6 +144,10 @@ private slots:
         platform::playSound(reinterpret_cast<const std::uint8_t *>(second.constData()), second.size());
         QVERIFY(timer.elapsed() < 900);
         QTest::qWait(50);
+        // Stopping lets go of the bytes at once; stopping with nothing playing is fine.
+        platform::stopSound();
+        platform::stopSound();
+        QVERIFY(timer.elapsed() < 1800);
     }
 
     void soundIgnoresWhatIsNotPcm_data()

@@ -1,3 +1,4 @@
+#include "offlineaccounts.h"
 #include "platform/platform.h"
 #include "securedata.h"
 #include "testfiles.h"
@@ -7,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -90,16 +92,68 @@ private slots:
         QVERIFY(!SecureData::protect("new key").isEmpty());
     }
 
-    void damagedKeyFileFailsQuietly()
+    // A key file of the wrong size (a creation cut short by an older build, damage) never
+    // protected anything: it is moved aside and replaced, and everything that uses the key works.
+    void aKeyFileThatCannotBeAKeyIsReplaced_data()
     {
-        SecureData::protect("x");
+        QTest::addColumn<int>("size");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("one byte short") << 31;
+        QTest::newRow("one byte long") << 33;
+    }
+
+    void aKeyFileThatCannotBeAKeyIsReplaced()
+    {
+        QFETCH(int, size);
+        QDir(QFileInfo(keyFile()).absolutePath()).removeRecursively();
+        QDir().mkpath(QFileInfo(keyFile()).absolutePath());
         QFile key(keyFile());
-        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        key.write("short");
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.write(QByteArray(size, 'k'));
         key.close();
-        QVERIFY(SecureData::protect("anything").isEmpty());
-        QVERIFY(SecureData::unprotect(QByteArray(64, 'z')).isEmpty());
-        QVERIFY(QFile::remove(keyFile()));
+
+        const QByteArray sealed = SecureData::protect("the queue of changes");
+        QVERIFY(!sealed.isEmpty());
+        QCOMPARE(QFileInfo(keyFile()).size(), 32);
+        QCOMPARE(QFileInfo(keyFile() + QStringLiteral(".unusable")).size(), size);
+        QCOMPARE(SecureData::unprotect(sealed), QByteArray("the queue of changes"));
+
+        // The session token and the saved accounts use the same key.
+        QVERIFY(TokenStore::write(QStringLiteral("token-after-repair")));
+        QCOMPARE(TokenStore::read(), QStringLiteral("token-after-repair"));
+        TokenStore::remove();
+        const QString account = OfflineAccounts::ownerKey(QStringLiteral("0550123456"));
+        OfflineAccounts::save(account, QStringLiteral("demo1234"), QStringLiteral("t"), {{"role", "owner"}}, {});
+        QCOMPARE(OfflineAccounts::verify(account, QStringLiteral("demo1234")), int(OfflineAccounts::Accepted));
+        OfflineAccounts::clear();
+    }
+
+    // Programs starting together agree on one key; a temporary key file left by a killed
+    // creation is cleared by the next one.
+    void oneKeyForEveryoneStartingTogether()
+    {
+        const QString folder = QFileInfo(keyFile()).absolutePath();
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QFile leftover(folder + QStringLiteral("/user.key.new-AbC123"));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write(QByteArray(32, 'x'));
+        leftover.close();
+
+        constexpr int kThreads = 8;
+        QList<QByteArray> sealed(kThreads);
+        QList<QThread *> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads << QThread::create([&sealed, i] { sealed[i] = SecureData::protect(QByteArray::number(i)); });
+            threads.last()->start();
+        }
+        for (QThread *thread : std::as_const(threads)) {
+            QVERIFY(thread->wait(10000));
+            delete thread;
+        }
+        for (int i = 0; i < kThreads; ++i)
+            QCOMPARE(SecureData::unprotect(sealed[i]), QByteArray::number(i));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"user.key", "user.key.lock"}));
     }
 
     void tokenLifecycle()

@@ -346,6 +346,51 @@ private slots:
         QCOMPARE(entries(m_server.log(), "GET", "/api/store/menu").size(), 1);
     }
 
+    // An answer to a request sent before a sign-out reaches nothing of the session signed in
+    // after it: no sign-out by a late 401, no store data cached or handed on.
+    void lateAnswersOfAnEndedSession_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::newRow("401") << "/api/store/menu" << QJsonObject{{"status", 401}, {"message", "Please sign in again"}};
+        // The store is renamed once the next session has read it: only the late answer has the name.
+        QTest::newRow("store") << "/api/store" << QJsonObject();
+    }
+
+    void lateAnswersOfAnEndedSession()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, answer);
+        Client c;
+        QVERIFY(signIn(c));
+        constexpr int kLateMs = 5000;
+        QVERIFY(script(QStringLiteral("delay"), {{"path", path}, {"ms", kLateMs}}));
+        if (!answer.isEmpty()) {
+            answer.insert("path", path);
+            QVERIFY(script(QStringLiteral("fail"), answer));
+        }
+        QElapsedTimer sent;
+        sent.start();
+        c.session.request(QStringLiteral("GET"), path, QJSValue(), c.callback());
+        QTest::qWait(100);
+        c.session.logout();
+        QVERIFY(signIn(c));
+        if (answer.isEmpty())
+            QVERIFY(script(QStringLiteral("store"), {{"name", "Late store"}}));
+        QVERIFY2(sent.elapsed() < kLateMs, "signing in again took longer than the answer's delay");
+        QTest::qWait(int(kLateMs - sent.elapsed()) + 500);
+        QCOMPARE(entries(m_server.log(), "GET", path).size(), path == "/api/store" ? 3 : 1);
+
+        QCOMPARE(c.answers(), 0);
+        QCOMPARE(c.session.state(), Session::LoggedIn);
+        QVERIFY(!TokenStore::read().isEmpty());
+        QCOMPARE(OfflineAccounts::count(), 1);
+        QVERIFY(c.session.store().value("name").toString() != QLatin1String("Late store"));
+        QFile cache(c.session.cacheFile(QStringLiteral("/api/store")));
+        QVERIFY(cache.open(QIODevice::ReadOnly));
+        QVERIFY(!cache.readAll().contains("Late store"));
+    }
+
     void redirectIsNotFollowed()
     {
         Client c;
@@ -744,7 +789,7 @@ private slots:
         c.session.loginOwner(kPhone, QStringLiteral("not-it"));
         QTRY_VERIFY(!c.session.busy());
         QCOMPARE(c.session.state(), Session::LoggedOut);
-        QCOMPARE(c.session.error(), QStringLiteral("Wrong phone number or password"));
+        QCOMPARE(c.session.error(), kWrongOwner);
         QCOMPARE(OfflineAccounts::count(), 1);
 
         // A 401 for the saved password removes the saved copy.

@@ -1,9 +1,22 @@
 #include "testserver.h"
 
+#include <QImage>
+#include <QJSValue>
+#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 
 namespace {
 
@@ -53,8 +66,84 @@ private:
         return login.json.object().value("token").toString();
     }
 
+    QString staffToken(const QString &username, const QString &password)
+    {
+        const Answer login = call("POST", QStringLiteral("/api/auth/staff-login"),
+                                  {{"store", "petit-tlemcen"}, {"username", username}, {"password", password}});
+        return login.json.object().value("token").toString();
+    }
+
+    // A queued change as the outbox sends it: with its id as "Idempotency-Key".
+    Answer keyed(const QByteArray &method, const QString &path, const QJsonObject &body, const QByteArray &key,
+                 const QString &token)
+    {
+        QNetworkRequest request(QUrl(m_server.baseUrl() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        request.setRawHeader("Idempotency-Key", key);
+        QNetworkReply *reply = m_net.sendCustomRequest(request, method, QJsonDocument(body).toJson());
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        if (!reply->isFinished())
+            finished.wait(10000);
+        Answer answer;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.json = QJsonDocument::fromJson(reply->readAll());
+        reply->deleteLater();
+        return answer;
+    }
+
+    // The client's error table: English sentence to its three texts.
+    static QVariantMap errorTable()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport Zanvo\nQtObject { property var errors: I18n.errors }", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        return root ? root->property("errors").value<QJSValue>().toVariant().toMap() : QVariantMap();
+    }
+
+    // Every place of the server's code in `folder` that sends a message (tools/testserver/messages.py).
+    static bool readMessages(const QString &folder, QJsonArray *found)
+    {
+        QProcess reader;
+        reader.start(QStringLiteral("python3"),
+                     {QStringLiteral(ZANVO_SOURCE_DIR "/tools/testserver/messages.py"), folder});
+        if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {
+            qWarning().noquote() << reader.readAllStandardError();
+            return false;
+        }
+        *found = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+        return true;
+    }
+
+    // The demo store with `change` applied, as the server's seed.
+    bool resetWith(const std::function<void(QJsonObject &)> &change)
+    {
+        QJsonObject seed = m_server.state();
+        change(seed);
+        return m_server.command(QStringLiteral("reset"), {{"seed", seed}});
+    }
+
+    // The body of a counter order as the point of sale sends it.
+    static QJsonObject counterItem(const QString &dish, int quantity, const QString &size = {},
+                                   const QJsonArray &sauces = {}, const QJsonArray &extras = {},
+                                   const QString &notes = {})
+    {
+        QJsonObject item{{"menuItemId", dish}, {"quantity", quantity}, {"sauces", sauces}, {"extras", extras},
+                         {"notes", notes}};
+        if (!size.isEmpty())
+            item["size"] = size;
+        return item;
+    }
+
 private slots:
-    void initTestCase() { QVERIFY(m_server.start()); }
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
+        QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
+        QVERIFY(m_server.start());
+    }
     void init() { QVERIFY(m_server.command(QStringLiteral("reset"))); }
 
     void ownerSignInProfileAndStore()
@@ -84,13 +173,25 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<int>("status");
-        QTest::newRow("wrong owner password") << QByteArray("POST") << "/api/auth/login"
-                                              << QJsonObject{{"phone", "0550123456"}, {"password", "nope"}} << 401;
+        QTest::addColumn<QString>("message"); // empty: an answer without a message
+        QTest::newRow("wrong owner password")
+            << QByteArray("POST") << "/api/auth/login" << QJsonObject{{"phone", "0550123456"}, {"password", "nope"}}
+            << 401 << "Invalid phone number or password";
+        QTest::newRow("unknown owner") << QByteArray("POST") << "/api/auth/login"
+                                       << QJsonObject{{"phone", "0661000000"}, {"password", "demo1234"}} << 401
+                                       << "Invalid phone number or password";
+        QTest::newRow("owner without password") << QByteArray("POST") << "/api/auth/login"
+                                                << QJsonObject{{"phone", "0550123456"}} << 400 << "Invalid data";
         QTest::newRow("wrong staff password")
             << QByteArray("POST") << "/api/auth/staff-login"
-            << QJsonObject{{"store", "petit-tlemcen"}, {"username", "amina"}, {"password", "x"}} << 401;
-        QTest::newRow("profile without token") << QByteArray("GET") << "/api/auth/me" << QJsonObject() << 401;
-        QTest::newRow("unknown path") << QByteArray("GET") << "/api/nothing" << QJsonObject() << 404;
+            << QJsonObject{{"store", "petit-tlemcen"}, {"username", "amina"}, {"password", "x"}} << 401
+            << "Invalid restaurant, username or password";
+        QTest::newRow("wrong restaurant code")
+            << QByteArray("POST") << "/api/auth/staff-login"
+            << QJsonObject{{"store", "grand-tlemcen"}, {"username", "amina"}, {"password", "caisse123"}} << 401
+            << "Invalid restaurant, username or password";
+        QTest::newRow("profile without token") << QByteArray("GET") << "/api/auth/me" << QJsonObject() << 401 << "";
+        QTest::newRow("unknown path") << QByteArray("GET") << "/api/nothing" << QJsonObject() << 404 << "";
     }
 
     void refusals()
@@ -99,9 +200,10 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QJsonObject, body);
         QFETCH(int, status);
+        QFETCH(QString, message);
         const Answer answer = call(method, path, body);
         QCOMPARE(answer.status, status);
-        QVERIFY(!answer.json.object().value("message").toString().isEmpty());
+        QCOMPARE(answer.json.object().value("message").toString(), message);
     }
 
     void staffSignInGivesPermissions()
@@ -111,7 +213,7 @@ private slots:
         QCOMPARE(login.status, 200);
         const Answer me = call("GET", QStringLiteral("/api/auth/me"), {}, login.json["token"].toString());
         QCOMPARE(me.json["role"].toString(), QStringLiteral("kitchen"));
-        QCOMPARE(me.json["permissions"].toArray(), QJsonArray{QStringLiteral("kitchen")});
+        QCOMPARE(me.json["permissions"].toArray(), QJsonArray({"orders.update", "kitchen"})); // the kitchen preset
     }
 
     void scriptedFailureWithRetryAfter()
@@ -204,54 +306,499 @@ private slots:
     void queuedChangesAndTheirKeys()
     {
         const QString token = ownerToken();
-        const auto keyed = [&](const QByteArray &method, const QString &path, const QJsonObject &body,
-                               const QByteArray &key) {
-            QNetworkRequest request(QUrl(m_server.baseUrl() + path));
-            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-            request.setRawHeader("Idempotency-Key", key);
-            QNetworkReply *reply = m_net.sendCustomRequest(request, method, QJsonDocument(body).toJson());
-            QSignalSpy finished(reply, &QNetworkReply::finished);
-            if (!reply->isFinished())
-                finished.wait(10000);
-            const QPair<int, QJsonObject> answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                                                 QJsonDocument::fromJson(reply->readAll()).object()};
-            reply->deleteLater();
-            return answer;
-        };
-        const QJsonObject order{{"items", QJsonArray{QJsonObject{{"itemName", "Chorba frik"}, {"price", 350},
-                                                                 {"quantity", 2}}}}};
-        const auto first = keyed("POST", QStringLiteral("/api/orders/counter"), order, "k-order-1");
-        QCOMPARE(first.first, 201);
-        const QString id = first.second["_id"].toString();
-        QCOMPARE(first.second["totalPrice"].toInt(), 700);
+        const QJsonObject order{{"source", "counter"}, {"lang", "en"},
+                                {"items", QJsonArray{counterItem(QStringLiteral("m-05"), 2)}}};
+        const Answer first = keyed("POST", QStringLiteral("/api/orders/counter"), order, "k-order-1", token);
+        QCOMPARE(first.status, 201);
+        const QString id = first.json["_id"].toString();
+        QCOMPARE(first.json["totalPrice"].toInt(), 700);
         // The same key again: the stored answer, nothing created.
-        const auto again = keyed("POST", QStringLiteral("/api/orders/counter"), order, "k-order-1");
-        QCOMPARE(again.first, 201);
-        QCOMPARE(again.second["_id"].toString(), id);
-        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+        const Answer again = keyed("POST", QStringLiteral("/api/orders/counter"), order, "k-order-1", token);
+        QCOMPARE(again.status, 201);
+        QCOMPARE(again.json["_id"].toString(), id);
+        const auto created = [&] {
+            int count = 0;
+            for (const QJsonValue o : m_server.state()["orders"].toArray())
+                count += o["_id"].toString() == id ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(created(), 1);
 
         const QString statusPath = QStringLiteral("/api/orders/%1/status").arg(id);
-        QCOMPARE(keyed("PATCH", statusPath, {{"status", "Ready"}}, "k-skip").first, 400); // one step at a time
-        QCOMPARE(keyed("PATCH", statusPath, {{"status", "Preparing"}}, "k-step").first, 200);
-        QCOMPARE(keyed("PATCH", statusPath, {{"status", "Preparing"}}, "k-step").first, 200); // stored answer
-        QCOMPARE(keyed("PATCH", QStringLiteral("/api/orders/o-none/status"), {{"status", "Preparing"}}, "k-x").first,
-                 404);
-        QCOMPARE(keyed("PATCH", QStringLiteral("/api/store/menu/m-01/toggle"), {{"available", false}}, "k-t").first,
+        QCOMPARE(keyed("PATCH", statusPath, {{"status", "Preparing"}}, "k-step", token).status, 200);
+        QCOMPARE(keyed("PATCH", statusPath, {{"status", "Pending"}}, "k-back", token).status, 200);
+        // The first step's key again: its stored answer, the order stays where the undo put it.
+        QCOMPARE(keyed("PATCH", statusPath, {{"status", "Preparing"}}, "k-step", token).json["status"].toString(),
+                 QStringLiteral("Preparing"));
+        QCOMPARE(keyed("PATCH", QStringLiteral("/api/store/menu/m-01/toggle"), {{"available", false}}, "k-t", token)
+                     .status,
                  200);
-        QCOMPARE(keyed("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", false}}, "k-o").first, 200);
+        QCOMPARE(keyed("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", false}}, "k-o", token).status, 200);
         const QJsonObject data = m_server.state();
-        QCOMPARE(data["orders"].toArray().first().toObject()["status"].toString(), QStringLiteral("Preparing"));
+        for (const QJsonValue o : data["orders"].toArray()) {
+            if (o["_id"].toString() == id)
+                QCOMPARE(o["status"].toString(), QStringLiteral("Pending"));
+        }
         QCOMPARE(data["menu"].toArray().first().toObject()["available"].toBool(), false);
         QCOMPARE(data["store"].toObject()["isOpen"].toBool(), false);
 
         // A staff account without the right is refused, and a refusal is not kept for the key.
-        const Answer kitchen = call("POST", QStringLiteral("/api/auth/staff-login"),
-                                    {{"store", "petit-tlemcen"}, {"username", "yacine"}, {"password", "cuisine123"}});
-        QCOMPARE(call("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", true}}, kitchen.json["token"].toString())
-                     .status,
-                 403);
-        QCOMPARE(keyed("PATCH", statusPath, {{"status", "Ready"}}, "k-skip").first, 200); // judged anew
+        const QString kitchen = staffToken(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
+        const Answer refused = keyed("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", true}}, "k-open", kitchen);
+        QCOMPARE(refused.status, 403);
+        QCOMPARE(refused.json["message"].toString(), QStringLiteral("You do not have permission to do this"));
+        QCOMPARE(keyed("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", true}}, "k-open", token).status,
+                 200); // judged anew
+    }
+
+    // The server prices a counter order from its menu, whatever the body says, and numbers it.
+    void counterOrderPricedByServer_data()
+    {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QJsonArray>("lines"); // {itemName, price, quantity, customNotes}
+
+        const auto line = [](const char *name, int price, int quantity, const QString &notes = {}) {
+            return QJsonObject{{"itemName", name}, {"price", price}, {"quantity", quantity}, {"customNotes", notes}};
+        };
+        QJsonObject withOptions{{"source", "counter"},
+                                {"lang", "en"},
+                                {"items", QJsonArray{counterItem("m-01", 2, "L", {"Harissa"}, {"Fromage"}, "bien cuite"),
+                                                     counterItem("m-07", 1)}}};
+        QTest::newRow("size, sauce, extra and note")
+            << withOptions << 201 << "" << 2200
+            << QJsonArray{line("Pizza Margherita", 1050, 2, "Size: L | Sauces: Harissa | Extras: Fromage | Note: bien cuite"),
+                          line("Limonade 33cl", 100, 1)};
+        QJsonObject arabic = withOptions;
+        arabic["lang"] = "ar";
+        QTest::newRow("notes in the order's language")
+            << arabic << 201 << "" << 2200
+            << QJsonArray{line("Pizza Margherita", 1050, 2,
+                               QStringLiteral("الحجم: L | الصلصات: Harissa | الإضافات: Fromage | ملاحظة: bien cuite")),
+                          line("Limonade 33cl", 100, 1)};
+        QJsonObject item = counterItem("m-05", 1);
+        item["price"] = 1;
+        QTest::newRow("prices in the body are not read")
+            << QJsonObject{{"source", "counter"}, {"items", QJsonArray{item}}, {"totalPrice", 1}} << 201 << "" << 350
+            << QJsonArray{line("Chorba frik", 350, 1)};
+        QTest::newRow("a phone delivery adds the store's fee")
+            << QJsonObject{{"source", "phone"},          {"lang", "en"},
+                           {"orderType", "delivery"},    {"address", "3 Rue Khemisti, Oran"},
+                           {"customerPhone", "0661223344"}, {"items", QJsonArray{counterItem("m-04", 1, {}, {"Mayonnaise"})}}}
+            << 201 << "" << 700 << QJsonArray{line("Chawarma viande", 550, 1, "Sauces: Mayonnaise")};
+
+        const QString gone = QStringLiteral("An item in your cart is no longer available");
+        const auto one = [](const QJsonObject &item) { return QJsonObject{{"items", QJsonArray{item}}}; };
+        QTest::newRow("sold out") << one(counterItem("m-06", 1)) << 400 << gone << 0 << QJsonArray();
+        QTest::newRow("no such dish") << one(counterItem("m-99", 1)) << 400 << gone << 0 << QJsonArray();
+        QTest::newRow("no items") << QJsonObject{{"items", QJsonArray()}} << 400 << "Cart is empty" << 0 << QJsonArray();
+        QTest::newRow("quantity 0") << one(counterItem("m-05", 0)) << 400 << "Invalid data" << 0 << QJsonArray();
+        QTest::newRow("quantity 51") << one(counterItem("m-05", 51)) << 400 << "Invalid data" << 0 << QJsonArray();
+        QTest::newRow("a size the dish lacks") << one(counterItem("m-01", 1, "XXL")) << 400 << "Invalid data" << 0
+                                               << QJsonArray();
+        QTest::newRow("a dish with sizes without one") << one(counterItem("m-01", 1)) << 400 << "Invalid data" << 0
+                                                       << QJsonArray();
+        QTest::newRow("a sauce the dish lacks") << one(counterItem("m-05", 1, {}, {"Ketchup"})) << 400
+                                                << "Invalid data" << 0 << QJsonArray();
+        QTest::newRow("a delivery without phone")
+            << QJsonObject{{"source", "phone"}, {"orderType", "delivery"}, {"address", "3 Rue Khemisti, Oran"},
+                           {"items", QJsonArray{counterItem("m-05", 1)}}}
+            << 400 << "Please enter the customer phone" << 0 << QJsonArray();
+        QTest::newRow("a delivery without address")
+            << QJsonObject{{"source", "phone"}, {"orderType", "delivery"}, {"customerPhone", "0661223344"},
+                           {"items", QJsonArray{counterItem("m-05", 1)}}}
+            << 400 << "Please enter your delivery address" << 0 << QJsonArray();
+    }
+
+    void counterOrderPricedByServer()
+    {
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(int, total);
+        QFETCH(QJsonArray, lines);
+        const QString token = ownerToken();
+        const int before = m_server.state()["orders"].toArray().size();
+        const Answer answer = call("POST", QStringLiteral("/api/orders/counter"), body, token);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.json["message"].toString(), message);
+        if (status != 201) {
+            QCOMPARE(m_server.state()["orders"].toArray().size(), before);
+            return;
+        }
+        const QJsonObject order = answer.json.object();
+        QVERIFY(order["_id"].toString().startsWith("o-"));
+        QCOMPARE(order["status"].toString(), QStringLiteral("Pending"));
+        QCOMPARE(order["totalPrice"].toInt(), total);
+        QCOMPARE(order["items"].toArray(), lines);
+        QCOMPARE(order["createdBy"].toString(), QStringLiteral("Karim Benali"));
+        QVERIFY(!order.contains("confirmedAt")); // a counter order never waits for a phone call
+        QVERIFY(QDateTime::fromString(order["createdAt"].toString(), Qt::ISODateWithMs).isValid());
+        QVERIFY(order["dailyNo"].toInt() >= 1);
+        // The next order of the day takes the next number.
+        const Answer next = call("POST", QStringLiteral("/api/orders/counter"), body, token);
+        QCOMPARE(next.json["dailyNo"].toInt(), order["dailyNo"].toInt() + 1);
+    }
+
+    // Every step the client may send, and the store's refusals.
+    void statusSteps_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("forward") << "o-pending" << "Preparing" << 200 << "";
+        QTest::newRow("two steps folded") << "o-pending" << "Ready" << 200 << "";
+        QTest::newRow("three steps folded") << "o-pending" << "Completed" << 200 << "";
+        QTest::newRow("Ready to Completed") << "o-ready" << "Completed" << 200 << "";
+        QTest::newRow("undo to Pending") << "o-preparing" << "Pending" << 200 << "";
+        QTest::newRow("undo to Preparing") << "o-ready" << "Preparing" << 200 << "";
+        QTest::newRow("undo of Completed") << "o-completed" << "Ready" << 200 << "";
+        QTest::newRow("the status it has") << "o-preparing" << "Preparing" << 200 << "";
+        QTest::newRow("cancel Pending") << "o-pending" << "Cancelled" << 200 << "";
+        QTest::newRow("cancel Ready") << "o-ready" << "Cancelled" << 200 << "";
+        QTest::newRow("confirmed website order") << "o-web-confirmed" << "Preparing" << 200 << "";
+        QTest::newRow("cancel a website order waiting for its call") << "o-web" << "Cancelled" << 200 << "";
+
+        QTest::newRow("website order before its call") << "o-web" << "Preparing" << 400
+                                                       << "Confirm the order by phone first";
+        QTest::newRow("order without source before its call") << "o-nosource" << "Ready" << 400
+                                                              << "Confirm the order by phone first";
+        QTest::newRow("two steps back") << "o-ready" << "Pending" << 400 << "Invalid status";
+        QTest::newRow("Completed two steps back") << "o-completed" << "Preparing" << 400 << "Invalid status";
+        QTest::newRow("cancel a completed order") << "o-completed" << "Cancelled" << 400 << "Invalid status";
+        QTest::newRow("a cancelled order") << "o-cancelled" << "Pending" << 400 << "This order is cancelled";
+        QTest::newRow("cancel a cancelled order") << "o-cancelled" << "Cancelled" << 400 << "This order is cancelled";
+        QTest::newRow("unknown status") << "o-pending" << "Served" << 400 << "Invalid status";
+        QTest::newRow("lower-case status") << "o-pending" << "preparing" << 400 << "Invalid status";
+        QTest::newRow("no such order") << "o-none" << "Preparing" << 404 << "Order not found";
+    }
+
+    void statusSteps()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, status);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QVERIFY(resetWith([](QJsonObject &seed) {
+            const auto make = [](const char *id, const char *status, const char *source, bool confirmed) {
+                QJsonObject o{{"_id", id}, {"status", status}, {"createdAt", "2026-01-05T11:00:00.000Z"},
+                              {"items", QJsonArray{QJsonObject{{"itemName", "Chorba frik"}, {"price", 350},
+                                                               {"quantity", 1}, {"customNotes", ""}}}},
+                              {"totalPrice", 350}};
+                if (*source)
+                    o["source"] = source;
+                if (confirmed)
+                    o["confirmedAt"] = "2026-01-05T11:02:00.000Z";
+                return o;
+            };
+            seed["orders"] = QJsonArray{make("o-pending", "Pending", "counter", false),
+                                        make("o-preparing", "Preparing", "phone", false),
+                                        make("o-ready", "Ready", "online", true),
+                                        make("o-completed", "Completed", "counter", false),
+                                        make("o-cancelled", "Cancelled", "counter", false),
+                                        make("o-web", "Pending", "online", false),
+                                        make("o-nosource", "Pending", "", false),
+                                        make("o-web-confirmed", "Pending", "online", true)};
+        }));
+        const auto stored = [&] {
+            for (const QJsonValue o : m_server.state()["orders"].toArray()) {
+                if (o["_id"].toString() == order)
+                    return o["status"].toString();
+            }
+            return QString();
+        };
+        const QString before = stored();
+        const Answer answer = call("PATCH", QStringLiteral("/api/orders/%1/status").arg(order), {{"status", status}},
+                                   ownerToken());
+        QCOMPARE(answer.status, code);
+        QCOMPARE(answer.json["message"].toString(), message);
+        if (code == 200) {
+            QCOMPARE(answer.json["_id"].toString(), order);
+            QCOMPARE(answer.json["status"].toString(), status);
+        }
+        QCOMPARE(stored(), code == 200 ? status : before); // a refusal changes nothing
+    }
+
+    // Stepping orders takes "orders.update", cancelling "orders.cancel".
+    void statusStepRights()
+    {
+        QVERIFY(resetWith([](QJsonObject &seed) {
+            seed["orders"] = QJsonArray{QJsonObject{{"_id", "o-1"}, {"status", "Pending"}, {"source", "counter"}}};
+        }));
+        const QString path = QStringLiteral("/api/orders/o-1/status");
+        const QString cashier = staffToken(QStringLiteral("amina"), QStringLiteral("caisse123"));
+        const Answer cancel = call("PATCH", path, {{"status", "Cancelled"}}, cashier);
+        QCOMPARE(cancel.status, 403);
+        QCOMPARE(cancel.json["message"].toString(), QStringLiteral("You do not have permission to do this"));
+        const QString kitchen = staffToken(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
+        QCOMPARE(call("PATCH", path, {{"status", "Preparing"}}, kitchen).status, 200);
+    }
+
+    // A dish record without `available` counts as sold out: the toggle makes it available, an
+    // order for it is refused.
+    void dishWithoutAvailable_data()
+    {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("available"); // undefined: unchanged
+        QTest::newRow("toggle without a value") << QJsonObject() << 200 << QJsonValue(true);
+        QTest::newRow("set available") << QJsonObject{{"available", true}} << 200 << QJsonValue(true);
+        QTest::newRow("set sold out") << QJsonObject{{"available", false}} << 200 << QJsonValue(false);
+        QTest::newRow("not a bool") << QJsonObject{{"available", "true"}} << 400 << QJsonValue(QJsonValue::Undefined);
+    }
+
+    void dishWithoutAvailable()
+    {
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        QFETCH(QJsonValue, available);
+        QVERIFY(resetWith([](QJsonObject &seed) {
+            QJsonArray menu = seed["menu"].toArray();
+            for (int i = 0; i < menu.size(); ++i) {
+                QJsonObject dish = menu[i].toObject();
+                if (dish["_id"] == "m-05")
+                    dish.remove("available");
+                menu[i] = dish;
+            }
+            seed["menu"] = menu;
+        }));
+        const QString token = ownerToken();
+        const Answer order = call("POST", QStringLiteral("/api/orders/counter"),
+                                  {{"items", QJsonArray{counterItem("m-05", 1)}}}, token);
+        QCOMPARE(order.json["message"].toString(), QStringLiteral("An item in your cart is no longer available"));
+
+        const Answer toggled = call("PATCH", QStringLiteral("/api/store/menu/m-05/toggle"), body, token);
+        QCOMPARE(toggled.status, status);
+        if (status != 200) {
+            QCOMPARE(toggled.json["message"].toString(), QStringLiteral("Invalid data"));
+            return;
+        }
+        QCOMPARE(toggled.json["_id"].toString(), QStringLiteral("m-05"));
+        QCOMPARE(toggled.json["available"], available);
+    }
+
+    // The store map carries the fields the client reads, with the opening state worked out from the
+    // switch and the hours (Algeria time), and a logo that loads without a token.
+    void storeMap()
+    {
+        const QString token = ownerToken();
+        const QJsonObject store = call("GET", QStringLiteral("/api/store"), {}, token).json.object();
+        QCOMPARE(store["slug"].toString(), QStringLiteral("petit-tlemcen"));
+        QCOMPARE(store["ownerName"].toString(), QStringLiteral("Karim Benali"));
+        QCOMPARE(store["publicUrl"].toString(), m_server.baseUrl() + QStringLiteral("/s/petit-tlemcen"));
+        QVERIFY(store["openState"].toObject().contains("open"));
+        QVERIFY(!store.contains("suspended")); // the tests' switch stays on the server
+
+        QNetworkReply *reply = m_net.get(QNetworkRequest(QUrl(m_server.baseUrl() + store["logoUrl"].toString())));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(reply->isFinished() || finished.wait(10000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QVERIFY(QImage::fromData(reply->readAll()).width() > 0);
+        reply->deleteLater();
+
+        // Hours around the present minute, in Algeria time (UTC+1, no daylight saving).
+        const QDateTime minute = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() / 60 * 60, Qt::UTC);
+        const auto clock = [&](int minutes) {
+            return minute.addSecs(60 * minutes).toOffsetFromUtc(3600).toString(QStringLiteral("HH:mm"));
+        };
+        const auto stamp = [&](int minutes) { return minute.addSecs(60 * minutes).toString(Qt::ISODateWithMs); };
+        const auto openState = [&](const QJsonObject &set) {
+            [&] { QVERIFY(m_server.command(QStringLiteral("store"), set)); }();
+            return call("GET", QStringLiteral("/api/store"), {}, token).json["openState"].toObject();
+        };
+        QCOMPARE(openState({{"isOpen", true}, {"hours", QJsonObject{{"opens", clock(-60)}, {"closes", clock(60)}}}}),
+                 QJsonObject({{"open", true}, {"closesAt", stamp(60)}}));
+        QCOMPARE(openState({{"hours", QJsonObject{{"opens", clock(60)}, {"closes", clock(120)}}}}),
+                 QJsonObject({{"open", false}, {"reason", "schedule"}, {"nextOpen", stamp(60)}}));
+        QCOMPARE(openState({{"isOpen", false}}), QJsonObject({{"open", false}, {"reason", "manual"}}));
+        // The switch answers the store map with the new state.
+        const Answer opened = call("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", true}}, token);
+        QCOMPARE(opened.json["openState"]["open"].toBool(), false); // still outside the hours
+        QCOMPARE(opened.json["isOpen"].toBool(), true);
+    }
+
+    // The menu: sorted by category then name, each dish with the record's fields and numbers.
+    void menuRecords()
+    {
+        const QJsonArray menu = call("GET", QStringLiteral("/api/store/menu"), {}, ownerToken()).json.array();
+        QVERIFY(menu.size() >= 8);
+        QStringList order;
+        for (const QJsonValue dish : menu) {
+            order << dish["category"].toString().toCaseFolded() + QLatin1Char('\n') + dish["name"].toString().toCaseFolded();
+            QVERIFY(dish["imageUrl"].isString());
+            QVERIFY(!dish.toObject().contains("image"));
+            QVERIFY(dish["price"].isDouble());
+            QVERIFY(dish["maxSauces"].isDouble());
+            QVERIFY(dish["prepCost"].isDouble());
+            for (const QJsonValue sauce : dish["sauces"].toArray())
+                QVERIFY(sauce.isString());
+        }
+        QStringList sorted = order;
+        sorted.sort();
+        QCOMPARE(order, sorted);
+    }
+
+    // The owner's dish form: the record it makes, and the store's refusals.
+    void dishForm_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<QString>("photoType"); // empty: no photo part
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+
+        const QVariantMap dish{{"name", "Pizza Royale"},   {"category", "Pizzas"},
+                               {"price", "900"},           {"description", "Jambon de dinde, champignons"},
+                               {"maxSauces", "1"},         {"prepCost", "85.5"},
+                               {"available", "true"},      {"sizes", R"([{"name":"M","price":900},{"name":"L","price":1200}])"},
+                               {"sauces", R"(["Harissa","Ketchup"])"}, {"extras", R"([{"name":"Olives","price":50}])"}};
+        QTest::newRow("new dish with a photo") << "/api/store/menu" << dish << "image/jpeg" << 201 << "";
+        QTest::newRow("edit") << "/api/store/menu/m-05" << QVariantMap{{"price", "400"}, {"sauces", "[]"}} << ""
+                              << 200 << "";
+        QVariantMap nine = dish;
+        QStringList sizes;
+        for (int i = 1; i <= 9; ++i)
+            sizes << QStringLiteral(R"({"name":"S%1","price":%1})").arg(i);
+        nine["sizes"] = QLatin1Char('[') + sizes.join(QLatin1Char(',')) + QLatin1Char(']');
+        QTest::newRow("nine sizes") << "/api/store/menu" << nine << "" << 400 << "A dish can have up to 8 sizes";
+        QVariantMap unpriced = dish;
+        unpriced["sizes"] = R"([{"name":"M","price":900},{"name":"L"}])";
+        QTest::newRow("a size without price") << "/api/store/menu" << unpriced << "" << 400 << "Each size needs a price";
+        QTest::newRow("a photo that is no image") << "/api/store/menu" << dish << "text/plain" << 400
+                                                  << "Only image files (jpg, png, webp, gif) are allowed";
+        QTest::newRow("price not a number") << "/api/store/menu/m-05" << QVariantMap{{"price", "cheap"}} << "" << 400
+                                            << "Invalid data";
+        QTest::newRow("sauces not a list") << "/api/store/menu/m-05" << QVariantMap{{"sauces", "Harissa"}} << "" << 400
+                                           << "Invalid data";
+        QTest::newRow("no name") << "/api/store/menu" << QVariantMap{{"price", "100"}} << "" << 400 << "Invalid data";
+        QTest::newRow("no such dish") << "/api/store/menu/m-99" << QVariantMap{{"price", "100"}} << "" << 404
+                                      << "Menu item not found";
+    }
+
+    void dishForm()
+    {
+        QFETCH(QString, path);
+        QFETCH(QVariantMap, fields);
+        QFETCH(QString, photoType);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString token = ownerToken();
+        const QJsonObject before = m_server.state();
+
+        auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QStringLiteral("form-data; name=\"%1\"").arg(it.key()));
+            part.setBody(it.value().toString().toUtf8());
+            form->append(part);
+        }
+        if (!photoType.isEmpty()) {
+            QHttpPart photo;
+            photo.setHeader(QNetworkRequest::ContentDispositionHeader,
+                            QStringLiteral("form-data; name=\"image\"; filename=\"photo.jpg\""));
+            photo.setHeader(QNetworkRequest::ContentTypeHeader, photoType);
+            photo.setBody("\xff\xd8\xff\xe0 not really a photo");
+            form->append(photo);
+        }
+        QNetworkRequest request(QUrl(m_server.baseUrl() + path));
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply *reply = m_net.sendCustomRequest(request, path.endsWith("/menu") ? "POST" : "PUT", form);
+        form->setParent(reply);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(reply->isFinished() || finished.wait(10000));
+        const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        QCOMPARE(code, status);
+        QCOMPARE(answer["message"].toString(), message);
+        if (status >= 300) {
+            QCOMPARE(m_server.state()["menu"], before["menu"]); // a refused form changes nothing
+            return;
+        }
+        if (status == 201) {
+            QCOMPARE(answer["price"], QJsonValue(900));
+            QCOMPARE(answer["maxSauces"], QJsonValue(1));
+            QCOMPARE(answer["prepCost"], QJsonValue(85.5));
+            QCOMPARE(answer["available"], QJsonValue(true));
+            QCOMPARE(answer["sauces"].toArray(), QJsonArray({"Harissa", "Ketchup"}));
+            QCOMPARE(answer["sizes"].toArray()[1].toObject(), QJsonObject({{"name", "L"}, {"price", 1200}}));
+            QVERIFY(!answer.contains("image"));
+            // The photo loads from its address without a token.
+            QNetworkReply *photo = m_net.get(QNetworkRequest(QUrl(m_server.baseUrl() + answer["imageUrl"].toString())));
+            QSignalSpy loaded(photo, &QNetworkReply::finished);
+            QVERIFY(photo->isFinished() || loaded.wait(10000));
+            QCOMPARE(photo->readAll(), QByteArray("\xff\xd8\xff\xe0 not really a photo"));
+            photo->deleteLater();
+        } else {
+            QCOMPARE(answer["price"], QJsonValue(400));
+            QCOMPARE(answer["sauces"].toArray(), QJsonArray());
+            QCOMPARE(answer["name"].toString(), QStringLiteral("Chorba frik")); // fields not sent stay
+        }
+    }
+
+    // The contract: every message the server's code can send is a sentence of the client's error
+    // table, read from the code itself, so a new sentence fails here until the table knows it.
+    void everyMessageIsASentenceOfTheErrorTable()
+    {
+        const QVariantMap table = errorTable();
+        QVERIFY(!table.isEmpty());
+        QJsonArray found;
+        QVERIFY(readMessages(QStringLiteral(ZANVO_SOURCE_DIR "/tools/testserver"), &found));
+        QSet<QString> sentences;
+        for (const QJsonValue place : found) {
+            const QString where = place["file"].toString() + QLatin1Char(':') + QString::number(place["line"].toInt());
+            QVERIFY2(place.toObject().contains("message"),
+                     qPrintable(where + QStringLiteral(" sends a message that is not a fixed sentence: ")
+                                + place["unresolved"].toString()));
+            const QString message = place["message"].toString();
+            QVERIFY2(table.contains(message), qPrintable(where + QStringLiteral(" sends \"") + message
+                                                         + QStringLiteral("\", which the error table lacks")));
+            sentences << message;
+        }
+        // The reader found the server's sentences at all: sign-in, orders, the menu.
+        for (const char *known : {"Invalid phone number or password", "Invalid restaurant, username or password",
+                                  "An item in your cart is no longer available", "Confirm the order by phone first",
+                                  "Menu item not found", "Invalid data"})
+            QVERIFY2(sentences.contains(QString::fromUtf8(known)), known);
+    }
+
+    // The reader reports a sentence the table lacks and a message it cannot read as a fixed text,
+    // and leaves the tests' own "/_mock/" commands out.
+    void newMessagesAreCaught()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile area(folder.filePath(QStringLiteral("area_new.py")));
+        QVERIFY(area.open(QIODevice::WriteOnly));
+        area.write("from core import Refused, Reply, error\n"
+                   "NEW = \"Something new went wrong\"\n"
+                   "def register(router, server):\n"
+                   "    def a(req, state):\n"
+                   "        return error(400, NEW)\n"
+                   "    def b(req, state):\n"
+                   "        return error(400, \"Oops: %s\" % req.path)\n"
+                   "    def c(req, state):\n"
+                   "        raise Refused(\"Invalid data\")\n"
+                   "    def d(req, state):\n"
+                   "        return Reply(200, {\"message\": \"Saved\"})\n"
+                   "    def control(req, state):\n"
+                   "        return error(400, \"seconds must be a number\")\n"
+                   "    router.add(\"POST\", \"/api/a\", a)\n"
+                   "    router.add(\"POST\", \"/_mock/control\", control, auth=False)\n");
+        area.close();
+        QJsonArray found;
+        QVERIFY(readMessages(folder.path(), &found));
+        QStringList seen;
+        for (const QJsonValue place : found)
+            seen << (place.toObject().contains("message") ? place["message"].toString()
+                                                          : QStringLiteral("?") + place["unresolved"].toString());
+        QCOMPARE(seen, QStringList({"Something new went wrong", "?'Oops: %s' % req.path", "Invalid data", "Saved"}));
+        QVERIFY(!errorTable().contains(seen.first()));
     }
 
     void requestsAreLogged()
@@ -271,5 +818,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerTest)
+QTEST_MAIN(TestServerTest)
 #include "tst_testserver.moc"

@@ -35,5 +35,7 @@ void setKeepAwake(bool on);
 // The bytes must stay valid until the next call (or the end of the program). Without a sound
 // device nothing plays and nothing fails.
 void playSound(const std::uint8_t *wav, std::size_t size);
+// Stops the sound still playing, if any; once it returns the bytes last given are no longer read.
+void stopSound();
 
 } // namespace platform

@@ -277,6 +277,17 @@ void soundChecks()
     platform::playSound(garbage.data(), garbage.size());
     platform::playSound(nullptr, 0);
     check(true, "sound: a replacing sound, a cut header, garbage and no bytes are accepted");
+
+    // Bytes that go away after the sound is stopped, as the chime's do when the program ends.
+    auto *passing = new Bytes(silentWav(22050 * 5));
+    platform::playSound(passing->data(), passing->size());
+    const auto stopStart = std::chrono::steady_clock::now();
+    platform::stopSound();
+    const auto stopTook = std::chrono::steady_clock::now() - stopStart;
+    std::fill(passing->begin(), passing->end(), std::uint8_t(0xee));
+    delete passing;
+    platform::stopSound();
+    check(stopTook < std::chrono::milliseconds(2500), "sound: stopping returns at once, also with nothing playing");
 }
 
 int runChecks()

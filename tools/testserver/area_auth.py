@@ -2,8 +2,14 @@
 import time
 
 from core import Reply, error
+from storemap import store_map
 
 SUSPENDED = "This restaurant account is suspended. Contact Zanvo support."
+INVALID_DATA = "Invalid data"
+WRONG_OWNER = "Invalid phone number or password"
+WRONG_STAFF = "Invalid restaurant, username or password"
+WRONG_CURRENT = "Current password is incorrect"
+SHORT_PASSWORD = "Password must be at least 6 characters"
 # A replaced token keeps working this long, so requests already in flight are not refused.
 OLD_TOKEN_GRACE_S = 30
 
@@ -19,7 +25,7 @@ def _store_for(state, store_id):
 
 def _sign_in_answer(state, kind, account):
     token = state.new_token(kind, account["_id"])
-    return Reply(200, {"token": token, "store": state.data["store"]})
+    return Reply(200, {"token": token, "store": store_map(state)})
 
 
 def find_account(state, entry):
@@ -51,10 +57,10 @@ def register(router, server):
         phone = str(body.get("phone", ""))
         password = str(body.get("password", ""))
         if not phone or not password:
-            return error(400, "Phone and password are required")
+            return error(400, INVALID_DATA)
         owner = state.data["owner"]
         if owner["phone"] != phone or owner["password"] != password:
-            return error(401, "Wrong phone number or password")
+            return error(401, WRONG_OWNER)
         if state.data["store"].get("suspended"):
             return error(403, SUSPENDED)
         return _sign_in_answer(state, "owner", owner)
@@ -71,33 +77,35 @@ def register(router, server):
                 if store.get("suspended"):
                     return error(403, SUSPENDED)
                 return _sign_in_answer(state, "staff", staff)
-        return error(401, "Wrong restaurant code, username or password")
+        return error(401, WRONG_STAFF)
 
     def me(req, state):
         if state.data["store"].get("suspended"):
             return error(403, SUSPENDED)
         answer = profile(state, req.account)
         if answer is None:
-            return error(401, "Please sign in again")
+            return error(401)
         return Reply(200, answer)
 
     def password(req, state):
         body = _body(req)
         account = find_account(state, req.account)
         if account is None:
-            return error(401, "Please sign in again")
+            return error(401)
         if account["password"] != str(body.get("currentPassword", "")):
-            return error(401, "Current password is incorrect")
-        new = str(body.get("newPassword", ""))
+            return error(401, WRONG_CURRENT)
+        new = body.get("newPassword")
+        if not isinstance(new, str):
+            return error(400, INVALID_DATA)
         if len(new) < 6:
-            return error(400, "The new password must have at least 6 characters")
+            return error(400, SHORT_PASSWORD)
         account["password"] = new
         # The old token stays valid a short while; the answer carries the new one.
         old = state.tokens.get(req.token)
         if old is not None:
             old["expires"] = time.time() + OLD_TOKEN_GRACE_S
         token = state.new_token(req.account["kind"], account["_id"])
-        return Reply(200, {"token": token, "message": "Password changed"})
+        return Reply(200, {"token": token})
 
     router.add("POST", "/api/auth/login", login, auth=False)
     router.add("POST", "/api/auth/staff-login", staff_login, auth=False)

@@ -48,13 +48,13 @@ def register(router, server):
             return Reply(200, stream=(chunk, stream // len(chunk)), content_type="application/json")
         listed = _update(state)["list"]
         if listed is None:
-            return error(404, "No update list")
+            return error(404)
         return Reply(200, raw=listed.encode("utf-8"))
 
     def update_file(req, state):
         data = _update(state)["files"].get(req.params["name"])
         if data is None:
-            return error(404, "No such file")
+            return error(404)
         return Reply(200, raw=data, content_type="application/octet-stream")
 
     router.add("POST", "/_mock/update", hand_in, auth=False)

@@ -9,8 +9,12 @@ import secrets
 import socket
 import threading
 import time
+import traceback
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+SERVER_ERROR = "Server error, please try again"
 
 
 class Reply:
@@ -35,8 +39,18 @@ class Reply:
         return json.dumps(self.body, ensure_ascii=False).encode("utf-8")
 
 
-def error(status, message, headers=None):
-    return Reply(status, {"message": message}, headers)
+class Refused(Exception):
+    """A request the store refuses, with the sentence it answers; handlers turn it into error(400, ...)."""
+
+    def __init__(self, message):
+        super().__init__(message)
+        self.message = message
+
+
+def error(status, message=None, headers=None):
+    """A refusal. `message` is one of the store's sentences (the client's error table knows each one);
+    without one the answer is an empty JSON object and the client shows its generic server error."""
+    return Reply(status, {"message": message} if message is not None else {}, headers)
 
 
 class Request:
@@ -150,6 +164,7 @@ class State:
     def __init__(self, seed_path):
         self.lock = threading.RLock()
         self.seed_path = seed_path
+        self.base_url = None           # "http://127.0.0.1:<public port>", once listening
         self.reset()
 
     def reset(self, seed=None):
@@ -310,6 +325,7 @@ class StoreServer:
             area.register(self.router, self)
         self.httpd = self._listen(port)
         self.port = self.httpd.server_address[1]
+        self.state.base_url = "http://127.0.0.1:%d" % self.port
         self.control = self._listen(0)
         self.control_port = self.control.server_address[1]
         self._online = threading.Event()
@@ -392,8 +408,8 @@ class StoreServer:
         handler, params, auth = self.router.match(req.method, req.path)
         if handler is None:
             if auth:  # the path exists with another method
-                return error(405, "Method not allowed")
-            return error(404, "Not found")
+                return error(405)
+            return error(404)
         req.params = params
         with self.state.lock:
             if auth:
@@ -401,13 +417,18 @@ class StoreServer:
                 token = header[7:] if header.startswith("Bearer ") else ""
                 account = self.state.account_for(token)
                 if account is None:
-                    return error(401, "Please sign in again")
+                    return error(401)
                 req.token = token
                 req.account = account
             try:
-                return handler(req, self.state)
-            except Exception as exc:  # a bug in the test server shows as a 500
-                return error(500, "Test server error: %s" % exc)
+                reply = handler(req, self.state)
+                # The answer as it stands now: it is written after the lock is let go, and an
+                # answer kept for an "Idempotency-Key" must not follow later changes of the record.
+                reply.body = copy.deepcopy(reply.body)
+                return reply
+            except Exception:  # a bug in the test server shows as a 500, its trace on standard error
+                traceback.print_exc()
+                return error(500, SERVER_ERROR)
 
     # Offline and life cycle ----------------------------------------------------------------
     def go_offline(self, seconds=None):

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ constexpr std::uint8_t kMagic[4] = {'Z', 'P', 'D', '1'};
 constexpr int kKeySize = 32;
 constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
+// Names of a key being written, in the key's folder.
+constexpr char kTemporaryPrefix[] = "user.key.new-";
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
@@ -45,8 +48,80 @@ bool readKey(const QString &path, platform::Bytes &key)
     return true;
 }
 
-// The user's key, created once. Created exclusively so two processes starting together
-// agree on one key; the loser of that race reads the winner's file.
+// Held while a key is made, so one program at a time creates or replaces it. The lock goes
+// with the descriptor, also when the program is killed.
+class CreationLock
+{
+public:
+    explicit CreationLock(const QString &path)
+        : fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (fd < 0)
+            return;
+        int result = 0;
+        do
+            result = ::flock(fd, LOCK_EX);
+        while (result != 0 && errno == EINTR);
+        held = result == 0;
+    }
+    ~CreationLock()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    CreationLock(const CreationLock &) = delete;
+    CreationLock &operator=(const CreationLock &) = delete;
+
+    bool held = false;
+
+private:
+    int fd = -1;
+};
+
+// Temporary files of a key creation that was killed; only called under the creation lock, when
+// no other program can be writing one.
+void removeLeftovers(const QString &folder)
+{
+    QDir dir(folder);
+    for (const QString &name : dir.entryList({QString::fromLatin1(kTemporaryPrefix) + QLatin1Char('*')},
+                                             QDir::Files | QDir::Hidden | QDir::System))
+        dir.remove(name);
+}
+
+// Writes a fresh key to a temporary file of the folder, on disk before it returns; its path, or
+// empty on failure.
+QByteArray writeFreshKey(const QString &folder, platform::Bytes &fresh)
+{
+    QByteArray temporary = QFile::encodeName(folder + QLatin1Char('/') + QString::fromLatin1(kTemporaryPrefix))
+                           + "XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    fresh.assign(kKeySize, 0);
+    bool ok = ::fchmod(fd, 0600) == 0 && RAND_bytes(fresh.data(), kKeySize) == 1;
+    ok = ok && ::write(fd, fresh.data(), kKeySize) == kKeySize;
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(temporary.constData());
+        return {};
+    }
+    return temporary;
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The user's key, created once. It appears whole or not at all: written to a temporary file,
+// then linked to its name, which fails when another program got there first (that key is then
+// read). A file under the key's name that cannot be a key (wrong size) was never usable, so
+// nothing was protected with it: it is moved aside and replaced.
 bool userKey(platform::Bytes &key)
 {
     const QString folder = keyFolder();
@@ -56,19 +131,33 @@ bool userKey(platform::Bytes &key)
     if (readKey(path, key))
         return true;
 
+    const CreationLock lock(folder + QStringLiteral("/user.key.lock"));
+    if (readKey(path, key)) // made by another program while this one waited
+        return true;
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return errno == EEXIST && readKey(path, key);
-    platform::Bytes fresh(kKeySize);
-    bool ok = RAND_bytes(fresh.data(), kKeySize) == 1;
-    ok = ok && ::write(fd, fresh.data(), kKeySize) == kKeySize;
-    ok = (::fsync(fd) == 0) && ok;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(native.constData());
-        return false;
+    if (lock.held) {
+        removeLeftovers(folder);
+        struct stat info {};
+        if (::lstat(native.constData(), &info) == 0) {
+            // A key of the right size that cannot be read now may be readable later: kept.
+            if (!S_ISREG(info.st_mode) || info.st_size == kKeySize)
+                return false;
+            const QByteArray aside = QFile::encodeName(folder + QStringLiteral("/user.key.unusable"));
+            if (::rename(native.constData(), aside.constData()) != 0)
+                return false;
+        }
     }
+
+    platform::Bytes fresh;
+    const QByteArray temporary = writeFreshKey(folder, fresh);
+    if (temporary.isEmpty())
+        return false;
+    const bool linked = ::link(temporary.constData(), native.constData()) == 0;
+    const int linkError = errno;
+    ::unlink(temporary.constData());
+    if (!linked)
+        return linkError == EEXIST && readKey(path, key);
+    syncFolder(folder);
     key = std::move(fresh);
     return true;
 }

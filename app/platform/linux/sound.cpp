@@ -85,7 +85,6 @@ public:
 
     ~Player() override { stop(); }
 
-private:
     void stop()
     {
         if (sink) {
@@ -93,16 +92,18 @@ private:
             sink.reset();
         }
         buffer.close();
+        buffer.setData(QByteArray()); // it points into the caller's bytes
     }
 
+private:
     QBuffer buffer;
     std::unique_ptr<QAudioSink> sink;
 };
 
-Player *player()
+Player *player(bool create = true)
 {
     static QPointer<Player> instance;
-    if (!instance && QCoreApplication::instance())
+    if (!instance && create && QCoreApplication::instance())
         instance = new Player(QCoreApplication::instance());
     return instance;
 }
@@ -118,6 +119,12 @@ void playSound(const std::uint8_t *wav, std::size_t size)
         return;
     if (Player *p = player())
         p->play(pcm);
+}
+
+void stopSound()
+{
+    if (Player *p = player(false))
+        p->stop();
 }
 
 } // namespace platform

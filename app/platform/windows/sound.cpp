@@ -34,4 +34,10 @@ void playSound(const std::uint8_t *wav, std::size_t size)
     PlaySoundW(reinterpret_cast<LPCWSTR>(wav), nullptr, SND_MEMORY | SND_NODEFAULT | SND_ASYNC);
 }
 
+void stopSound()
+{
+    // Returns once the player has let go of the bytes it was reading.
+    PlaySoundW(nullptr, nullptr, 0);
+}
+
 } // namespace platform
