@@ -2,6 +2,7 @@
 // whole file. Fills a store's queue with 1000 changes, then measures `add` on top of them (median
 // and spread per add, file size) and the load of that file at `open`. Run it with its own empty
 // home, for example:  tests/run-isolated.sh build/tests/bench_outbox
+#include "benchstats.h"
 #include "outbox.h"
 #include "securedata.h"
 #include "session.h"
@@ -13,33 +14,15 @@
 #include <QJsonArray>
 #include <QSaveFile>
 
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
+
+using bench::spread;
+using bench::Spread;
+using bench::threadCpuNs;
 
 namespace {
 
 const QString kStore = QStringLiteral("st-bench");
-
-struct Spread
-{
-    double median = 0;
-    double p90 = 0;
-    double max = 0;
-};
-
-qint64 threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-Spread spread(QList<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {ms.at(ms.size() / 2), ms.at(ms.size() * 9 / 10), ms.last()};
-}
 
 QString addOne(Outbox *outbox, int i)
 {

@@ -1,8 +1,16 @@
+// The Qt Quick Test runner. A test file whose ctest entry sets ZANVO_TEST_SERVER=1 runs against its
+// own local store server, started before the first document and so before Session reads
+// ZANVO_BASE_URL. The platform's keep-awake and sound are counting fakes here (this program
+// defines them, so the platform library's own versions are not linked in).
 #include "iconprovider.h"
+#include "platform/platform.h"
+#include "testserver.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
@@ -68,7 +76,27 @@ public:
     QNetworkAccessManager *create(QObject *parent) override { return new LoggingNetworkAccessManager(parent); }
 };
 
+int soundCount = 0;
+int keepAwakeOnCount = 0;
+int keepAwakeOffCount = 0;
+
 } // namespace
+
+namespace platform {
+
+void setKeepAwake(bool on)
+{
+    ++(on ? keepAwakeOnCount : keepAwakeOffCount);
+}
+
+void playSound(const std::uint8_t *, std::size_t)
+{
+    ++soundCount;
+}
+
+void stopSound() {}
+
+} // namespace platform
 
 // What the tests may change of the system around the program (import ZanvoTest; TestSystem).
 class TestSystem : public QObject
@@ -86,6 +114,40 @@ public:
         palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
         QGuiApplication::setPalette(palette);
     }
+
+    // The local store server of this test file (ZANVO_TEST_SERVER=1); empty without one.
+    Q_INVOKABLE QString serverUrl() const { return m_server ? m_server->baseUrl() : QString(); }
+
+    // Sends a control command ("reset", "web", "fail", ...) with an optional JSON body; true when
+    // the server answered 2xx.
+    Q_INVOKABLE bool mock(const QString &command, const QVariantMap &body = {})
+    {
+        return m_server && m_server->command(command, QJsonObject::fromVariantMap(body));
+    }
+
+    // Every request the server received since the last "log/clear" (or reset), oldest first.
+    Q_INVOKABLE QVariantList requestLog() const { return m_server ? m_server->log().toVariantList() : QVariantList(); }
+    // The server's in-memory data.
+    Q_INVOKABLE QVariantMap serverState() const
+    {
+        return m_server ? m_server->state().toVariantMap() : QVariantMap();
+    }
+
+    // How often the platform was asked to play a sound, or to keep the PC awake (on) and let it sleep (off).
+    Q_INVOKABLE int soundCount() const { return ::soundCount; }
+    Q_INVOKABLE int keepAwakeOnCount() const { return ::keepAwakeOnCount; }
+    Q_INVOKABLE int keepAwakeOffCount() const { return ::keepAwakeOffCount; }
+    Q_INVOKABLE void resetCounts()
+    {
+        ::soundCount = 0;
+        ::keepAwakeOnCount = 0;
+        ::keepAwakeOffCount = 0;
+    }
+
+    void setServer(TestServer *server) { m_server = server; }
+
+private:
+    TestServer *m_server = nullptr;
 };
 
 class Setup : public QObject
@@ -98,6 +160,12 @@ public slots:
         QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
         QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
         QQuickStyle::setStyle(QStringLiteral("Basic"));
+        if (qEnvironmentVariable("ZANVO_TEST_SERVER") == QLatin1String("1")) {
+            if (!m_server.start())
+                qFatal("The local store server did not start");
+            qputenv("ZANVO_BASE_URL", m_server.baseUrl().toUtf8());
+            m_system.setServer(&m_server);
+        }
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -111,6 +179,7 @@ public slots:
 
 private:
     LoggingNetworkFactory m_networkFactory;
+    TestServer m_server;
     TestSystem m_system;
 };
 

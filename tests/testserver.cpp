@@ -46,7 +46,8 @@ bool TestServer::start(const QString &seedFile)
     m_process.start(QStringLiteral("python3"), args);
     if (!m_process.waitForStarted(5000))
         return false;
-    const QDeadlineTimer deadline(10000);
+    // Generous: on a busy machine (the crash test starting programs beside it) Python can start slowly.
+    const QDeadlineTimer deadline(30000);
     while ((m_port == 0 || m_controlPort == 0) && !deadline.hasExpired()) {
         if (!m_process.canReadLine() && !m_process.waitForReadyRead(int(deadline.remainingTime())))
             break;

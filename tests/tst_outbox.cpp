@@ -116,6 +116,7 @@ class OutboxTest : public QObject
 
 private:
     TestServer m_server;
+    int m_seededOrders = 0; // the demo store's own orders; a new one goes after them
     std::unique_ptr<Session> m_session;
     Outbox *m_outbox = nullptr;
     QTimer *m_timer = nullptr;
@@ -221,6 +222,7 @@ private slots:
     void init()
     {
         QVERIFY(m_server.command(QStringLiteral("reset")));
+        m_seededOrders = int(m_server.state()["orders"].toArray().size());
         QDir(dataFolder()).removeRecursively();
         QSettings().clear();
         newSession();
@@ -1050,7 +1052,7 @@ private slots:
         const QJsonArray sent = requestsTo(kCounterPath);
         QCOMPARE(header(sent[0], "Idempotency-Key"), id);
         QCOMPARE(header(sent[1], "Idempotency-Key"), id);
-        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders + 1);
     }
 
     // A change whose answer was lost may have been applied under its key: what comes after it
@@ -1221,7 +1223,7 @@ private slots:
         m_session->logout();
         // The server takes the order; the answer reaches a signed-out session and is dropped.
         QTRY_COMPARE_WITH_TIMEOUT(m_counterAnswers, 1, 5000);
-        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders + 1);
 
         cleanup();
         newSession(); // the next start
@@ -1232,8 +1234,8 @@ private slots:
         QCOMPARE(created.count(), 1);
         QCOMPARE(created.at(0).at(0).toString(), id);
         QCOMPARE(created.at(0).at(1).toMap()["_id"].toString(),
-                 m_server.state()["orders"].toArray().at(0).toObject()["_id"].toString());
-        QCOMPARE(m_server.state()["orders"].toArray().size(), 1);
+                 m_server.state()["orders"].toArray().last().toObject()["_id"].toString());
+        QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders + 1);
         const QJsonArray sent = requestsTo(kCounterPath);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(header(sent[1], "Idempotency-Key"), id);

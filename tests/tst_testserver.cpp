@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QJSValue>
 #include <QHttpMultiPart>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -739,6 +740,122 @@ private slots:
             QCOMPARE(answer["sauces"].toArray(), QJsonArray());
             QCOMPARE(answer["name"].toString(), QStringLiteral("Chorba frik")); // fields not sent stay
         }
+    }
+
+    // The live orders: live statuses only, newest first, times relative to the reset.
+    void liveOrders()
+    {
+        const Answer live = call("GET", QStringLiteral("/api/orders"), {}, ownerToken());
+        QCOMPARE(live.status, 200);
+        const QJsonArray orders = live.json.array();
+        QCOMPARE(orders.size(), 7);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        qint64 previous = now + 1000;
+        for (const QJsonValue order : orders) {
+            QVERIFY(QStringList({"Pending", "Preparing", "Ready"}).contains(order["status"].toString()));
+            const qint64 created = QDateTime::fromString(order["createdAt"].toString(), Qt::ISODateWithMs)
+                                       .toMSecsSinceEpoch();
+            QVERIFY(created <= previous);
+            QVERIFY(now - created < 60 * 60 * 1000);
+            previous = created;
+        }
+        // The two newest wait for their phone call.
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(orders[i]["source"].toString(), QStringLiteral("online"));
+            QVERIFY(!orders[i].toObject().contains("confirmedAt"));
+        }
+    }
+
+    // Who may read the live orders: the owner, "orders" or "kitchen", and an empty list (an account
+    // from before lists existed).
+    void liveOrdersRights_data()
+    {
+        QTest::addColumn<QJsonArray>("permissions");
+        QTest::addColumn<int>("status");
+        QTest::newRow("orders") << QJsonArray{"orders"} << 200;
+        QTest::newRow("kitchen") << QJsonArray{"kitchen"} << 200;
+        QTest::newRow("empty list") << QJsonArray{} << 200;
+        QTest::newRow("pos alone") << QJsonArray{"pos"} << 403;
+        QTest::newRow("pos and stock") << QJsonArray{"pos", "stock.view"} << 403;
+    }
+
+    void liveOrdersRights()
+    {
+        QFETCH(QJsonArray, permissions);
+        QFETCH(int, status);
+        QVERIFY(resetWith([&](QJsonObject &seed) {
+            QJsonArray staff = seed["staff"].toArray();
+            QJsonObject amina = staff[0].toObject();
+            amina["permissions"] = permissions;
+            staff[0] = amina;
+            seed["staff"] = staff;
+        }));
+        const Answer live = call("GET", QStringLiteral("/api/orders"), {}, staffToken("amina", "caisse123"));
+        QCOMPARE(live.status, status);
+        if (status == 403)
+            QCOMPARE(live.json["message"].toString(), QStringLiteral("You do not have permission to do this"));
+    }
+
+    void phoneConfirmation()
+    {
+        const QString path = QStringLiteral("/api/orders/o-6f2a9b1e4c7d0a13/confirm");
+        const Answer confirmed = call("PATCH", path, {}, staffToken("amina", "caisse123"));
+        QCOMPARE(confirmed.status, 200);
+        QCOMPARE(confirmed.json["_id"].toString(), QStringLiteral("o-6f2a9b1e4c7d0a13"));
+        QCOMPARE(confirmed.json["confirmedBy"].toString(), QStringLiteral("Amina Haddad"));
+        QVERIFY(QDateTime::fromString(confirmed.json["confirmedAt"].toString(), Qt::ISODateWithMs).isValid());
+        const Answer missing = call("PATCH", QStringLiteral("/api/orders/o-none/confirm"), {}, ownerToken());
+        QCOMPARE(missing.status, 404);
+        QCOMPARE(missing.json["message"].toString(), QStringLiteral("Order not found"));
+        const Answer kitchenOnly = call("PATCH", path, {}, staffToken("yacine", "cuisine123"));
+        QCOMPARE(kitchenOnly.status, 200);
+    }
+
+    // The commands that make orders appear or change as on another PC.
+    void orderCommands()
+    {
+        const QString token = ownerToken();
+        const auto live = [&] { return call("GET", QStringLiteral("/api/orders"), {}, token).json.array(); };
+        const auto byId = [&](const QString &id) {
+            for (const QJsonValue order : live()) {
+                if (order["_id"].toString() == id)
+                    return order.toObject();
+            }
+            return QJsonObject();
+        };
+        // Empty body, no token, as the tour sends them.
+        QNetworkRequest plain(QUrl(m_server.baseUrl() + QStringLiteral("/_mock/web")));
+        QNetworkReply *reply = m_net.post(plain, QByteArray());
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(reply->isFinished() || finished.wait(10000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        reply->deleteLater();
+        QJsonObject web = live().first().toObject();
+        QCOMPARE(web["source"].toString(), QStringLiteral("online"));
+        QCOMPARE(web["status"].toString(), QStringLiteral("Pending"));
+        QVERIFY(!web.contains("confirmedAt"));
+        QCOMPARE(web["dailyNo"].toInt(), 25);
+
+        QVERIFY(m_server.command(QStringLiteral("confirm")));
+        web = byId(web["_id"].toString());
+        QVERIFY(!web["confirmedAt"].toString().isEmpty());
+        QCOMPARE(web["confirmedBy"].toString(), QStringLiteral("Amina Haddad"));
+
+        QVERIFY(m_server.command(QStringLiteral("counter")));
+        const QJsonObject counter = live().first().toObject();
+        QCOMPARE(counter["source"].toString(), QStringLiteral("counter"));
+        QCOMPARE(counter["status"].toString(), QStringLiteral("Pending"));
+        QCOMPARE(counter["dailyNo"].toInt(), 26);
+
+        QVERIFY(m_server.command(QStringLiteral("order"), {{"_id", "o-test"}, {"status", "Ready"},
+                                                            {"createdAt", QJsonObject{{"minutesAgo", 1}}}}));
+        QCOMPARE(byId("o-test")["status"].toString(), QStringLiteral("Ready"));
+        QVERIFY(!byId("o-test")["createdAt"].isObject());
+        QVERIFY(m_server.command(QStringLiteral("order"), {{"_id", "o-test"}, {"status", "Preparing"}}));
+        QCOMPARE(byId("o-test")["status"].toString(), QStringLiteral("Preparing"));
+        QVERIFY(m_server.command(QStringLiteral("status"), {{"id", "o-test"}, {"status", "Completed"}}));
+        QVERIFY(byId("o-test").isEmpty());
+        QVERIFY(!m_server.command(QStringLiteral("status"), {{"id", "o-none"}, {"status", "Ready"}}));
     }
 
     // The contract: every message the server's code can send is a sentence of the client's error

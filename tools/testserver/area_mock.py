@@ -14,7 +14,13 @@ POST /_mock/reset    {"seed"?}        back to the seed fixture (or the given see
 GET  /_mock/state    the whole in-memory data, for assertions
 POST /_mock/store    {key: value, ...}  sets keys of the store map (e.g. {"suspended": true})
 POST /_mock/update   the update list and files to serve (area_update)
+POST /_mock/web      a new website order waiting for its phone call (empty body)
+POST /_mock/confirm  the newest website order waiting for its call, confirmed by phone as from another PC
+POST /_mock/counter  a new Pending counter order (empty body)
+POST /_mock/order    {order}  adds the order, or replaces the one with its "_id"; times may be {"minutesAgo": n}
+POST /_mock/status   {"id", "status"}  sets an order's status as another PC would (no step rules)
 """
+import area_orders
 from core import Reply, error
 
 
@@ -73,6 +79,66 @@ def register(router, server):
             state.data["store"].update(body)
         return Reply(200, {"ok": True})
 
+    def web_order(req, _):
+        with state.lock:
+            order = area_orders.new_order(
+                state, source="online", type="pickup", customerName="Nadia Bensalem", customerPhone="0661 45 22 10",
+                pickupTime="13:15", items=[{"itemName": "Tacos poulet", "price": 900, "quantity": 2,
+                                            "customNotes": "Taille: XL | Sauces: Samouraï"},
+                                           {"itemName": "Limonade 33cl", "price": 100, "quantity": 2,
+                                            "customNotes": ""}])
+        return Reply(200, order)
+
+    def confirm_order(req, _):
+        with state.lock:
+            waiting = [o for o in state.data.get("orders", [])
+                       if (o.get("source") or "online") == "online" and o.get("status") == "Pending"
+                       and not o.get("confirmedAt")]
+            if not waiting:
+                return error(404, area_orders.ORDER_NOT_FOUND)
+            order = max(waiting, key=lambda o: str(o.get("createdAt") or ""))
+            others = [s for s in state.data.get("staff", []) if "orders.update" in s.get("permissions", [])]
+            order["confirmedAt"] = area_orders.now_iso()
+            order["confirmedBy"] = others[0]["name"] if others else state.data["owner"].get("name", "")
+        return Reply(200, order)
+
+    def counter_order(req, _):
+        with state.lock:
+            order = area_orders.new_order(
+                state, source="counter", type="pickup", createdBy="Amina Haddad", confirmedAt=area_orders.now_iso(),
+                items=[{"itemName": "Chawarma viande", "price": 550, "quantity": 1, "customNotes": "Sauces: Mayonnaise | Note: Sans oignons"},
+                       {"itemName": "Thé à la menthe", "price": 120, "quantity": 1, "customNotes": ""}])
+        return Reply(200, order)
+
+    def put_order(req, _):
+        body = req.json if isinstance(req.json, dict) else None
+        if not body or not body.get("_id"):
+            return error(400, "an order with an _id is required")
+        order = area_orders.stamp(dict(body))
+        with state.lock:
+            orders = state.data.setdefault("orders", [])
+            for i, old in enumerate(orders):
+                if old.get("_id") == order["_id"]:
+                    orders[i] = order
+                    break
+            else:
+                orders.append(order)
+        return Reply(200, order)
+
+    def set_status(req, _):
+        body = req.json if isinstance(req.json, dict) else {}
+        with state.lock:
+            order = area_orders.find(state, body.get("id"))
+            if order is None:
+                return error(404, area_orders.ORDER_NOT_FOUND)
+            order["status"] = str(body.get("status", ""))
+        return Reply(200, order)
+
+    router.add("POST", "/_mock/web", web_order, auth=False)
+    router.add("POST", "/_mock/confirm", confirm_order, auth=False)
+    router.add("POST", "/_mock/counter", counter_order, auth=False)
+    router.add("POST", "/_mock/order", put_order, auth=False)
+    router.add("POST", "/_mock/status", set_status, auth=False)
     router.add("POST", "/_mock/fail", fail, auth=False)
     router.add("POST", "/_mock/delay", delay, auth=False)
     router.add("POST", "/_mock/drop", drop, auth=False)

@@ -24,13 +24,14 @@ def _body(req):
 
 
 def _may(state, req, *permissions):
-    """The owner may do everything, a staff account what its list holds (any of `permissions`)."""
+    """The owner may do everything, a staff account what its list holds (any of `permissions`). An empty
+    list (an account made before lists existed) passes."""
     if req.account["kind"] == "owner":
         return True
     for staff in state.data.get("staff", []):
         if staff["_id"] == req.account["id"]:
             held = staff.get("permissions", [])
-            return any(p in held for p in permissions)
+            return not held or any(p in held for p in permissions)
     return False
 
 

@@ -3,7 +3,8 @@ import area_auth
 import area_store
 import area_menu
 import area_queued
+import area_orders
 import area_mock
 import area_update
 
-ALL = [area_mock, area_auth, area_store, area_menu, area_update, area_queued]
+ALL = [area_mock, area_auth, area_store, area_menu, area_update, area_queued, area_orders]

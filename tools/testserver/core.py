@@ -161,9 +161,10 @@ class Router:
 class State:
     """Everything the server holds, guarded by one lock."""
 
-    def __init__(self, seed_path):
+    def __init__(self, seed_path, seeders=()):
         self.lock = threading.RLock()
         self.seed_path = seed_path
+        self.seeders = list(seeders)   # functions of the areas that finish the seeded data at each reset
         self.base_url = None           # "http://127.0.0.1:<public port>", once listening
         self.reset()
 
@@ -181,6 +182,8 @@ class State:
             self.drops = []
             self.idempotent = {}       # Idempotency-Key -> Reply
             self.extra = {}            # free room for areas
+            for seeder in self.seeders:
+                seeder(self.data)
 
     def new_token(self, kind, account_id):
         token = secrets.token_hex(24)
@@ -319,7 +322,7 @@ class StoreServer:
     """The public server on `port` (which can go offline) and an always-on control port."""
 
     def __init__(self, port, seed_path, areas):
-        self.state = State(seed_path)
+        self.state = State(seed_path, [area.seed for area in areas if hasattr(area, "seed")])
         self.router = Router()
         for area in areas:
             area.register(self.router, self)

@@ -1,0 +1,468 @@
+pragma Singleton
+import QtQuick
+import Zanvo
+
+// The store's live orders for every screen of this PC: polls the server's active orders every 5 s
+// while an account that sees orders is signed in, lays the changes waiting in the offline queue over
+// the last answer, chimes for new orders, and names orders and queued changes.
+//
+// This is the one UI singleton that imports its own module (to reach Session and Desktop); it names
+// neither Theme nor Access, which would close a type-resolution cycle.
+QtObject {
+    id: root
+
+    // Model state
+
+    property var serverActive: []      // the last list the server answered, in its order
+    property bool loaded: false        // a poll has answered successfully since running began
+    property bool inFlight: false      // a poll is under way; a second one never starts meanwhile
+    property var seenIds: ({})         // every id a successful answer listed since running began
+    property var waitingIds: ({})      // ids that waited for their phone call in the last answer
+    property var ownIds: ({})          // server ids of the counter orders this PC sent
+    property var ownConfirmed: ({})    // ids confirmed by phone on this PC
+    property var recalled: ({})        // id -> { order, at }: taken back from "Completed" by an undo
+    property int kitchenViews: 0       // kitchen displays open on this PC
+    property int kitchenOnlyViews: 0   // of those, standalone screens of kitchen-only accounts
+
+    // A recalled copy is shown this long at most once polls answer again.
+    readonly property int recallMs: 15000
+
+    // Server id -> { local: temporary id, at: ms }: numbers of orders made offline on this PC, in the
+    // order they were remembered. Follows the preference, which only rememberAlias writes.
+    readonly property var aliases: root.parseAliases(Prefs.orderAliases)
+
+    // createdAt text -> milliseconds, so each answer parses only the times it has not seen; the
+    // empty key holds the count. Filled in place, never replaced (the live list's binding reads it).
+    readonly property var parsedTimes: ({ "": 0 })
+
+    // Bumped whenever the model stops, so an answer to a poll of an earlier run is ignored.
+    property int runSerial: 0
+
+    // Read-only views, worked out again whenever an input changes
+
+    readonly property var outbox: Session.outbox
+    readonly property var permissions: Session.permissions
+    readonly property bool running: Session.state === Session.LoggedIn
+        && (Session.role === "owner" || root.permissions.length === 0
+            || root.permissions.indexOf("orders") >= 0 || root.permissions.indexOf("kitchen") >= 0)
+
+    // The queue as one list, read once per change of the outbox (each read of `pending` copies it).
+    readonly property var queue: root.outbox ? root.outbox.pending : []
+
+    readonly property var statusOverrides: root.statusOverridesOf(root.queue)
+    readonly property var menuOverrides: root.menuOverridesOf(root.queue)
+    readonly property var pendingOpen: root.pendingOpenOf(root.queue)
+    readonly property var localOrders: root.localOrdersOf(root.queue, root.statusOverrides)
+
+    readonly property var active: root.merge(root.serverActive, root.localOrders, root.recalled, root.statusOverrides)
+
+    readonly property int pendingCount: {
+        const list = root.active
+        let count = 0
+        for (let i = 0; i < list.length; ++i) {
+            if (list[i].status === "Pending")
+                ++count
+        }
+        return count
+    }
+
+    readonly property Timer timer: Timer {
+        interval: 5000
+        repeat: true
+        running: root.running
+        onTriggered: root.refresh()
+    }
+
+    readonly property Timer refreshSoon: Timer {
+        interval: 800
+        onTriggered: root.refresh()
+    }
+
+    onRunningChanged: {
+        if (root.running) {
+            root.refresh()
+            return
+        }
+        root.runSerial += 1
+        root.serverActive = []
+        root.loaded = false
+        root.seenIds = ({})
+        root.recalled = ({})
+        root.waitingIds = ({})
+        root.ownConfirmed = ({})
+        root.inFlight = false
+    }
+
+    Component.onCompleted: {
+        if (root.running)
+            root.refresh()
+    }
+
+    // Own keys only: an id such as "constructor" must not reach the object's prototype.
+    function has(map, key) {
+        return ({}).hasOwnProperty.call(map, key)
+    }
+
+    // Reading rules of an order record
+
+    function sourceOf(order) {
+        return order && order.source ? String(order.source) : "online"
+    }
+
+    function needsConfirm(order) {
+        return !!order && root.sourceOf(order) === "online" && order.status === "Pending" && !order.confirmedAt
+    }
+
+    function startTime(order) {
+        if (!order)
+            return NaN
+        if (root.sourceOf(order) === "online" && order.confirmedAt)
+            return Date.parse(String(order.confirmedAt))
+        return order.createdAt ? Date.parse(String(order.createdAt)) : NaN
+    }
+
+    // The poll
+
+    function refresh() {
+        if (!root.running || root.inFlight)
+            return
+        root.inFlight = true
+        const serial = root.runSerial
+        Session.request("GET", "/api/orders", null, function (result) {
+            if (serial !== root.runSerial)
+                return
+            root.inFlight = false
+            root.take(result)
+        })
+    }
+
+    // Takes one poll answer: the new list, what it tells of new and confirmed orders, one chime at most.
+    // Runs on every answer over the whole list: indexed loops (a for-of loop costs the engine about
+    // 300 times as much per element), and the maps are copied only on a change.
+    function take(result) {
+        if (!result || !result.ok)
+            return
+        const data = result.data
+        if (data !== undefined && data !== null && !Array.isArray(data))
+            return
+        const list = data ? data : []
+        const wasLoaded = root.loaded
+        const seen = root.seenIds
+        const waiting = root.waitingIds
+        const sentHere = root.ownIds
+        const confirmedHere = root.ownConfirmed
+        const standaloneKitchen = root.kitchenOnlyViews > 0
+        const own = ({}).hasOwnProperty
+        const nextWaiting = {}
+        let unseen = null
+        let fresh = false
+        let confirmedElsewhere = false
+        for (let i = 0; i < list.length; ++i) {
+            const order = list[i]
+            if (!order)
+                continue
+            const id = order._id
+            const waits = root.needsConfirm(order)
+            if (waits)
+                nextWaiting[id] = true
+            else if (wasLoaded && own.call(waiting, id) && !own.call(confirmedHere, id) && order.status !== "Cancelled")
+                confirmedElsewhere = true
+            const isNew = !own.call(seen, id)
+            if (order.status === "Pending" && wasLoaded && isNew && !own.call(sentHere, id) && !(standaloneKitchen && waits))
+                fresh = true
+            if (isNew && id !== undefined && id !== null)
+                (unseen || (unseen = [])).push(id)
+        }
+        root.waitingIds = nextWaiting
+        if (unseen !== null) {
+            const nextSeen = Object.assign({}, seen)
+            for (let i = 0; i < unseen.length; ++i)
+                nextSeen[unseen[i]] = true
+            root.seenIds = nextSeen
+        }
+        const recalledIds = Object.keys(root.recalled)
+        if (recalledIds.length > 0) {
+            const listed = {}
+            for (let i = 0; i < list.length; ++i) {
+                if (list[i])
+                    listed[list[i]._id] = true
+            }
+            const now = Date.now()
+            const kept = {}
+            for (let i = 0; i < recalledIds.length; ++i) {
+                const id = recalledIds[i]
+                const entry = root.recalled[id]
+                if (!own.call(listed, id) && now - entry.at <= root.recallMs)
+                    kept[id] = entry
+            }
+            if (Object.keys(kept).length !== recalledIds.length)
+                root.recalled = kept
+        }
+        root.serverActive = list
+        if (Prefs.sound && (fresh || (root.kitchenViews > 0 && confirmedElsewhere)))
+            Desktop.chime()
+        root.loaded = true
+    }
+
+    // Overlays of the queued changes (each a list as the outbox's `pending` gives it)
+
+    // Order id -> the status of its newest queued step.
+    function statusOverridesOf(queue) {
+        const map = {}
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
+            if (op.kind === "orderStatus")
+                map[op.orderId] = op.status
+        }
+        return map
+    }
+
+    // Dish id -> the availability queued toggles set, or "flip" for an odd number of toggles
+    // without a value (queued by an earlier version; the server flips the dish).
+    function menuOverridesOf(queue) {
+        const map = {}
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
+            if (op.kind !== "menuToggle")
+                continue
+            const id = op.itemId
+            if (op.available === true || op.available === false)
+                map[id] = op.available
+            else if (!root.has(map, id))
+                map[id] = "flip"
+            else if (map[id] === "flip")
+                delete map[id]
+            else
+                map[id] = !map[id]
+        }
+        return map
+    }
+
+    // The first queued open or close (the one being sent, when one is), else null.
+    function pendingOpenOf(queue) {
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
+            if (op.kind === "storeOpen")
+                return op.isOpen === true
+        }
+        return null
+    }
+
+    // The queued counter orders as order records, made from their meta.
+    function localOrdersOf(queue, overrides) {
+        const list = []
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
+            if (op.kind !== "counterOrder")
+                continue
+            const order = Object.assign({}, op.meta)
+            order._id = op.tempId
+            order.status = root.has(overrides, op.tempId) ? overrides[op.tempId] : "Pending"
+            order.local = true
+            list.push(order)
+        }
+        return list
+    }
+
+    // The live list: local orders, recalled copies and the server's orders with their queued
+    // statuses, closed ones dropped, newest first. Orders without a readable `createdAt` go last;
+    // equal times are ordered by id. The server answers newest first, so its part is only checked
+    // and sorted when it is out of order, then merged with the few local and recalled orders.
+    // Sort keys live in plain arrays beside the orders: the engine makes objects slowly.
+    function merge(server, locals, back, overrides) {
+        const own = ({}).hasOwnProperty
+        const times = root.parsedTimes
+        if (times[""] > 4096) {
+            const keys = Object.keys(times)
+            for (let i = 0; i < keys.length; ++i)
+                delete times[keys[i]]
+            times[""] = 0
+        }
+        const listed = {}
+        const backIds = Object.keys(back)
+        if (backIds.length > 0) {
+            for (let i = 0; i < server.length; ++i) {
+                if (server[i])
+                    listed[server[i]._id] = true
+            }
+        }
+        const extra = { orders: [], at: [], id: [] }
+        for (let i = 0; i < locals.length; ++i)
+            root.addRow(extra, locals[i], times)
+        for (let k = 0; k < backIds.length; ++k) {
+            const id = backIds[k]
+            if (own.call(listed, id))
+                continue
+            const copy = Object.assign({}, back[id].order)
+            if (own.call(overrides, id))
+                copy.status = overrides[id]
+            copy.unsynced = true
+            root.addRow(extra, copy, times)
+        }
+        const anyOverride = Object.keys(overrides).length > 0
+        const rows = { orders: [], at: [], id: [] }
+        for (let i = 0; i < server.length; ++i) {
+            let order = server[i]
+            if (!order)
+                continue
+            if (anyOverride && order._id !== undefined && own.call(overrides, order._id)) {
+                order = Object.assign({}, order)
+                order.status = overrides[order._id]
+                order.unsynced = true
+            }
+            root.addRow(rows, order, times)
+        }
+        root.sortRows(rows)
+        root.sortRows(extra)
+        const out = []
+        let i = 0
+        let j = 0
+        const n = extra.orders.length
+        const m = rows.orders.length
+        while (i < n && j < m) {
+            const a = extra.at[i]
+            const b = rows.at[j]
+            if (a > b || (a === b && extra.id[i] <= rows.id[j]))
+                out.push(extra.orders[i++])
+            else
+                out.push(rows.orders[j++])
+        }
+        while (i < n)
+            out.push(extra.orders[i++])
+        while (j < m)
+            out.push(rows.orders[j++])
+        return out
+    }
+
+    // Adds a live order with its sort keys; parsed times are kept for the next answers.
+    function addRow(rows, order, times) {
+        if (!order || order.status === "Completed" || order.status === "Cancelled")
+            return
+        const text = order.createdAt
+        let at = -Infinity
+        if (text) {
+            at = times[text]
+            if (at === undefined) {
+                const ms = Date.parse(String(text))
+                at = isFinite(ms) ? ms : -Infinity
+                times[text] = at
+                times[""] += 1
+            }
+        }
+        const id = order._id
+        rows.orders.push(order)
+        rows.at.push(at)
+        rows.id.push(typeof id === "string" ? id : id === undefined || id === null ? "" : String(id))
+    }
+
+    // Puts rows newest first (ties by id), sorting only when they are out of order.
+    function sortRows(rows) {
+        const at = rows.at
+        const id = rows.id
+        let sorted = true
+        for (let i = 1; i < at.length && sorted; ++i)
+            sorted = at[i - 1] > at[i] || (at[i - 1] === at[i] && id[i - 1] <= id[i])
+        if (sorted)
+            return
+        const index = []
+        for (let i = 0; i < at.length; ++i)
+            index.push(i)
+        index.sort(function (a, b) {
+            if (at[a] !== at[b])
+                return at[a] > at[b] ? -1 : 1
+            return id[a] < id[b] ? -1 : id[a] > id[b] ? 1 : 0
+        })
+        const orders = rows.orders
+        rows.orders = index.map(k => orders[k])
+        rows.at = index.map(k => at[k])
+        rows.id = index.map(k => id[k])
+    }
+
+    // Order numbers
+
+    function parseAliases(text) {
+        try {
+            const value = JSON.parse(text)
+            return value !== null && typeof value === "object" && !Array.isArray(value) ? value : ({})
+        } catch (e) {
+            return ({})
+        }
+    }
+
+    function aliasOf(order) {
+        const id = order && order._id !== undefined && order._id !== null ? String(order._id) : ""
+        if (id === "" || !root.has(root.aliases, id))
+            return ""
+        const entry = root.aliases[id]
+        return entry && typeof entry.local === "string" && entry.local !== "" ? entry.local : ""
+    }
+
+    function dailyNoOf(order) {
+        const n = order ? Number(order.dailyNo) : 0
+        return isFinite(n) ? n : 0
+    }
+
+    function rememberAlias(serverId, tempId) {
+        const now = Date.now()
+        const cutoff = now - 12 * 3600 * 1000
+        const next = {}
+        const ids = Object.keys(root.aliases)
+        for (let i = 0; i < ids.length; ++i) {
+            const id = ids[i]
+            const entry = root.aliases[id]
+            if (entry && typeof entry.at === "number" && entry.at > cutoff)
+                next[id] = entry
+        }
+        next[String(serverId)] = { local: String(tempId), at: now }
+        Prefs.orderAliases = JSON.stringify(next)
+    }
+
+    function displayNo(order) {
+        const alias = root.aliasOf(order)
+        if (alias !== "")
+            return I18n.orderNo(alias)
+        const daily = root.dailyNoOf(order)
+        if (daily !== 0)
+            return I18n.t("order.no").arg(daily)
+        return I18n.orderNo(order ? order._id : undefined)
+    }
+
+    function shortNo(order) {
+        const daily = root.dailyNoOf(order)
+        return root.aliasOf(order) === "" && daily !== 0 ? String(daily) : root.displayNo(order)
+    }
+
+    function refNo(order) {
+        const id = order && order._id !== undefined && order._id !== null ? String(order._id) : ""
+        if (root.dailyNoOf(order) === 0 || root.aliasOf(order) !== "" || id.indexOf("local-") === 0)
+            return ""
+        return I18n.orderNo(id)
+    }
+
+    // Change descriptions
+
+    function describeChange(op) {
+        if (!op)
+            return ""
+        switch (op.kind) {
+        case "counterOrder": {
+            const total = op.meta && op.meta.totalPrice !== undefined ? op.meta.totalPrice : 0
+            return I18n.t("sync.kind.counterOrder")
+                .arg(I18n.orderNo(op.tempId !== undefined && op.tempId !== null ? op.tempId : op.id))
+                .arg(I18n.money(total))
+        }
+        case "orderStatus":
+            return I18n.t("sync.kind.orderStatus").arg(I18n.orderNo(op.orderId)).arg(I18n.status(op.status))
+        case "menuToggle":
+            return I18n.t("sync.kind.menuToggle")
+        case "storeOpen":
+            return I18n.t("sync.kind.storeOpen") + " \u00b7 " + I18n.t(op.isOpen ? "header.open" : "header.closed")
+        default:
+            return op.kind === undefined || op.kind === null ? "" : String(op.kind)
+        }
+    }
+
+    function undoText(order, to) {
+        return I18n.t("undo.moved").arg(I18n.ltr(root.displayNo(order))).arg(I18n.status(to))
+    }
+}

@@ -1,0 +1,180 @@
+// Benchmark of the live orders model (run by hand, not a test): the GUI-thread time of one poll answer
+// of 500 live orders while 100 changes wait in the offline queue, from the answer's bytes until
+// `Orders.active` and `Orders.pendingCount` are worked out. The answer goes the road a real one takes:
+// JSON parse, conversion for the engine, the model's handler, the bindings that follow. The queue holds
+// 70 status steps, 20 counter orders and 10 dish toggles. Run it with its own empty home, for example:
+// tests/run-isolated.sh build/tests/bench_orders
+#include "benchstats.h"
+#include "outbox.h"
+#include "session.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
+
+using bench::spread;
+using bench::Spread;
+using bench::threadCpuNs;
+
+namespace {
+
+constexpr int kOrders = 500;
+constexpr int kStatusSteps = 70;
+constexpr int kCounterOrders = 20;
+constexpr int kDishToggles = 10;
+constexpr int kRuns = 300;
+
+QString orderId(int i)
+{
+    return QStringLiteral("o-%1").arg(i, 16, 16, QLatin1Char('0'));
+}
+
+// A lunch hour's worth of live orders, the way the server answers them.
+QByteArray answerBytes(qint64 nowMs)
+{
+    static const char *statuses[] = {"Pending", "Preparing", "Ready"};
+    static const char *sources[] = {"online", "counter", "phone"};
+    QJsonArray list;
+    for (int i = 0; i < kOrders; ++i) {
+        const qint64 created = nowMs - qint64(i) * 45000;
+        QJsonObject order{
+            {"_id", orderId(i)},
+            {"status", statuses[i % 3]},
+            {"source", sources[i % 3]},
+            {"type", i % 4 == 0 ? "delivery" : "pickup"},
+            {"customerName", QStringLiteral("Client %1").arg(i)},
+            {"customerPhone", "0661 21 00 00"},
+            {"createdAt", QDateTime::fromMSecsSinceEpoch(created, Qt::UTC).toString(Qt::ISODateWithMs)},
+            {"dailyNo", i + 1},
+            {"deliveryFee", i % 4 == 0 ? 150 : 0},
+            {"totalPrice", 1450},
+            {"items", QJsonArray{QJsonObject{{"itemName", "Pizza Margherita"}, {"price", 700}, {"quantity", 1},
+                                             {"customNotes", "L | Harissa | Olives"}},
+                                 QJsonObject{{"itemName", "Tacos poulet"}, {"price", 600}, {"quantity", 1},
+                                             {"customNotes", ""}}}},
+        };
+        if (i % 3 != 0 || i % 2 == 0)
+            order.insert("confirmedAt", order.value("createdAt"));
+        if (i % 4 == 0)
+            order.insert("address", "5 Boulevard de la Soummam, Oran");
+        list.append(order);
+    }
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+void queueChanges(Outbox *outbox)
+{
+    for (int i = 0; i < kStatusSteps; ++i)
+        outbox->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
+                    QStringLiteral("/api/orders/%1/status").arg(orderId(i * 7)), QVariantMap{{"status", "Ready"}});
+    for (int i = 0; i < kCounterOrders; ++i) {
+        const QVariantMap order{
+            {"items", QVariantList{QVariantMap{{"itemName", "Chawarma viande"}, {"price", 550}, {"quantity", 2}}}},
+            {"type", "pickup"}};
+        QVariantMap meta = order;
+        meta.insert("totalPrice", 1100);
+        meta.insert("createdAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+        outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), QStringLiteral("/api/orders/counter"),
+                    order, meta);
+    }
+    for (int i = 0; i < kDishToggles; ++i)
+        outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"),
+                    QStringLiteral("/api/store/menu/m-%1/toggle").arg(i), QVariantMap{{"available", false}},
+                    QVariantMap{{"current", true}});
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The module's types are registered when a document first imports it.
+    QQmlComponent probe(&engine);
+    probe.setData("import QtQml\nimport Zanvo\nQtObject { readonly property var session: Session; "
+                  "readonly property var orders: Orders }",
+                  QUrl(QStringLiteral("bench.qml")));
+    std::unique_ptr<QObject> holder(probe.create());
+    auto *session = holder ? qvariant_cast<Session *>(holder->property("session")) : nullptr;
+    QObject *orders = holder ? qvariant_cast<QObject *>(holder->property("orders")) : nullptr;
+    if (!session || !orders) {
+        std::fprintf(stderr, "%s\n", qPrintable(probe.errorString()));
+        std::fprintf(stderr, "the module's singletons did not load\n");
+        return 1;
+    }
+    Outbox *outbox = session->outbox();
+    outbox->open(QStringLiteral("st-bench"));
+    if (outbox->pendingCount() != 0) {
+        std::fprintf(stderr, "the bench store's queue is not empty: run with an empty home\n");
+        return 1;
+    }
+    // BENCH_EMPTY_QUEUE=1: the same answer with nothing queued, to see what the overlays cost.
+    if (!qEnvironmentVariableIsSet("BENCH_EMPTY_QUEUE"))
+        queueChanges(outbox);
+    const QByteArray bytes = answerBytes(QDateTime::currentMSecsSinceEpoch());
+
+    const QJSValue ordersValue = engine.toScriptValue(orders);
+    QJSValue take = ordersValue.property(QStringLiteral("take"));
+    QList<double> totals, totalsCpu, model, parse, convert;
+    int active = 0;
+    int pending = 0;
+    QElapsedTimer clock;
+    for (int run = 0; run < kRuns + 20; ++run) {
+        const qint64 cpu = threadCpuNs();
+        clock.start();
+        // What the server client does with an answer's bytes before the model's handler runs.
+        const QJsonDocument json = QJsonDocument::fromJson(bytes);
+        const qint64 parsed = clock.nsecsElapsed();
+        QJSValue answer = engine.newObject();
+        answer.setProperty(QStringLiteral("ok"), true);
+        answer.setProperty(QStringLiteral("status"), 200);
+        answer.setProperty(QStringLiteral("data"), engine.toScriptValue(json.array()));
+        const qint64 arrived = clock.nsecsElapsed();
+        // As the poll's callback hands the answer on: a plain call in the engine.
+        take.callWithInstance(ordersValue, {answer});
+        active = ordersValue.property(QStringLiteral("active")).property(QStringLiteral("length")).toInt();
+        pending = ordersValue.property(QStringLiteral("pendingCount")).toInt();
+        const qint64 done = clock.nsecsElapsed();
+        const qint64 cpuDone = threadCpuNs() - cpu;
+        if (run < 20)
+            continue; // warm-up: the engine compiles the handler and the bindings on first use
+        totals << done / 1e6;
+        totalsCpu << cpuDone / 1e6;
+        parse << parsed / 1e6;
+        convert << (arrived - parsed) / 1e6;
+        model << (done - arrived) / 1e6;
+    }
+
+    const Spread t = spread(totals);
+    const Spread m = spread(model);
+    const Spread tc = spread(totalsCpu);
+    const Spread pa = spread(parse);
+    const Spread cv = spread(convert);
+    std::printf("answer of %d live orders with %d queued changes, %d runs\n", kOrders, outbox->pendingCount(), kRuns);
+    std::printf("  active: %d orders, pendingCount: %d\n", active, pending);
+    std::printf("  from the bytes: median %.2f ms, p90 %.2f ms, max %.2f ms (target: under 2 ms)\n", t.median,
+                t.p90, t.max);
+    std::printf("  processor time of the same: median %.2f ms, p90 %.2f ms (the rest is waiting for the processor)\n",
+                tc.median, tc.p90);
+    std::printf("  the model alone (handler and bindings): median %.2f ms, p90 %.2f ms, max %.2f ms\n", m.median,
+                m.p90, m.max);
+    std::printf("  of which JSON parse: median %.2f ms; conversion for the engine: median %.2f ms\n", pa.median,
+                cv.median);
+    return 0;
+}
