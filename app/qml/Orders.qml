@@ -465,4 +465,349 @@ QtObject {
     function undoText(order, to) {
         return I18n.t("undo.moved").arg(I18n.ltr(root.displayNo(order))).arg(I18n.status(to))
     }
+
+    // Changes to orders, dishes and the open switch -------------------------------------------------
+    // Status steps, counter orders, dish switches and the open switch go through the outbox so they
+    // survive a lost connection and show at once; only the phone confirmation goes straight out.
+
+    readonly property var nextStatus: ({ "Pending": "Preparing", "Preparing": "Ready", "Ready": "Completed" })
+    // Temporary ids of counter orders whose customers were given the "L-" number, and of those whose
+    // receipt prints once the server has them. Kept in the change's meta as well, so a restart
+    // before the server takes the order loses neither.
+    property var madeOffline: ({})
+    property var printOnCreate: ({})
+    // Temporary id to the server's id of the counter orders the server took during this run: a later
+    // step on such an order (an undo held by the undo bar) must name the order the server knows.
+    property var createdIds: ({})
+
+    // The id the server knows an order by.
+    function serverIdOf(order) {
+        const id = order && order._id !== undefined && order._id !== null ? String(order._id) : ""
+        return root.has(root.createdIds, id) ? root.createdIds[id] : id
+    }
+
+    function isLocalOrder(order) {
+        return root.serverIdOf(order).indexOf("local-") === 0
+    }
+
+    function orderPath(order, tail) {
+        return "/api/orders/" + encodeURIComponent(root.serverIdOf(order)) + tail
+    }
+
+    function setStatus(order, status, done) {
+        const id = root.outbox.add("orderStatus", "PATCH", root.orderPath(order, "/status"), { status: status })
+        if (typeof done === "function")
+            done({ ok: id !== "" })
+    }
+
+    function undoStep(order, from, to) {
+        root.setStatus(order, from)
+        if (to === "Completed" && !root.isLocalOrder(order)) {
+            const id = root.serverIdOf(order)
+            const copy = Object.assign({}, order, { _id: id, status: from })
+            delete copy.local
+            const next = Object.assign({}, root.recalled)
+            next[id] = { order: copy, at: Date.now() }
+            root.recalled = next
+        }
+        root.refreshSoon.restart()
+    }
+
+    function confirm(order, done) {
+        const id = root.serverIdOf(order)
+        const mine = Object.assign({}, root.ownConfirmed)
+        mine[id] = true
+        root.ownConfirmed = mine
+        Session.request("PATCH", root.orderPath(order, "/confirm"), null, function (result) {
+            const answer = result.ok && result.data && typeof result.data === "object" ? result.data : null
+            if (answer) {
+                root.serverActive = root.serverActive.map(o => o._id === answer._id ? answer : o)
+                if (Prefs.autoPrint && Prefs.autoPrintOnline)
+                    root.printReceipt(answer, root.displayNo(answer), false)
+                root.refreshSoon.restart()
+            }
+            if (typeof done === "function")
+                done(result)
+        })
+    }
+
+    function createCounterOrder(body, preview) {
+        const createdAt = new Date().toISOString()
+        const offline = Session.offline
+        const printLater = Prefs.autoPrint && !offline
+        const meta = Object.assign({}, preview, { createdAt: createdAt, madeOffline: offline,
+                                                  printOnCreate: printLater })
+        const tempId = root.outbox.add("counterOrder", "POST", "/api/orders/counter", body, meta)
+        if (tempId === "")
+            return ""
+        if (offline)
+            root.madeOffline = root.marked(root.madeOffline, tempId, true)
+        if (printLater)
+            root.printOnCreate = root.marked(root.printOnCreate, tempId, true)
+        else if (Prefs.autoPrint)
+            root.printReceipt(Object.assign({}, preview, { createdAt: createdAt }), I18n.orderNo(tempId), false)
+        return tempId
+    }
+
+    // A copy of `map` with `key` set (`on`) or removed.
+    function marked(map, key, on) {
+        const next = Object.assign({}, map)
+        if (on)
+            next[key] = true
+        else
+            delete next[key]
+        return next
+    }
+
+    // Takes the two marks back from the counter orders that wait or were refused when the queue opens.
+    function restoreMarks() {
+        let offline = root.madeOffline
+        let later = root.printOnCreate
+        for (const op of root.outbox.pending.concat(root.outbox.failed)) {
+            if (op.kind !== "counterOrder" || !op.meta)
+                continue
+            const tempId = op.tempId || op.id
+            if (op.meta.madeOffline === true)
+                offline = root.marked(offline, tempId, true)
+            if (op.meta.printOnCreate === true)
+                later = root.marked(later, tempId, true)
+        }
+        root.madeOffline = offline
+        root.printOnCreate = later
+    }
+
+    // The dish as the user sees it, queued switches applied; a dish without `available` is off.
+    function available(item) {
+        const own = !!(item && item.available)
+        const id = item && item._id !== undefined ? String(item._id) : ""
+        const o = root.has(root.menuOverrides, id) ? root.menuOverrides[id] : undefined
+        if (o === undefined)
+            return own
+        if (o === "flip")
+            return !own
+        return o === true
+    }
+
+    function toggleDish(item) {
+        root.outbox.add("menuToggle", "PATCH", "/api/store/menu/" + encodeURIComponent(item._id) + "/toggle",
+                        { available: !root.available(item) }, { current: !!item.available })
+    }
+
+    function setStoreOpen(isOpen) {
+        root.outbox.add("storeOpen", "PATCH", "/api/store/open", { isOpen: isOpen === true })
+    }
+
+    readonly property Connections outboxEvents: Connections {
+        target: root.outbox
+
+        function onDone(id, kind, data) {
+            root.refreshSoon.restart()
+        }
+
+        function onOrderCreated(tempId, order) {
+            const serverId = order && order._id ? String(order._id) : ""
+            if (serverId === "")
+                return
+            const created = Object.assign({}, root.createdIds)
+            created[tempId] = serverId
+            root.createdIds = created
+            const own = Object.assign({}, root.ownIds)
+            own[serverId] = true
+            root.ownIds = own
+            if (root.has(root.madeOffline, tempId)) {
+                root.madeOffline = root.marked(root.madeOffline, tempId, false)
+                root.rememberAlias(serverId, tempId)
+            }
+            if (root.has(root.printOnCreate, tempId)) {
+                root.printOnCreate = root.marked(root.printOnCreate, tempId, false)
+                root.printReceipt(order, root.displayNo(order), false)
+            }
+        }
+    }
+
+    readonly property Connections signInEvents: Connections {
+        target: Session
+
+        // The model may first be used after the sign-in opened the queue.
+        Component.onCompleted: root.restoreMarks()
+
+        function onStateChanged() {
+            if (Session.state === Session.LoggedIn)
+                root.restoreMarks()
+        }
+    }
+
+    // Receipts and kitchen tickets --------------------------------------------------------------
+
+    // A failure toast has shown and no receipt has printed since.
+    property bool printWarned: false
+
+    function present(value) { return value !== undefined && value !== null && String(value) !== "" }
+
+    function notesOf(item) {
+        const text = item && root.present(item.customNotes) ? String(item.customNotes) : ""
+        return text.split(" | ").filter(part => part.trim() !== "")
+    }
+
+    function refLine(order) {
+        const ref = root.refNo(order)
+        return ref === "" ? "" : "<p align='center' style='font-size:8pt'>"
+                                 + I18n.ticketEsc(I18n.t("order.ref").arg(I18n.ltr(ref))) + "</p>"
+    }
+
+    function whenText(order) {
+        return I18n.ltr(I18n.ticketEsc(I18n.dateTime(order.createdAt ? order.createdAt : Date.now())))
+    }
+
+    function pickupText(order) {
+        const key = order.type === "delivery" ? "receipt.deliverAt" : "receipt.pickupAt"
+        return I18n.ticketEsc(I18n.t(key).arg(I18n.ltr(order.pickupTime)))
+    }
+
+    function receiptHtml(order, number) {
+        const e = I18n.ticketEsc
+        const o = order || {}
+        const store = Session.store || {}
+        const delivery = o.type === "delivery"
+        const source = root.sourceOf(o)
+        let html = I18n.ticketStart()
+        html += "<p align='center' style='font-size:13pt'><b>" + e(store.name ? store.name : "Zanvo") + "</b></p>"
+        html += "<p align='center' style='font-size:20pt'><b>" + I18n.ltr(e(number)) + "</b></p>"
+        html += root.refLine(o)
+        html += "<p align='center'>" + root.whenText(o) + "<br>" + e(I18n.source(source))
+        if (delivery)
+            html += " · " + e(I18n.t("receipt.delivery"))
+        if (root.present(o.table))
+            html += " · <b>" + e(I18n.t("orders.table").arg(o.table)) + "</b>"
+        if (root.present(o.createdBy) && source !== "online")
+            html += " · " + e(o.createdBy)
+        html += "</p>"
+
+        const lines = []
+        if (root.present(o.customerName))
+            lines.push("<b>" + e(o.customerName) + "</b>")
+        if (root.present(o.customerPhone))
+            lines.push(I18n.ltr(e(o.customerPhone)))
+        if (delivery && root.present(o.address))
+            lines.push(e(o.address))
+        if (root.present(o.pickupTime))
+            lines.push(root.pickupText(o))
+        if (lines.length > 0)
+            html += "<hr><p align='" + (I18n.rtl ? "right" : "left") + "'>" + lines.join("<br>") + "</p>"
+
+        html += "<hr><table width='100%' cellpadding='1'>"
+        for (const item of (Array.isArray(o.items) ? o.items : [])) {
+            html += I18n.ticketItem(e(item.quantity), e(item.itemName), e(I18n.money(item.price * item.quantity)))
+            for (const part of root.notesOf(item))
+                html += I18n.ticketNote(e(part))
+        }
+        html += "</table><hr><table width='100%' cellpadding='1'>"
+        if (Number(o.deliveryFee) > 0)
+            html += I18n.ticketRow(e(I18n.t("receipt.deliveryFee")), e(I18n.money(o.deliveryFee)))
+        html += I18n.ticketRow("<b>" + e(I18n.t("receipt.total")) + "</b>",
+                               "<b>" + e(I18n.money(o.totalPrice ? o.totalPrice : 0)) + "</b>", "font-size:12pt")
+        html += "</table><hr><p align='center'>" + e(I18n.t("receipt.thanks"))
+        if (root.present(store.publicUrl))
+            html += "<br><span style='font-size:8pt'>"
+                    + I18n.ltr(e(String(store.publicUrl).replace(/^https?:\/\//, ""))) + "</span>"
+        return html + "</p></div>"
+    }
+
+    // The receipt's item row in big type without the amount. Its empty amount cell is held narrow and
+    // its quantity kept on one line: otherwise rich text hands the empty cell a share of the width
+    // and, on 58 mm paper, breaks dish names inside words and puts the "×" under the quantity.
+    function kitchenItem(qty, name) {
+        const quantity = "<b>" + qty + "</b>×</td>"
+        if (I18n.rtl)
+            return "<tr><td align='left' width='1%'>&nbsp;</td><td align='right'><b>" + name
+                    + "</b></td><td align='right' width='12%' style='white-space:nowrap'>" + quantity + "</tr>"
+        return "<tr><td align='left' width='12%' style='white-space:nowrap'>" + quantity + "<td align='left'><b>" + name
+                + "</b></td><td align='right' width='1%'>&nbsp;</td></tr>"
+    }
+
+    function kitchenHtml(order, number) {
+        const e = I18n.ticketEsc
+        const o = order || {}
+        const start = I18n.rtl ? "right" : "left"
+        const pad = "&nbsp;&nbsp;&nbsp;"
+        let html = I18n.ticketStart()
+        html += "<p align='center' style='font-size:11pt'><b>" + e(I18n.t("receipt.kitchen")) + "</b></p>"
+        html += "<p align='center' style='font-size:26pt'><b>" + I18n.ltr(e(number)) + "</b></p>"
+        html += root.refLine(o)
+        html += "<p align='center' style='font-size:11pt'>" + root.whenText(o) + "<br><b>"
+                + e(I18n.source(root.sourceOf(o)))
+        if (o.type === "delivery")
+            html += " · " + e(I18n.t("receipt.delivery"))
+        if (root.present(o.table))
+            html += " · " + e(I18n.t("orders.table").arg(o.table))
+        html += "</b>"
+        if (root.present(o.pickupTime))
+            html += "<br>" + root.pickupText(o)
+        html += "</p>"
+
+        const first = root.present(o.customerName) ? String(o.customerName).trim().split(/\s+/)[0] : ""
+        if (first !== "")
+            html += "<p align='center' style='font-size:12pt'><b>" + e(first) + "</b></p>"
+
+        html += "<hr><table width='100%' cellpadding='2' style='font-size:13pt'>"
+        for (const item of (Array.isArray(o.items) ? o.items : [])) {
+            html += root.kitchenItem(e(item.quantity), e(item.itemName))
+            for (const part of root.notesOf(item)) {
+                // Extras' prices are for the receipt: "Fromage (+100 DA)" reads Fromage here.
+                const dish = e(part.replace(/\s*\(\+[^)]*\)/g, ""))
+                html += "<tr><td colspan='3' align='" + start + "' style='font-size:11pt'>"
+                        + (I18n.rtl ? dish + pad : pad + dish) + "</td></tr>"
+            }
+        }
+        return html + "</table><hr></div>"
+    }
+
+    function printReceipt(order, number, openPdf) {
+        const stem = String(number === undefined || number === null ? "" : number).replace(/[^A-Za-z0-9-]/g, "")
+        const open = !!openPdf
+        if (Prefs.kitchenTicket) {
+            const printer = Prefs.kitchenPrinter !== "" ? Prefs.kitchenPrinter : Prefs.receiptPrinter
+            const kitchen = Desktop.printReceipt(root.kitchenHtml(order, number), printer, "kitchen-" + stem, open,
+                                                 Prefs.receiptPaper)
+            if (!kitchen.ok)
+                root.warnPrintFailed(kitchen)
+        }
+        const receipt = Desktop.printReceipt(root.receiptHtml(order, number), Prefs.receiptPrinter, "receipt-" + stem,
+                                             open, Prefs.receiptPaper)
+        if (receipt.ok)
+            root.printWarned = false
+        else
+            root.warnPrintFailed(receipt)
+        return receipt
+    }
+
+    // One toast for a run of failures, until a receipt prints again.
+    function warnPrintFailed(result) {
+        if (root.printWarned)
+            return
+        root.printWarned = true
+        Notify.error(I18n.t("receipt.failed").arg(I18n.error(result.error)))
+    }
+
+    // The order the settings page's test print shows.
+    function sampleOrder() {
+        return {
+            source: "counter",
+            type: "pickup",
+            createdBy: Session.name ? Session.name : "",
+            customerName: I18n.t("receipt.sampleName"),
+            createdAt: new Date().toISOString(),
+            totalPrice: 1250,
+            items: [
+                { itemName: I18n.t("receipt.sampleDish"), price: 450, quantity: 2,
+                  customNotes: I18n.t("pos.sauces") + ": Algérienne" },
+                { itemName: "Coca 33cl", price: 100, quantity: 1, customNotes: "" },
+                { itemName: I18n.t("receipt.sampleDish2"), price: 250, quantity: 1, customNotes: "" }
+            ]
+        }
+    }
+
+    function printTest() {
+        return root.printReceipt(root.sampleOrder(), "#TEST", true)
+    }
 }

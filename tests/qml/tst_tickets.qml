@@ -114,4 +114,91 @@ TestCase {
     function test_orderNo(data) {
         compare(I18n.orderNo(data.id), data.expected)
     }
+
+    // Orders' tickets. The orders come from data/tickets/orders.json, the expected HTML from one file
+    // per case, written with line breaks before some tags (dropped when read) and {lrm} for U+200E.
+
+    function readData(name) {
+        const request = new XMLHttpRequest()
+        request.open("GET", Qt.resolvedUrl("data/tickets/" + name), false)
+        request.send()
+        return request.responseText
+    }
+
+    function expectedHtml(name) {
+        return readData(name).split("\n").join("").split("{lrm}").join(lrm)
+    }
+
+    function test_ticketHtml_data() {
+        return [
+            { tag: "receipt with notes, en", lang: "en", order: "notes", number: "No. 23", file: "receipt-notes-en.html" },
+            { tag: "receipt with notes, ar", lang: "ar", order: "notes", number: "رقم 23", file: "receipt-notes-ar.html" },
+            { tag: "kitchen with notes, en", lang: "en", order: "notes", number: "No. 23", file: "kitchen-notes-en.html" },
+            { tag: "kitchen with notes, ar", lang: "ar", order: "notes", number: "رقم 23", file: "kitchen-notes-ar.html" },
+            { tag: "delivery receipt, en", lang: "en", order: "delivery", number: "#A1B2C3",
+              file: "receipt-delivery-en.html" },
+            { tag: "delivery receipt, ar", lang: "ar", order: "delivery", number: "#A1B2C3",
+              file: "receipt-delivery-ar.html" },
+            { tag: "delivery kitchen, en", lang: "en", order: "delivery", number: "#A1B2C3",
+              file: "kitchen-delivery-en.html" },
+            { tag: "no customer, a table, en", lang: "en", order: "bare", number: "No. 7", file: "receipt-bare-en.html" },
+            { tag: "no customer, a table, kitchen ar", lang: "ar", order: "bare", number: "رقم 7",
+              file: "kitchen-bare-ar.html" }
+        ]
+    }
+
+    function test_ticketHtml(data) {
+        I18n.setLang(data.lang)
+        const order = JSON.parse(readData("orders.json"))[data.order]
+        const html = data.file.indexOf("kitchen-") === 0 ? Orders.kitchenHtml(order, data.number)
+                                                         : Orders.receiptHtml(order, data.number)
+        compare(html, expectedHtml(data.file))
+    }
+
+    function test_ticketsEscapeOrderData() {
+        I18n.setLang("en")
+        const order = { _id: "o-1", source: "counter", createdBy: "<i>Amina</i>", customerName: "<b>Ali</b> & co",
+                        customerPhone: "<0550>", pickupTime: "<b>13:00</b>", table: "<u>3</u>",
+                        items: [{ itemName: "<b>Pizza</b>", price: 700, quantity: "<b>2</b>",
+                                  customNotes: "<b>big</b> | Fromage <b>(+100 DA)</b>" }],
+                        totalPrice: 1400 }
+        for (const html of [Orders.receiptHtml(order, "<b>1</b>"), Orders.kitchenHtml(order, "<b>1</b>")]) {
+            verify(html.indexOf("&lt;b&gt;Pizza&lt;/b&gt;") > 0, html)
+            verify(html.indexOf("&lt;b&gt;2&lt;/b&gt;") > 0, html)
+            verify(html.indexOf("&lt;b&gt;1&lt;/b&gt;") > 0, html)
+            verify(html.indexOf("&lt;b&gt;big&lt;/b&gt;") > 0, html)
+            verify(html.indexOf("&lt;u&gt;3&lt;/u&gt;") > 0, html)
+            verify(html.indexOf("&lt;b&gt;13:00&lt;/b&gt;") > 0, html)
+            for (const raw of ["<b>Pizza", "<b>2</b>×", "<b>1</b>", "<b>big", "<u>", "<i>", "<b>13:00", "<0550>"])
+                verify(html.indexOf(raw) < 0, raw)
+        }
+        const receipt = Orders.receiptHtml(order, "1")
+        verify(receipt.indexOf("<b>&lt;b&gt;Ali&lt;/b&gt; &amp; co</b>") > 0, receipt)
+        verify(receipt.indexOf(" · &lt;i&gt;Amina&lt;/i&gt;</p>") > 0, receipt)
+        verify(Orders.kitchenHtml(order, "1").indexOf("<b>&lt;b&gt;Ali&lt;/b&gt;</b>") > 0)
+    }
+
+    function test_ticketWithoutCreatedAtPrintsNow() {
+        I18n.setLang("en")
+        const before = I18n.dateTime(Date.now())
+        const order = { items: [], totalPrice: 0 }
+        const receipt = Orders.receiptHtml(order, "#TEST")
+        const kitchen = Orders.kitchenHtml(order, "#TEST")
+        const after = I18n.dateTime(Date.now())
+        for (const html of [receipt, kitchen]) {
+            verify(html.indexOf(lrm + before + lrm + "<br>") > 0 || html.indexOf(lrm + after + lrm + "<br>") > 0, html)
+            verify(html.indexOf("Online") > 0)      // no source reads as a website order
+            verify(html.indexOf("Ref.") < 0)        // no id: no reference line
+        }
+        verify(receipt.indexOf("<b>0 DA</b>") > 0)
+    }
+
+    function test_pickupOrderHidesItsAddress() {
+        I18n.setLang("en")
+        const order = { source: "phone", type: "pickup", address: "Rue 1", customerPhone: "0550", items: [],
+                        createdAt: "2025-03-14T11:05:00.000Z" }
+        const receipt = Orders.receiptHtml(order, "1")
+        verify(receipt.indexOf("Rue 1") < 0)
+        verify(receipt.indexOf("<hr><p align='left'>" + lrm + "0550" + lrm + "</p>") > 0, receipt)
+    }
 }

@@ -1,0 +1,275 @@
+// Counter orders made on this PC through Orders, against the local store server: their receipts
+// and numbers online and offline, what survives a restart of the program before the server takes
+// them, and a later step on such an order. Each run of the program is a new engine over the same
+// settings and data folders.
+#include "outbox.h"
+#include "program.h"
+#include "session.h"
+#include "testfiles.h"
+#include "testserver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+// What the point of sale hands over for two large pizzas with a sauce and an extra.
+const QString kBody = QStringLiteral(
+    "{ source: 'counter', lang: 'en', items: [{ menuItemId: 'm-01', size: 'L', quantity: 2, sauces: ['Harissa'],"
+    " extras: ['Fromage'], notes: '' }] }");
+const QString kPreview = QStringLiteral(
+    "{ source: 'counter', type: 'pickup', createdBy: 'Karim', totalPrice: 2100, items: [{ itemName: 'Pizza Margherita',"
+    " price: 1050, quantity: 2, customNotes: 'L | Harissa | Fromage (+100 DA)' }] }");
+
+QString pdfFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Zanvo PDF");
+}
+
+// The tickets printed so far, by file name.
+QStringList printed()
+{
+    QStringList names;
+    for (const QString &file : filesUnder(pdfFolder()))
+        names << QFileInfo(file).fileName();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class CounterOrdersTest : public QObject
+{
+    Q_OBJECT
+
+    TestServer m_server;
+    Program m_program;
+
+    // Starts the program on the saved session and waits until it is signed in.
+    bool start()
+    {
+        QSettings().setValue("ui/lang", "en");
+        if (!m_program.start(m_server.baseUrl()))
+            return false;
+        eval(QStringLiteral("Orders.running")); // the model listens to the queue from here on
+        return QTest::qWaitFor([this] { return m_program.session()->state() == Session::LoggedIn; }, 10000);
+    }
+
+    QVariant eval(const QString &expression) const { return m_program.eval(expression); }
+    Outbox *outbox() const { return m_program.session()->outbox(); }
+
+    QString createCounterOrder()
+    {
+        return eval(QStringLiteral("Orders.createCounterOrder(%1, %2)").arg(kBody, kPreview)).toString();
+    }
+
+    bool goOffline()
+    {
+        if (!m_server.command(QStringLiteral("offline")))
+            return false;
+        const bool refused = QTest::qWaitFor(
+            [this] {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, quint16(m_server.port()));
+                return !probe.waitForConnected(500);
+            },
+            5000);
+        if (!refused)
+            return false;
+        // The session learns it from an answer that does not come.
+        QMetaObject::invokeMethod(m_program.session(), "refreshStore");
+        return QTest::qWaitFor([this] { return m_program.session()->offline(); }, 10000);
+    }
+
+    bool sendAll()
+    {
+        outbox()->syncNow();
+        return QTest::qWaitFor([this] { return outbox()->pendingCount() == 0; }, 15000);
+    }
+
+    QJsonObject serverOrder(const QString &id)
+    {
+        for (const QJsonValue &order : m_server.state().value(QStringLiteral("orders")).toArray()) {
+            if (order.toObject().value(QStringLiteral("_id")).toString() == id)
+                return order.toObject();
+        }
+        return {};
+    }
+
+    // The server id of the newest counter order the server holds.
+    QJsonObject newestServerOrder()
+    {
+        const QJsonArray orders = m_server.state().value(QStringLiteral("orders")).toArray();
+        return orders.isEmpty() ? QJsonObject() : orders.last().toObject();
+    }
+
+    QString displayNo(const QString &serverId) const
+    {
+        return eval(QStringLiteral("Orders.displayNo({ _id: '%1', dailyNo: 99 })").arg(serverId)).toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Program::setUpApplication();
+        QVERIFY(m_server.start());
+    }
+
+    void init()
+    {
+        QVERIFY(m_server.command(QStringLiteral("online")));
+        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(QStringLiteral("en"))}}));
+        Program::forgetEverything();
+        QDir(pdfFolder()).removeRecursively();
+        QSettings().setValue("prefs/receiptPrinter", "pdf");
+        QSettings().setValue("prefs/autoPrint", true);
+        QVERIFY(Program::saveOwnerSession(m_server));
+    }
+
+    void cleanup() { m_program.stop(); }
+
+    // Online: nothing prints until the server has the order, then its receipt with the server's
+    // number; no alias.
+    void madeOnline()
+    {
+        QVERIFY(start());
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/orders/counter"}, {"ms", 1000}}));
+        const QString tempId = createCounterOrder();
+        QVERIFY(tempId.startsWith(QStringLiteral("local-")));
+        QVERIFY(eval(QStringLiteral("Orders.printOnCreate['%1'] === true").arg(tempId)).toBool());
+        QCOMPARE(printed(), QStringList());
+        QVERIFY(sendAll());
+        const QJsonObject order = newestServerOrder();
+        const QString number = QString::number(order.value(QStringLiteral("dailyNo")).toInt());
+        QTRY_COMPARE(printed(), QStringList{QStringLiteral("receipt-No") + number + QStringLiteral(".pdf")});
+        QVERIFY(eval(QStringLiteral("Orders.has(Orders.ownIds, '%1')").arg(order.value("_id").toString())).toBool());
+        QVERIFY(!eval(QStringLiteral("Orders.has(Orders.printOnCreate, '%1')").arg(tempId)).toBool());
+        QCOMPARE(eval(QStringLiteral("Object.keys(Orders.aliases).length")).toInt(), 0);
+    }
+
+    // Offline: the receipt prints at once with the "L-" number the customer keeps, on this PC, once
+    // the server has the order; nothing more prints.
+    void madeOffline_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("same run") << false;
+        QTest::newRow("restarted before the server took it") << true;
+    }
+
+    void madeOffline()
+    {
+        QFETCH(bool, restart);
+        QVERIFY(start());
+        QVERIFY(goOffline());
+        const QString tempId = createCounterOrder();
+        QVERIFY(tempId.startsWith(QStringLiteral("local-")));
+        const QString number = QStringLiteral("L-") + tempId.right(4).toUpper();
+        QCOMPARE(printed(), QStringList{QStringLiteral("receipt-") + number + QStringLiteral(".pdf")});
+        QVERIFY(eval(QStringLiteral("Orders.has(Orders.madeOffline, '%1')").arg(tempId)).toBool());
+        if (restart) {
+            m_program.stop();
+            QVERIFY(m_server.command(QStringLiteral("online")));
+            QVERIFY(start());
+        } else {
+            QVERIFY(m_server.command(QStringLiteral("online")));
+        }
+        QVERIFY(sendAll());
+        const QString serverId = newestServerOrder().value(QStringLiteral("_id")).toString();
+        QVERIFY(!serverId.isEmpty());
+        QTRY_COMPARE(displayNo(serverId), number);
+        QCOMPARE(printed().size(), 1);
+        QVERIFY(!eval(QStringLiteral("Orders.has(Orders.madeOffline, '%1')").arg(tempId)).toBool());
+    }
+
+    // Made online, the program restarted before the server took it: one receipt, with the server's
+    // number, and no alias.
+    void madeOnlineRestarted()
+    {
+        QVERIFY(start());
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/counter"}, {"status", 503},
+                                                         {"message", "Server error, please try again"}}));
+        const QString tempId = createCounterOrder();
+        QVERIFY(!tempId.isEmpty());
+        QTRY_COMPARE(outbox()->pending().value(0).toMap().value("attempts").toInt(), 1);
+        m_program.stop();
+
+        QVERIFY(start());
+        QVERIFY(eval(QStringLiteral("Orders.has(Orders.printOnCreate, '%1')").arg(tempId)).toBool());
+        QVERIFY(sendAll());
+        const QJsonObject order = newestServerOrder();
+        const QString number = QString::number(order.value(QStringLiteral("dailyNo")).toInt());
+        QTRY_COMPARE(printed(), QStringList{QStringLiteral("receipt-No") + number + QStringLiteral(".pdf")});
+        QCOMPARE(eval(QStringLiteral("Object.keys(Orders.aliases).length")).toInt(), 0);
+    }
+
+    // Autoprint off: no receipt either way.
+    void noAutoPrint()
+    {
+        QSettings().setValue("prefs/autoPrint", false);
+        QVERIFY(start());
+        QVERIFY(!createCounterOrder().isEmpty());
+        QVERIFY(sendAll());
+        QVERIFY(goOffline());
+        QVERIFY(!createCounterOrder().isEmpty());
+        QTest::qWait(200);
+        QCOMPARE(printed(), QStringList());
+    }
+
+    // A step back on a local order the server has taken since goes to the server's order.
+    void undoAfterTheServerTookTheOrder()
+    {
+        QVERIFY(start());
+        QVERIFY(goOffline());
+        const QString tempId = createCounterOrder();
+        const QString local = QStringLiteral("Orders.active.filter(o => o._id === '%1')[0]").arg(tempId);
+        QVERIFY(eval(local + QStringLiteral(".local")).toBool());
+        // The record as the undo bar keeps it.
+        const QString held = eval(QStringLiteral("JSON.stringify(%1)").arg(local)).toString();
+        eval(QStringLiteral("Orders.setStatus(%1, 'Preparing')").arg(held));
+        QCOMPARE(eval(local + QStringLiteral(".status")).toString(), QStringLiteral("Preparing"));
+        QVERIFY(m_server.command(QStringLiteral("online")));
+        QVERIFY(sendAll());
+        const QString serverId = newestServerOrder().value(QStringLiteral("_id")).toString();
+        QCOMPARE(serverOrder(serverId).value(QStringLiteral("status")).toString(), QStringLiteral("Preparing"));
+
+        eval(QStringLiteral("Orders.undoStep(%1, 'Pending', 'Preparing')").arg(held));
+        const QString path = outbox()->pending().value(0).toMap().value(QStringLiteral("path")).toString();
+        QCOMPARE(path, QStringLiteral("/api/orders/") + serverId + QStringLiteral("/status"));
+        QVERIFY(sendAll());
+        QCOMPARE(outbox()->failedCount(), 0);
+        QCOMPARE(serverOrder(serverId).value(QStringLiteral("status")).toString(), QStringLiteral("Pending"));
+    }
+
+    // A step from "Completed" back on such an order keeps its copy under the server's id.
+    void undoOfCompletedAfterTheServerTookTheOrder()
+    {
+        QVERIFY(start());
+        QVERIFY(goOffline());
+        const QString tempId = createCounterOrder();
+        const QString held =
+            eval(QStringLiteral("JSON.stringify(Orders.active.filter(o => o._id === '%1')[0])").arg(tempId)).toString();
+        QVERIFY(held.contains(tempId));
+        QVERIFY(m_server.command(QStringLiteral("online")));
+        QVERIFY(sendAll());
+        const QString serverId = newestServerOrder().value(QStringLiteral("_id")).toString();
+        QVERIFY(m_server.command(QStringLiteral("status"), {{"id", serverId}, {"status", "Completed"}}));
+
+        eval(QStringLiteral("Orders.undoStep(%1, 'Ready', 'Completed')").arg(held));
+        const QVariantMap copy = eval(QStringLiteral("Orders.recalled['%1'].order").arg(serverId)).toMap();
+        QCOMPARE(copy.value(QStringLiteral("_id")).toString(), serverId);
+        QCOMPARE(copy.value(QStringLiteral("status")).toString(), QStringLiteral("Ready"));
+        QVERIFY(!copy.contains(QStringLiteral("local")));
+        QVERIFY(sendAll());
+        QCOMPARE(outbox()->failedCount(), 0);
+        QCOMPARE(serverOrder(serverId).value(QStringLiteral("status")).toString(), QStringLiteral("Ready"));
+    }
+};
+
+QTEST_MAIN(CounterOrdersTest)
+
+#include "tst_counterorders.moc"
