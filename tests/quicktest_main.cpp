@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -157,8 +158,20 @@ public:
 
     void setServer(TestServer *server) { m_server = server; }
 
+    // Every "tel", "http" and "https" link the program handed to the system, oldest first: the
+    // runner takes them in place of a browser or a dialler.
+    Q_INVOKABLE QStringList openedLinks() const { return m_links; }
+    Q_INVOKABLE void clearLinks() { m_links.clear(); }
+
+    // Where a test saves its screenshots for a look (ZANVO_SHOT_DIR); empty when none is asked for.
+    Q_INVOKABLE QString shotDir() const { return qEnvironmentVariable("ZANVO_SHOT_DIR"); }
+
+public slots:
+    void openLink(const QUrl &url) { m_links.append(url.toString(QUrl::FullyEncoded)); }
+
 private:
     TestServer *m_server = nullptr;
+    QStringList m_links;
 };
 
 class Setup : public QObject
@@ -185,7 +198,15 @@ public slots:
         engine->addImageProvider(QStringLiteral("icon"), new IconProvider);
         engine->setNetworkAccessManagerFactory(&m_networkFactory);
         engine->rootContext()->setContextProperty(QStringLiteral("networkLog"), NetworkLog::instance());
+        for (const auto *scheme : {"tel", "http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_system, "openLink");
         qmlRegisterSingletonInstance("ZanvoTest", 1, 0, "TestSystem", &m_system);
+    }
+
+    void cleanupTestCase()
+    {
+        for (const auto *scheme : {"tel", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
 
 private:

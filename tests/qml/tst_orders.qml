@@ -93,6 +93,7 @@ TestCase {
         Orders.kitchenViews = 0
         Orders.kitchenOnlyViews = 0
         Orders.ownIds = ({})
+        Orders.refreshSoon.stop()   // an early refresh of the last test's accepted change must not poll here
         verify(TestSystem.mock("online"))
         root.seed()
         TestSystem.resetCounts()

@@ -4,13 +4,50 @@ import QtQuick.Layouts
 import Zanvo
 
 // One page holding every shared component, for looking at them in both palettes and layouts.
-// `scene` picks what floats above the page: "page" (toast and undo bar), "dialog" or "combo".
+// `scene` picks what floats above the page: "page" (toast and undo bar), "dialog" or "combo";
+// "cards" covers it with one order card of each kind.
 ApplicationWindow {
     id: root
 
     property string scene: "page"
     property string customerName: "Karim <b>B.</b>"
     property int paperWidth: 58
+    // One order of each kind the order card knows, for the "cards" scene.
+    readonly property var sampleOrders: [
+        { _id: "665f1a2b3c4d5e6f7a8b9c01", status: "Pending", type: "delivery", dailyNo: 23,
+          customerName: root.customerName, customerPhone: "0661 21 00 00",
+          address: "12 Rue Larbi Ben M'hidi, 3rd floor, Oran", location: { lat: 35.6971, lng: -0.6308 },
+          createdAt: "2026-03-04T11:42:00.000Z", deliveryFee: 200, totalPrice: 2150,
+          items: [{ itemName: "Pizza 4 fromages", price: 900, quantity: 2, customNotes: "Sans olives | Bien cuite" },
+                  { itemName: "كسكسي باللحم", price: 150, quantity: 1, customNotes: "" }] },
+        { _id: "665f1a2b3c4d5e6f7a8b9c02", source: "online", status: "Preparing", type: "pickup", dailyNo: 24,
+          customerName: "Yasmine", customerPhone: "0770 45 12 98", confirmedAt: "2026-03-04T11:40:00.000Z",
+          confirmedBy: "Amina", pickupTime: "12:30", createdAt: "2026-03-04T11:35:00.000Z", totalPrice: 1200,
+          items: [{ itemName: "Tacos poulet XL", price: 600, quantity: 2, customNotes: "" }] },
+        { _id: "665f1a2b3c4d5e6f7a8b9c03", source: "counter", status: "Ready", table: "4", type: "delivery",
+          address: "Cité 200 logements, bloc B", createdBy: "Sofiane Benali", dailyNo: 25,
+          createdAt: "2026-03-04T11:20:00.000Z", totalPrice: 1350,
+          items: [{ itemName: "Chawarma", price: 450, quantity: 3, customNotes: " | Harissa" }] },
+        { _id: "665f1a2b3c4d5e6f7a8b9c04", source: "phone", status: "Pending", type: "delivery",
+          customerName: "Karim", customerPhone: "0550 12 34 56", address: "Hai Es Salam, près de la poste",
+          location: { lat: 0, lng: 3.05 }, createdAt: "2026-03-04T11:10:00.000Z", deliveryFee: 150,
+          totalPrice: 850, items: [{ itemName: "Burger maison", price: 700, quantity: 1, customNotes: "" }] },
+        { _id: "665f1a2b3c4d5e6f7a8b9c05", source: "counter", status: "Preparing", type: "pickup",
+          address: "Never shown for a pickup", createdBy: "Amina", createdAt: "2026-03-04T11:05:00.000Z",
+          totalPrice: 300, unsynced: true, items: [{ itemName: "Thé à la menthe", price: 100, quantity: 3 }] },
+        { _id: "local-0a1b2c3d4e5f4a3f", source: "counter", status: "Pending", type: "pickup", local: true,
+          customerName: "Nadia", createdBy: "Amina", createdAt: "2026-03-04T11:01:00.000Z", totalPrice: 500,
+          items: [{ itemName: "Crêpe nutella", price: 250, quantity: 2, customNotes: "" }] },
+        { _id: "665f1a2b3c4d5e6f7a8b9c07", source: "online", status: "Completed", type: "pickup", dailyNo: 12,
+          customerName: "Walid", customerPhone: "0661 00 11 22", confirmedAt: "2026-03-03T19:02:00.000Z",
+          createdAt: "2026-03-03T19:00:00.000Z", totalPrice: 1800,
+          items: [{ itemName: "Pizza margherita", price: 900, quantity: 2, customNotes: "" }] },
+        { _id: "665f1a2b3c4d5e6f7a8b9c08", source: "kiosk", status: "Cancelled", type: "pickup",
+          createdAt: "2026-03-03T18:30:00.000Z", totalPrice: 450,
+          items: [{ itemName: "Salade césar", price: 450, quantity: 1, customNotes: "" }] },
+        { _id: "665f1a2b3c4d5e6f7a8b9c09", status: "Pending", type: "pickup", dailyNo: 26,
+          customerName: "Client sans téléphone", createdAt: "2026-03-04T11:50:00.000Z", totalPrice: 0, items: [] }
+    ]
 
     function setLook(mode, lang) {
         Theme.mode = mode
@@ -23,14 +60,14 @@ ApplicationWindow {
                         true, null)
         } else if (root.scene === "combo") {
             combo.popup.open()
-        } else {
+        } else if (root.scene === "page") {
             Notify.undo(I18n.t("undo.moved").arg("27").arg(I18n.status("Ready")), () => {})
             Notify.info(I18n.t("orders.confirmedToast").arg("27"))
         }
     }
 
     width: 1180
-    height: 900
+    height: root.scene === "cards" ? 1500 : 900
     visible: true
     color: Theme.pageBg
     font.family: Theme.fontFamily
@@ -244,6 +281,47 @@ ApplicationWindow {
 
         Toast {}
         UndoToast {}
+    }
+
+    // Every kind of order card, three columns wide, over the page.
+    Rectangle {
+        anchors.fill: parent
+        visible: root.scene === "cards"
+        color: Theme.pageBg
+        LayoutMirroring.enabled: I18n.rtl
+        LayoutMirroring.childrenInherit: true
+
+        Row {
+            x: Theme.pagePadding
+            y: Theme.pagePadding
+            spacing: 16
+
+            Repeater {
+                model: 3
+
+                Column {
+                    id: cardColumn
+
+                    required property int index
+
+                    spacing: 16
+
+                    Repeater {
+                        model: root.sampleOrders.filter((order, i) => i % 3 === cardColumn.index)
+
+                        OrderCard {
+                            required property var modelData
+                            required property int index
+
+                            width: 360
+                            order: modelData
+                            canAdvance: !(cardColumn.index === 2 && index === 2)
+                            busy: cardColumn.index === 1 && index === 0
+                        }
+                    }
+                }
+            }
+        }
     }
 
     ConfirmDialog {

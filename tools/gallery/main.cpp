@@ -1,5 +1,6 @@
 // Renders the gallery of shared components to PNG files, in the light and dark palettes and in
-// English and Arabic, with a toast and undo bar, an open dialog and an open drop-down list.
+// English and Arabic, with a toast and undo bar, an open dialog, an open drop-down list, and one
+// order card of each kind.
 //
 //     zanvo-gallery <output folder>
 //
@@ -53,7 +54,7 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     int written = 0;
-    for (const char *scene : {"page", "dialog", "combo"}) {
+    for (const char *scene : {"page", "dialog", "combo", "cards"}) {
         for (const char *mode : {"light", "dark"}) {
             for (const char *lang : {"en", "ar"}) {
                 QQmlApplicationEngine engine;
@@ -77,5 +78,5 @@ int main(int argc, char **argv)
             }
         }
     }
-    return written == 12 ? 0 : 1;
+    return written == 16 ? 0 : 1;
 }

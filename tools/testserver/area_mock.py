@@ -12,7 +12,8 @@ GET  /_mock/log      every request so far (method, path, query, headers, body, j
 POST /_mock/log/clear
 POST /_mock/reset    {"seed"?}        back to the seed fixture (or the given seed object)
 GET  /_mock/state    the whole in-memory data, for assertions
-POST /_mock/store    {key: value, ...}  sets keys of the store map (e.g. {"suspended": true})
+POST /_mock/store    {key: value, ...}  sets keys of the store map (e.g. {"suspended": true}); a key
+                     given null is removed
 POST /_mock/update   the update list and files to serve (area_update)
 POST /_mock/web      a new website order waiting for its phone call (empty body)
 POST /_mock/confirm  the newest website order waiting for its call, confirmed by phone as from another PC
@@ -76,7 +77,12 @@ def register(router, server):
     def set_store(req, _):
         body = req.json if isinstance(req.json, dict) else {}
         with state.lock:
-            state.data["store"].update(body)
+            store = state.data["store"]
+            for key, value in body.items():
+                if value is None:
+                    store.pop(key, None)
+                else:
+                    store[key] = value
         return Reply(200, {"ok": True})
 
     def web_order(req, _):

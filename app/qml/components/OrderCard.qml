@@ -1,0 +1,554 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Zanvo
+
+// One order on the orders board. It holds no state and changes nothing: every piece is a binding
+// on the order, the three flags, Orders, I18n and Theme; its buttons emit signals that the board
+// carries out, apart from the two links it hands to the system (a call and a map search).
+//
+// Wrapped texts take their width from `textWidth`, that is from the width the board gives the
+// card, and the item lines are anchored items, so the card's height is known before the board's
+// layout runs. The meta row is one eliding row, never a wrapping flow.
+Card {
+    id: root
+
+    required property var order
+    property bool canCancel: true
+    property bool canAdvance: true
+    property bool busy: false
+
+    signal advance()
+    signal cancel()
+    signal confirmCall()
+
+    readonly property string status: root.order && root.order.status ? String(root.order.status) : ""
+    readonly property string next: Orders.nextStatus[root.status] ?? ""
+    readonly property bool closed: root.status === "Completed" || root.status === "Cancelled"
+    readonly property bool delivery: root.order?.type === "delivery"
+    readonly property var sourceIcons: ({ online: "globe", counter: "store", phone: "phone" })
+    readonly property bool needsCall: Orders.needsConfirm(root.order)
+    readonly property real textWidth: Math.max(0, root.width - 36)
+
+    readonly property string source: root.text(root.order?.source) || "online"
+    readonly property string name: root.text(root.order?.customerName)
+    readonly property string phone: root.text(root.order?.customerPhone)
+    readonly property string address: root.text(root.order?.address)
+    readonly property bool hasTable: root.text(root.order?.table) !== ""
+    readonly property bool showsAddress: root.delivery && root.address !== ""
+    readonly property bool showsMap: root.mapLink !== ""
+
+    // The dialler gets the digits alone, with a leading "+" when the number has one: nothing the
+    // customer typed can add a parameter to the link.
+    readonly property string callLink: {
+        const trimmed = root.phone.trim()
+        return "tel:" + (trimmed.startsWith("+") ? "+" : "") + trimmed.replace(/[^0-9]/g, "")
+    }
+    // Only a finite latitude and longitude (latitude not 0) make a map search, written as numbers.
+    readonly property string mapLink: {
+        const location = root.order?.location
+        const lat = location ? location.lat : undefined
+        const lng = location ? location.lng : undefined
+        if (typeof lat !== "number" || typeof lng !== "number" || !isFinite(lat) || !isFinite(lng) || lat === 0)
+            return ""
+        return "https://maps.google.com/maps?q=" + encodeURIComponent(String(lat) + "," + String(lng))
+    }
+
+    function text(value) {
+        return value === undefined || value === null ? "" : String(value)
+    }
+
+    implicitWidth: 330
+    implicitHeight: content.implicitHeight + 36
+    border.color: hover.hovered ? Theme.borderStrong : Theme.border
+
+    HoverHandler {
+        id: hover
+    }
+
+    // The accent edge of an order that waits to be started.
+    Rectangle {
+        objectName: "accentEdge"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.topMargin: 14
+        anchors.bottomMargin: 14
+        visible: root.status === "Pending"
+        width: 3
+        radius: 2
+        color: Theme.accent
+    }
+
+    Column {
+        id: content
+
+        x: 18
+        y: 18
+        width: root.textWidth
+        spacing: 12
+
+        // The header: number, reference, time (taking the free width), the not-sent pill and the
+        // badge. On a narrow card the reference gives way first, then the pill's text, then the time.
+        RowLayout {
+            id: header
+
+            readonly property bool pillShown: !!root.order?.local || !!root.order?.unsynced
+            readonly property real room: root.textWidth - orderNo.implicitWidth - badge.implicitWidth
+                                         - 8 * ((orderRef.visible ? 1 : 0) + (header.pillShown ? 1 : 0) + 2)
+            readonly property real pillWidth: Math.min(notSentIcon.width + 4 + notSentText.implicitWidth + 14,
+                                                       Math.max(notSentIcon.width + 14,
+                                                                header.room - orderTime.implicitWidth))
+
+            width: parent.width
+            spacing: 8
+
+            Label {
+                id: orderNo
+
+                objectName: "orderNo"
+                text: Orders.displayNo(root.order)
+                color: Theme.text
+                font.pixelSize: Theme.fontLg
+                font.weight: Font.Bold
+            }
+            Label {
+                id: orderRef
+
+                objectName: "orderRef"
+                Layout.preferredWidth: Math.min(implicitWidth, Math.max(0, header.room - orderTime.implicitWidth
+                                                                        - (header.pillShown ? header.pillWidth : 0)))
+                elide: Text.ElideRight
+                visible: text !== ""
+                text: Orders.refNo(root.order)
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontXs
+            }
+            Label {
+                id: orderTime
+
+                objectName: "orderTime"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                elide: Text.ElideRight
+                text: root.closed ? I18n.dateTime(root.order?.createdAt) : I18n.time(root.order?.createdAt)
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontSm
+            }
+            Rectangle {
+                objectName: "notSent"
+                visible: header.pillShown
+                Layout.preferredWidth: header.pillWidth
+                implicitHeight: 22
+                radius: 11
+                color: Theme.subtleBg
+
+                Icon {
+                    id: notSentIcon
+
+                    anchors.left: parent.left
+                    anchors.leftMargin: 7
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "cloud-off"
+                    size: 13
+                    color: Theme.textSecondary
+                }
+                Label {
+                    id: notSentText
+
+                    anchors.left: notSentIcon.right
+                    anchors.leftMargin: 4
+                    anchors.right: parent.right
+                    anchors.rightMargin: 7
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: I18n.t("sync.notSynced")
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.fontXs
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                }
+            }
+            StatusBadge {
+                id: badge
+
+                objectName: "statusBadge"
+                status: root.status
+            }
+        }
+
+        // One row whose labels elide; the author, or an empty filler, takes what is left.
+        RowLayout {
+            objectName: "metaRow"
+            width: parent.width
+            spacing: 14
+
+            Meta {
+                objectName: "metaSource"
+                iconName: root.sourceIcons[root.source] ?? "globe"
+                label: I18n.source(root.source)
+            }
+            Meta {
+                objectName: "metaPlace"
+                iconName: root.hasTable ? "utensils" : root.delivery ? "bike" : "shopping-bag"
+                label: root.hasTable ? I18n.t("orders.table").arg(root.text(root.order.table))
+                                     : I18n.t("type." + (root.text(root.order?.type) || "pickup"))
+            }
+            Meta {
+                objectName: "metaPickup"
+                visible: root.text(root.order?.pickupTime) !== ""
+                iconName: "clock"
+                label: root.text(root.order?.pickupTime)
+            }
+            Meta {
+                objectName: "metaAuthor"
+                Layout.maximumWidth: Infinity
+                visible: root.text(root.order?.createdBy) !== ""
+                iconName: "user"
+                label: I18n.t("orders.by").arg(root.text(root.order?.createdBy))
+            }
+            Item {
+                Layout.fillWidth: true
+                visible: root.text(root.order?.createdBy) === ""
+            }
+        }
+
+        Column {
+            objectName: "customerBlock"
+            width: parent.width
+            visible: root.name !== "" || root.phone !== "" || root.showsAddress
+            spacing: 6
+
+            Row {
+                visible: root.name !== "" || root.phone !== ""
+                spacing: 8
+
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "user"
+                    size: 15
+                    color: Theme.mutedText
+                }
+                Label {
+                    objectName: "customer"
+                    width: root.textWidth - 23
+                    text: root.name !== "" && root.phone !== "" ? root.name + "  ·  " + root.phone : root.name + root.phone
+                    color: Theme.text
+                    font.pixelSize: Theme.fontBase
+                    font.weight: Font.Medium
+                    elide: Text.ElideRight
+                }
+            }
+
+            Row {
+                visible: root.showsAddress
+                spacing: 8
+
+                Icon {
+                    y: 2
+                    name: "map-pin"
+                    size: 15
+                    color: Theme.mutedText
+                }
+                Label {
+                    objectName: "address"
+                    width: root.textWidth - 23 - (root.showsMap ? mapButton.implicitWidth + 8 : 0)
+                    text: root.address
+                    color: Theme.text
+                    font.pixelSize: Theme.fontSm
+                    wrapMode: Text.Wrap
+                }
+                AppButton {
+                    id: mapButton
+
+                    objectName: "mapButton"
+                    visible: root.showsMap
+                    variant: "ghost"
+                    size: "sm"
+                    iconName: "external-link"
+                    text: I18n.t("orders.map")
+                    onClicked: Qt.openUrlExternally(root.mapLink)
+                }
+            }
+        }
+
+        // A website order that still waits for its phone call.
+        Rectangle {
+            objectName: "callBox"
+            visible: root.needsCall
+            width: parent.width
+            height: callColumn.implicitHeight + 24
+            radius: 10
+            color: Theme.warnBg
+            border.width: 1
+            border.color: Theme.warnText
+
+            Column {
+                id: callColumn
+
+                x: 12
+                y: 12
+                width: parent.width - 24
+                spacing: 8
+
+                Row {
+                    spacing: 8
+
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "phone"
+                        size: 16
+                        color: Theme.warnText
+                    }
+                    Label {
+                        width: callColumn.width - 24
+                        text: I18n.t("orders.callToConfirm")
+                        color: Theme.warnText
+                        font.pixelSize: Theme.fontSm
+                        font.weight: Font.Bold
+                        elide: Text.ElideRight
+                    }
+                }
+                Label {
+                    objectName: "callPhone"
+                    width: callColumn.width
+                    LayoutMirroring.enabled: false
+                    text: root.phone
+                    color: Theme.text
+                    font.pixelSize: Theme.fontXl
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                }
+                Row {
+                    spacing: 8
+
+                    AppButton {
+                        id: callButton
+
+                        objectName: "callButton"
+                        size: "sm"
+                        variant: "secondary"
+                        iconName: "phone"
+                        text: I18n.t("orders.call")
+                        onClicked: Qt.openUrlExternally(root.callLink)
+                    }
+                    AppButton {
+                        objectName: "confirmButton"
+                        width: callColumn.width - callButton.width - 8
+                        visible: root.canAdvance
+                        enabled: !root.busy
+                        size: "sm"
+                        variant: "primary"
+                        iconName: "check"
+                        text: I18n.t("orders.confirmedByPhone")
+                        onClicked: root.confirmCall()
+                    }
+                }
+            }
+        }
+
+        Row {
+            objectName: "confirmedLine"
+            visible: root.text(root.order?.confirmedAt) !== ""
+            spacing: 6
+
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "circle-check"
+                size: 14
+                color: Theme.success
+            }
+            Label {
+                objectName: "confirmedText"
+                width: Math.min(implicitWidth, root.textWidth - 20)
+                text: I18n.t("orders.confirmed") + (root.text(root.order?.confirmedBy) !== ""
+                                                    ? " · " + root.text(root.order.confirmedBy) : "")
+                color: Theme.success
+                font.pixelSize: Theme.fontSm
+                elide: Text.ElideRight
+            }
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Theme.border
+        }
+
+        Repeater {
+            objectName: "itemLines"
+            model: Array.isArray(root.order?.items) ? root.order.items : []
+
+            delegate: Item {
+                id: line
+
+                objectName: "itemLine"
+                required property var modelData
+                readonly property var notes: {
+                    const text = root.text(line.modelData?.customNotes)
+                    return text === "" ? [] : text.split(" | ")
+                }
+
+                width: root.textWidth
+                height: Math.max(quantity.implicitHeight, amount.implicitHeight, texts.implicitHeight)
+
+                Label {
+                    id: quantity
+
+                    objectName: "quantity"
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    width: 24
+                    text: root.text(line.modelData?.quantity) + "×"
+                    color: Theme.accentText
+                    font.pixelSize: Theme.fontBase
+                    font.weight: Font.Bold
+                }
+                Label {
+                    id: amount
+
+                    objectName: "amount"
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    text: I18n.money((Number(line.modelData?.price) || 0) * (Number(line.modelData?.quantity) || 0))
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.fontSm
+                }
+                Column {
+                    id: texts
+
+                    objectName: "itemTexts"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 34
+                    anchors.top: parent.top
+                    width: Math.max(40, root.textWidth - 24 - 20 - amount.implicitWidth)
+                    spacing: 2
+
+                    Label {
+                        width: parent.width
+                        text: root.text(line.modelData?.itemName)
+                        color: Theme.text
+                        font.pixelSize: Theme.fontBase
+                        font.weight: Font.Medium
+                        wrapMode: Text.Wrap
+                    }
+                    Repeater {
+                        model: line.notes
+
+                        delegate: Label {
+                            required property string modelData
+
+                            width: texts.width
+                            text: modelData
+                            color: Theme.mutedText
+                            font.pixelSize: Theme.fontXs + 1
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            objectName: "feeRow"
+            width: parent.width
+            visible: (Number(root.order?.deliveryFee) || 0) > 0
+
+            Label {
+                Layout.fillWidth: true
+                text: I18n.t("orders.deliveryFee")
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontSm
+                elide: Text.ElideRight
+            }
+            Label {
+                text: I18n.money(Number(root.order?.deliveryFee) || 0)
+                color: Theme.textSecondary
+                font.pixelSize: Theme.fontSm
+            }
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Theme.border
+        }
+
+        RowLayout {
+            width: parent.width
+
+            Label {
+                Layout.fillWidth: true
+                text: I18n.t("common.total")
+                color: Theme.textSecondary
+                font.pixelSize: Theme.fontBase
+                font.weight: Font.Medium
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "total"
+                text: I18n.money(Number(root.order?.totalPrice) || 0)
+                color: Theme.text
+                font.pixelSize: Theme.fontLg
+                font.weight: Font.Bold
+            }
+        }
+
+        RowLayout {
+            objectName: "actions"
+            width: parent.width
+            visible: !root.closed && ((root.next !== "" && root.canAdvance) || root.canCancel)
+            spacing: 8
+
+            AppButton {
+                objectName: "stepButton"
+                Layout.fillWidth: true
+                visible: root.next !== "" && root.canAdvance && !root.needsCall
+                enabled: !root.busy
+                variant: "primary"
+                iconName: root.next === "Completed" ? "check" : "arrow-right"
+                text: I18n.t("orders.next." + root.status)
+                onClicked: root.advance()
+            }
+            Item {
+                Layout.fillWidth: true
+                visible: !(root.next !== "" && root.canAdvance && !root.needsCall)
+            }
+            AppButton {
+                objectName: "cancelButton"
+                visible: root.canCancel
+                enabled: !root.busy
+                variant: "dangerGhost"
+                text: I18n.t("common.cancel")
+                onClicked: root.cancel()
+            }
+        }
+    }
+
+    // An entry of the meta row: an icon and a one-line label cut at the end when the row is short.
+    component Meta: RowLayout {
+        id: meta
+
+        property string iconName: ""
+        property string label: ""
+
+        // Up to its natural width, and less (its label cut) when the row is short; the author's
+        // entry takes the rest of the row.
+        Layout.fillWidth: true
+        Layout.maximumWidth: meta.implicitWidth
+        spacing: 5
+
+        Icon {
+            name: meta.iconName
+            size: 14
+            color: Theme.mutedText
+        }
+        Label {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            text: meta.label
+            color: Theme.textSecondary
+            font.pixelSize: Theme.fontSm
+            elide: Text.ElideRight
+        }
+    }
+}

@@ -1,0 +1,370 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Zanvo
+
+// The orders board: the live orders as cards in a masonry, narrowed by status, and with the
+// history permission the server's past orders, page by page and searched. The live filters only
+// read Orders.active; the history filters show the pages this board loaded, never mixed with the
+// live list or the queue. The screenshot tour drives it by name, so the functions stay untyped.
+Rectangle {
+    id: root
+
+    property string filter: "Active"
+    readonly property var filters: Access.can("orders.history")
+                                   ? root.liveFilters.concat(root.historyFilters) : root.liveFilters
+    readonly property bool historyFilter: root.historyFilters.indexOf(root.filter) >= 0
+    property var history: []
+    property bool loadingHistory: false
+    property bool morePages: false
+    property string query: ""
+    readonly property string searchQuery: root.searchText(root.query, Orders.aliases)
+    property string busyId: ""
+    readonly property var shown: root.historyFilter ? root.history
+                                 : root.filter === "Active" ? Orders.active
+                                 : Orders.active.filter(order => order.status === root.filter)
+    readonly property bool loading: root.historyFilter ? root.loadingHistory : !Orders.loaded
+
+    readonly property var liveFilters: ["Active", "Pending", "Preparing", "Ready"]
+    readonly property var historyFilters: ["Completed", "Cancelled", "All"]
+    // The latest history request; an answer to an earlier one is dropped unless it still fits.
+    property int historySerial: 0
+
+    function setFilter(f) {
+        root.filter = f
+        root.history = []
+        root.morePages = false
+        root.loadHistory(false)
+    }
+
+    function loadHistory(append) {
+        const serial = ++root.historySerial
+        if (!root.historyFilter) {
+            root.loadingHistory = false
+            return
+        }
+        const last = append && root.history.length > 0 ? root.history[root.history.length - 1] : null
+        const before = last && last.createdAt ? String(last.createdAt) : ""
+        const tag = { filter: root.filter, search: root.searchQuery, before: before }
+        root.loadingHistory = true
+        const done = result => root.historyAnswered(serial, tag, !!append, result)
+        if (tag.search !== "") {
+            const body = { q: tag.search }
+            if (tag.filter !== "All")
+                body.status = tag.filter
+            if (before !== "")
+                body.before = before
+            Session.request("POST", "/api/orders/search", body, done)
+        } else {
+            Session.request("GET", "/api/orders?status=" + tag.filter
+                            + (before !== "" ? "&before=" + encodeURIComponent(before) : ""), {}, done)
+        }
+    }
+
+    function historyAnswered(serial, tag, append, result) {
+        if (serial === root.historySerial)
+            root.loadingHistory = false
+        // The filter or the search changed, or the list no longer ends where this page starts.
+        const last = root.history.length > 0 ? root.history[root.history.length - 1] : null
+        if (tag.filter !== root.filter || tag.search !== root.searchQuery
+                || (append && (!last || String(last.createdAt) !== tag.before)))
+            return
+        if (!result.ok) {
+            Notify.error(I18n.error(result.error))
+            return
+        }
+        const page = Array.isArray(result.data) ? result.data : []
+        root.morePages = page.length >= (tag.search !== "" ? 50 : 200)
+        if (!append) {
+            root.history = page
+            return
+        }
+        const listed = {}
+        for (const order of root.history)
+            listed[order._id] = true
+        root.history = root.history.concat(page.filter(order => !listed[order._id]))
+    }
+
+    function loadMore() {
+        root.loadHistory(true)
+    }
+
+    function setQuery(text, now) {
+        root.query = String(text ?? "").replace(/[#\s]/g, "")
+        if (now) {
+            searchPause.stop()
+            root.setFilter(root.filter)
+        } else {
+            searchPause.restart()
+        }
+    }
+
+    // An "L-" number printed while offline finds the order under the id the server gave it.
+    function searchText(query, aliases) {
+        const match = /^L-?([0-9A-F]{4})$/i.exec(query)
+        if (match && aliases) {
+            const wanted = "L-" + match[1].toUpperCase()
+            for (const serverId of Object.keys(aliases)) {
+                const entry = aliases[serverId]
+                if (entry && I18n.orderNo(entry.local) === wanted)
+                    return serverId.slice(-6)
+            }
+        }
+        return query
+    }
+
+    function advance(order) {
+        const from = order.status
+        const to = Orders.nextStatus[from]
+        if (!to)
+            return
+        root.busyId = order._id
+        Orders.setStatus(order, to, () => {
+            root.busyId = ""
+            root.loadHistory()
+        })
+        Notify.undo(Orders.undoText(order, to), () => Orders.undoStep(order, from, to))
+    }
+
+    function cancel(order) {
+        cancelDialog.ask(I18n.t("orders.cancel"), I18n.t("orders.cancelConfirm").arg(Orders.displayNo(order)),
+                         I18n.t("orders.cancel"), true, () => {
+            root.busyId = order._id
+            Notify.clearUndo()
+            Orders.setStatus(order, "Cancelled", () => {
+                root.busyId = ""
+                root.loadHistory()
+            })
+        })
+    }
+
+    function confirmCall(order) {
+        const number = Orders.displayNo(order)
+        root.busyId = order._id
+        Orders.confirm(order, result => {
+            root.busyId = ""
+            if (result.ok)
+                Notify.info(I18n.t("orders.confirmedToast").arg(number))
+            else
+                Notify.error(I18n.error(result.error))
+        })
+    }
+
+    function count(f) {
+        if (f === "Active")
+            return Orders.active.length
+        if (f === "Pending" || f === "Preparing" || f === "Ready")
+            return Orders.active.filter(order => order.status === f).length
+        return -1
+    }
+
+    function chipText(f) {
+        return f === "Active" || f === "All" ? I18n.t("filter." + f) : I18n.status(f)
+    }
+
+    objectName: "ordersScreen"
+    color: Theme.pageBg
+
+    // An account that loses the history permission stops seeing the history it loaded.
+    onFiltersChanged: {
+        if (root.filters.indexOf(root.filter) < 0)
+            root.setFilter("Active")
+    }
+
+    Timer {
+        id: searchPause
+
+        interval: 400
+        onTriggered: root.setFilter(root.filter)
+    }
+
+    Shortcut {
+        // The find key of Windows, where the program runs.
+        sequence: "Ctrl+F"
+        enabled: root.visible && root.historyFilter && !Session.offline
+        onActivated: {
+            search.focusInput()
+            search.input.selectAll()
+        }
+    }
+
+    Shortcut {
+        sequence: "Esc"
+        enabled: search.input.activeFocus
+        onActivated: search.text = ""
+    }
+
+    PageHeader {
+        id: header
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: Theme.pagePadding
+        anchors.rightMargin: Theme.pagePadding
+        anchors.topMargin: Theme.pagePadding
+        title: I18n.t("nav.orders")
+        subtitle: I18n.t("orders.subtitle").arg(Orders.active.length)
+
+        Item {
+            implicitWidth: 240
+            implicitHeight: search.implicitHeight
+            visible: root.historyFilter
+
+            Field {
+                id: search
+
+                objectName: "ordersSearch"
+                anchors.fill: parent
+                enabled: !Session.offline
+                iconName: "search"
+                placeholder: I18n.t("orders.searchHint")
+                input.maximumLength: 40
+                onTextChanged: root.setQuery(search.text, false)
+                onAccepted: root.setQuery(search.text, true)
+            }
+            HoverHandler {
+                id: searchHover
+            }
+            ToolTip.visible: searchHover.hovered && Session.offline
+            ToolTip.text: I18n.t("common.needsConnection")
+            ToolTip.delay: 400
+        }
+        IconButton {
+            objectName: "ordersRefresh"
+            iconName: "refresh-cw"
+            tip: I18n.t("common.refresh")
+            onClicked: {
+                if (root.historyFilter)
+                    root.loadHistory()
+                else
+                    Orders.refresh()
+            }
+        }
+    }
+
+    Flow {
+        id: chips
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: header.bottom
+        anchors.leftMargin: Theme.pagePadding
+        anchors.rightMargin: Theme.pagePadding
+        anchors.topMargin: 18
+        spacing: 4
+
+        Repeater {
+            model: root.filters
+
+            delegate: Chip {
+                required property string modelData
+
+                objectName: "chip" + modelData
+                text: root.chipText(modelData)
+                count: root.count(modelData)
+                active: root.filter === modelData
+                onClicked: root.setFilter(modelData)
+            }
+        }
+    }
+
+    Item {
+        id: body
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: chips.bottom
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: Theme.pagePadding
+        anchors.rightMargin: Theme.pagePadding
+        anchors.topMargin: 18
+
+        EmptyState {
+            objectName: "ordersEmpty"
+            anchors.centerIn: parent
+            visible: root.shown.length === 0
+            iconName: root.loading ? "clock" : root.historyFilter && root.query !== "" ? "search" : "inbox"
+            title: I18n.t(root.loading ? "common.loading"
+                          : root.historyFilter && root.query !== "" ? "orders.noMatch" : "orders.empty")
+        }
+
+        Flickable {
+            id: scroller
+
+            objectName: "ordersScroll"
+            anchors.fill: parent
+            visible: root.shown.length > 0
+            clip: true
+            contentWidth: width
+            contentHeight: masonry.height + loadMore.height + (loadMore.visible ? Theme.pagePadding : 0)
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            Row {
+                id: masonry
+
+                objectName: "ordersMasonry"
+
+                readonly property int columns: Math.max(1, Math.floor((scroller.width + 16) / 330))
+                readonly property real columnWidth: (scroller.width - 16 * (masonry.columns - 1)) / masonry.columns
+
+                width: scroller.width
+                height: implicitHeight + Theme.pagePadding
+                spacing: 16
+
+                Repeater {
+                    model: masonry.columns
+
+                    delegate: Column {
+                        id: column
+
+                        required property int index
+
+                        objectName: "ordersColumn" + index
+                        width: masonry.columnWidth
+                        spacing: 16
+
+                        Repeater {
+                            model: root.shown.filter((order, i) => i % masonry.columns === column.index)
+
+                            delegate: OrderCard {
+                                required property var modelData
+
+                                width: column.width
+                                order: modelData
+                                busy: root.busyId !== "" && root.busyId === modelData._id
+                                canCancel: Access.can("orders.cancel")
+                                canAdvance: Access.can("orders.update")
+                                onAdvance: root.advance(modelData)
+                                onCancel: root.cancel(modelData)
+                                onConfirmCall: root.confirmCall(modelData)
+                            }
+                        }
+                    }
+                }
+            }
+
+            AppButton {
+                id: loadMore
+
+                objectName: "ordersLoadMore"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: masonry.height
+                visible: root.historyFilter && root.morePages
+                height: visible ? implicitHeight : 0
+                enabled: !root.loadingHistory && !Session.offline
+                iconName: "chevron-down"
+                text: I18n.t("orders.loadMore")
+                onClicked: root.loadMore()
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: cancelDialog
+
+        objectName: "ordersCancelDialog"
+        cancelText: I18n.t("orders.keep")
+    }
+}

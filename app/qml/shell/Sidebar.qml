@@ -1,0 +1,450 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zanvo
+
+// The shell's column at the start edge: the store, whether it takes online orders (and the
+// switch that opens or closes it), the account's pages, the customer display, two web links, the
+// state of the offline queue, the fold button, the settings page and the signed-in user.
+Rectangle {
+    id: root
+
+    required property Item shell
+    // The customer display window is open.
+    property bool displayOpen: false
+
+    readonly property bool compact: root.shell.compact
+    readonly property var store: root.shell.store
+    readonly property var openState: root.shell.openState
+    readonly property bool showsOpenState: root.openState.open !== undefined
+    readonly property bool isOpenNow: root.openState.open === true
+    readonly property bool canOpen: Access.can("store.open")
+    // The switch shows a queued open or close while one waits, else the store's own flag.
+    readonly property bool switchOn: root.shell.pendingOpen !== null ? root.shell.pendingOpen === true
+                                                                      : root.store["isOpen"] === true
+    readonly property string publicUrl: root.textOf(root.store["publicUrl"])
+    readonly property string roleText: I18n.rowOf(I18n.strings, "role." + Session.role) ? I18n.role(Session.role)
+                                                                                         : Session.role
+    readonly property string displayName: Session.name !== "" ? Session.name
+                                         : root.textOf(root.store["ownerName"]) !== "" ? root.textOf(root.store["ownerName"])
+                                         : root.roleText
+
+    function textOf(value) {
+        return typeof value === "string" ? value : ""
+    }
+
+    // Only a web address leaves for the browser; any other scheme could start a program.
+    function openWebsite() {
+        if (/^https?:\/\//i.test(root.publicUrl))
+            Qt.openUrlExternally(root.publicUrl)
+    }
+
+    objectName: "sidebar"
+    implicitWidth: root.compact ? 64 : 240
+    color: Theme.sidebarBg
+    clip: true
+
+    Behavior on implicitWidth {
+        NumberAnimation { duration: 140; easing.type: Easing.OutCubic }
+    }
+
+    component Line: Rectangle {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 1
+        color: Theme.border
+    }
+
+    // The open switch: its position follows the rule above again after every flip of the user.
+    component OpenSwitch: Toggle {
+        id: openSwitch
+
+        objectName: "openSwitch"
+        visible: root.canOpen
+        checked: root.switchOn
+        onToggled: {
+            const wanted = openSwitch.checked
+            openSwitch.checked = Qt.binding(() => root.switchOn)
+            Orders.setStoreOpen(wanted)
+        }
+    }
+
+    component Dot: Rectangle {
+        property int size: 8
+
+        implicitWidth: size
+        implicitHeight: size
+        radius: size / 2
+        color: root.isOpenNow ? Theme.open : Theme.closed
+    }
+
+    // Toward the content.
+    Rectangle {
+        anchors.right: parent.right
+        width: 1
+        height: parent.height
+        color: Theme.border
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 2
+
+        // Store header.
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 4
+            spacing: 10
+
+            Item {
+                Layout.preferredWidth: 34
+                Layout.preferredHeight: 34
+
+                LogoMark {
+                    objectName: "logoMark"
+                    size: 34
+                    visible: logo.status !== Image.Ready
+                }
+
+                Image {
+                    id: logo
+
+                    objectName: "storeLogo"
+                    anchors.fill: parent
+                    visible: logo.status === Image.Ready
+                    source: Session.absoluteUrl(root.textOf(root.store["logoUrl"]))
+                    asynchronous: true
+                    fillMode: Image.PreserveAspectFit
+                    sourceSize.width: 68
+                    sourceSize.height: 68
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                visible: !root.compact
+                spacing: 0
+
+                Label {
+                    objectName: "storeName"
+                    Layout.fillWidth: true
+                    text: root.textOf(root.store["name"]) !== "" ? root.store["name"] : "Zanvo"
+                    color: Theme.text
+                    font.pixelSize: Theme.fontMd
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                }
+
+                Label {
+                    objectName: "storeCode"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: root.textOf(root.store["slug"])
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.fontXs
+                    elide: Text.ElideRight
+                }
+            }
+        }
+
+        // Online orders, unfolded: a card with the state and the switch.
+        Rectangle {
+            objectName: "openStateCard"
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+            Layout.preferredHeight: cardRow.implicitHeight + 16
+            visible: root.showsOpenState && !root.compact
+            radius: Theme.radiusButton
+            color: Theme.cardBg
+            border.width: 1
+            border.color: Theme.border
+
+            RowLayout {
+                id: cardRow
+
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 8
+                spacing: 8
+
+                Dot {
+                    objectName: "openDot"
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: I18n.t("header.onlineOrders")
+                        color: Theme.mutedText
+                        font.pixelSize: 11
+                        elide: Text.ElideRight
+                    }
+
+                    Label {
+                        objectName: "openText"
+                        Layout.fillWidth: true
+                        text: root.shell.openText
+                        color: Theme.text
+                        font.pixelSize: Theme.fontSm
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                    }
+                }
+
+                OpenSwitch {}
+            }
+        }
+
+        // Online orders, folded: the switch, or the dot for an account that may not use it.
+        Item {
+            id: strip
+
+            objectName: "openStateStrip"
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+            Layout.preferredHeight: 30
+            readonly property string tip: I18n.t("header.onlineOrders") + " · " + root.shell.openText
+
+            visible: root.showsOpenState && root.compact
+            ToolTip.visible: stripHover.hovered
+            ToolTip.delay: 0
+            ToolTip.text: strip.tip
+
+            HoverHandler {
+                id: stripHover
+            }
+
+            OpenSwitch {
+                anchors.centerIn: parent
+            }
+
+            Dot {
+                objectName: "openDotFolded"
+                anchors.centerIn: parent
+                size: 10
+                visible: !root.canOpen
+            }
+        }
+
+        // The entries scroll when the window is too low to show them all; what follows sits at the
+        // bottom.
+        Flickable {
+            id: entries
+
+            objectName: "sidebarEntries"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: entries.width
+            contentHeight: entryColumn.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollBar.vertical: ScrollBar {
+                policy: entries.contentHeight > entries.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+            }
+
+            ColumnLayout {
+                id: entryColumn
+
+                width: entries.width
+                spacing: 2
+
+                GroupLabel {
+                    Layout.fillWidth: true
+                    visible: !root.compact
+                    text: I18n.t("nav.service")
+                }
+
+                Item {
+                    Layout.preferredHeight: 12
+                    visible: root.compact
+                }
+
+                Repeater {
+                    model: root.shell.servicePages
+
+                    NavItem {
+                        required property string modelData
+
+                        objectName: "nav-" + modelData
+                        Layout.fillWidth: true
+                        text: I18n.t("nav." + modelData)
+                        iconName: root.shell.icons[modelData]
+                        compact: root.compact
+                        current: root.shell.page === modelData
+                        badge: modelData === "orders" ? Orders.pendingCount : 0
+                        onClicked: root.shell.go(modelData)
+                    }
+                }
+
+                NavItem {
+                    objectName: "nav-display"
+                    Layout.fillWidth: true
+                    visible: Access.seesOrders
+                    text: I18n.t("nav.display")
+                    iconName: "monitor"
+                    compact: root.compact
+                    current: root.displayOpen
+                    onClicked: root.shell.go("display")
+                }
+
+                GroupLabel {
+                    Layout.fillWidth: true
+                    visible: !root.compact && root.shell.managePages.length > 0
+                    text: I18n.t("nav.manage")
+                }
+
+                Line {
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 6
+                    visible: root.compact && root.shell.managePages.length > 0
+                }
+
+                Repeater {
+                    model: root.shell.managePages
+
+                    NavItem {
+                        required property string modelData
+
+                        objectName: "nav-" + modelData
+                        Layout.fillWidth: true
+                        text: I18n.t("nav." + modelData)
+                        iconName: root.shell.icons[modelData]
+                        compact: root.compact
+                        current: root.shell.page === modelData
+                        onClicked: root.shell.go(modelData)
+                    }
+                }
+
+                GroupLabel {
+                    objectName: "linksCaption"
+                    Layout.fillWidth: true
+                    visible: !root.compact
+                    text: I18n.t("nav.links")
+                }
+
+                Line {
+                    objectName: "linksLine"
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 6
+                    visible: root.compact
+                }
+
+                NavItem {
+                    objectName: "nav-website"
+                    Layout.fillWidth: true
+                    visible: root.publicUrl !== ""
+                    text: I18n.t("header.website")
+                    iconName: "globe"
+                    external: true
+                    compact: root.compact
+                    onClicked: root.openWebsite()
+                }
+
+                NavItem {
+                    objectName: "nav-dashboard"
+                    Layout.fillWidth: true
+                    visible: root.shell.isOwner
+                    text: I18n.t("header.dashboard")
+                    iconName: "layout-dashboard"
+                    external: true
+                    compact: root.compact
+                    onClicked: Qt.openUrlExternally(Session.baseUrl + "/dashboard.html")
+                }
+            }
+        }
+
+        SyncStatus {
+            objectName: "syncStatus"
+            Layout.fillWidth: true
+            Layout.bottomMargin: 6
+            compact: root.compact
+        }
+
+        NavItem {
+            objectName: "nav-fold"
+            Layout.fillWidth: true
+            text: I18n.t(root.compact ? "nav.expand" : "nav.collapse")
+            iconName: root.compact !== I18n.rtl ? "panel-left-open" : "panel-left-close"
+            compact: root.compact
+            onClicked: Prefs.sidebarCompact = !Prefs.sidebarCompact
+        }
+
+        NavItem {
+            objectName: "nav-settings"
+            Layout.fillWidth: true
+            text: I18n.t("nav.settings")
+            iconName: root.shell.icons["settings"]
+            compact: root.compact
+            current: root.shell.page === "settings"
+            onClicked: root.shell.go("settings")
+        }
+
+        Line {
+            Layout.topMargin: 6
+            Layout.bottomMargin: 6
+        }
+
+        // The signed-in user and the way out.
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+
+            Rectangle {
+                objectName: "avatar"
+                Layout.leftMargin: 4
+                Layout.preferredWidth: 30
+                Layout.preferredHeight: 30
+                visible: !root.compact
+                radius: 15
+                color: Theme.accentSoft
+
+                Label {
+                    objectName: "avatarLetter"
+                    anchors.centerIn: parent
+                    text: root.displayName !== "" ? Array.from(root.displayName)[0].toUpperCase() : ""
+                    color: Theme.accentText
+                    font.pixelSize: Theme.fontSm
+                    font.bold: true
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                visible: !root.compact
+                spacing: 0
+
+                Label {
+                    objectName: "userName"
+                    Layout.fillWidth: true
+                    text: root.displayName
+                    color: Theme.text
+                    font.pixelSize: Theme.fontSm
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                }
+
+                Label {
+                    objectName: "userRole"
+                    Layout.fillWidth: true
+                    text: root.roleText
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.fontXs
+                    elide: Text.ElideRight
+                }
+            }
+
+            IconButton {
+                objectName: "logoutButton"
+                Layout.fillWidth: root.compact
+                Layout.alignment: Qt.AlignVCenter
+                size: "sm"
+                iconName: "log-out"
+                tip: root.compact ? root.displayName + " · " + I18n.t("common.logout") : I18n.t("common.logout")
+                onClicked: Notify.requestLogout()
+            }
+        }
+    }
+}

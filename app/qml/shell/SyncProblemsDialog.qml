@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zanvo
+
+// The changes the server refused, each with what it was, why it was refused and when it was
+// made; each can be sent again or dropped. Closes itself once the list is empty.
+AppDialog {
+    id: root
+
+    readonly property var box: Session.outbox
+
+    objectName: "syncProblemsDialog"
+    title: I18n.t("sync.problemsTitle")
+    message: I18n.t("sync.problemsHint")
+    maxWidth: 560
+
+    actions: [
+        AppButton {
+            objectName: "syncProblemsClose"
+            text: I18n.t("common.close")
+            onClicked: root.close()
+        }
+    ]
+
+    Connections {
+        target: root.box
+
+        function onChanged() {
+            if (root.opened && root.box.failedCount === 0)
+                root.close()
+        }
+    }
+
+    ListView {
+        id: list
+
+        objectName: "syncProblemsList"
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(list.contentHeight, 360)
+        clip: true
+        spacing: 0
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.box.failed
+        ScrollBar.vertical: ScrollBar {
+            objectName: "syncProblemsScrollBar"
+            policy: list.contentHeight > list.height + 0.5 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
+        delegate: Item {
+            id: row
+
+            required property var modelData
+            required property int index
+
+            width: ListView.view.width
+            height: content.implicitHeight + 20
+
+            Rectangle {
+                visible: row.index > 0
+                width: parent.width
+                height: 1
+                color: Theme.border
+            }
+
+            RowLayout {
+                id: content
+
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+
+                    Label {
+                        objectName: "problemWhat"
+                        Layout.fillWidth: true
+                        text: Orders.describeChange(row.modelData)
+                        color: Theme.text
+                        font.pixelSize: Theme.fontBase
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                    }
+
+                    Label {
+                        objectName: "problemWhy"
+                        Layout.fillWidth: true
+                        text: I18n.error(row.modelData.error)
+                        color: Theme.dangerText
+                        font.pixelSize: Theme.fontSm
+                        wrapMode: Text.Wrap
+                    }
+
+                    Label {
+                        objectName: "problemWhen"
+                        Layout.fillWidth: true
+                        text: I18n.dateTime(row.modelData.createdAt)
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.fontXs
+                    }
+                }
+
+                AppButton {
+                    objectName: "problemRetry"
+                    size: "sm"
+                    iconName: "refresh-cw"
+                    text: I18n.t("common.retry")
+                    onClicked: root.box.retry(row.modelData.id)
+                }
+
+                AppButton {
+                    objectName: "problemDiscard"
+                    size: "sm"
+                    variant: "dangerGhost"
+                    iconName: "trash-2"
+                    text: I18n.t("sync.discard")
+                    onClicked: root.box.discard(row.modelData.id)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,597 @@
+import QtQuick
+import QtTest
+import Zanvo
+import ZanvoTest
+
+// The orders board against the local store server: the masonry, the chips, history pages and the
+// search, and the three actions of a card. Access reads a plain stand-in of the session, so only
+// its role and permissions matter; the requests go through the real Session.
+Item {
+    id: root
+
+    width: 1100
+    height: 700
+    LayoutMirroring.enabled: I18n.rtl
+    LayoutMirroring.childrenInherit: true
+
+    QtObject {
+        id: fakeSession
+
+        property string role: "owner"
+        property var permissions: []
+    }
+
+    Component {
+        id: screenComponent
+
+        OrdersScreen {
+            anchors.fill: parent
+        }
+    }
+
+    Toast {}
+    UndoToast {}
+
+    TestCase {
+        id: test
+
+        name: "OrdersScreen"
+        when: windowShown
+
+        property var screen: null
+        property var baseSeed: null
+        readonly property string serverId: "o-77aa00bb11cc4e5f"
+
+        // Set-up
+
+        function iso(minutesAgo) {
+            return new Date(Date.now() - minutesAgo * 60000).toISOString()
+        }
+
+        function order(id, fields) {
+            return Object.assign({ _id: id, status: "Pending", source: "counter", type: "pickup",
+                                   createdAt: test.iso(5), confirmedAt: test.iso(5), totalPrice: 700,
+                                   customerPhone: "0661 21 00 00",
+                                   items: [{ itemName: "Pizza", price: 700, quantity: 1, customNotes: "" }] },
+                                 fields || {})
+        }
+
+        // `count` closed orders of earlier days, a minute apart, newest first.
+        function past(count, status) {
+            const list = []
+            for (let i = 0; i < count; ++i)
+                list.push(test.order("o-past" + String(100000 + i), { status: status || "Completed",
+                                                                        createdAt: test.iso(1500 + i) }))
+            return list
+        }
+
+        // The demo store with these live orders and these past orders (the server makes its own
+        // past orders when `pastOrders` is left out).
+        function seed(orders, pastOrders) {
+            if (test.baseSeed === null) {
+                verify(TestSystem.mock("reset"))
+                test.baseSeed = TestSystem.serverState()
+            }
+            const data = JSON.parse(JSON.stringify(test.baseSeed))
+            if (orders !== undefined)
+                data.orders = orders
+            if (pastOrders !== undefined)
+                data.pastOrders = pastOrders
+            else
+                delete data.pastOrders
+            verify(TestSystem.mock("reset", { seed: data }))
+        }
+
+        function signIn() {
+            if (Session.state !== Session.LoggedIn) {
+                Session.loginOwner("0550123456", "demo1234")
+                tryCompare(Session, "state", Session.LoggedIn, 10000)
+            }
+            tryVerify(() => Orders.loaded, 10000)
+        }
+
+        function open() {
+            test.screen = createTemporaryObject(screenComponent, root)
+            verify(test.screen)
+            return test.screen
+        }
+
+        function part(name) {
+            return findChild(test.screen, name)
+        }
+
+        function cards() {
+            const found = []
+            const masonry = test.part("ordersMasonry")
+            for (let i = 0; i < masonry.children.length; ++i)
+                found.push(...test.column(i))
+            return found
+        }
+
+        // Clicks a button of the card of this order once the cards have found their places (the
+        // live list deals them anew at every change).
+        function press(id, button) {
+            const masonry = test.part("ordersMasonry")
+            waitForItemPolished(masonry)
+            for (let i = 0; i < masonry.columns; ++i)
+                waitForItemPolished(test.part("ordersColumn" + i))
+            mouseClick(findChild(test.cardOf(id), button))
+        }
+
+        function cardOf(id) {
+            return test.cards().filter(card => card.order._id === id)[0]
+        }
+
+        function column(i) {
+            const column = test.part("ordersColumn" + i)
+            const found = []
+            for (let i = 0; column && i < column.children.length; ++i) {
+                if (column.children[i].order !== undefined)
+                    found.push(column.children[i])
+            }
+            return found
+        }
+
+        function requests(method, path) {
+            return TestSystem.requestLog().filter(r => r.method === method && r.path === path)
+        }
+
+        function historyGets() {
+            return test.requests("GET", "/api/orders").filter(r => r.query.indexOf("status=") >= 0)
+        }
+
+        function waitForHistory() {
+            tryCompare(test.screen, "loadingHistory", false, 10000)
+        }
+
+        function clean(text) {
+            return text.split("\u200e").join("")
+        }
+
+        function init() {
+            I18n.setLang("en")
+            Theme.mode = "light"
+            fakeSession.role = "owner"
+            fakeSession.permissions = []
+            Access.session = fakeSession
+            Prefs.orderAliases = "{}"
+            Prefs.autoPrint = false
+            verify(TestSystem.mock("online"))
+            test.seed()
+            verify(TestSystem.mock("log/clear"))
+        }
+
+        function cleanup() {
+            if (Session.state === Session.LoggedIn) {
+                const outbox = Session.outbox
+                outbox.syncNow()
+                tryVerify(() => outbox.pendingCount === 0, 15000)
+                for (const op of outbox.failed)
+                    outbox.discard(op.id)
+                Session.logout()
+            }
+            Orders.serverActive = []
+            Access.session = null
+            root.width = 1100
+            root.height = 700
+        }
+
+        // The masonry, with the live list set by hand (no session)
+
+        function test_masonry_data() {
+            return [
+                { tag: "643 px", width: 643, columns: 1, columnWidth: 643 },
+                { tag: "644 px", width: 644, columns: 2, columnWidth: 314 },
+                { tag: "974 px", width: 974, columns: 3, columnWidth: 314 },
+                { tag: "973 px", width: 973, columns: 2, columnWidth: 478.5 },
+            ]
+        }
+
+        function test_masonry(data) {
+            Orders.serverActive = [1, 2, 3, 4, 5].map(n => test.order("o-" + n, { createdAt: test.iso(n) }))
+            root.width = data.width + 2 * Theme.pagePadding
+            test.open()
+            const masonry = test.part("ordersMasonry")
+            tryCompare(masonry, "columns", data.columns)
+            compare(masonry.columnWidth, data.columnWidth)
+            for (const card of test.cards())
+                compare(card.width, data.columnWidth)
+            if (data.columns === 2) {
+                compare(test.column(0).map(card => card.order._id), ["o-1", "o-3", "o-5"])
+                compare(test.column(1).map(card => card.order._id), ["o-2", "o-4"])
+                tryVerify(() => test.part("ordersColumn1").x - test.part("ordersColumn0").x === data.columnWidth + 16)
+            }
+        }
+
+        function test_chips() {
+            Orders.serverActive = [
+                test.order("o-1"), test.order("o-2", { status: "Preparing", unsynced: true }),
+                test.order("local-00000000000a4a3f", { local: true, createdAt: test.iso(1) }),
+                test.order("o-4", { status: "Ready" }),
+            ]
+            const screen = test.open()
+            compare(screen.filters, ["Active", "Pending", "Preparing", "Ready", "Completed", "Cancelled", "All"])
+            const counts = {}
+            for (const name of screen.filters)
+                counts[name] = test.part("chip" + name).count
+            compare(counts, { Active: 4, Pending: 2, Preparing: 1, Ready: 1, Completed: -1, Cancelled: -1, All: -1 })
+            compare(test.part("chipCompleted").text, "Picked up")
+            compare(test.cards().length, 4)
+            mouseClick(test.part("chipPreparing"))
+            compare(screen.filter, "Preparing")
+            compare(test.cards().map(card => card.order._id), ["o-2"])
+            // The numbers follow the live list on a history filter too.
+            screen.setFilter("Completed")
+            Orders.serverActive = Orders.serverActive.concat([test.order("o-5")])
+            compare(test.part("chipActive").count, 5)
+            compare(test.part("chipPending").count, 3)
+
+            // An account that loses the history right goes back to the live orders.
+            fakeSession.role = "custom"
+            fakeSession.permissions = ["orders", "orders.update"]
+            compare(screen.filters, ["Active", "Pending", "Preparing", "Ready"])
+            compare(screen.filter, "Active")
+            compare(screen.history, [])
+            verify(!test.part("chipAll"))
+            compare(test.cards().length, 5)
+        }
+
+        // History and search against the server
+
+        function test_pages_data() {
+            return [
+                { tag: "200 past orders", past: 200, more: true },
+                { tag: "199 past orders", past: 199, more: false },
+                { tag: "50 found", past: 50, query: "0661210000", more: true },
+                { tag: "49 found", past: 49, query: "0661210000", more: false },
+            ]
+        }
+
+        function test_pages(data) {
+            test.seed([], test.past(data.past))
+            test.signIn()
+            const screen = test.open()
+            screen.setFilter("Completed")
+            if (data.query)
+                screen.setQuery(data.query, true)
+            test.waitForHistory()
+            compare(screen.history.length, data.past)
+            compare(screen.morePages, data.more)
+            compare(test.part("ordersLoadMore").visible, data.more)
+        }
+
+        function test_loadMore() {
+            test.signIn()
+            const screen = test.open()
+            screen.setFilter("All")
+            test.waitForHistory()
+            compare(screen.history.length, 200)
+            const total = TestSystem.serverState().pastOrders.length + TestSystem.serverState().orders.length
+            verify(total > 200)
+            compare(test.historyGets().map(r => r.query), ["status=All"])
+            const last = screen.history[199].createdAt
+            verify(test.part("ordersLoadMore").enabled)
+            screen.loadMore()
+            test.waitForHistory()
+            const gets = test.historyGets()
+            compare(gets.length, 2)
+            // The time goes percent-encoded, its colons as %3A.
+            compare(gets[1].query, "status=All&before=" + last.split(":").join("%3A"))
+            compare(screen.history.length, total)
+            verify(!screen.morePages)
+            verify(!test.part("ordersLoadMore").visible)
+        }
+
+        // A next page that repeats listed orders shows them once; the search body has no status for All.
+        function test_searchPagesAndDuplicates() {
+            test.seed([], test.past(50))
+            test.signIn()
+            const screen = test.open()
+            screen.setFilter("All")
+            screen.setQuery("#0661 21 00 00", true)
+            test.waitForHistory()
+            verify(screen.morePages)
+            const searches = test.requests("POST", "/api/orders/search")
+            compare(searches[searches.length - 1].json, { q: "0661210000" })
+            const page = [screen.history[48], screen.history[49], test.order("o-new1", { status: "Completed",
+                                                                                        createdAt: test.iso(9000) })]
+            verify(TestSystem.mock("fail", { path: "/api/orders/search", method: "POST", status: 200, body: page }))
+            screen.loadMore()
+            test.waitForHistory()
+            const body = test.requests("POST", "/api/orders/search").pop().json
+            compare(body, { q: "0661210000", before: screen.history[49].createdAt })
+            compare(screen.history.length, 51)
+            compare(screen.history[50]._id, "o-new1")
+            verify(!screen.morePages)
+            // On a status filter the body names it.
+            screen.setFilter("Cancelled")
+            test.waitForHistory()
+            compare(test.requests("POST", "/api/orders/search").pop().json, { q: "0661210000", status: "Cancelled" })
+            compare(test.part("ordersEmpty").title, "No order matches this search")
+        }
+
+        function test_searchText_data() {
+            return [
+                { tag: "hash", text: "#A1B2C3", query: "A1B2C3", sent: "A1B2C3" },
+                { tag: "spaces", text: " 0661 21\t00 00 ", query: "0661210000", sent: "0661210000" },
+                { tag: "alias, lower case", text: "l-4a3f", alias: true, query: "l-4a3f", sent: "cc4e5f" },
+                { tag: "alias, no dash, hash", text: "#L4A3F", alias: true, query: "L4A3F", sent: "cc4e5f" },
+                { tag: "no alias", text: "l-4a3f", query: "l-4a3f", sent: "l-4a3f" },
+                { tag: "five digits", text: "L-4A3F0", alias: true, query: "L-4A3F0", sent: "L-4A3F0" },
+                { tag: "not hexadecimal", text: "L-4A3G", alias: true, query: "L-4A3G", sent: "L-4A3G" },
+                { tag: "another alias", text: "L-0000", alias: true, query: "L-0000", sent: "L-0000" },
+            ]
+        }
+
+        function test_searchText(data) {
+            if (data.alias) {
+                const aliases = {}
+                aliases["o-other0000000001"] = { local: "local-00000000000b0001", at: Date.now() }
+                aliases[test.serverId] = { local: "local-00000000000a4a3f", at: Date.now() }
+                Prefs.orderAliases = JSON.stringify(aliases)
+            }
+            const screen = test.open()
+            screen.setFilter("Completed")
+            const field = test.part("ordersSearch")
+            field.text = data.text
+            compare(screen.query, data.query)
+            compare(screen.searchQuery, data.sent)
+        }
+
+        // The field takes 40 characters; typing waits 400 ms; Esc empties it and loads without search.
+        function test_searchField() {
+            test.signIn()
+            const screen = test.open()
+            screen.setFilter("Completed")
+            test.waitForHistory()
+            const field = test.part("ordersSearch")
+            verify(field.visible)
+            field.text = "1234567890".repeat(4) + "1"
+            compare(field.text.length, 40)
+            keySequence("Ctrl+F")
+            verify(field.input.activeFocus)
+            compare(field.input.selectedText.length, 40)
+            field.text = ""
+            verify(TestSystem.mock("log/clear"))
+            keyClick("0")
+            keyClick("6")
+            wait(200)
+            compare(test.requests("POST", "/api/orders/search").length, 0)
+            tryCompare(screen, "searchQuery", "06")
+            tryVerify(() => test.requests("POST", "/api/orders/search").length === 1, 2000)
+            compare(test.requests("POST", "/api/orders/search")[0].json, { q: "06", status: "Completed" })
+            test.waitForHistory()
+            verify(TestSystem.mock("log/clear"))
+            keyClick(Qt.Key_Escape)
+            compare(field.text, "")
+            compare(screen.query, "")
+            wait(200)
+            compare(test.historyGets().length, 0)
+            tryVerify(() => test.historyGets().length === 1, 2000)
+            compare(test.historyGets()[0].query, "status=Completed")
+            // Hidden on a live filter, where the text waits for the next history filter.
+            field.text = "#42"
+            screen.setFilter("Active")
+            verify(!field.visible)
+            compare(screen.query, "42")
+        }
+
+        // An answer to a search that the user left by a chip click is dropped.
+        function test_lateAnswer() {
+            test.seed([], test.past(30).concat(test.past(5, "Cancelled").map((o, i) =>
+                Object.assign(o, { _id: "o-gone" + i, createdAt: test.iso(3000 + i) }))))
+            test.signIn()
+            const screen = test.open()
+            screen.setFilter("Completed")
+            test.waitForHistory()
+            verify(TestSystem.mock("delay", { path: "/api/orders/search", ms: 1200 }))
+            screen.setQuery("0661", true)
+            verify(screen.loadingHistory)
+            field().text = ""
+            screen.setQuery("", true)
+            mouseClick(test.part("chipCancelled"))
+            test.waitForHistory()
+            compare(screen.history.length, 5)
+            wait(1500)
+            compare(screen.history.length, 5)
+            verify(screen.history.every(o => o.status === "Cancelled"))
+            verify(!screen.loadingHistory)
+        }
+
+        function field() {
+            return test.part("ordersSearch")
+        }
+
+        // A failed page keeps the list on screen and says why.
+        function test_failedPage() {
+            test.seed([], test.past(60))
+            test.signIn()
+            const screen = test.open()
+            screen.setFilter("Completed")
+            screen.setQuery("0661", true)
+            test.waitForHistory()
+            compare(screen.history.length, 50)
+            const spy = signalSpy.createObject(test, { target: Notify, signalName: "message" })
+            verify(TestSystem.mock("fail", { path: "/api/orders/search", status: 500,
+                                             message: "Server error, please try again" }))
+            mouseClick(test.part("ordersRefresh"))
+            test.waitForHistory()
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], "Server error, please try again")
+            compare(spy.signalArguments[0][1], true)
+            compare(screen.history.length, 50)
+            verify(screen.morePages)
+        }
+
+        // Offline: no search, no Ctrl+F, no "Load more"; a history chip fails with the connection toast.
+        function test_offline() {
+            test.signIn()
+            const screen = test.open()
+            screen.setFilter("Completed")
+            test.waitForHistory()
+            verify(screen.morePages)
+            const loadMore = test.part("ordersLoadMore")
+            verify(loadMore.enabled)
+            const spy = signalSpy.createObject(test, { target: Notify, signalName: "message" })
+            verify(TestSystem.mock("offline"))
+            mouseClick(test.part("ordersRefresh"))
+            test.waitForHistory()
+            tryVerify(() => Session.offline, 10000)
+            compare(spy.signalArguments[0][0], I18n.error("Connection problem, check your internet and try again"))
+            verify(screen.history.length > 0)
+            verify(loadMore.visible)
+            verify(!loadMore.enabled)
+            const field = test.part("ordersSearch")
+            verify(!field.enabled)
+            keySequence("Ctrl+F")
+            verify(!field.input.activeFocus)
+            verify(TestSystem.mock("online"))
+        }
+
+        // Actions
+
+        function test_stepAndUndo() {
+            test.seed([test.order(test.serverId, { dailyNo: 23 })])
+            test.signIn()
+            const screen = test.open()
+            tryCompare(test.cards(), "length", 1)
+            const spy = signalSpy.createObject(test, { target: Notify, signalName: "undoRequested" })
+            test.press(test.cards()[0].order._id, "stepButton")
+            compare(spy.count, 1)
+            compare(test.clean(spy.signalArguments[0][0]), "Order No. 23: Preparing")
+            compare(screen.busyId, "")
+            compare(Orders.active[0].status, "Preparing")
+            compare(test.cards()[0].order.status, "Preparing")
+            spy.signalArguments[0][1]()
+            compare(Orders.active[0].status, "Pending")
+        }
+
+        // A step on a history filter asks for the first page again at once.
+        function test_stepOnHistory() {
+            test.seed([test.order(test.serverId, { dailyNo: 23, status: "Ready" })], test.past(3))
+            test.signIn()
+            const screen = test.open()
+            screen.setFilter("All")
+            test.waitForHistory()
+            compare(screen.history[0]._id, test.serverId)
+            verify(TestSystem.mock("log/clear"))
+            test.press(test.cards()[0].order._id, "stepButton")
+            compare(test.historyGets().length, 1)
+            compare(test.historyGets()[0].query, "status=All")
+            test.waitForHistory()
+        }
+
+        function test_cancel() {
+            test.seed([test.order(test.serverId, { dailyNo: 23 }), test.order("o-other", { status: "Preparing" })])
+            test.signIn()
+            const screen = test.open()
+            tryCompare(test.cards(), "length", 2)
+            const cleared = signalSpy.createObject(test, { target: Notify, signalName: "undoCleared" })
+            test.press("o-other", "stepButton")
+            tryVerify(() => test.cardOf("o-other").order.status === "Ready")
+            test.press(test.serverId, "cancelButton")
+            const dialog = test.part("ordersCancelDialog")
+            tryCompare(dialog, "opened", true)
+            verify(dialog.danger)
+            compare(dialog.title, "Cancel order")
+            compare(dialog.message, "Cancel order No. 23?")
+            compare(dialog.cancelText, "No, keep it")
+            compare(cleared.count, 0)
+            // "No, keep it" changes nothing.
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+            compare(Orders.active.filter(o => o._id === test.serverId)[0].status, "Pending")
+            test.press(test.serverId, "cancelButton")
+            tryCompare(dialog, "opened", true)
+            dialog.onYes()
+            dialog.close()
+            compare(cleared.count, 1)
+            compare(Orders.active.filter(o => o._id === test.serverId).length, 0)
+            compare(Session.outbox.pending.filter(op => op.orderId === test.serverId)[0].status, "Cancelled")
+        }
+
+        // The phone confirmation keeps its card busy until the server answers, then toasts.
+        function test_confirmCall_data() {
+            return [
+                { tag: "accepted", fail: false, toast: "Order No. 23 confirmed", isError: false },
+                { tag: "refused", fail: true, toast: "Order not found", isError: true },
+            ]
+        }
+
+        function test_confirmCall(data) {
+            const web = test.order(test.serverId, { source: "online", dailyNo: 23 })
+            delete web.confirmedAt
+            test.seed([web])
+            test.signIn()
+            const screen = test.open()
+            tryCompare(test.cards(), "length", 1)
+            const path = "/api/orders/" + test.serverId + "/confirm"
+            verify(TestSystem.mock("delay", { path: path, ms: 600 }))
+            if (data.fail)
+                verify(TestSystem.mock("fail", { path: path, status: 404, message: "Order not found" }))
+            const spy = signalSpy.createObject(test, { target: Notify, signalName: "message" })
+            test.press(test.serverId, "confirmButton")
+            compare(screen.busyId, test.serverId)
+            verify(test.cards()[0].busy)
+            verify(!findChild(test.cards()[0], "confirmButton").enabled)
+            tryCompare(screen, "busyId", "", 10000)
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], data.toast)
+            compare(spy.signalArguments[0][1], data.isError)
+            if (!data.fail)
+                tryVerify(() => !test.cards()[0].needsCall, 10000)
+            else
+                verify(test.cards()[0].needsCall)
+        }
+
+        // Not a check: with ZANVO_SHOT_DIR set, saves the board for a look.
+        function test_zz_shots() {
+            const dir = TestSystem.shotDir()
+            if (dir === "")
+                skip("ZANVO_SHOT_DIR is not set")
+            test.signIn()
+            const shoot = name => {
+                waitForRendering(root)
+                wait(150)
+                const file = dir + "/board-" + name + "-" + Theme.mode + "-" + I18n.lang + ".png"
+                // Throws when the file cannot be written.
+                grabImage(root.Window.contentItem).save(file)
+            }
+            for (const lang of ["en", "ar"]) {
+                for (const mode of ["light", "dark"]) {
+                    I18n.setLang(lang)
+                    Theme.mode = mode
+                    const screen = test.open()
+                    for (const size of [[660, 596], [900, 596], [1120, 760]]) {
+                        root.width = size[0]
+                        root.height = size[1]
+                        shoot("active-" + size[0])
+                    }
+                    root.width = 900
+                    root.height = 596
+                    screen.setFilter("Completed")
+                    test.waitForHistory()
+                    shoot("history")
+                    screen.setQuery("pizza", true)
+                    test.waitForHistory()
+                    shoot("nomatch")
+                    screen.setQuery("", true)
+                    screen.setFilter("Active")
+                    screen.cancel(test.cards()[0].order)
+                    tryCompare(test.part("ordersCancelDialog"), "opened", true)
+                    shoot("cancel")
+                    test.part("ordersCancelDialog").close()
+                    tryCompare(test.part("ordersCancelDialog"), "visible", false)
+                    test.screen.destroy()
+                    wait(50)
+                }
+            }
+        }
+
+        Component {
+            id: signalSpy
+
+            SignalSpy {}
+        }
+    }
+}

@@ -1,0 +1,553 @@
+import QtQuick
+import QtTest
+import Zanvo
+import ZanvoTest
+
+// The sidebar inside the shell, against the local store server: the store header, the online
+// orders state and its switch, the entries of each account, folding, the links and the user row.
+Item {
+    id: host
+
+    width: 1200
+    height: 716
+
+    QtObject {
+        id: fakeSession
+
+        property string role: ""
+        property var permissions: []
+    }
+
+    Component {
+        id: shellComponent
+
+        AppShell {
+            anchors.fill: parent
+        }
+    }
+
+    // As the main window holds its screens: mirrored in Arabic.
+    Component {
+        id: framedShell
+
+        Item {
+            property alias shell: framed
+
+            LayoutMirroring.enabled: I18n.rtl
+            LayoutMirroring.childrenInherit: true
+
+            AppShell {
+                id: framed
+
+                anchors.fill: parent
+            }
+        }
+    }
+
+    Component {
+        id: problemsComponent
+
+        SyncProblemsDialog {}
+    }
+
+    Component {
+        id: navComponent
+
+        NavItem {
+            width: 216
+        }
+    }
+
+    SignalSpy {
+        id: storeSpy
+
+        target: Session
+        signalName: "storeChanged"
+    }
+
+    TestCase {
+        id: test
+
+        name: "Sidebar"
+        when: windowShown
+
+        // The visible item of that name (folded and unfolded forms share some names).
+        function find(item, name) {
+            if (item.objectName === name && item.visible)
+                return item
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i) {
+                const found = test.find(children[i], name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        function shows(shell, name) {
+            return test.find(shell, name) !== null
+        }
+
+        function signAs(role, permissions) {
+            fakeSession.role = role
+            fakeSession.permissions = permissions
+            Access.session = fakeSession
+        }
+
+        function signInOwner() {
+            if (Session.state === Session.LoggedIn && Session.role !== "owner")
+                Session.logout()
+            if (Session.state !== Session.LoggedIn) {
+                Session.loginOwner("0550123456", "demo1234")
+                tryCompare(Session, "state", Session.LoggedIn, 10000)
+            }
+        }
+
+        // Sets keys of the store map on the server (null removes one) and waits until the session
+        // has read the map again.
+        function setStore(fields) {
+            verify(TestSystem.mock("store", fields))
+            storeSpy.clear()
+            Session.refreshStore()
+            storeSpy.wait(5000)
+        }
+
+        function makeShell() {
+            const shell = createTemporaryObject(shellComponent, host)
+            verify(shell)
+            return shell
+        }
+
+        function initTestCase() {
+            I18n.setLang("en")
+            verify(TestSystem.mock("reset"))
+            test.signInOwner()
+        }
+
+        function init() {
+            I18n.setLang("en")
+            Prefs.sidebarCompact = false
+            Access.session = Session
+        }
+
+        function cleanupTestCase() {
+            Access.session = null
+            Prefs.sidebarCompact = false
+            if (Session.state === Session.LoggedIn)
+                Session.logout()
+            verify(TestSystem.mock("reset"))
+        }
+
+        function test_badge_data() {
+            return [
+                { tag: "none", compact: false, badge: 0, pill: false, dot: false, tip: "Orders" },
+                { tag: "twelve", compact: false, badge: 12, pill: true, dot: false, tip: "Orders (12)" },
+                { tag: "twelve folded", compact: true, badge: 12, pill: false, dot: true, tip: "Orders (12)" },
+                { tag: "none folded", compact: true, badge: 0, pill: false, dot: false, tip: "Orders" }
+            ]
+        }
+
+        function test_badge(data) {
+            const item = createTemporaryObject(navComponent, host, {
+                text: "Orders", iconName: "receipt-text", compact: data.compact, badge: data.badge })
+            compare(test.shows(item, "badgePill"), data.pill)
+            compare(test.shows(item, "badgeDot"), data.dot)
+            compare(test.shows(item, "navLabel"), !data.compact)
+            if (data.pill)
+                compare(test.find(item, "badgePill").children[0].text, "12")
+            compare(item.tip, data.tip)
+        }
+
+        function test_ordersBadgeFollowsPendingOrders() {
+            test.signAs("owner", [])
+            const shell = test.makeShell()
+            const entry = test.find(shell, "nav-orders")
+            tryVerify(() => Orders.loaded, 5000)
+            compare(entry.badge, Orders.pendingCount)
+            verify(entry.badge > 0)
+            compare(test.find(shell, "nav-pos").badge, 0)
+        }
+
+        function test_openState_data() {
+            return [
+                { tag: "open until 22:00", state: { open: true, closesAt: "2026-03-02T21:00:00Z" },
+                  text: "Open · Closes 22:00", open: true },
+                { tag: "open, no closing time", state: { open: true }, text: "Open", open: true },
+                { tag: "closed by the hours until 11:30",
+                  state: { open: false, reason: "schedule", nextOpen: "2026-03-03T10:30:00.000Z" },
+                  text: "Closed (opening hours) · Opens 11:30", open: false },
+                { tag: "closed by the hours", state: { open: false, reason: "schedule" },
+                  text: "Closed (opening hours)", open: false },
+                { tag: "closed", state: { open: false }, text: "Closed", open: false },
+                { tag: "closed with a stray closing time", state: { open: false, closesAt: "2026-03-02T21:00:00Z" },
+                  text: "Closed", open: false }
+            ]
+        }
+
+        function test_openState(data) {
+            test.setStore({ openState: data.state })
+            test.signAs("owner", [])
+            const shell = test.makeShell()
+            compare(shell.openText, data.text)
+            compare(test.find(shell, "openText").text, data.text)
+            compare(String(test.find(shell, "openDot").color), String(data.open ? Theme.open : Theme.closed))
+            Prefs.sidebarCompact = true
+            const strip = test.find(shell, "openStateStrip")
+            verify(strip)
+            compare(strip.tip, "Online orders · " + data.text)
+        }
+
+        // The switch is there for an account that may open the store; the dot and text for all.
+        function test_switchPerPermission_data() {
+            return [
+                { tag: "owner", role: "owner", permissions: [], switchShows: true },
+                { tag: "staff with store.open", role: "custom", permissions: ["orders", "store.open"], switchShows: true },
+                { tag: "staff without", role: "cashier", permissions: [], switchShows: false }
+            ]
+        }
+
+        function test_switchPerPermission(data) {
+            test.setStore({ openState: { open: true }, isOpen: true })
+            test.signAs(data.role, data.permissions)
+            const shell = test.makeShell()
+            verify(test.shows(shell, "openStateCard"))
+            verify(test.shows(shell, "openText"))
+            verify(test.shows(shell, "openDot"))
+            compare(test.shows(shell, "openSwitch"), data.switchShows)
+            Prefs.sidebarCompact = true
+            verify(test.shows(shell, "openStateStrip"))
+            compare(test.shows(shell, "openSwitch"), data.switchShows)
+            compare(test.shows(shell, "openDotFolded"), !data.switchShows)
+        }
+
+        // The server's map without a state, or with an empty one.
+        function test_noOpenState() {
+            test.setStore({ openState: {} })
+            test.signAs("owner", [])
+            const shell = test.makeShell()
+            compare(test.shows(shell, "openStateCard"), false)
+            compare(test.shows(shell, "openSwitch"), false)
+            Prefs.sidebarCompact = true
+            compare(test.shows(shell, "openStateStrip"), false)
+            compare(test.shows(shell, "openSwitch"), false)
+        }
+
+        // Offline the switch stays where the user put it; on then off leaves one queued change.
+        function test_switchOffline() {
+            // The server works the state out of the switch and the opening hours.
+            test.setStore({ openState: null, isOpen: true })
+            test.signAs("owner", [])
+            const shell = test.makeShell()
+            const toggle = test.find(shell, "openSwitch")
+            const serverText = shell.openText
+            compare(toggle.checked, true)
+            verify(TestSystem.mock("offline"))
+            Session.refreshStore()
+            tryCompare(Session, "offline", true, 5000)
+
+            mouseClick(toggle)
+            compare(toggle.checked, false)
+            compare(shell.pendingOpen, false)
+            tryCompare(Session.outbox, "syncing", false, 5000)
+            mouseClick(toggle)
+            compare(toggle.checked, true)
+            tryCompare(Session.outbox, "syncing", false, 5000)
+            mouseClick(toggle)
+            compare(toggle.checked, false)
+            compare(test.find(shell, "openText").text, serverText, "the text keeps the server's state")
+            const queued = Session.outbox.pending.filter(op => op.kind === "storeOpen")
+            compare(queued.length, 1)
+            compare(queued[0].isOpen, false)
+
+            // Sent once the server answers: the store map is read again and the switch follows it.
+            verify(TestSystem.mock("online"))
+            Session.outbox.syncNow()
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            tryCompare(Session, "offline", false, 5000)
+            tryVerify(() => Session.store.isOpen === false, 5000)
+            compare(shell.pendingOpen, null)
+            compare(toggle.checked, false)
+            tryCompare(test.find(shell, "openText"), "text", "Closed", 5000)
+        }
+
+        function test_folding() {
+            test.setStore({ openState: { open: true }, isOpen: true })
+            test.signAs("owner", [])
+            const shell = test.makeShell()
+            const bar = test.find(shell, "sidebar")
+            compare(bar.width, 240)
+            for (const name of ["storeName", "openStateCard", "navLabel", "linksCaption", "avatar", "userName"])
+                verify(test.shows(bar, name), name)
+            const fold = test.find(bar, "nav-fold")
+            compare(fold.text, "Hide labels")
+            mouseClick(fold)
+            compare(Prefs.sidebarCompact, true)
+            compare(shell.compact, true)
+            verify(bar.width > 64, "the width moves, it does not jump")
+            tryCompare(bar, "width", 64, 1000)
+            for (const name of ["storeName", "openStateCard", "navLabel", "linksCaption", "avatar", "userName",
+                                "userRole", "externalMark", "badgePill"])
+                compare(test.shows(bar, name), false, name)
+            verify(test.shows(bar, "openStateStrip"))
+            verify(test.shows(bar, "linksLine"))
+            compare(fold.text, "Show labels")
+            compare(test.find(bar, "logoutButton").tip, "Karim Benali · Log out")
+
+            // A new shell starts folded (the setting outliving the program is a test of the preferences).
+            const again = test.makeShell()
+            compare(test.find(again, "sidebar").width, 64)
+            mouseClick(test.find(test.find(again, "sidebar"), "nav-fold"))
+            compare(Prefs.sidebarCompact, false)
+        }
+
+        function test_foldIcon_data() {
+            return [
+                { tag: "unfolded, left to right", lang: "en", compact: false, icon: "panel-left-close" },
+                { tag: "folded, left to right", lang: "en", compact: true, icon: "panel-left-open" },
+                { tag: "unfolded, Arabic", lang: "ar", compact: false, icon: "panel-left-open" },
+                { tag: "folded, Arabic", lang: "ar", compact: true, icon: "panel-left-close" }
+            ]
+        }
+
+        function test_foldIcon(data) {
+            I18n.setLang(data.lang)
+            Prefs.sidebarCompact = data.compact
+            test.signAs("owner", [])
+            const shell = test.makeShell()
+            compare(test.find(shell, "nav-fold").iconName, data.icon)
+        }
+
+        function test_entriesPerAccount_data() {
+            const all = ["orders", "pos", "kitchen", "display", "reports", "stock", "staff", "menu", "website",
+                         "dashboard", "fold", "settings"]
+            return [
+                { tag: "owner", role: "owner", permissions: [], entries: all },
+                { tag: "cashier", role: "cashier", permissions: [],
+                  entries: ["orders", "pos", "kitchen", "display", "website", "fold", "settings"] },
+                { tag: "kitchen and dish availability", role: "custom", permissions: ["kitchen", "menu.availability"],
+                  entries: ["kitchen", "display", "menu", "website", "fold", "settings"] },
+                { tag: "neither orders nor kitchen", role: "custom", permissions: ["pos", "reports"],
+                  entries: ["pos", "reports", "website", "fold", "settings"] }
+            ]
+        }
+
+        function test_entriesPerAccount(data) {
+            test.setStore({ publicUrl: "https://petit-tlemcen.example/" })
+            test.signAs(data.role, data.permissions)
+            const shell = test.makeShell()
+            const names = ["orders", "pos", "kitchen", "display", "reports", "stock", "staff", "menu", "website",
+                           "dashboard", "fold", "settings"]
+            compare(names.filter(name => test.shows(shell, "nav-" + name)), data.entries)
+            compare(test.shows(shell, "linksCaption"), true)
+        }
+
+        function test_linksCaptionWithNoLinks() {
+            test.setStore({ publicUrl: "" })
+            test.signAs("cashier", [])
+            const shell = test.makeShell()
+            verify(test.shows(shell, "linksCaption"))
+            compare(test.shows(shell, "nav-website"), false)
+            compare(test.shows(shell, "nav-dashboard"), false)
+            Prefs.sidebarCompact = true
+            verify(test.shows(shell, "linksLine"))
+        }
+
+        // Only a web address goes to the browser.
+        function test_websiteRule_data() {
+            return [
+                { tag: "https", url: "https://petit-tlemcen.example/", opened: "https://petit-tlemcen.example/" },
+                { tag: "http, upper case", url: "HTTP://petit-tlemcen.example/x", opened: "http://petit-tlemcen.example/x" },
+                { tag: "file", url: "file:///etc/passwd", opened: "" },
+                { tag: "no scheme", url: "petit-tlemcen.example", opened: "" },
+                { tag: "javascript", url: "javascript:alert(1)", opened: "" },
+                { tag: "http in the middle", url: "x-http://petit-tlemcen.example", opened: "" }
+            ]
+        }
+
+        function test_websiteRule(data) {
+            test.setStore({ publicUrl: data.url })
+            test.signAs("owner", [])
+            const shell = test.makeShell()
+            TestSystem.clearLinks()
+            mouseClick(test.find(shell, "nav-website"))
+            compare(TestSystem.openedLinks(), data.opened === "" ? [] : [data.opened])
+        }
+
+        function test_dashboardLink() {
+            test.signAs("owner", [])
+            const shell = test.makeShell()
+            TestSystem.clearLinks()
+            mouseClick(test.find(shell, "nav-dashboard"))
+            compare(TestSystem.openedLinks(), [TestSystem.serverUrl() + "/dashboard.html"])
+        }
+
+        function test_storeHeader() {
+            test.setStore({ name: "<b>Chez</b> Nous", slug: "chez-nous" })
+            test.signAs("owner", [])
+            const shell = test.makeShell()
+            const name = test.find(shell, "storeName")
+            compare(name.text, "<b>Chez</b> Nous")
+            compare(name.textFormat, Text.PlainText)
+            compare(test.find(shell, "storeCode").text, "chez-nous")
+            test.setStore({ name: "", slug: null })
+            compare(name.text, "Zanvo")
+            compare(test.shows(shell, "storeCode"), false)
+            test.setStore({ name: "Le Petit Tlemcen", slug: "petit-tlemcen" })
+        }
+
+        function test_logo_data() {
+            return [
+                { tag: "none", logo: null, shown: false },
+                { tag: "served by the store", logo: "served", shown: true },
+                { tag: "broken", logo: "/uploads/missing-logo.png", shown: false }
+            ]
+        }
+
+        function test_logo(data) {
+            const served = TestSystem.serverState().store.logoUrl
+            test.setStore({ logoUrl: data.logo === "served" ? served : data.logo })
+            test.signAs("owner", [])
+            const shell = test.makeShell()
+            if (data.shown) {
+                tryVerify(() => test.shows(shell, "storeLogo"), 5000)
+                compare(test.shows(shell, "logoMark"), false)
+            } else {
+                wait(200)
+                compare(test.shows(shell, "storeLogo"), false)
+                verify(test.shows(shell, "logoMark"))
+            }
+            test.setStore({ logoUrl: served })
+        }
+
+        function test_avatar_data() {
+            return [
+                { tag: "own name", name: "amina", ownerName: "Karim Benali", letter: "A", shown: "amina", role: "Cashier" },
+                { tag: "the store owner's name", name: "", ownerName: "karim", letter: "K", shown: "karim", role: "Cashier" },
+                { tag: "the role", name: "", ownerName: "", letter: "C", shown: "Cashier", role: "Cashier" },
+                { tag: "markup", name: "<i>x</i>", ownerName: "", letter: "<", shown: "<i>x</i>", role: "Cashier" }
+            ]
+        }
+
+        function test_avatar(data) {
+            const seed = TestSystem.serverState()
+            seed.staff.find(account => account.username === "amina").name = data.name
+            verify(TestSystem.mock("reset", { seed: seed }))
+            Session.logout()
+            Session.loginStaff("petit-tlemcen", "amina", "caisse123")
+            tryCompare(Session, "state", Session.LoggedIn, 10000)
+            test.setStore({ ownerName: data.ownerName })
+            test.signAs("cashier", [])
+            const shell = test.makeShell()
+            compare(test.find(shell, "avatarLetter").text, data.letter)
+            const name = test.find(shell, "userName")
+            compare(name.text, data.shown)
+            compare(name.textFormat, Text.PlainText)
+            compare(test.find(shell, "userRole").text, data.role)
+            Session.logout()
+            verify(TestSystem.mock("reset"))
+            test.signInOwner()
+        }
+
+        // Not a check: with ZANVO_SHOT_DIR set, saves the shell in both languages and schemes.
+        function test_screenshots() {
+            if (TestSystem.shotPath("probe") === "")
+                skip("ZANVO_SHOT_DIR is not set")
+            const box = Session.outbox
+            const shot = (item, name) => grabImage(item).save(TestSystem.shotPath(name))
+            const frame = (w, h) => {
+                const made = createTemporaryObject(framedShell, host, { width: w, height: h })
+                wait(300)
+                return made
+            }
+            host.width = 1366
+            host.height = 728
+            for (const lang of ["en", "ar"]) {
+                for (const mode of ["light", "dark"]) {
+                    I18n.setLang(lang)
+                    Theme.mode = mode
+                    const suffix = lang + "-" + mode
+                    test.setStore({ openState: { open: true, closesAt: "2026-03-02T21:00:00Z" }, isOpen: true })
+                    test.signAs("owner", [])
+                    let f = frame(1366, 728)
+                    shot(f, "shell-owner-large-" + suffix)
+                    f.destroy()
+                    f = frame(900, 556)
+                    shot(f, "shell-owner-small-" + suffix)
+                    Prefs.sidebarCompact = true
+                    wait(300)
+                    shot(f, "shell-owner-folded-" + suffix)
+                    Prefs.sidebarCompact = false
+                    f.destroy()
+                    test.signAs("cashier", [])
+                    f = frame(900, 556)
+                    shot(f, "shell-cashier-" + suffix)
+                    f.destroy()
+                    test.signAs("custom", ["kitchen", "menu.availability"])
+                    f = frame(900, 556)
+                    shot(f, "shell-kitchen-menu-" + suffix)
+                    f.destroy()
+
+                    test.signAs("owner", [])
+                    const states = [
+                        ["open", { open: true, closesAt: "2026-03-02T21:00:00Z" }],
+                        ["schedule", { open: false, reason: "schedule", nextOpen: "2026-03-03T10:30:00Z" }],
+                        ["closed", { open: false, reason: "manual" }]
+                    ]
+                    for (const [name, state] of states) {
+                        test.setStore({ openState: state, isOpen: state.open })
+                        f = frame(900, 556)
+                        shot(test.find(f, "sidebar"), "sidebar-" + name + "-" + suffix)
+                        Prefs.sidebarCompact = true
+                        wait(300)
+                        shot(test.find(f, "sidebar"), "sidebar-" + name + "-folded-" + suffix)
+                        Prefs.sidebarCompact = false
+                        f.destroy()
+                    }
+                    test.setStore({ openState: null, isOpen: true })
+
+                    // The offline queue: waiting, catching up, refused, and the dialog.
+                    f = frame(900, 556)
+                    verify(TestSystem.mock("offline"))
+                    Session.refreshStore()
+                    tryCompare(Session, "offline", true, 5000)
+                    for (const dish of ["m-01", "m-02", "m-03", "m-04", "m-05"])
+                        box.add("menuToggle", "PATCH", "/api/store/menu/" + dish + "/toggle", { available: false })
+                    wait(200)
+                    shot(f, "shell-offline-waiting-" + suffix)
+                    verify(TestSystem.mock("delay", { path: "/api/store/menu/m-03/toggle", ms: 3000 }))
+                    verify(TestSystem.mock("online"))
+                    box.syncNow()
+                    tryCompare(box, "sentThisRun", 2, 5000)
+                    tryCompare(Session, "offline", false, 5000)
+                    wait(300)
+                    shot(f, "shell-catching-up-" + suffix)
+                    tryCompare(box, "pendingCount", 0, 15000)
+                    for (const dish of ["m-06", "m-07"]) {
+                        verify(TestSystem.mock("fail", { path: "/api/store/menu/" + dish + "/toggle", status: 404,
+                                                         message: "Menu item not found" }))
+                        box.add("menuToggle", "PATCH", "/api/store/menu/" + dish + "/toggle", { available: false })
+                    }
+                    tryCompare(box, "failedCount", 2, 5000)
+                    wait(200)
+                    shot(f, "shell-refused-" + suffix)
+                    Prefs.sidebarCompact = true
+                    wait(300)
+                    shot(f, "shell-refused-folded-" + suffix)
+                    Prefs.sidebarCompact = false
+                    f.destroy()
+                    f = frame(1366, 728)
+                    const dialog = createTemporaryObject(problemsComponent, f)
+                    dialog.open()
+                    tryCompare(dialog, "opened", true)
+                    wait(200)
+                    shot(f, "problems-" + suffix)
+                    for (const id of box.failed.map(op => op.id))
+                        box.discard(id)
+                    f.destroy()
+                }
+            }
+            Theme.mode = "system"
+            I18n.setLang("en")
+        }
+    }
+}
