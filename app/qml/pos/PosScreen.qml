@@ -391,13 +391,13 @@ Rectangle {
                             }
 
                             contentItem: Column {
+                                topPadding: 6
                                 spacing: 2
 
                                 Rectangle {
                                     id: photoArea
 
                                     x: 6
-                                    y: 6
                                     width: tile.width - 12
                                     height: 84
                                     radius: Theme.radiusButton
