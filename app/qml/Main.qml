@@ -110,13 +110,15 @@ ApplicationWindow {
     Component {
         id: kitchenOnly
 
-        KitchenStandIn {}
+        KitchenScreen {
+            standalone: true
+        }
     }
 
     Component {
         id: shell
 
-        ShellStandIn {}
+        AppShell {}
     }
 
     // A change the server refused is reported once; it stays in the refused list until the user
@@ -125,7 +127,10 @@ ApplicationWindow {
         target: Session.outbox
 
         function onOpFailed(id, kind, error) {
-            Notify.error(I18n.error(error))
+            // The outbox files the change among the refused ones before it signals.
+            const entry = Session.outbox.failed.find(op => op.id === id)
+            const what = entry ? Orders.describeChange(entry) : ""
+            Notify.error(what !== "" ? what + ": " + I18n.error(error) : I18n.error(error))
         }
     }
 
@@ -141,7 +146,7 @@ ApplicationWindow {
         }
     }
 
-    SyncProblemsStandIn {
+    SyncProblemsDialog {
         id: syncProblems
     }
 
