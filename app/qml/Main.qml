@@ -9,6 +9,10 @@ import Zanvo
 ApplicationWindow {
     id: window
 
+    // The logout question and the sync problems dialog, once they were asked for (null before).
+    readonly property alias logoutConfirm: logoutConfirmLoader.item
+    readonly property alias syncProblems: syncProblemsLoader.item
+
     // Log out now, or ask first while changes still wait to be sent.
     function requestLogout() {
         const count = Session.outbox.pendingCount
@@ -16,8 +20,9 @@ ApplicationWindow {
             Session.logout()
             return
         }
-        logoutConfirm.ask(I18n.t("sync.logoutTitle"), I18n.t("sync.logoutBody").arg(count),
-                          I18n.t("sync.logoutAnyway"), true, () => Session.logout())
+        logoutConfirmLoader.active = true
+        window.logoutConfirm.ask(I18n.t("sync.logoutTitle"), I18n.t("sync.logoutBody").arg(count),
+                                 I18n.t("sync.logoutAnyway"), true, () => Session.logout())
     }
 
     width: 1200
@@ -138,7 +143,8 @@ ApplicationWindow {
         target: Notify
 
         function onSyncProblemsRequested() {
-            syncProblems.open()
+            syncProblemsLoader.active = true
+            syncProblemsLoader.item.open()
         }
 
         function onLogoutRequested() {
@@ -146,14 +152,22 @@ ApplicationWindow {
         }
     }
 
-    SyncProblemsDialog {
-        id: syncProblems
+    // The dialogs are made on first use: nothing of them shows at start, and making them would
+    // delay the first frame.
+    Loader {
+        id: syncProblemsLoader
+
+        active: false
+        sourceComponent: SyncProblemsDialog {}
     }
 
-    ConfirmDialog {
-        id: logoutConfirm
+    Loader {
+        id: logoutConfirmLoader
 
-        objectName: "logoutConfirm"
+        active: false
+        sourceComponent: ConfirmDialog {
+            objectName: "logoutConfirm"
+        }
     }
 
     Toast {}
