@@ -115,6 +115,12 @@ class MainWindowTest : public QObject
         return m_program.eval(QStringLiteral("logoutConfirm !== null && logoutConfirm.opened")).toBool();
     }
 
+    // The sync problems dialog is made when it is first asked for.
+    bool problemsDialogOpen() const
+    {
+        return m_program.eval(QStringLiteral("syncProblems !== null && syncProblems.opened")).toBool();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -401,7 +407,7 @@ private slots:
         QTRY_VERIFY(problems->isVisible() && problems->height() > 30);
         QTest::qWait(300);
         QVERIFY(m_program.click(problems));
-        QTRY_VERIFY(m_program.eval(QStringLiteral("syncProblems.opened")).toBool());
+        QTRY_VERIFY(problemsDialogOpen());
         QTRY_COMPARE(m_program.item(QStringLiteral("problemWhat"))->property("text").toString(),
                      QStringLiteral("Order #ABC123 → Preparing"));
         m_program.shot(QStringLiteral("problems-en"));
@@ -412,12 +418,12 @@ private slots:
         QCOMPARE(messages.last().at(0).toString(), QStringLiteral("Order #ABC123 → Preparing: Invalid status"));
         QTRY_COMPARE(outbox()->failedCount(), 1);
         QCOMPARE(outbox()->pendingCount(), 0);
-        if (!m_program.eval(QStringLiteral("syncProblems.opened")).toBool()) {
+        if (!problemsDialogOpen()) {
             QTRY_VERIFY(problems->isVisible() && problems->height() > 30);
             QTest::qWait(300);
             QVERIFY(m_program.click(problems));
         }
-        QTRY_VERIFY(m_program.eval(QStringLiteral("syncProblems.opened")).toBool());
+        QTRY_VERIFY(problemsDialogOpen());
         QTRY_COMPARE(m_program.item(QStringLiteral("problemWhat"))->property("text").toString(),
                      QStringLiteral("Order #ABC123 → Preparing"));
     }
@@ -541,7 +547,7 @@ private slots:
         QTest::qWait(400);
         m_program.shot(QStringLiteral("refused-") + suffix);
         m_program.eval(QStringLiteral("Notify.requestSyncProblems()"));
-        QTRY_VERIFY(m_program.eval(QStringLiteral("syncProblems.opened")).toBool());
+        QTRY_VERIFY(problemsDialogOpen());
         QTest::qWait(400);
         m_program.shot(QStringLiteral("problems-") + suffix);
         m_program.eval(QStringLiteral("syncProblems.close()"));
