@@ -157,7 +157,7 @@ private slots:
         typeText(QStringLiteral("demo1234"));
         type("phoneField", QString());
         pressEnter();
-        QTRY_COMPARE(m_program.screenName(), QStringLiteral("shellStandIn"));
+        QTRY_COMPARE(m_program.screenName(), QStringLiteral("appShell"));
         QCOMPARE(signIns(kOwnerPath).size(), 1);
     }
 
@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(submitButton()->property("text").toString(), QStringLiteral("Sign in"));
         QVERIFY(submitButton()->isEnabled());
         pressEnter();
-        QTRY_COMPARE(m_program.screenName(), QStringLiteral("shellStandIn"));
+        QTRY_COMPARE(m_program.screenName(), QStringLiteral("appShell"));
         QCOMPARE(signIns(kOwnerPath).size(), 2);
     }
 

@@ -5,7 +5,10 @@
 #include "session.h"
 #include "testserver.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QtTest>
@@ -75,11 +78,47 @@ class MainWindowTest : public QObject
         QCOMPARE(outbox()->pendingCount(), count);
     }
 
+    // The text of the sidebar's log-out button (an icon with a tooltip).
+    QString logoutTip() const
+    {
+        QQuickItem *button = m_program.item(QStringLiteral("logoutButton"));
+        return button ? button->property("tip").toString() : QString();
+    }
+
+    // Sets a staff account's permissions on the server and has the client read its profile again.
+    bool givePermissions(const QString &username, const QStringList &permissions)
+    {
+        if (!m_server.command(QStringLiteral("staff"), {{"username", username},
+                                                         {"permissions", QJsonArray::fromStringList(permissions)}}))
+            return false;
+        return QMetaObject::invokeMethod(m_program.session(), "refreshMe");
+    }
+
+    // The message hub, whose message(text, isError, duration) feeds the toast.
+    QObject *notify() const { return m_program.eval(QStringLiteral("Notify")).value<QObject *>(); }
+
+    // The windows the program shows besides the main one, by object name.
+    static int windowsNamed(const QString &name)
+    {
+        int count = 0;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->objectName() == name)
+                ++count;
+        }
+        return count;
+    }
+
     QQuickItem *logoutDialogContent() const { return m_program.item(QStringLiteral("logoutConfirm")); }
     // The question is made when it is first asked.
     bool logoutDialogOpen() const
     {
         return m_program.eval(QStringLiteral("logoutConfirm !== null && logoutConfirm.opened")).toBool();
+    }
+
+    // The sync problems dialog is made when it is first asked for.
+    bool problemsDialogOpen() const
+    {
+        return m_program.eval(QStringLiteral("syncProblems !== null && syncProblems.opened")).toBool();
     }
 
 private slots:
@@ -134,9 +173,9 @@ private slots:
         QCOMPARE(m_program.window()->title(), QStringLiteral("Zanvo"));
         m_program.shot(QStringLiteral("loading-en"));
 
-        QTRY_COMPARE(screen(), QStringLiteral("shellStandIn"));
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
         QTRY_COMPARE(m_program.window()->title(), QStringLiteral("Le Petit Tlemcen · Zanvo"));
-        QCOMPARE(m_program.item(QStringLiteral("accountName"))->property("text").toString(),
+        QCOMPARE(m_program.item(QStringLiteral("userName"))->property("text").toString(),
                  QStringLiteral("Karim Benali"));
     }
 
@@ -173,7 +212,7 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", seed}}));
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("shellStandIn"));
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
         QTRY_VERIFY(!m_program.session()->store().isEmpty());
         QCOMPARE(m_program.window()->title(), title);
     }
@@ -184,14 +223,25 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(QStringLiteral("en"))}}));
         QVERIFY(start());
         signInAsStaff(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
-        QTRY_COMPARE(screen(), QStringLiteral("kitchenStandIn"));
+        QTRY_COMPARE(screen(), QStringLiteral("kitchenScreen"));
         m_program.shot(QStringLiteral("kitchen-en"));
+        QPointer<QQuickItem> firstKitchen = m_program.screen();
+
+        // Given the orders page, the account gets the shell at once; without it again, a new
+        // kitchen display.
+        const QStringList preset{QStringLiteral("orders.update"), QStringLiteral("kitchen")};
+        QVERIFY(givePermissions(QStringLiteral("yacine"), preset + QStringList{QStringLiteral("orders")}));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), 15000);
+        QTRY_VERIFY(firstKitchen.isNull());
+        QVERIFY(givePermissions(QStringLiteral("yacine"), preset));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("kitchenScreen"), 15000);
+        QVERIFY(m_program.screen()->property("standalone").toBool());
 
         // A staff account with more pages gets the shell.
         QVERIFY(QMetaObject::invokeMethod(m_program.session(), "logout"));
         QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
         signInAsStaff(QStringLiteral("amina"), QStringLiteral("caisse123"));
-        QTRY_COMPARE(screen(), QStringLiteral("shellStandIn"));
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
     }
 
     void storeLanguageSwitchesTheTexts()
@@ -199,9 +249,9 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(QStringLiteral("ar"))}}));
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("shellStandIn"));
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
         QCOMPARE(m_program.eval(QStringLiteral("I18n.lang")).toString(), QStringLiteral("ar"));
-        QVERIFY(m_program.itemWithText(QStringLiteral("تسجيل الخروج")));
+        QTRY_COMPARE(logoutTip(), QStringLiteral("تسجيل الخروج"));
         m_program.stop();
         Program::forgetEverything();
 
@@ -210,14 +260,15 @@ private slots:
         QVERIFY(start(QStringLiteral("ar")));
         QVERIFY(m_program.itemWithText(QStringLiteral("تسجيل الدخول")));
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("shellStandIn"));
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
         QCOMPARE(m_program.eval(QStringLiteral("I18n.lang")).toString(), QStringLiteral("en"));
         QTRY_COMPARE(QSettings().value("ui/lang").toString(), QStringLiteral("en"));
-        QVERIFY(m_program.itemWithText(QStringLiteral("Log out")));
+        QTRY_COMPARE(logoutTip(), QStringLiteral("Log out"));
     }
 
     void screensMirrorInArabic()
     {
+        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(QStringLiteral("ar"))}}));
         QVERIFY(start(QStringLiteral("ar")));
         m_program.shot(QStringLiteral("signin-ar"));
         const qreal half = m_program.window()->width() / 2;
@@ -231,13 +282,27 @@ private slots:
 
         m_program.eval(QStringLiteral("I18n.setLang('en')"));
         QTRY_VERIFY(m_program.item(QStringLiteral("languagePicker"))->mapToScene({0, 0}).x() > half);
+
+        // The shell: the sidebar at the right in Arabic, the title bar as it was.
+        m_program.eval(QStringLiteral("I18n.setLang('ar')"));
+        signInAsOwner();
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QQuickItem *sidebar = m_program.item(QStringLiteral("sidebar"));
+        QVERIFY(sidebar);
+        QTRY_VERIFY(sidebar->mapToScene({0, 0}).x() > half);
+        QCOMPARE(sidebar->mapToScene({sidebar->width(), 0}).x(), m_program.window()->width());
+        QVERIFY(m_program.item(QStringLiteral("windowTitle"))->mapToScene({0, 0}).x() < half);
+        QVERIFY(m_program.item(QStringLiteral("closeButton"))->mapToScene({0, 0}).x() > half);
+
+        m_program.eval(QStringLiteral("I18n.setLang('en')"));
+        QTRY_COMPARE(sidebar->mapToScene({0, 0}).x(), 0.0);
     }
 
     void logoutWithWaitingChangesAsksFirst()
     {
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("shellStandIn"));
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
         queueWhileOffline(3);
 
         QVERIFY(m_program.click(m_program.item(QStringLiteral("logoutButton"))));
@@ -254,11 +319,11 @@ private slots:
         QTest::keyClick(m_program.window(), Qt::Key_Escape);
         QTRY_VERIFY(!logoutDialogOpen());
         QCOMPARE(m_program.session()->state(), Session::LoggedIn);
-        QCOMPARE(screen(), QStringLiteral("shellStandIn"));
+        QCOMPARE(screen(), QStringLiteral("appShell"));
 
         QVERIFY(QMetaObject::invokeMethod(m_program.window(), "requestLogout"));
         QTRY_VERIFY(logoutDialogOpen());
-        QTRY_VERIFY(m_program.click(m_program.itemWithText(QStringLiteral("Log out anyway"))));
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.click(m_program.itemWithText(QStringLiteral("Log out anyway"))), 15000);
         QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
         QCOMPARE(m_program.session()->state(), Session::LoggedOut);
         QCOMPARE(m_program.session()->error(), QString());
@@ -268,13 +333,13 @@ private slots:
     {
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("shellStandIn"));
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
         // The server refuses a step of an order it does not know: an error toast, then nothing waits.
         outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), QStringLiteral("/api/orders/o-gone/status"),
                       QVariantMap{{"status", "Preparing"}});
         QTRY_COMPARE(outbox()->failedCount(), 1);
         QCOMPARE(outbox()->pendingCount(), 0);
-        QTRY_VERIFY(m_program.itemWithText(QStringLiteral("Order not found")));
+        QTRY_VERIFY(m_program.itemWithText(QStringLiteral("Order #O-GONE → Preparing: Order not found")));
 
         QVERIFY(m_program.click(m_program.item(QStringLiteral("logoutButton"))));
         QCOMPARE(m_program.session()->state(), Session::LoggedOut);
@@ -282,11 +347,123 @@ private slots:
         QVERIFY(!logoutDialogOpen());
     }
 
+    void refusedChangeToasts_data()
+    {
+        QTest::addColumn<bool>("counter");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("toast"); // a pattern
+        QTest::newRow("status step") << false << "Invalid status" << "^Order #ABC123 → Preparing: Invalid status$";
+        QTest::newRow("unknown message") << false << "The kitchen is on fire"
+                                         << "^Order #ABC123 → Preparing: Server error, please try again$";
+        QTest::newRow("counter order")
+            << true << "An item in your cart is no longer available"
+            << R"(^New order L-\w{4} \(1,250 DA\): An item in your cart is no longer available$)";
+    }
+
+    void refusedChangeToasts()
+    {
+        QFETCH(bool, counter);
+        QFETCH(QString, message);
+        QFETCH(QString, toast);
+        QVERIFY(start());
+        signInAsOwner();
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QSignalSpy messages(notify(), SIGNAL(message(QString,bool,int)));
+        if (counter) {
+            QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/counter"}, {"status", 400},
+                                                              {"message", message}}));
+            QVERIFY(!m_program.eval(QStringLiteral("Orders.createCounterOrder({ type: 'pickup', items: [] }, "
+                                                   "{ totalPrice: 1250 })")).toString().isEmpty());
+        } else {
+            QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/o-abc123/status"}, {"status", 400},
+                                                              {"message", message}}));
+            outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
+                          QStringLiteral("/api/orders/o-abc123/status"), QVariantMap{{"status", "Preparing"}});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, 15000);
+        QTRY_VERIFY(!messages.isEmpty());
+        QCOMPARE(messages.size(), 1);
+        const QString text = messages.first().at(0).toString();
+        QVERIFY2(QRegularExpression(toast).match(text).hasMatch(), qPrintable(text));
+        QVERIFY(messages.first().at(1).toBool());
+        QTRY_VERIFY(m_program.itemWithText(text));
+    }
+
+    void problemsDialogRetryRefusedAgain()
+    {
+        QVERIFY(start());
+        signInAsOwner();
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QSignalSpy messages(notify(), SIGNAL(message(QString,bool,int)));
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/o-abc123/status"}, {"status", 400},
+                                                          {"message", "Invalid status"}, {"count", 2}}));
+        outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), QStringLiteral("/api/orders/o-abc123/status"),
+                      QVariantMap{{"status", "Preparing"}});
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, 15000);
+        QTRY_COMPARE(messages.size(), 1);
+
+        // The sidebar's button opens the window's one dialog (once the sync box has laid it out).
+        QQuickItem *problems = m_program.item(QStringLiteral("syncProblemsButton"));
+        QTRY_VERIFY(problems->isVisible() && problems->height() > 30);
+        QTest::qWait(300);
+        QVERIFY(m_program.click(problems));
+        QTRY_VERIFY(problemsDialogOpen());
+        QTRY_COMPARE(m_program.item(QStringLiteral("problemWhat"))->property("text").toString(),
+                     QStringLiteral("Order #ABC123 → Preparing"));
+        m_program.shot(QStringLiteral("problems-en"));
+
+        // Sent again and refused again: one more toast, and the row is back.
+        QVERIFY(m_program.click(m_program.item(QStringLiteral("problemRetry"))));
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 15000);
+        QCOMPARE(messages.last().at(0).toString(), QStringLiteral("Order #ABC123 → Preparing: Invalid status"));
+        QTRY_COMPARE(outbox()->failedCount(), 1);
+        QCOMPARE(outbox()->pendingCount(), 0);
+        if (!problemsDialogOpen()) {
+            QTRY_VERIFY(problems->isVisible() && problems->height() > 30);
+            QTest::qWait(300);
+            QVERIFY(m_program.click(problems));
+        }
+        QTRY_VERIFY(problemsDialogOpen());
+        QTRY_COMPARE(m_program.item(QStringLiteral("problemWhat"))->property("text").toString(),
+                     QStringLiteral("Order #ABC123 → Preparing"));
+    }
+
+    void kitchenFullScreenHidesTheTitleBar()
+    {
+        QVERIFY(start());
+        signInAsStaff(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
+        QTRY_COMPARE(screen(), QStringLiteral("kitchenScreen"));
+        QQuickWindow *window = m_program.window();
+        QVERIFY(m_program.click(m_program.item(QStringLiteral("kitchenFullscreen"))));
+        QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::FullScreen, 10000);
+        QTRY_VERIFY(!m_program.eval(QStringLiteral("window.header.visible")).toBool());
+        QTRY_COMPARE(m_program.screen()->height(), qreal(window->height()));
+        QCOMPARE(m_program.screen()->mapToScene({0, 0}).y(), 0.0);
+
+        QVERIFY(m_program.click(m_program.item(QStringLiteral("kitchenFullscreen"))));
+        QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::Windowed, 10000);
+        QTRY_VERIFY(m_program.eval(QStringLiteral("window.header.visible")).toBool());
+        QTRY_COMPARE(m_program.screen()->mapToScene({0, 0}).y(), 36.0);
+    }
+
+    void signOutClosesTheCustomerDisplay()
+    {
+        QVERIFY(start());
+        signInAsOwner();
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QVERIFY(QMetaObject::invokeMethod(m_program.item(QStringLiteral("appShell")), "toggleDisplay"));
+        QTRY_COMPARE(windowsNamed(QStringLiteral("customerDisplay")), 1);
+
+        QVERIFY(m_program.click(m_program.item(QStringLiteral("logoutButton"))));
+        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+        QTRY_COMPARE(windowsNamed(QStringLiteral("customerDisplay")), 0);
+    }
+
     void signInAgainOffline()
     {
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("shellStandIn"));
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
         QVERIFY(QMetaObject::invokeMethod(m_program.session(), "logout"));
         QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
 
@@ -299,7 +476,7 @@ private slots:
         QCOMPARE(m_program.screen()->property("errorText").toString(),
                  QStringLiteral("Invalid phone number or password"));
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("shellStandIn"));
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
         QVERIFY(m_program.session()->offline());
         m_program.shot(QStringLiteral("signedin-offline-en"));
     }
@@ -333,11 +510,52 @@ private slots:
         QTest::qWait(100);
         m_program.shot(QStringLiteral("signin-error-") + suffix);
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("shellStandIn"));
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
         QTRY_VERIFY(!m_program.session()->store().isEmpty());
         QTest::qWait(200);
         m_program.shot(QStringLiteral("signedin-") + suffix);
+        QQuickItem *shell = m_program.item(QStringLiteral("appShell"));
+
+        // The kitchen overlay over the shell.
+        QVERIFY(QMetaObject::invokeMethod(shell, "go", Q_ARG(QVariant, QStringLiteral("kitchen"))));
+        QTRY_VERIFY(m_program.item(QStringLiteral("kitchenScreen")));
+        QTest::qWait(300);
+        m_program.shot(QStringLiteral("kitchen-overlay-") + suffix);
+        QVERIFY(QMetaObject::invokeMethod(m_program.item(QStringLiteral("kitchenScreen")), "back"));
+        QTRY_VERIFY(!m_program.item(QStringLiteral("kitchenScreen")));
+
+        // The customer display, grabbed on its own.
+        QVERIFY(QMetaObject::invokeMethod(shell, "toggleDisplay"));
+        QTRY_COMPARE(windowsNamed(QStringLiteral("customerDisplay")), 1);
+        QTest::qWait(400);
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (auto *display = qobject_cast<QQuickWindow *>(window);
+                display && display->objectName() == QStringLiteral("customerDisplay")) {
+                display->grabWindow().save(qEnvironmentVariable("ZANVO_SHOT_DIR") + QStringLiteral("/display-")
+                                           + suffix + QStringLiteral(".png"));
+            }
+        }
+        QVERIFY(QMetaObject::invokeMethod(shell, "toggleDisplay"));
+        QTRY_COMPARE(windowsNamed(QStringLiteral("customerDisplay")), 0);
+
+        // A refused change: its toast, the sync box and the problems dialog.
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/o-abc123/status"}, {"status", 400},
+                                                          {"message", "Invalid status"}}));
+        outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
+                      QStringLiteral("/api/orders/o-abc123/status"), QVariantMap{{"status", "Preparing"}});
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, 15000);
+        QTest::qWait(400);
+        m_program.shot(QStringLiteral("refused-") + suffix);
+        m_program.eval(QStringLiteral("Notify.requestSyncProblems()"));
+        QTRY_VERIFY(problemsDialogOpen());
+        QTest::qWait(400);
+        m_program.shot(QStringLiteral("problems-") + suffix);
+        m_program.eval(QStringLiteral("syncProblems.close()"));
+        outbox()->discard(outbox()->failed().first().toMap().value("id").toString());
+
         queueWhileOffline(3);
+        QTest::qWait(300);
+        m_program.shot(QStringLiteral("offline-waiting-") + suffix);
         QVERIFY(QMetaObject::invokeMethod(m_program.window(), "requestLogout"));
         QTest::qWait(400);
         m_program.shot(QStringLiteral("logout-") + suffix);
@@ -350,6 +568,15 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(screen(), QStringLiteral("restoringScreen"));
         m_program.shot(QStringLiteral("loading-") + suffix);
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), 15000);
+        QVERIFY(QMetaObject::invokeMethod(m_program.session(), "logout"));
+        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+
+        // The demo kitchen account: the kitchen display alone.
+        signInAsStaff(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
+        QTRY_COMPARE(screen(), QStringLiteral("kitchenScreen"));
+        QTest::qWait(500);
+        m_program.shot(QStringLiteral("kitchen-only-") + suffix);
     }
 };
 

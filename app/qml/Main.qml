@@ -9,8 +9,9 @@ import Zanvo
 ApplicationWindow {
     id: window
 
-    // The logout question, once it was asked (null before).
+    // The logout question and the sync problems dialog, once they were asked for (null before).
     readonly property alias logoutConfirm: logoutConfirmLoader.item
+    readonly property alias syncProblems: syncProblemsLoader.item
 
     // Log out now, or ask first while changes still wait to be sent.
     function requestLogout() {
@@ -114,13 +115,15 @@ ApplicationWindow {
     Component {
         id: kitchenOnly
 
-        KitchenStandIn {}
+        KitchenScreen {
+            standalone: true
+        }
     }
 
     Component {
         id: shell
 
-        ShellStandIn {}
+        AppShell {}
     }
 
     // A change the server refused is reported once; it stays in the refused list until the user
@@ -129,7 +132,10 @@ ApplicationWindow {
         target: Session.outbox
 
         function onOpFailed(id, kind, error) {
-            Notify.error(I18n.error(error))
+            // The outbox files the change among the refused ones before it signals.
+            const entry = Session.outbox.failed.find(op => op.id === id)
+            const what = entry ? Orders.describeChange(entry) : ""
+            Notify.error(what !== "" ? what + ": " + I18n.error(error) : I18n.error(error))
         }
     }
 
@@ -152,7 +158,7 @@ ApplicationWindow {
         id: syncProblemsLoader
 
         active: false
-        sourceComponent: SyncProblemsStandIn {}
+        sourceComponent: SyncProblemsDialog {}
     }
 
     Loader {

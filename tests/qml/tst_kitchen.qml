@@ -343,7 +343,7 @@ TestCase {
         const host = root.open(data.standalone)
         const kitchen = host.kitchen
         compare(root.find(kitchen, "kitchenBack").visible, !data.standalone)
-        compare(root.find(kitchen, "kitchenLogout").visible, data.standalone)
+        compare(root.find(kitchen, "logoutButton").visible, data.standalone)
         for (const code of ["ar", "en", "fr"])
             compare(root.find(kitchen, "kitchenLang_" + code) !== null, data.standalone)
         if (data.standalone) {

@@ -436,6 +436,8 @@ Item {
             Session.loginStaff("petit-tlemcen", "amina", "caisse123")
             tryCompare(Session, "state", Session.LoggedIn, 10000)
             test.setStore({ ownerName: data.ownerName })
+            // The sign-in's own read of the store may land after the one asked for here.
+            tryVerify(() => (Session.store.ownerName || "") === data.ownerName, 10000)
             test.signAs("cashier", [])
             const shell = test.makeShell()
             compare(test.find(shell, "avatarLetter").text, data.letter)

@@ -12,6 +12,8 @@ GET  /_mock/log      every request so far (method, path, query, headers, body, j
 POST /_mock/log/clear
 POST /_mock/reset    {"seed"?}        back to the seed fixture (or the given seed object)
 GET  /_mock/state    the whole in-memory data, for assertions
+POST /_mock/staff    {"username", "permissions"?, "role"?}  changes a staff account in place; unlike
+                     "reset" it keeps every token, so a signed-in client sees it at its next profile read
 POST /_mock/store    {key: value, ...}  sets keys of the store map (e.g. {"suspended": true}); a key
                      given null is removed
 POST /_mock/update   the update list and files to serve (area_update)
@@ -85,6 +87,22 @@ def register(router, server):
                     store[key] = value
         return Reply(200, {"ok": True})
 
+    def set_staff(req, _):
+        body = req.json if isinstance(req.json, dict) else {}
+        permissions = body.get("permissions")
+        if permissions is not None and (not isinstance(permissions, list)
+                                        or not all(isinstance(p, str) for p in permissions)):
+            return error(400, "permissions must be a list of texts")
+        with state.lock:
+            for staff in state.data.get("staff", []):
+                if staff.get("username") == body.get("username"):
+                    if permissions is not None:
+                        staff["permissions"] = list(permissions)
+                    if isinstance(body.get("role"), str):
+                        staff["role"] = body["role"]
+                    return Reply(200, dict(staff))
+        return error(404, "no staff account has that user name")
+
     def web_order(req, _):
         with state.lock:
             order = area_orders.new_order(
@@ -155,3 +173,4 @@ def register(router, server):
     router.add("POST", "/_mock/reset", reset, auth=False)
     router.add("GET", "/_mock/state", dump, auth=False)
     router.add("POST", "/_mock/store", set_store, auth=False)
+    router.add("POST", "/_mock/staff", set_staff, auth=False)

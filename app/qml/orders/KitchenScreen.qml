@@ -332,7 +332,7 @@ Rectangle {
             }
 
             KdsButton {
-                objectName: "kitchenLogout"
+                objectName: "logoutButton"
                 visible: root.standalone
                 iconName: "log-out"
                 tip: I18n.t("common.logout")
