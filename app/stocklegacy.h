@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-// Reads the older per-PC stock database once, for the import into the server's stock.
+// Reads the older per-PC stock database once, for the import into the server's stock, and gives
+// it its "imported" name afterwards. The file is only ever read: opened read-only, never written.
 class StockLegacy : public QObject
 {
     Q_OBJECT
@@ -12,4 +14,15 @@ class StockLegacy : public QObject
 
 public:
     explicit StockLegacy(QObject *parent = nullptr);
+
+    // The import payload ("ingredients" and "recipes"), or an empty map when there is nothing
+    // sound to send: no valid store id, no file, not a database, a damaged one, no ingredient row.
+    Q_INVOKABLE QVariantMap read(const QString &storeId) const;
+
+    // Renames the database to its ".imported.sqlite" name, then its "-wal" and "-shm" companions;
+    // true when the database itself took the new name. Nothing is ever overwritten.
+    Q_INVOKABLE bool markImported(const QString &storeId) const;
+
+    // The database's path in the local data folder; empty for an id that is not a store id.
+    static QString fileFor(const QString &storeId);
 };

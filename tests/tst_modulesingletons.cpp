@@ -37,6 +37,8 @@ private slots:
         QStringList engineWarnings;
         QVariant accent;
         QVariant running;
+        QVariant stockRunning;
+        QVariant stockHasSession;
         {
             QQmlApplicationEngine engine;
             QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &errors) {
@@ -53,18 +55,25 @@ private slots:
                            "    readonly property bool owner: Access.owner\n"
                            "    readonly property string lang: I18n.lang\n"
                            "    readonly property bool running: Orders.running\n"
-                           "    readonly property int pending: Orders.pendingCount\n}",
+                           "    readonly property int pending: Orders.pendingCount\n"
+                           "    readonly property bool stockRunning: Stock.running\n"
+                           "    readonly property bool stockHasSession: Stock.session !== null\n}",
                            QUrl(QStringLiteral("qrc:/Reader.qml")));
             std::unique_ptr<QObject> read(reader.create());
             QVERIFY2(read, qPrintable(reader.errorString()));
             accent = read->property("accent");
             running = read->property("running");
+            stockRunning = read->property("stockRunning");
+            stockHasSession = read->property("stockHasSession");
             QTest::qWait(50);
         }
         QVERIFY2(engineWarnings.isEmpty(), qPrintable(engineWarnings.join('\n')));
         QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join('\n')));
         QCOMPARE(accent.value<QColor>(), QColor("#f97316"));
         QCOMPARE(running.toBool(), false);
+        // The main window handed the session to the stock model, which waits for a sign-in.
+        QCOMPARE(stockHasSession.toBool(), true);
+        QCOMPARE(stockRunning.toBool(), false);
     }
 };
 

@@ -54,6 +54,21 @@ ApplicationWindow {
         value: Session
     }
 
+    // Stock cannot name Session and StockLegacy either; the feed starts the model at once.
+    Binding {
+        target: Stock
+        property: "session"
+        value: Session
+    }
+
+    Binding {
+        target: Stock
+        property: "legacy"
+        value: StockLegacy
+    }
+
+    StockFeed {}
+
     Binding {
         target: Theme
         property: "scheme"

@@ -10,6 +10,7 @@ import datetime
 import secrets
 
 from core import Refused, Reply, error
+import area_stock
 from area_auth import INVALID_DATA
 from area_menu import NOT_FOUND as MENU_ITEM_NOT_FOUND
 from storemap import ALGERIA, iso, now, store_map
@@ -275,6 +276,7 @@ def register(router, server):
             except Refused as refusal:
                 return error(400, refusal.message)
             order["status"] = status
+            area_stock.on_status(state, order, status)
             return Reply(200, order)
         return error(404, ORDER_NOT_FOUND)
 

@@ -1,0 +1,20 @@
+import QtQuick
+import Zanvo
+
+// Turns the stock model's alerts and its import report into toasts, on every screen. The main
+// window holds exactly one; using Stock here is what starts the model at start-up.
+QtObject {
+    id: feed
+
+    readonly property Connections events: Connections {
+        target: Stock
+
+        function onStockAlert(name, status) {
+            Notify.error(I18n.t(status === "out" ? "stock.alertOut" : "stock.alertLow").arg(name))
+        }
+
+        function onImported(count) {
+            Notify.info(I18n.t("stock.imported").arg(count))
+        }
+    }
+}

@@ -1,0 +1,270 @@
+#include "outbox.h"
+#include "program.h"
+#include "session.h"
+#include "stocklegacy.h"
+#include "testserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+const QString kStore = QStringLiteral("st-6f2a91c04e");
+
+// The older stock of this PC: two ingredients and one recipe.
+bool writeLegacy(const QString &storeId)
+{
+    const QString path = StockLegacy::fileFor(storeId);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery query(db);
+        for (const char *statement : {
+                 "CREATE TABLE ingredients (id INTEGER PRIMARY KEY, name TEXT, unit TEXT, quantity REAL, "
+                 "min_quantity REAL, cover_days INTEGER)",
+                 "CREATE TABLE recipes (key TEXT, ingredient_id INTEGER, quantity REAL)",
+                 "INSERT INTO ingredients VALUES (1, 'Farine', 'g', 5000, 1000, 7)",
+                 "INSERT INTO ingredients VALUES (2, 'Fromage', 'g', 800, 1000, 5)",
+                 "INSERT INTO recipes VALUES ('item:Pizza Margherita', 1, 250)",
+                 "INSERT INTO recipes VALUES ('item:Pizza Margherita', 2, 120)" })
+            ok = ok && query.exec(QString::fromLatin1(statement));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    return ok;
+}
+
+QString importedFile(const QString &storeId)
+{
+    QString path = StockLegacy::fileFor(storeId);
+    return path.left(path.size() - 7) + QStringLiteral(".imported.sqlite");
+}
+
+} // namespace
+
+class StockImportTest : public QObject
+{
+    Q_OBJECT
+
+    TestServer m_server;
+    Program m_program;
+
+    QString screen() const { return m_program.screenName(); }
+
+    void signInAsOwner()
+    {
+        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+        QQuickItem *login = m_program.screen();
+        QVERIFY(QMetaObject::invokeMethod(login, "setMode", Q_ARG(QVariant, QStringLiteral("owner"))));
+        m_program.item(QStringLiteral("phoneField"))->setProperty("text", QStringLiteral("0550123456"));
+        m_program.item(QStringLiteral("ownerPassword"))->setProperty("text", QStringLiteral("demo1234"));
+        QVERIFY(QMetaObject::invokeMethod(login, "submit"));
+        QTRY_VERIFY(screen() != QStringLiteral("loginScreen"));
+    }
+
+    void signOut()
+    {
+        QVERIFY(QMetaObject::invokeMethod(m_program.session(), "logout"));
+        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+    }
+
+    // The requests of the log to `path` with `method`.
+    QJsonArray requests(const QString &method, const QString &path)
+    {
+        QJsonArray found;
+        for (const QJsonValue &entry : m_server.log()) {
+            const QJsonObject request = entry.toObject();
+            if (request["method"].toString() == method && request["path"].toString() == path)
+                found.append(request);
+        }
+        return found;
+    }
+
+    int stockReads() { return requests(QStringLiteral("GET"), QStringLiteral("/api/stock")).size(); }
+
+    bool goOffline()
+    {
+        if (!m_server.command(QStringLiteral("offline")))
+            return false;
+        return QTest::qWaitFor(
+            [this] {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, quint16(m_server.port()));
+                return !probe.waitForConnected(500);
+            },
+            5000);
+    }
+
+    bool toastShows(const QString &text) const { return m_program.itemWithText(text) != nullptr; }
+
+    bool start(const QString &lang = QStringLiteral("en"))
+    {
+        QSettings().setValue("ui/lang", lang);
+        return m_program.start(m_server.baseUrl());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Program::setUpApplication();
+        QVERIFY(m_server.start());
+    }
+
+    void init()
+    {
+        QVERIFY(m_server.command(QStringLiteral("online")));
+        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(QStringLiteral("en"))}}));
+        Program::forgetEverything();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
+    }
+
+    void cleanup() { m_program.stop(); }
+
+    void ownerImportsOnce()
+    {
+        QVERIFY(writeLegacy(kStore));
+        const QVariantMap payload = StockLegacy().read(kStore);
+        QVERIFY(start());
+        signInAsOwner();
+        QTRY_COMPARE(requests("POST", "/api/stock/import").size(), 1);
+        const QJsonObject sent = requests("POST", "/api/stock/import").at(0).toObject()["json"].toObject();
+        QVERIFY(!payload.isEmpty());
+        QCOMPARE(sent, QJsonObject::fromVariantMap(payload));
+        QTRY_VERIFY(toastShows(QStringLiteral("This PC's stock was moved to your account (2 ingredients)")));
+        QVERIFY(QFile::exists(importedFile(kStore)));
+        QVERIFY(!QFile::exists(StockLegacy::fileFor(kStore)));
+        QCOMPARE(m_program.eval(QStringLiteral("Stock.items.length")).toInt(), 2);
+        QCOMPARE(m_server.state()["stock"].toObject()["ingredients"].toArray().size(), 2);
+    }
+
+    // 409: the server keeps its stock and the older one is never sent again; a 503 leaves it for
+    // the next sign-in.
+    void refusedImports()
+    {
+        QVERIFY(writeLegacy(kStore));
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/stock/import"}, {"status", 503},
+                                                          {"message", "Server error, please try again"}}));
+        QVERIFY(start());
+        signInAsOwner();
+        QTRY_COMPARE(requests("POST", "/api/stock/import").size(), 1);
+        QTest::qWait(300);
+        QVERIFY(QFile::exists(StockLegacy::fileFor(kStore)));
+        QVERIFY(!QFile::exists(importedFile(kStore)));
+
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/stock/import"}, {"status", 409},
+                                                          {"message", "This already exists"}}));
+        signOut();
+        signInAsOwner();
+        QTRY_COMPARE(requests("POST", "/api/stock/import").size(), 2);
+        QTRY_VERIFY(QFile::exists(importedFile(kStore)));
+        QVERIFY(!QFile::exists(StockLegacy::fileFor(kStore)));
+        QVERIFY(!toastShows(QStringLiteral("This PC's stock was moved to your account (2 ingredients)")));
+        QCOMPARE(m_program.eval(QStringLiteral("Stock.items.length")).toInt(), 0);
+    }
+
+    void staffNeverImports()
+    {
+        QJsonObject seed = demoSeed(QStringLiteral("en"));
+        QJsonArray staff = seed["staff"].toArray();
+        QJsonObject cashier = staff[0].toObject();
+        cashier["permissions"] = QJsonArray { "orders", "pos", "stock.view", "stock.manage" };
+        staff[0] = cashier;
+        seed["staff"] = staff;
+        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", seed}}));
+        QVERIFY(writeLegacy(kStore));
+        QVERIFY(start());
+        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+        QQuickItem *login = m_program.screen();
+        QVERIFY(QMetaObject::invokeMethod(login, "setMode", Q_ARG(QVariant, QStringLiteral("staff"))));
+        m_program.item(QStringLiteral("storeField"))->setProperty("text", QStringLiteral("petit-tlemcen"));
+        m_program.item(QStringLiteral("usernameField"))->setProperty("text", QStringLiteral("amina"));
+        m_program.item(QStringLiteral("staffPassword"))->setProperty("text", QStringLiteral("caisse123"));
+        QVERIFY(QMetaObject::invokeMethod(login, "submit"));
+        QTRY_VERIFY(stockReads() >= 1);
+        QTRY_VERIFY(m_program.eval(QStringLiteral("Stock.importChecked")).toBool());
+        QCOMPARE(requests("POST", "/api/stock/import").size(), 0);
+        QVERIFY(QFile::exists(StockLegacy::fileFor(kStore)));
+    }
+
+    // A cached summary never imports; the first live answer does.
+    void offlineWaitsForTheFirstLiveAnswer()
+    {
+        QVERIFY(start());
+        signInAsOwner();
+        QTRY_VERIFY(m_program.eval(QStringLiteral("Stock.importChecked")).toBool()); // the empty stock, cached
+        signOut();
+        m_program.stop();
+
+        QVERIFY(writeLegacy(kStore));
+        QVERIFY(goOffline());
+        QVERIFY(start());
+        signInAsOwner();
+        QTRY_VERIFY(m_program.eval(QStringLiteral("Stock.ready")).toBool());
+        QVERIFY(!m_program.eval(QStringLiteral("Stock.importChecked")).toBool());
+        QVERIFY(m_server.command(QStringLiteral("online")));
+        m_program.eval(QStringLiteral("Stock.refresh()"));
+        QTRY_COMPARE(requests("POST", "/api/stock/import").size(), 1);
+        QTRY_VERIFY(QFile::exists(importedFile(kStore)));
+    }
+
+    // An ingredient that runs out on the server raises one toast at the next poll.
+    void outOfStockAtTheNextPoll()
+    {
+        QVERIFY(m_server.command(QStringLiteral("stock"), {{"stocked", true}}));
+        QVERIFY(start());
+        signInAsOwner();
+        QTRY_VERIFY(m_program.eval(QStringLiteral("Stock.ready")).toBool());
+        QVERIFY(m_server.command(QStringLiteral("stock"), {{"id", "ing-oil"}, {"quantity", 0}}));
+        const int reads = stockReads();
+        m_program.eval(QStringLiteral("Stock.refresh()"));
+        QTRY_VERIFY(stockReads() > reads);
+        QTRY_VERIFY(toastShows(QStringLiteral("Out of stock: Huile")));
+    }
+
+    // Not a check: with ZANVO_SHOT_DIR set, saves the "out", "low" and import toasts.
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("theme");
+        for (const char *lang : {"ar", "en"}) {
+            for (const char *theme : {"light", "dark"})
+                QTest::addRow("%s-%s", lang, theme) << QString::fromLatin1(lang) << QString::fromLatin1(theme);
+        }
+    }
+
+    void screenshots()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, theme);
+        if (qEnvironmentVariableIsEmpty("ZANVO_SHOT_DIR"))
+            QSKIP("ZANVO_SHOT_DIR is not set");
+        const QString suffix = lang + QLatin1Char('-') + theme;
+        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(lang)}}));
+        QSettings().setValue("prefs/mode", theme);
+        QVERIFY(writeLegacy(kStore));
+        QVERIFY(start(lang));
+        signInAsOwner();
+        QTRY_VERIFY(QFile::exists(importedFile(kStore)));
+        QTest::qWait(400);
+        m_program.shot(QStringLiteral("stock-imported-") + suffix);
+        for (const char *status : {"low", "out"}) {
+            m_program.eval(QStringLiteral("Stock.stockAlert('Farine', '%1')").arg(QLatin1String(status)));
+            QTest::qWait(400);
+            m_program.shot(QStringLiteral("stock-%1-").arg(QLatin1String(status)) + suffix);
+        }
+    }
+};
+
+QTEST_MAIN(StockImportTest)
+#include "tst_stockimport.moc"
