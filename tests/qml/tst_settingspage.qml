@@ -559,6 +559,8 @@ Item {
         function test_screenshots() {
             if (TestSystem.shotPath("probe") === "")
                 skip("ZANVO_SHOT_DIR is not set")
+            host.width = 1500
+            host.height = 1800
             for (const who of ["owner", "cashier"]) {
                 if (who === "cashier")
                     test.signInStaff("Amina")

@@ -98,8 +98,11 @@ Rectangle {
         }
 
         Item {
+            // Controls too wide to leave the texts a readable width go on a line of their own below them.
+            readonly property bool stacked: row.width - 18 - 18 - 14 - 14 - 16 - controls.width < 200
+
             width: row.width
-            height: Math.max(texts.height, controls.height, 18) + 32
+            height: (stacked ? texts.height + 10 + controls.height : Math.max(texts.height, controls.height, 18)) + 32
 
             Icon {
                 id: icon
@@ -117,8 +120,9 @@ Rectangle {
 
                 anchors.left: icon.right
                 anchors.leftMargin: 14
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, row.width - 18 - icon.width - 14 - 14 - controls.width - 16)
+                anchors.top: parent.top
+                anchors.topMargin: parent.stacked ? 16 : (parent.height - texts.height) / 2
+                width: Math.max(0, row.width - 18 - icon.width - 14 - 16 - (parent.stacked ? 0 : controls.width + 14))
                 spacing: 1
 
                 Label {
@@ -147,7 +151,8 @@ Rectangle {
 
                 anchors.right: parent.right
                 anchors.rightMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.top: parent.top
+                anchors.topMargin: parent.stacked ? 16 + texts.height + 10 : (parent.height - controls.height) / 2
                 spacing: 8
             }
         }
