@@ -5,6 +5,7 @@
 #include "iconprovider.h"
 #include "platform/platform.h"
 #include "testserver.h"
+#include "updater.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -157,9 +158,18 @@ public:
     }
 
     void setServer(TestServer *server) { m_server = server; }
+    void setEngine(QQmlEngine *engine) { m_engine = engine; }
 
-    // Every "tel", "http" and "https" link the program handed to the system, oldest first: the
-    // runner takes them in place of a browser or a dialler.
+    // Puts the updater into a state as its own work would (QML only reads it).
+    Q_INVOKABLE void setUpdaterStatus(const QString &status, const QString &pendingVersion)
+    {
+        const int type = qmlTypeId("Zanvo", 1, 0, "Updater");
+        if (auto *updater = m_engine ? m_engine->singletonInstance<Updater *>(type) : nullptr)
+            updater->setStatus(status, pendingVersion);
+    }
+
+    // Every "tel", "http", "https" and "file" link the program handed to the system, oldest first:
+    // the runner takes them in place of a browser, a dialler or a document viewer.
     Q_INVOKABLE QStringList openedLinks() const { return m_links; }
     Q_INVOKABLE void clearLinks() { m_links.clear(); }
 
@@ -171,6 +181,7 @@ public slots:
 
 private:
     TestServer *m_server = nullptr;
+    QQmlEngine *m_engine = nullptr;
     QStringList m_links;
 };
 
@@ -198,14 +209,15 @@ public slots:
         engine->addImageProvider(QStringLiteral("icon"), new IconProvider);
         engine->setNetworkAccessManagerFactory(&m_networkFactory);
         engine->rootContext()->setContextProperty(QStringLiteral("networkLog"), NetworkLog::instance());
-        for (const auto *scheme : {"tel", "http", "https"})
+        for (const auto *scheme : {"tel", "http", "https", "file"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_system, "openLink");
         qmlRegisterSingletonInstance("ZanvoTest", 1, 0, "TestSystem", &m_system);
+        m_system.setEngine(engine);
     }
 
     void cleanupTestCase()
     {
-        for (const auto *scheme : {"tel", "http", "https"})
+        for (const auto *scheme : {"tel", "http", "https", "file"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
 

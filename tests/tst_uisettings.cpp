@@ -6,6 +6,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 
@@ -52,6 +54,20 @@ struct UiRun
     }
 };
 
+// The settings page's other choices, each away from its default.
+std::vector<std::pair<const char *, QVariant>> pageChoices()
+{
+    return {{"sound", false},
+            {"autoPrint", false},
+            {"autoPrintOnline", false},
+            {"kitchenTicket", true},
+            {"kitchenPrinter", QStringLiteral("Kitchen-80")},
+            {"printer", QStringLiteral("pdf")},
+            {"ticketPaper", 58},
+            {"displayNames", true},
+            {"displaySound", false}};
+}
+
 } // namespace
 
 class TstUiSettings : public QObject
@@ -88,6 +104,8 @@ private slots:
             first.prefs->setProperty("sidebarCompact", true);
             first.prefs->setProperty("kitchenScale", 1.3);
             first.prefs->setProperty("receiptPrinter", QStringLiteral("pdf"));
+            for (const auto &[key, value] : pageChoices())
+                first.prefs->setProperty(key, value);
         }
         QSettings store;
         QCOMPARE(store.value(QStringLiteral("ui/lang")).toString(), QStringLiteral("en"));
@@ -107,7 +125,8 @@ private slots:
         QCOMPARE(second.prefs->property("sidebarCompact").toBool(), true);
         QCOMPARE(second.prefs->property("kitchenScale").toDouble(), 1.3);
         QCOMPARE(second.prefs->property("receiptPrinter").toString(), QStringLiteral("pdf"));
-        QCOMPARE(second.prefs->property("sound").toBool(), true);
+        for (const auto &[key, value] : pageChoices())
+            QCOMPARE(second.prefs->property(key), value);
     }
 
     void ignoredLanguageIsNotStored()
