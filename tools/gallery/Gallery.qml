@@ -129,6 +129,34 @@ ApplicationWindow {
             }
 
             RowLayout {
+                spacing: 14
+
+                StatTile {
+                    Layout.preferredWidth: 200
+                    label: I18n.t("rep.revenue"); iconName: "chart-column"; value: I18n.money(57000)
+                    delta: "▲ " + I18n.percent(14); deltaTone: "good"; sub: I18n.fill("rep.before", { v: I18n.money(50000) })
+                }
+                StatTile {
+                    Layout.preferredWidth: 200
+                    label: I18n.t("rep.cancelled"); iconName: "circle-x"; value: I18n.number(4)
+                    delta: "▲ " + I18n.percent(100); deltaTone: "bad"
+                }
+                StatTile {
+                    Layout.preferredWidth: 200
+                    label: I18n.t("rep.average"); value: I18n.money(1000)
+                    delta: "= " + I18n.t("rep.same"); sub: I18n.fill("rep.before", { v: I18n.money(1004) })
+                }
+                StatTile {
+                    Layout.preferredWidth: 200
+                    label: I18n.t("rep.profit"); iconName: "trending-up"; value: "—"; sub: I18n.t("rep.profitHint")
+                }
+                StatTile {
+                    Layout.preferredWidth: 140
+                    label: I18n.t("rep.customers") + " " + I18n.t("rep.customersHint"); value: I18n.money(123456789)
+                }
+            }
+
+            RowLayout {
                 spacing: 8
 
                 AppButton { variant: "primary"; text: I18n.t("common.save"); iconName: "check" }

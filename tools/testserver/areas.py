@@ -7,5 +7,6 @@ import area_orders
 import area_mock
 import area_update
 import area_stock
+import area_reports
 
-ALL = [area_mock, area_auth, area_store, area_menu, area_update, area_queued, area_orders, area_stock]
+ALL = [area_mock, area_auth, area_store, area_menu, area_update, area_queued, area_orders, area_stock, area_reports]
