@@ -213,7 +213,12 @@ private slots:
         QTRY_VERIFY(m_program.eval(QStringLiteral("Stock.ready")).toBool());
         QVERIFY(!m_program.eval(QStringLiteral("Stock.importChecked")).toBool());
         QVERIFY(m_server.command(QStringLiteral("online")));
-        m_program.eval(QStringLiteral("Stock.refresh()"));
+        // A refresh sent before the session saw the server again is answered from the cache: ask again until a
+        // live answer comes.
+        for (int i = 0; i < 40 && requests("POST", "/api/stock/import").isEmpty(); ++i) {
+            m_program.eval(QStringLiteral("Stock.refresh()"));
+            QTest::qWait(500);
+        }
         QTRY_COMPARE(requests("POST", "/api/stock/import").size(), 1);
         QTRY_VERIFY(QFile::exists(importedFile(kStore)));
     }
