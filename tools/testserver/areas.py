@@ -6,5 +6,6 @@ import area_queued
 import area_orders
 import area_mock
 import area_update
+import area_staff
 
-ALL = [area_mock, area_auth, area_store, area_menu, area_update, area_queued, area_orders]
+ALL = [area_mock, area_auth, area_store, area_menu, area_staff, area_update, area_queued, area_orders]
