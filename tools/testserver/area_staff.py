@@ -47,6 +47,13 @@ def public(staff):
     return {key: staff.get(key) for key in ("_id", "name", "username", "role", "active", "permissions")}
 
 
+def _sign_out(state, staff_id):
+    """Ends every session of the staff account."""
+    for token, entry in list(state.tokens.items()):
+        if entry.get("kind") == "staff" and entry.get("id") == staff_id:
+            del state.tokens[token]
+
+
 def _permissions(value):
     """The normalized list, or None when `value` is not a list of texts."""
     if not isinstance(value, list) or not all(isinstance(k, str) for k in value):
@@ -130,9 +137,7 @@ def register(router, server):
         staff.update(changed)
         if "password" in changed or changed.get("active") is False:
             # A new password or a switched-off account signs the account out everywhere.
-            for token, entry in list(state.tokens.items()):
-                if entry.get("kind") == "staff" and entry.get("id") == staff["_id"]:
-                    del state.tokens[token]
+            _sign_out(state, staff["_id"])
         return Reply(200, public(staff))
 
     def remove(req, state):
@@ -143,9 +148,7 @@ def register(router, server):
         if staff is None:
             return error(404, INVALID_DATA)
         staff_list(state).remove(staff)
-        for token, entry in list(state.tokens.items()):
-            if entry.get("kind") == "staff" and entry.get("id") == staff["_id"]:
-                del state.tokens[token]
+        _sign_out(state, staff["_id"])
         return Reply(200, {"ok": True})
 
     router.add("GET", "/api/staff", list_staff)
