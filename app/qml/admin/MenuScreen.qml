@@ -222,6 +222,7 @@ Flickable {
                 spacing: 8
 
                 Row {
+                    width: block.width
                     spacing: 8
 
                     SectionTitle {

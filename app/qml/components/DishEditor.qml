@@ -625,6 +625,7 @@ Column {
                     Field {
                         objectName: "rowPrice"
                         visible: card.withPrice
+                        Layout.fillWidth: false
                         Layout.preferredWidth: 130
                         placeholder: I18n.t("dish.price")
                         input.validator: IntValidator { bottom: 0; top: 10000000 }
