@@ -74,6 +74,25 @@ qint64 announcedSize(const QNetworkReply *reply)
     return length.isValid() ? length.toLongLong() : -1;
 }
 
+// Takes what has arrived of an answer, up to limit bytes: past it, or when the answer announces
+// more, the download is marked too large and the transfer stopped at once. An error answer's
+// text is never taken.
+void takeChunk(QNetworkReply *reply, Download &download, qint64 limit)
+{
+    if (download.tooLarge)
+        return;
+    const QByteArray chunk = reply->readAll();
+    if (!successful(reply))
+        return;
+    if (chunk.size() > limit - download.body.size() || announcedSize(reply) > limit) {
+        download.tooLarge = true;
+        download.body.clear();
+        reply->abort();
+        return;
+    }
+    download.body.append(chunk);
+}
+
 struct Done {
     QString installed;
     bool hadPrevious = false;
@@ -163,20 +182,7 @@ void Updater::check()
     // streamed) is dropped at once and counts as an invalid list.
     reply->setReadBufferSize(kMaxListSize + 1);
     auto download = std::make_shared<Download>();
-    const auto take = [reply, download] {
-        if (download->tooLarge)
-            return; // dropped already
-        const QByteArray chunk = reply->readAll();
-        if (!successful(reply))
-            return; // an error answer's text is not the list
-        if (chunk.size() > kMaxListSize - download->body.size() || announcedSize(reply) > kMaxListSize) {
-            download->tooLarge = true;
-            download->body.clear();
-            reply->abort();
-            return;
-        }
-        download->body.append(chunk);
-    };
+    const auto take = [reply, download] { takeChunk(reply, *download, kMaxListSize); };
     connect(reply, &QNetworkReply::metaDataChanged, this, take);
     connect(reply, &QNetworkReply::readyRead, this, take);
     connect(reply, &QNetworkReply::finished, this, [this, reply, download, take] {
@@ -269,17 +275,7 @@ void Updater::downloadNext()
     // from reading far ahead meanwhile.
     reply->setReadBufferSize(file.size + 1);
     auto download = std::make_shared<Download>();
-    const auto take = [reply, download, size = file.size] {
-        const QByteArray chunk = reply->readAll();
-        if (download->tooLarge || !successful(reply))
-            return; // an error answer's text is not the file
-        if (chunk.size() > size - download->body.size() || announcedSize(reply) > size) {
-            download->tooLarge = true;
-            reply->abort();
-            return;
-        }
-        download->body.append(chunk);
-    };
+    const auto take = [reply, download, size = file.size] { takeChunk(reply, *download, size); };
     connect(reply, &QNetworkReply::metaDataChanged, this, take);
     connect(reply, &QNetworkReply::readyRead, this, take);
     connect(reply, &QNetworkReply::finished, this, [this, reply, file, download, take] {

@@ -341,7 +341,8 @@ private slots:
         QCOMPARE(text("usernameField"), QStringLiteral("amina"));
         QTRY_VERIFY(focused("staffPassword"));
         QCOMPARE(m_program.item(QStringLiteral("staffPassword"))->isVisible(), true);
-        QCOMPARE(m_program.item(QStringLiteral("phoneField"))->isVisible(), false);
+        const QQuickItem *phone = m_program.item(QStringLiteral("phoneField")); // made when the owner mode is first shown
+        QVERIFY(!phone || !phone->isVisible());
     }
 
     void brandPanelFrom960()
@@ -352,12 +353,82 @@ private slots:
         QQuickItem *screen = m_program.screen();
         window->resize(959, 700);
         QTRY_COMPARE(screen->width(), 959.0);
-        QVERIFY(!m_program.item(QStringLiteral("brandPanel"))->isVisible());
+        const QQuickItem *brand = m_program.item(QStringLiteral("brandPanel"));
+        QVERIFY(!brand || !brand->isVisible());
         QVERIFY(m_program.item(QStringLiteral("formLogo"))->isVisible());
         window->resize(960, 700);
         QTRY_COMPARE(screen->width(), 960.0);
         QVERIFY(m_program.item(QStringLiteral("brandPanel"))->isVisible());
         QVERIFY(!m_program.item(QStringLiteral("formLogo"))->isVisible());
+    }
+
+    // At the window's smallest size every part of the form is whole, inside the screen, and clear
+    // of the others, in both modes, with and without an error, in both directions.
+    void formFitsTheSmallestWindow_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("error");
+        for (const char *lang : { "en", "ar" }) {
+            for (const char *mode : { "owner", "staff" }) {
+                for (const bool error : { false, true }) {
+                    QTest::addRow("%s, %s%s", lang, mode, error ? ", error" : "") << lang << mode << error;
+                }
+            }
+        }
+    }
+
+    void formFitsTheSmallestWindow()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, mode);
+        QFETCH(bool, error);
+        QSettings().setValue("ui/lang", lang);
+        QVERIFY(m_program.start(m_server.baseUrl()));
+        QQuickWindow *window = m_program.window();
+        window->showNormal();
+        window->resize(900, 596);
+        QQuickItem *screen = m_program.screen();
+        QTRY_COMPARE(window->width(), 900);
+        QTRY_COMPARE(window->height(), 596);
+        setMode(mode);
+        if (error)
+            screen->setProperty("localError", QStringLiteral("login.badPhone"));
+        QTest::qWait(50); // layouts settle on the next polish
+
+        QList<QQuickItem *> parts { m_program.item(QStringLiteral("languagePicker")),
+            m_program.item(QStringLiteral("serverLine")) };
+        const QList<QQuickItem *> rows = m_program.item(QStringLiteral("loginForm"))->childItems();
+        for (QQuickItem *row : rows) {
+            if (row->isVisible() && row->width() > 0 && row->height() > 0)
+                parts << row;
+        }
+        QVERIFY(parts.size() >= 7);
+        QVERIFY(m_program.item(QStringLiteral("errorLine"))->isVisible() == error);
+        const QRectF inside = screen->mapRectToScene(QRectF(0, 0, screen->width(), screen->height()));
+        const auto rect = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        const auto name = [](QQuickItem *item) {
+            return item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : item->objectName();
+        };
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            for (qsizetype j = i + 1; j < parts.size(); ++j) {
+                QVERIFY2(!rect(parts.at(i)).intersects(rect(parts.at(j))),
+                    qPrintable(name(parts.at(i)) + QStringLiteral(" overlaps ") + name(parts.at(j))));
+            }
+        }
+        // Only the tallest form, the staff fields with an error, needs to scroll at this size; where
+        // the form is taller than the window each part can be brought into view whole.
+        const bool scrolls = m_program.item(QStringLiteral("loginScroller"))->property("interactive").toBool();
+        QCOMPARE(scrolls, mode == QLatin1String("staff") && error);
+        m_program.shot(QStringLiteral("signin-900x596-%1-%2%3").arg(lang, mode, error ? QStringLiteral("-error") : QString()));
+        for (QQuickItem *part : std::as_const(parts)) {
+            QVERIFY(QMetaObject::invokeMethod(screen, "reveal", Q_ARG(QVariant, QVariant::fromValue(part))));
+            QVERIFY2(inside.contains(rect(part)), qPrintable(name(part) + QStringLiteral(" is cut")));
+        }
+        if (scrolls) {
+            QVERIFY(QMetaObject::invokeMethod(screen, "reveal", Q_ARG(QVariant, QVariant::fromValue(parts.at(1)))));
+            m_program.shot(QStringLiteral("signin-900x596-%1-%2-error-scrolled").arg(lang, mode));
+        }
     }
 
     void languagePicker()

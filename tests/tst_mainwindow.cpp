@@ -76,7 +76,11 @@ class MainWindowTest : public QObject
     }
 
     QQuickItem *logoutDialogContent() const { return m_program.item(QStringLiteral("logoutConfirm")); }
-    bool logoutDialogOpen() const { return m_program.eval(QStringLiteral("logoutConfirm.opened")).toBool(); }
+    // The question is made when it is first asked.
+    bool logoutDialogOpen() const
+    {
+        return m_program.eval(QStringLiteral("logoutConfirm !== null && logoutConfirm.opened")).toBool();
+    }
 
 private slots:
     void initTestCase()

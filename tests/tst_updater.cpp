@@ -438,8 +438,11 @@ private slots:
         first->start(0);
         QTRY_COMPARE(u->status(), QStringLiteral("error"));
         connect(every, &QTimer::timeout, every, &QTimer::stop); // one tick is enough
+        QSignalSpy changes(u.get(), &Updater::changed);
         every->start(0);
         QTRY_COMPARE(m_server.log().size(), 2);
+        // The server logs the request before the answer is read: wait for "checking" to end in "error".
+        QTRY_VERIFY(changes.size() >= 2 && u->status() == QStringLiteral("error"));
         for (const QJsonValue &entry : m_server.log())
             QCOMPARE(entry[QStringLiteral("path")].toString(), QStringLiteral("/api/desktop/update"));
     }

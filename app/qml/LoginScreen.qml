@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zanvo
 
@@ -18,6 +19,11 @@ Rectangle {
                                         : Session.error !== "" ? I18n.error(Session.error) : ""
     readonly property bool canSubmit: !Session.busy && Session.retryAfter === 0
     readonly property bool wide: root.width >= 960
+    // Whether each mode's fields were made (they are kept once made).
+    property bool ownerMade: false
+    property bool staffMade: false
+    // A short window tightens the form's spacing; when even that does not fit, the form scrolls.
+    readonly property bool compact: root.height < 720
 
     function setMode(value) {
         root.mode = value
@@ -28,8 +34,10 @@ Rectangle {
     }
 
     function focusFirstEmpty() {
-        const fields = root.mode === "staff" ? [storeField, usernameField, staffPassword]
-                                             : [phoneField, ownerPassword]
+        const staff = staffLoader.item
+        const owner = ownerLoader.item
+        const fields = root.mode === "staff" ? [staff.store, staff.username, staff.password]
+                                             : [owner.phone, owner.password]
         for (const field of fields) {
             if (field.text === "") {
                 field.focusInput()
@@ -45,8 +53,9 @@ Rectangle {
         root.localError = ""
         Session.clearError()
         if (root.mode === "owner") {
-            const phone = phoneField.text.replace(/\s/g, "")
-            if (phone === "" || ownerPassword.text === "") {
+            const owner = ownerLoader.item
+            const phone = owner.phone.text.replace(/\s/g, "")
+            if (phone === "" || owner.password.text === "") {
                 root.localError = "login.required"
                 return
             }
@@ -54,21 +63,43 @@ Rectangle {
                 root.localError = "login.badPhone"
                 return
             }
-            Session.loginOwner(phone, ownerPassword.text)
+            Session.loginOwner(phone, owner.password.text)
         } else {
             // The password is never trimmed: a password of spaces is filled.
-            if (storeField.text.trim() === "" || usernameField.text.trim() === "" || staffPassword.text === "") {
+            const staff = staffLoader.item
+            if (staff.store.text.trim() === "" || staff.username.text.trim() === "" || staff.password.text === "") {
                 root.localError = "login.required"
                 return
             }
-            Session.loginStaff(storeField.text, usernameField.text, staffPassword.text)
+            Session.loginStaff(staff.store.text, staff.username.text, staff.password.text)
         }
+    }
+
+    // Scrolls the form so that the item with the keyboard focus is in view.
+    function reveal(item) {
+        if (!item || !scroller.interactive)
+            return
+        const at = item.mapToItem(content, 0, 0)
+        if (at.y < scroller.contentY)
+            scroller.contentY = Math.max(0, at.y - 8)
+        else if (at.y + item.height > scroller.contentY + scroller.height)
+            scroller.contentY = Math.min(scroller.contentHeight - scroller.height, at.y + item.height - scroller.height + 8)
     }
 
     objectName: "loginScreen"
     color: Theme.pageBg
 
     Component.onCompleted: root.focusFirstEmpty()
+
+    Connections {
+        target: root.Window.window
+
+        function onActiveFocusItemChanged() {
+            const item = root.Window.window.activeFocusItem
+            if (item && content.contains(content.mapFromItem(item, 0, 0)))
+                root.reveal(item)
+        }
+    }
 
     component Feature: RowLayout {
         id: feature
@@ -108,75 +139,80 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        Rectangle {
-            id: brand
-
-            objectName: "brandPanel"
-            visible: root.wide
+        // Made only while the screen is wide enough to show it.
+        Loader {
             Layout.preferredWidth: Math.round(root.width * 0.42)
             Layout.fillHeight: true
-            color: "#1d1c1a"
+            active: root.wide
+            visible: root.wide
 
-            ColumnLayout {
-                anchors.fill: parent
-                anchors.margins: 48
-                spacing: 0
+            sourceComponent: Rectangle {
+                id: brand
 
-                RowLayout {
-                    spacing: 12
+                objectName: "brandPanel"
+                color: "#1d1c1a"
 
-                    LogoMark {
-                        size: 36
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: 48
+                    spacing: 0
+
+                    RowLayout {
+                        spacing: 12
+
+                        LogoMark {
+                            size: 36
+                        }
+
+                        Label {
+                            text: "Zanvo"
+                            color: "#f4f2ee"
+                            font.pixelSize: 20
+                            font.bold: true
+                        }
+                    }
+
+                    Item {
+                        Layout.fillHeight: true
                     }
 
                     Label {
-                        text: "Zanvo"
+                        Layout.preferredWidth: brand.width - 96
+                        text: I18n.t("app.tagline")
                         color: "#f4f2ee"
-                        font.pixelSize: 20
-                        font.bold: true
-                    }
-                }
-
-                Item {
-                    Layout.fillHeight: true
-                }
-
-                Label {
-                    Layout.preferredWidth: brand.width - 96
-                    text: I18n.t("app.tagline")
-                    color: "#f4f2ee"
-                    font.pixelSize: 34
-                    font.weight: Font.DemiBold
-                    wrapMode: Text.Wrap
-                    lineHeight: 1.1
-                }
-
-                ColumnLayout {
-                    Layout.topMargin: 28
-                    Layout.preferredWidth: brand.width - 96
-                    spacing: 16
-
-                    Feature {
-                        iconName: "shopping-bag"
-                        text: I18n.t("login.feature1")
-                        textWidth: brand.width - 96 - 46
+                        font.pixelSize: 34
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                        lineHeight: 1.1
                     }
 
-                    Feature {
-                        iconName: "chef-hat"
-                        text: I18n.t("login.feature2")
-                        textWidth: brand.width - 96 - 46
+                    ColumnLayout {
+                        Layout.topMargin: 28
+                        Layout.preferredWidth: brand.width - 96
+                        spacing: 16
+
+                        Feature {
+                            iconName: "shopping-bag"
+                            text: I18n.t("login.feature1")
+                            textWidth: brand.width - 96 - 46
+                        }
+
+                        Feature {
+                            iconName: "chef-hat"
+                            text: I18n.t("login.feature2")
+                            textWidth: brand.width - 96 - 46
+                        }
+
+                        Feature {
+                            iconName: "chart-column"
+                            text: I18n.t("login.feature3")
+                            textWidth: brand.width - 96 - 46
+                        }
                     }
 
-                    Feature {
-                        iconName: "chart-column"
-                        text: I18n.t("login.feature3")
-                        textWidth: brand.width - 96 - 46
+                    Item {
+                        Layout.preferredHeight: 48
                     }
-                }
-
-                Item {
-                    Layout.preferredHeight: 48
                 }
             }
         }
@@ -187,215 +223,283 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            Segmented {
-                objectName: "languagePicker"
-                anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.margins: 20
-                options: [
-                    { value: "ar", text: "العربية" },
-                    { value: "en", text: "English" },
-                    { value: "fr", text: "Français" }
-                ]
-                value: I18n.lang
-                onPicked: value => I18n.setLang(value)
+            // A scroll bar only while the form scrolls.
+            Loader {
+                active: scroller.interactive
+                sourceComponent: ScrollBar {}
+                onLoaded: scroller.ScrollBar.vertical = item
             }
 
-            ColumnLayout {
-                id: form
+            // The form stays centred while it fits between the language picker (when they share
+            // columns) and the server line; a window too short for it scrolls.
+            Flickable {
+                id: scroller
 
-                anchors.centerIn: parent
-                width: Math.min(380, formArea.width - 48)
-                spacing: 20
+                objectName: "loginScroller"
+                anchors.fill: parent
+                contentWidth: scroller.width
+                contentHeight: content.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: scroller.contentHeight > scroller.height
 
-                LogoMark {
-                    objectName: "formLogo"
-                    visible: !root.wide
-                    size: 44
-                }
 
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 6
+                Item {
+                    id: content
 
-                    Label {
-                        Layout.preferredWidth: form.width
-                        text: I18n.t("login.welcome")
-                        color: Theme.text
-                        font.pixelSize: Theme.fontHero
-                        font.weight: Font.DemiBold
-                        wrapMode: Text.Wrap
+                    // Room kept free above the form (below the picker when the two share columns)
+                    // and below it (the server line).
+                    readonly property real gap: root.compact ? 8 : 16
+                    readonly property real roomAbove: picker.x < form.x + form.width && form.x < picker.x + picker.width
+                                                      ? picker.y + picker.height + content.gap : content.gap
+                    readonly property real roomBelow: serverLine.height + serverLine.anchors.bottomMargin + content.gap
+                    readonly property real formY: Math.max(content.roomAbove,
+                        Math.min(Math.round((scroller.height - form.height) / 2),
+                                 scroller.height - content.roomBelow - form.height))
+
+                    width: scroller.width
+                    height: Math.max(scroller.height, content.formY + form.height + content.roomBelow)
+
+                    Segmented {
+                        id: picker
+
+                        objectName: "languagePicker"
+                        anchors.top: parent.top
+                        anchors.right: parent.right
+                        anchors.margins: 20
+                        options: [
+                            { value: "ar", text: "العربية" },
+                            { value: "en", text: "English" },
+                            { value: "fr", text: "Français" }
+                        ]
+                        value: I18n.lang
+                        onPicked: value => I18n.setLang(value)
                     }
 
-                    Label {
-                        Layout.preferredWidth: form.width
-                        text: I18n.t("login.welcomeSub")
-                        color: Theme.mutedText
-                        font.pixelSize: Theme.fontMd
-                        wrapMode: Text.Wrap
-                    }
-                }
+                    ColumnLayout {
+                        id: form
 
-                Segmented {
-                    objectName: "modeSwitch"
-                    Layout.fillWidth: true
-                    stretch: true
-                    large: true
-                    options: [
-                        { value: "owner", text: I18n.t("login.owner"), icon: "store" },
-                        { value: "staff", text: I18n.t("login.staff"), icon: "users" }
-                    ]
-                    value: root.mode
-                    onPicked: value => root.setMode(value)
-                }
+                        objectName: "loginForm"
+                        x: Math.round((content.width - form.width) / 2)
+                        y: content.formY
+                        width: Math.min(380, formArea.width - 48)
+                        spacing: root.compact ? 12 : 20
 
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    visible: root.mode === "owner"
-                    spacing: 14
-
-                    Field {
-                        id: phoneField
-
-                        objectName: "phoneField"
-                        Layout.fillWidth: true
-                        large: true
-                        label: I18n.t("login.phone")
-                        placeholder: "05XXXXXXXX"
-                        iconName: "phone"
-                        input.inputMethodHints: Qt.ImhDialableCharactersOnly
-                        input.maximumLength: 14
-                        onAccepted: {
-                            if (ownerPassword.text === "")
-                                ownerPassword.focusInput()
-                            else
-                                root.submit()
+                        LogoMark {
+                            objectName: "formLogo"
+                            visible: !root.wide
+                            size: 44
                         }
-                    }
 
-                    Field {
-                        id: ownerPassword
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 6
 
-                        objectName: "ownerPassword"
-                        Layout.fillWidth: true
-                        large: true
-                        label: I18n.t("login.password")
-                        iconName: "lock"
-                        password: true
-                        onAccepted: root.submit()
-                    }
-                }
+                            Label {
+                                Layout.preferredWidth: form.width
+                                text: I18n.t("login.welcome")
+                                color: Theme.text
+                                font.pixelSize: Theme.fontHero
+                                font.weight: Font.DemiBold
+                                wrapMode: Text.Wrap
+                            }
 
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    visible: root.mode === "staff"
-                    spacing: 14
+                            Label {
+                                Layout.preferredWidth: form.width
+                                text: I18n.t("login.welcomeSub")
+                                color: Theme.mutedText
+                                font.pixelSize: Theme.fontMd
+                                wrapMode: Text.Wrap
+                            }
+                        }
 
-                    Field {
-                        id: storeField
+                        Segmented {
+                            objectName: "modeSwitch"
+                            Layout.fillWidth: true
+                            stretch: true
+                            large: true
+                            options: [
+                                { value: "owner", text: I18n.t("login.owner"), icon: "store" },
+                                { value: "staff", text: I18n.t("login.staff"), icon: "users" }
+                            ]
+                            value: root.mode
+                            onPicked: value => root.setMode(value)
+                        }
 
-                        objectName: "storeField"
-                        Layout.fillWidth: true
-                        large: true
-                        label: I18n.t("login.storeCode")
-                        placeholder: I18n.t("login.storeCodeHint")
-                        iconName: "store"
-                        text: Session.lastStore
-                        input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
-                        onAccepted: usernameField.focusInput()
-                    }
+                        // Each mode's fields are made when the mode is first shown, then kept.
+                        Loader {
+                            id: ownerLoader
 
-                    Field {
-                        id: usernameField
+                            Layout.fillWidth: true
+                            visible: root.mode === "owner"
+                            active: root.mode === "owner" || root.ownerMade
+                            onLoaded: root.ownerMade = true
 
-                        objectName: "usernameField"
-                        Layout.fillWidth: true
-                        large: true
-                        label: I18n.t("login.username")
-                        iconName: "user"
-                        text: Session.lastUsername
-                        input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
-                        onAccepted: staffPassword.focusInput()
-                    }
+                            sourceComponent: ColumnLayout {
+                                readonly property alias phone: phoneField
+                                readonly property alias password: ownerPassword
 
-                    Field {
-                        id: staffPassword
+                                spacing: root.compact ? 10 : 14
 
-                        objectName: "staffPassword"
-                        Layout.fillWidth: true
-                        large: true
-                        label: I18n.t("login.password")
-                        iconName: "lock"
-                        password: true
-                        onAccepted: root.submit()
-                    }
-                }
+                                Field {
+                                    id: phoneField
 
-                Rectangle {
-                    objectName: "errorLine"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: errorRow.implicitHeight + 20
-                    visible: root.errorText !== ""
-                    radius: Theme.radiusInput
-                    color: Theme.dangerBg
+                                    objectName: "phoneField"
+                                    Layout.fillWidth: true
+                                    large: true
+                                    label: I18n.t("login.phone")
+                                    placeholder: "05XXXXXXXX"
+                                    iconName: "phone"
+                                    input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                                    input.maximumLength: 14
+                                    onAccepted: {
+                                        if (ownerPassword.text === "")
+                                            ownerPassword.focusInput()
+                                        else
+                                            root.submit()
+                                    }
+                                }
 
-                    RowLayout {
-                        id: errorRow
+                                Field {
+                                    id: ownerPassword
 
-                        anchors.fill: parent
-                        anchors.margins: 10
-                        spacing: 8
+                                    objectName: "ownerPassword"
+                                    Layout.fillWidth: true
+                                    large: true
+                                    label: I18n.t("login.password")
+                                    iconName: "lock"
+                                    password: true
+                                    onAccepted: root.submit()
+                                }
+                            }
+                        }
 
-                        Icon {
-                            Layout.alignment: Qt.AlignTop
-                            name: "triangle-alert"
-                            size: 16
-                            color: Theme.dangerText
+                        Loader {
+                            id: staffLoader
+
+                            Layout.fillWidth: true
+                            visible: root.mode === "staff"
+                            active: root.mode === "staff" || root.staffMade
+                            onLoaded: root.staffMade = true
+
+                            sourceComponent: ColumnLayout {
+                                readonly property alias store: storeField
+                                readonly property alias username: usernameField
+                                readonly property alias password: staffPassword
+
+                                spacing: root.compact ? 10 : 14
+
+                                Field {
+                                    id: storeField
+
+                                    objectName: "storeField"
+                                    Layout.fillWidth: true
+                                    large: true
+                                    label: I18n.t("login.storeCode")
+                                    placeholder: I18n.t("login.storeCodeHint")
+                                    iconName: "store"
+                                    text: Session.lastStore
+                                    input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
+                                    onAccepted: usernameField.focusInput()
+                                }
+
+                                Field {
+                                    id: usernameField
+
+                                    objectName: "usernameField"
+                                    Layout.fillWidth: true
+                                    large: true
+                                    label: I18n.t("login.username")
+                                    iconName: "user"
+                                    text: Session.lastUsername
+                                    input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
+                                    onAccepted: staffPassword.focusInput()
+                                }
+
+                                Field {
+                                    id: staffPassword
+
+                                    objectName: "staffPassword"
+                                    Layout.fillWidth: true
+                                    large: true
+                                    label: I18n.t("login.password")
+                                    iconName: "lock"
+                                    password: true
+                                    onAccepted: root.submit()
+                                }
+                            }
+                        }
+
+                        Rectangle {
+                            objectName: "errorLine"
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: errorRow.implicitHeight + 20
+                            visible: root.errorText !== ""
+                            radius: Theme.radiusInput
+                            color: Theme.dangerBg
+
+                            RowLayout {
+                                id: errorRow
+
+                                anchors.fill: parent
+                                anchors.margins: 10
+                                spacing: 8
+
+                                Icon {
+                                    Layout.alignment: Qt.AlignTop
+                                    name: "triangle-alert"
+                                    size: 16
+                                    color: Theme.dangerText
+                                }
+
+                                Label {
+                                    objectName: "errorText"
+                                    Layout.preferredWidth: form.width - 20 - 16 - 8
+                                    text: root.errorText
+                                    color: Theme.dangerText
+                                    font.pixelSize: Theme.fontSm
+                                    font.weight: Font.Medium
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                        }
+
+                        AppButton {
+                            objectName: "submitButton"
+                            Layout.fillWidth: true
+                            variant: "primary"
+                            size: "lg"
+                            enabled: root.canSubmit
+                            text: Session.busy ? I18n.t("login.submitting")
+                                  : Session.retryAfter > 0 ? I18n.t("login.retryIn").arg(Session.retryAfter)
+                                  : I18n.t("login.submit")
+                            iconName: root.canSubmit ? "arrow-right" : ""
+                            onClicked: root.submit()
                         }
 
                         Label {
-                            objectName: "errorText"
-                            Layout.preferredWidth: form.width - 20 - 16 - 8
-                            text: root.errorText
-                            color: Theme.dangerText
+                            objectName: "staffHint"
+                            Layout.preferredWidth: form.width
+                            visible: root.mode === "staff"
+                            text: I18n.t("login.staffHint")
+                            color: Theme.mutedText
                             font.pixelSize: Theme.fontSm
-                            font.weight: Font.Medium
                             wrapMode: Text.Wrap
                         }
                     }
-                }
 
-                AppButton {
-                    objectName: "submitButton"
-                    Layout.fillWidth: true
-                    variant: "primary"
-                    size: "lg"
-                    enabled: root.canSubmit
-                    text: Session.busy ? I18n.t("login.submitting")
-                          : Session.retryAfter > 0 ? I18n.t("login.retryIn").arg(Session.retryAfter)
-                          : I18n.t("login.submit")
-                    iconName: root.canSubmit ? "arrow-right" : ""
-                    onClicked: root.submit()
-                }
+                    Label {
+                        id: serverLine
 
-                Label {
-                    Layout.preferredWidth: form.width
-                    visible: root.mode === "staff"
-                    text: I18n.t("login.staffHint")
-                    color: Theme.mutedText
-                    font.pixelSize: Theme.fontSm
-                    wrapMode: Text.Wrap
+                        objectName: "serverLine"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 16
+                        text: I18n.t("login.server").arg(Session.baseUrl)
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.fontXs
+                    }
                 }
-            }
-
-            Label {
-                objectName: "serverLine"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 16
-                text: I18n.t("login.server").arg(Session.baseUrl)
-                color: Theme.mutedText
-                font.pixelSize: Theme.fontXs
             }
         }
     }

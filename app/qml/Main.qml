@@ -9,6 +9,9 @@ import Zanvo
 ApplicationWindow {
     id: window
 
+    // The logout question, once it was asked (null before).
+    readonly property alias logoutConfirm: logoutConfirmLoader.item
+
     // Log out now, or ask first while changes still wait to be sent.
     function requestLogout() {
         const count = Session.outbox.pendingCount
@@ -16,8 +19,9 @@ ApplicationWindow {
             Session.logout()
             return
         }
-        logoutConfirm.ask(I18n.t("sync.logoutTitle"), I18n.t("sync.logoutBody").arg(count),
-                          I18n.t("sync.logoutAnyway"), true, () => Session.logout())
+        logoutConfirmLoader.active = true
+        window.logoutConfirm.ask(I18n.t("sync.logoutTitle"), I18n.t("sync.logoutBody").arg(count),
+                                 I18n.t("sync.logoutAnyway"), true, () => Session.logout())
     }
 
     width: 1200
@@ -133,7 +137,8 @@ ApplicationWindow {
         target: Notify
 
         function onSyncProblemsRequested() {
-            syncProblems.open()
+            syncProblemsLoader.active = true
+            syncProblemsLoader.item.open()
         }
 
         function onLogoutRequested() {
@@ -141,14 +146,22 @@ ApplicationWindow {
         }
     }
 
-    SyncProblemsStandIn {
-        id: syncProblems
+    // The dialogs are made on first use: nothing of them shows at start, and making them would
+    // delay the first frame.
+    Loader {
+        id: syncProblemsLoader
+
+        active: false
+        sourceComponent: SyncProblemsStandIn {}
     }
 
-    ConfirmDialog {
-        id: logoutConfirm
+    Loader {
+        id: logoutConfirmLoader
 
-        objectName: "logoutConfirm"
+        active: false
+        sourceComponent: ConfirmDialog {
+            objectName: "logoutConfirm"
+        }
     }
 
     Toast {}

@@ -285,6 +285,8 @@ TestCase {
 
     function test_handedOverComesBack() {
         serve([root.order("handed", { status: "Ready" })])
+        // The steps stay on their way while the test looks, so the order is not on the server yet.
+        verify(TestSystem.mock("delay", { path: "/api/orders/handed/status", ms: 3000, count: 2 }))
         const host = root.open()
         mouseClick(card(host, "handed"))
         compare(root.orderById("handed"), undefined)

@@ -6,7 +6,8 @@ started by the same start-up code, and reports the medians, their ratio and the 
     tools/startup-bench/bench.py [--build build] [--runs 15]
 
 The first frame is the first "Frame rendered" line of Qt's render-loop log; the peak memory is
-the process's VmHWM at that moment. Each run has its own empty home and settings, and the store
+the process's VmHWM at that moment, the processor time the sum over its threads until then (on a
+busy machine it varies far less than the wall time). Each run has its own empty home and settings, and the store
 server address points at a closed loopback port (nothing is sent without a saved session).
 Needs a build with tests (the yardstick runs through build/tests/startup_probe). Not a test.
 """
@@ -21,6 +22,18 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+
+
+def cpu_ms(pid):
+    """Processor time of every thread of the process so far, in ms."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+        except OSError:
+            pass
+    return total / 1e6
 
 
 def run_once(command):
@@ -42,11 +55,12 @@ def run_once(command):
     })
     start = time.monotonic()
     process = subprocess.Popen(command, env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL)
-    elapsed = peak_kb = None
+    elapsed = peak_kb = cpu = None
     try:
         for raw in process.stderr:
             if b"Frame rendered" in raw:
                 elapsed = (time.monotonic() - start) * 1000.0
+                cpu = cpu_ms(process.pid)
                 with open(f"/proc/{process.pid}/status") as status:
                     for line in status:
                         if line.startswith("VmHWM:"):
@@ -58,7 +72,7 @@ def run_once(command):
         shutil.rmtree(home, ignore_errors=True)
     if elapsed is None:
         sys.exit(f"no frame from {' '.join(command)}")
-    return elapsed, peak_kb
+    return elapsed, peak_kb, cpu
 
 
 def main():
@@ -82,12 +96,14 @@ def main():
 
     medians = {}
     for name, runs in results.items():
-        times = [t for t, _ in runs]
-        peaks = [p for _, p in runs]
-        medians[name] = (statistics.median(times), statistics.median(peaks))
+        times = [t for t, _, _ in runs]
+        peaks = [p for _, p, _ in runs]
+        cpus = [c for _, _, c in runs]
+        medians[name] = (statistics.median(times), statistics.median(peaks), statistics.median(cpus))
         print(f"{name:8} first frame: median {medians[name][0]:6.1f} ms (min {min(times):.1f}, max {max(times):.1f});"
-              f" peak memory: median {medians[name][1] / 1024:.1f} MiB")
+              f" processor time: median {medians[name][2]:6.1f} ms; peak memory: median {medians[name][1] / 1024:.1f} MiB")
     print(f"ratio    time {medians['program'][0] / medians['empty'][0]:.2f}x,"
+          f" processor time {medians['program'][2] / medians['empty'][2]:.2f}x,"
           f" memory {medians['program'][1] / medians['empty'][1]:.2f}x  ({args.runs} runs each)")
 
 
