@@ -401,6 +401,7 @@ Item {
                             host.width = size[0]
                             host.height = size[1]
                             page.editing = null
+                            page.contentY = 0
                             wait(400)
                             grabImage(page).save(TestSystem.shotPath("menu-" + who + "-" + size[0] + "-" + tag))
                         }
