@@ -958,7 +958,7 @@ private slots:
         QCOMPARE(c.last().property("ok").toBool(), true);
         QCOMPARE(c.last().property("status").toInt(), 200);
         QCOMPARE(c.last().property("cached").toBool(), true);
-        QCOMPARE(c.last().property("data").property("length").toInt(), 8);
+        QCOMPARE(c.last().property("data").property("length").toInt(), 10);
         QVERIFY(c.session.offline());
 
         c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu?all=1"), QJSValue(), c.callback());
@@ -1179,7 +1179,7 @@ private slots:
         const QVariantMap answer = root->property("answer").value<QJSValue>().toVariant().toMap();
         QCOMPARE(answer.value("ok").toBool(), true);
         QCOMPARE(answer.value("status").toInt(), 200);
-        QCOMPARE(answer.value("data").toList().size(), 8);
+        QCOMPARE(answer.value("data").toList().size(), 10);
         QCOMPARE(answer.keys(), (QStringList { "cached", "data", "error", "ok", "status" }));
     }
 };
