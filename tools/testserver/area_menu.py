@@ -1,4 +1,4 @@
-"""Dish create and edit: multipart forms with text fields and an optional photo part named "image",
+"""Dish create, edit and delete, the web dashboard page: multipart forms with text fields and an optional photo part named "image",
 and the photos themselves (uploaded ones, and the fixture's files in fixtures/uploads/), served
 without a token.
 
@@ -26,6 +26,9 @@ MAX_DESCRIPTION = 300
 MAX_SAUCES = 30
 MAX_PHOTO_BYTES = 5 * 1024 * 1024
 PHOTO_TYPES = {"image/jpeg": "jpg", "image/png": "png", "image/webp": "webp", "image/gif": "gif"}
+# The web dashboard, where packs are made; here only a page that says so.
+DASHBOARD = ("<!doctype html><html><head><meta charset=\"utf-8\"><title>Dashboard</title></head>"
+             "<body><h1>Dashboard</h1><p>Packs are made here.</p></body></html>").encode("utf-8")
 FIXTURE_UPLOADS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "uploads")
 
 
@@ -191,6 +194,20 @@ def register(router, server):
         refused = owner_only(req, state)
         return refused or error(404, NOT_FOUND)
 
+    def remove(req, state):
+        refused = owner_only(req, state)
+        if refused:
+            return refused
+        menu = state.data.get("menu", [])
+        for index, dish in enumerate(menu):
+            if dish["_id"] == req.params["id"]:
+                del menu[index]
+                return Reply(200, {"ok": True})
+        return error(404, NOT_FOUND)
+
+    def dashboard(req, state):
+        return Reply(200, raw=DASHBOARD, content_type="text/html; charset=utf-8")
+
     def photo(req, state):
         uploaded = state.extra.get("uploads", {}).get(req.path)
         if uploaded is not None:
@@ -204,4 +221,6 @@ def register(router, server):
 
     router.add("POST", "/api/store/menu", create)
     router.add("PUT", "/api/store/menu/(?P<id>[^/]+)", edit)
+    router.add("DELETE", "/api/store/menu/(?P<id>[^/]+)", remove)
     router.add("GET", "/uploads/[^/]+", photo, auth=False)
+    router.add("GET", "/dashboard.html", dashboard, auth=False)

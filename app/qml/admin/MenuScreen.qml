@@ -1,35 +1,420 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zanvo
 
-// STAND-IN for the menu page until it is built: its title and one line saying what it will be. It
-// reads the menu when created. Replace this document in place.
-Item {
+// The menu page: the store's dishes and packs grouped by category, searched by name, each with its
+// available / sold-out switch (queued, so it works offline too). The owner also gets a pencil per dish
+// and an add button, which show the dish editor in place of the list, and a link to the web dashboard
+// where packs are made.
+Flickable {
     id: root
 
     objectName: "menuScreen"
-    Component.onCompleted: Session.request("GET", "/api/store/menu")
 
-    ColumnLayout {
+    property var menu: []
+    property bool loading: false
+    property string query: ""
+    property var editing: null
+
+    // Every load gets a number; only the newest one's answer counts.
+    property int loadSerial: 0
+
+    readonly property var categories: {
+        const found = []
+        for (const d of root.menu) {
+            if (root.isPack(d))
+                continue
+            const c = d.category
+            if (typeof c === "string" && c !== "" && found.indexOf(c) < 0)
+                found.push(c)
+        }
+        return found
+    }
+
+    readonly property var groups: {
+        const q = root.query.trim().toLowerCase()
+        const list = []
+        for (const d of root.menu) {
+            if (q !== "" && String(d.name || "").toLowerCase().indexOf(q) < 0)
+                continue
+            let group = null
+            for (const g of list) {
+                if (g.category === d.category) {
+                    group = g
+                    break
+                }
+            }
+            if (group === null) {
+                group = { category: d.category, items: [] }
+                list.push(group)
+            }
+            group.items.push(d)
+        }
+        return list
+    }
+
+    readonly property int soldOutCount: {
+        let n = 0
+        for (const d of root.menu) {
+            if (!Orders.available(d))
+                n++
+        }
+        return n
+    }
+
+    readonly property string subtitle: {
+        const text = I18n.t(Access.owner ? "menu.subtitle" : "menu.subtitleStaff")
+        if (root.soldOutCount <= 0)
+            return text
+        return text + "  ·  " + root.soldOutCount + " " + I18n.t("menu.soldOut").toLowerCase()
+    }
+
+    function isPack(d) {
+        return !!d && Array.isArray(d.packItems) && d.packItems.length > 0
+    }
+
+    function load() {
+        const serial = ++root.loadSerial
+        root.loading = true
+        Session.request("GET", "/api/store/menu", null, function (r) {
+            if (serial !== root.loadSerial)
+                return
+            root.loading = false
+            if (r.ok)
+                root.menu = Array.isArray(r.data) ? r.data : []
+            else
+                Notify.error(I18n.error(r.error))
+        })
+    }
+
+    function edit(dish) {
+        root.editing = dish || {}
+        editor.open(root.editing)
+        root.contentY = 0
+    }
+
+    function toggle(item) {
+        Orders.toggleDish(item)
+    }
+
+    function openDashboard() {
+        Qt.openUrlExternally(Session.baseUrl + "/dashboard.html")
+    }
+
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    contentWidth: width
+    contentHeight: column.height
+    ScrollBar.vertical: ScrollBar {}
+
+    Component.onCompleted: root.load()
+
+    Rectangle {
+        parent: root
+        z: -1
         anchors.fill: parent
-        anchors.margins: Theme.pagePadding
-        spacing: 16
+        color: Theme.pageBg
+    }
 
-        PageHeader {
-            Layout.fillWidth: true
-            title: I18n.t("nav.menu")
+    Connections {
+        target: Session.outbox
+
+        function onDone(id, kind, data) {
+            if (kind !== "menuToggle" || !data || typeof data._id !== "string" || data._id === "")
+                return
+            const index = root.menu.findIndex(d => d._id === data._id)
+            if (index < 0)
+                return
+            const next = root.menu.slice()
+            next[index] = data
+            root.menu = next
+        }
+    }
+
+    Column {
+        id: column
+
+        x: Theme.pagePadding
+        width: root.width - 2 * Theme.pagePadding
+        spacing: 18
+
+        Item {
+            width: 1
+            height: Theme.pagePadding - column.spacing
         }
 
-        Label {
-            Layout.fillWidth: true
-            text: "Stand-in for the menu page: the dishes, the dish editor and their availability come later."
-            color: Theme.mutedText
-            font.pixelSize: Theme.fontBase
-            wrapMode: Text.Wrap
+        DishEditor {
+            id: editor
+
+            objectName: "dishEditor"
+            width: column.width
+            visible: root.editing !== null
+            categories: root.categories
+            onClosed: root.editing = null
+            onSaved: root.editing = null
+            onMenuChanged: root.load()
+        }
+
+        PageHeader {
+            width: column.width
+            visible: root.editing === null
+            title: I18n.t("nav.menu")
+            subtitle: root.subtitle
+
+            Field {
+                objectName: "menuSearch"
+                Layout.preferredWidth: 240
+                iconName: "search"
+                placeholder: I18n.t("common.search")
+                onTextChanged: root.query = text
+            }
+
+            IconButton {
+                iconName: "refresh-cw"
+                tip: I18n.t("common.refresh")
+                onClicked: root.load()
+            }
+
+            AppButton {
+                objectName: "menuDashboardButton"
+                visible: Access.owner
+                iconName: "external-link"
+                text: I18n.t("menu.packsOnWeb")
+                onClicked: root.openDashboard()
+            }
+
+            AppButton {
+                objectName: "menuAddButton"
+                visible: Access.owner
+                enabled: !Session.offline
+                variant: "primary"
+                iconName: "plus"
+                text: I18n.t("dish.add")
+                onClicked: root.edit({})
+            }
         }
 
         Item {
-            Layout.fillHeight: true
+            width: column.width
+            height: empty.height + 30
+            visible: root.editing === null && root.groups.length === 0
+
+            EmptyState {
+                id: empty
+
+                y: 30
+                width: parent.width
+                iconName: root.loading ? "clock" : "utensils"
+                title: I18n.t(root.loading ? "common.loading" : "menu.empty")
+            }
+        }
+
+        Repeater {
+            model: root.editing === null ? root.groups : []
+
+            Column {
+                id: block
+
+                required property var modelData
+
+                width: column.width
+                spacing: 8
+
+                Row {
+                    width: block.width
+                    spacing: 8
+
+                    SectionTitle {
+                        text: block.modelData.category || ""
+                    }
+
+                    Label {
+                        anchors.baseline: parent.children[0].baseline
+                        text: String(block.modelData.items.length)
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.fontSm
+                    }
+                }
+
+                Card {
+                    width: block.width
+                    height: rows.height
+
+                    Column {
+                        id: rows
+
+                        width: parent.width
+
+                        Repeater {
+                            model: block.modelData.items
+
+                            MenuRow {
+                                required property var modelData
+                                required property int index
+
+                                width: rows.width
+                                page: root
+                                item: modelData
+                                first: index === 0
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Item {
+            width: 1
+            height: Theme.pagePadding - column.spacing
+        }
+    }
+
+    component MenuRow: Item {
+        id: row
+
+        // The page, which the row asks what a record is and tells what the user did.
+        property var page: null
+        property var item: ({})
+        property bool first: false
+        readonly property bool isPack: !!row.page && row.page.isPack(row.item)
+        readonly property bool available: Orders.available(row.item)
+
+        objectName: "menuRow-" + (row.item._id || "")
+        height: 64
+
+        Rectangle {
+            visible: !row.first
+            width: parent.width
+            height: 1
+            color: Theme.border
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 12
+            anchors.topMargin: 12
+            anchors.bottomMargin: 12
+            spacing: 12
+
+            Rectangle {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                radius: Theme.radiusButton
+                color: Theme.subtleBg
+                clip: true
+
+                Image {
+                    anchors.fill: parent
+                    asynchronous: true
+                    fillMode: Image.PreserveAspectCrop
+                    sourceSize.width: 80
+                    sourceSize.height: 80
+                    source: Session.absoluteUrl(row.item.imageUrl || "")
+                    visible: status === Image.Ready
+                }
+
+                Icon {
+                    anchors.centerIn: parent
+                    visible: !row.item.imageUrl
+                    name: row.isPack ? "package" : "utensils"
+                    color: Theme.mutedText
+                    size: 18
+                }
+            }
+
+            Column {
+                Layout.fillWidth: true
+                spacing: 1
+
+                Row {
+                    width: parent.width
+                    spacing: 6
+
+                    Label {
+                        objectName: "rowName"
+                        width: Math.min(implicitWidth, parent.width - (packPill.visible ? packPill.width + 6 : 0))
+                        text: row.item.name || ""
+                        font.pixelSize: Theme.fontBase
+                        font.weight: Font.DemiBold
+                        color: row.available ? Theme.text : Theme.mutedText
+                        elide: Text.ElideRight
+                    }
+
+                    Rectangle {
+                        id: packPill
+
+                        objectName: "packPill"
+                        visible: row.isPack
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: packText.implicitWidth + 12
+                        height: 18
+                        radius: 9
+                        color: Theme.subtleBg
+
+                        Label {
+                            id: packText
+
+                            anchors.centerIn: parent
+                            text: I18n.t("menu.pack")
+                            font.pixelSize: 11
+                            font.weight: Font.DemiBold
+                            color: Theme.textSecondary
+                        }
+                    }
+                }
+
+                Label {
+                    width: parent.width
+                    text: I18n.money(row.item.price)
+                    font.pixelSize: Theme.fontSm
+                    color: Theme.mutedText
+                    elide: Text.ElideRight
+                }
+            }
+
+            Rectangle {
+                objectName: "soldOutPill"
+                visible: !row.available
+                Layout.preferredWidth: soldText.implicitWidth + 16
+                Layout.preferredHeight: 22
+                radius: 11
+                color: Theme.dangerBg
+
+                Label {
+                    id: soldText
+
+                    anchors.centerIn: parent
+                    text: I18n.t("menu.soldOut")
+                    font.pixelSize: Theme.fontXs
+                    font.weight: Font.DemiBold
+                    color: Theme.dangerText
+                }
+            }
+
+            IconButton {
+                objectName: "editButton"
+                visible: Access.owner && !row.isPack
+                enabled: !Session.offline
+                iconName: "pencil"
+                tip: I18n.t("dish.edit")
+                onClicked: row.page.edit(row.item)
+            }
+
+            Toggle {
+                id: toggle
+
+                objectName: "availableSwitch"
+                checked: row.available
+                ToolTip.visible: hovered
+                ToolTip.delay: 400
+                ToolTip.text: I18n.t(row.available ? "menu.available" : "menu.soldOut")
+                onToggled: {
+                    toggle.checked = Qt.binding(() => row.available)
+                    row.page.toggle(row.item)
+                }
+            }
         }
     }
 }

@@ -1,0 +1,443 @@
+import QtQuick
+import QtTest
+import Zanvo
+import ZanvoTest
+
+// The menu page and its dish editor against the local store server: groups and search, the rows of
+// packs and sold-out dishes, the switches offline, the editor's checks and the form it sends, and
+// answers that arrive late.
+Item {
+    id: host
+
+    width: 1100
+    height: 760
+
+    LayoutMirroring.enabled: I18n.rtl
+    LayoutMirroring.childrenInherit: true
+
+    Component {
+        id: pageComponent
+
+        MenuScreen {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        id: test
+
+        name: "MenuScreen"
+        when: windowShown
+
+        property var baseSeed: null
+
+        function find(item, name) {
+            if (item.objectName === name)
+                return item
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i) {
+                const found = test.find(children[i], name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        function findAll(item, name, list) {
+            list = list || []
+            if (item.objectName === name)
+                list.push(item)
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i)
+                test.findAll(children[i], name, list)
+            return list
+        }
+
+        function dish(id, name, category, fields) {
+            const d = { _id: id, name: name, category: category, price: 500, available: true, sizes: [], sauces: [],
+                        extras: [], imageUrl: "", description: "", maxSauces: 0, prepCost: 0 }
+            for (const key of Object.keys(fields || {})) {
+                if (fields[key] === undefined)
+                    delete d[key]
+                else
+                    d[key] = fields[key]
+            }
+            return d
+        }
+
+        function seed(menu) {
+            if (test.baseSeed === null) {
+                verify(TestSystem.mock("reset"))
+                test.baseSeed = TestSystem.serverState()
+            }
+            const data = JSON.parse(JSON.stringify(test.baseSeed))
+            if (menu !== undefined)
+                data.menu = menu
+            verify(TestSystem.mock("reset", { seed: data }))
+        }
+
+        function signIn(staff) {
+            if (staff)
+                Session.loginStaff("petit-tlemcen", "amina", "caisse123")
+            else
+                Session.loginOwner("0550123456", "demo1234")
+            tryCompare(Session, "state", Session.LoggedIn, 10000)
+            Access.session = Session
+        }
+
+        function makePage() {
+            const page = createTemporaryObject(pageComponent, host)
+            verify(page)
+            tryCompare(page, "loading", false, 10000)
+            return page
+        }
+
+        function rowOf(page, id) {
+            return test.find(page, "menuRow-" + id)
+        }
+
+        function editor(page) {
+            return test.find(page, "dishEditor")
+        }
+
+        function init() {
+            verify(TestSystem.mock("online"))
+            TestSystem.clearLinks()
+        }
+
+        function cleanup() {
+            I18n.setLang("en")
+            Theme.mode = "light"
+            host.width = 1100
+            host.height = 760
+            Session.logout()
+            Access.session = null
+        }
+
+        function test_groups_data() {
+            const menu = [test.dish("a", "Burger classique", "Burgers"), test.dish("b", "Pizza reine", "Pizzas"),
+                          test.dish("c", "Pizza bur", "pizzas"), test.dish("d", "Eau", undefined, { category: undefined }),
+                          test.dish("e", "Jus", ""), test.dish("f", "Frites", "Burgers", { available: false })]
+            return [
+                // The server sorts by category, then name, letter case aside; the page keeps its order.
+                { tag: "all", menu: menu, query: "", cats: [undefined, "", "Burgers", "pizzas", "Pizzas"], counts: [1, 1, 2, 1, 1] },
+                { tag: "name only", menu: menu, query: "  BUR ", cats: ["Burgers", "pizzas"], counts: [1, 1] },
+                { tag: "no match", menu: menu, query: "zzz", cats: [], counts: [] },
+                { tag: "empty menu", menu: [], query: "", cats: [], counts: [] }
+            ]
+        }
+
+        // Groups in first-seen order, exact categories, search by name only; the subtitle counts the
+        // whole menu whatever the search.
+        function test_groups(data) {
+            test.seed(data.menu)
+            test.signIn(false)
+            const page = test.makePage()
+            page.query = data.query
+            compare(page.groups.map(g => g.category), data.cats)
+            compare(page.groups.map(g => g.items.length), data.counts)
+            const sold = data.menu.filter(d => !d.available).length
+            compare(page.subtitle, I18n.t("menu.subtitle") + (sold > 0 ? "  ·  " + sold + " " + I18n.t("menu.soldOut").toLowerCase() : ""))
+            if (data.cats.length === 0) {
+                const empty = test.findAll(page, "").filter(i => i.title === I18n.t("menu.empty"))
+                verify(empty.length > 0)
+            }
+        }
+
+        // A pack has its pill and the package icon but no pencil; a dish without `available` is sold
+        // out and its switch turns it on; staff see their subtitle and neither add nor pencil.
+        function test_rows() {
+            test.seed([test.dish("p", "Menu midi", "Menus", { packItems: [{ menuItemId: "d", quantity: 1 }] }),
+                       test.dish("d", "Dessert", "Menus", { available: undefined })])
+            test.signIn(false)
+            let page = test.makePage()
+            const pack = test.rowOf(page, "p")
+            verify(test.find(pack, "packPill").visible)
+            verify(!test.find(pack, "editButton").visible)
+            const plain = test.rowOf(page, "d")
+            verify(test.find(plain, "editButton").visible)
+            verify(test.find(plain, "soldOutPill").visible)
+            const sw = test.find(plain, "availableSwitch")
+            verify(!sw.checked)
+            mouseClick(sw)
+            tryCompare(sw, "checked", true)
+            tryVerify(() => TestSystem.serverState().menu.filter(d => d._id === "d")[0].available === true, 10000)
+            verify(test.find(page, "menuAddButton").visible)
+            test.find(page, "menuDashboardButton").clicked()
+            compare(TestSystem.openedLinks(), [Session.baseUrl + "/dashboard.html"])
+            page.destroy()
+            Session.logout()
+
+            test.signIn(true)
+            page = test.makePage()
+            compare(page.subtitle, I18n.t("menu.subtitleStaff"))
+            verify(!test.find(page, "menuAddButton").visible)
+            verify(!test.find(page, "menuDashboardButton").visible)
+            verify(!test.find(test.rowOf(page, "d"), "editButton").visible)
+        }
+
+        // Offline, a switch changes the row at once; a second one restores it and leaves nothing queued.
+        function test_offlineToggle() {
+            test.seed([test.dish("a", "Burger", "Burgers"), test.dish("b", "Frites", "Burgers")])
+            test.signIn(false)
+            const page = test.makePage()
+            verify(TestSystem.mock("offline"))
+            page.load()
+            tryCompare(Session, "offline", true, 10000)
+            const row = test.rowOf(page, "a")
+            page.toggle(page.menu[0])
+            compare(test.find(row, "availableSwitch").checked, false)
+            verify(test.find(row, "soldOutPill").visible)
+            compare(test.find(row, "rowName").color, Theme.mutedText)
+            compare(page.soldOutCount, 1)
+            page.toggle(page.menu[0])
+            compare(test.find(row, "availableSwitch").checked, true)
+            compare(page.soldOutCount, 0)
+            compare(Session.outbox.pending.filter(op => op.kind === "menuToggle").length, 0)
+        }
+
+        // Online: the answer replaces the record; one for a dish not in the list changes nothing.
+        function test_doneReplaces() {
+            test.seed([test.dish("a", "Burger", "Burgers")])
+            test.signIn(false)
+            const page = test.makePage()
+            page.toggle(page.menu[0])
+            tryVerify(() => page.menu[0].available === false, 10000)
+            const before = JSON.stringify(page.menu)
+            Session.outbox.done("x", "menuToggle", { _id: "zz", name: "Ghost", available: true })
+            compare(JSON.stringify(page.menu), before)
+        }
+
+        function test_checks_data() {
+            return [
+                { tag: "nothing", name: "", category: "", price: "", sizes: [], sauces: [], extras: [], error: "dish.needName" },
+                { tag: "no category", name: "Tacos", category: " ", price: "5", sizes: [], sauces: [], extras: [], error: "dish.needCategory" },
+                { tag: "no price", name: "Tacos", category: "T", price: "", sizes: [], sauces: [], extras: [], error: "dish.needPrice" },
+                { tag: "unnamed size only", name: "Tacos", category: "T", price: "", sizes: [{ name: " ", price: "4" }], sauces: [], extras: [], error: "dish.needPrice" },
+                { tag: "chip size", name: "Tacos", category: "T", price: "", sizes: [{ name: "XL", price: "" }], sauces: [], extras: [], error: "Each size needs a price" },
+                { tag: "same sauces", name: "Tacos", category: "T", price: "5", sizes: [], sauces: ["Ketchup", "ketchup "], extras: [], error: "dish.sauceSame" },
+                { tag: "extra no price", name: "Tacos", category: "T", price: "5", sizes: [], sauces: [], extras: [{ name: "Riz", price: "" }], error: "dish.extraNoPrice" },
+                { tag: "same extras", name: "Tacos", category: "T", price: "5", sizes: [], sauces: [], extras: [{ name: "Riz", price: "0" }, { name: "riz", price: "1" }], error: "dish.extraSame" },
+                { tag: "passes", name: "Tacos", category: "T", price: "", sizes: [{ name: "L", price: "1" }, { name: "L", price: "2" }], sauces: [], extras: [{ name: "Riz", price: "0" }], error: "" }
+            ]
+        }
+
+        function fill(ed, data) {
+            test.find(ed, "dishName").text = data.name
+            test.find(ed, "dishCategory").text = data.category
+            test.find(ed, "dishPrice").text = data.price
+            for (const s of data.sizes)
+                ed.sizeModel.append({ name: s.name, price: s.price })
+            for (const s of data.sauces)
+                ed.sauceModel.append({ name: s, price: "" })
+            for (const e of data.extras)
+                ed.extraModel.append({ name: e.name, price: e.price })
+        }
+
+        // The checks in their order: the first failure's message, nothing sent.
+        function test_checks(data) {
+            test.seed([test.dish("a", "Burger", "Burgers")])
+            test.signIn(false)
+            const page = test.makePage()
+            page.edit({})
+            const ed = test.editor(page)
+            verify(ed.visible)
+            test.fill(ed, data)
+            TestSystem.mock("log/clear")
+            ed.save()
+            const expected = data.error === "" ? "" : data.error.startsWith("dish.") ? I18n.t(data.error) : I18n.error(data.error)
+            compare(ed.error, expected)
+            if (data.error !== "") {
+                compare(ed.saving, false)
+                compare(TestSystem.requestLog().filter(r => r.path.startsWith("/api/store/menu") && r.method !== "GET").length, 0)
+            } else {
+                tryCompare(ed, "saving", false, 10000)
+                tryCompare(page, "editing", null, 10000)
+            }
+        }
+
+        // The form as sent: the first size's price, lists as compact JSON, the hidden most-sauces
+        // value, `available` for a new dish only, and the photo as a JPEG named "dish.jpg".
+        function test_formSent() {
+            test.seed([test.dish("a", "Burger", "Burgers")])
+            test.signIn(false)
+            const page = test.makePage()
+            page.edit({})
+            const ed = test.editor(page)
+            test.fill(ed, { name: " Tacos géant ", category: "Tacos", price: "500", sizes: [{ name: "L", price: "900" }, { name: "XL", price: "1200" }],
+                            sauces: [], extras: [] })
+            test.find(ed, "dishMaxSauces").text = "3"
+            ed.photoFile = ed.pathOf(Qt.resolvedUrl("../../tools/testserver/fixtures/uploads/dish-tacos-poulet.png"))
+            TestSystem.mock("log/clear")
+            ed.save()
+            tryCompare(page, "editing", null, 20000)
+            const request = TestSystem.requestLog().filter(r => r.method === "POST" && r.path === "/api/store/menu")[0]
+            const form = {}
+            for (const f of request.form)
+                form[f.name] = f.value
+            compare(form.price, "900")
+            compare(form.name, "Tacos géant")
+            compare(form.sizes, '[{"name":"L","price":900},{"name":"XL","price":1200}]')
+            compare(form.sauces, "[]")
+            compare(form.maxSauces, "3")
+            compare(form.available, "true")
+            compare(request.files.length, 1)
+            compare(request.files[0].filename, "dish.jpg")
+            compare(request.files[0].contentType, "image/jpeg")
+            tryVerify(() => page.menu.some(d => d.name === "Tacos géant" && d.imageUrl !== ""), 10000)
+
+            // An existing dish sends no `available`; a file that is no image sends nothing.
+            page.edit(page.menu.filter(d => d.name === "Tacos géant")[0])
+            compare(test.find(ed, "dishPrice").visible, false)
+            ed.photoFile = ed.pathOf(Qt.resolvedUrl("tst_menuscreen.qml"))
+            TestSystem.mock("log/clear")
+            ed.save()
+            compare(ed.error, I18n.error("Only image files (jpg, png, webp, gif) are allowed"))
+            compare(TestSystem.requestLog().filter(r => r.method === "PUT").length, 0)
+            ed.photoFile = ""
+            ed.save()
+            tryCompare(page, "editing", null, 20000)
+            const put = TestSystem.requestLog().filter(r => r.method === "PUT")[0]
+            verify(!put.form.some(f => f.name === "available"))
+            compare(put.files.length, 0)
+        }
+
+        // Chips: 8 sizes disable adding; a typed "xl" hides the XL chip; 13 categories give 12 chips.
+        function test_chips() {
+            const menu = []
+            for (let i = 0; i < 13; i++)
+                menu.push(test.dish("c" + i, "Dish " + i, "Cat " + String(i).padStart(2, "0")))
+            test.seed(menu)
+            test.signIn(false)
+            const page = test.makePage()
+            page.edit({})
+            const ed = test.editor(page)
+            const chips = test.find(ed, "categoryChips")
+            let count = 0
+            for (let i = 0; i < chips.children.length; ++i)
+                count += chips.children[i].text !== undefined ? 1 : 0
+            compare(count, 12)
+            const sizes = test.find(ed, "sizesCard")
+            const xl = test.findAll(sizes, "").filter(c => c.text === "+ XL")[0]
+            verify(xl.visible)
+            ed.sizeModel.append({ name: "xl ", price: "" })
+            verify(!xl.visible)
+            ed.sizeModel.setProperty(0, "name", "")
+            verify(xl.visible)
+            for (let i = 1; i < 8; i++)
+                ed.sizeModel.append({ name: "S" + i, price: "1" })
+            verify(!test.find(sizes, "addRow").enabled)
+            verify(!xl.enabled)
+            ed.sizeModel.remove(7)
+            verify(test.find(sizes, "addRow").enabled)
+        }
+
+        // File addresses to paths and back, on both kinds of system.
+        function test_paths_data() {
+            return [
+                { tag: "linux", address: "file:///home/a%25b.jpg", path: "/home/a%b.jpg" },
+                { tag: "windows", address: "file:///C:/Photos/a%20b.jpg", path: "C:/Photos/a b.jpg" },
+                { tag: "other scheme", address: "http://x/a%20b.jpg", path: "http://x/a%20b.jpg" }
+            ]
+        }
+
+        function test_paths(data) {
+            test.seed([])
+            test.signIn(false)
+            const page = test.makePage()
+            const ed = test.editor(page)
+            compare(ed.pathOf(data.address), data.path)
+            compare(ed.addressOf(data.path), data.address)
+        }
+
+        // A save answered late, after the editor was opened on another dish, leaves that one open; a
+        // load answered after a newer one does not overwrite it.
+        function test_lateAnswers() {
+            test.seed([test.dish("a", "Burger", "Burgers"), test.dish("b", "Frites", "Burgers")])
+            test.signIn(false)
+            const page = test.makePage()
+            const ed = test.editor(page)
+            page.edit(page.menu[0])
+            verify(TestSystem.mock("delay", { path: "/api/store/menu/a", ms: 1500 }))
+            ed.save()
+            verify(ed.saving)
+            page.edit(page.menu[1])
+            tryVerify(() => TestSystem.requestLog().some(r => r.method === "PUT" && r.path === "/api/store/menu/a"), 10000)
+            wait(300)
+            tryCompare(ed, "saving", false, 10000)
+            compare(page.editing._id, "b")
+            compare(ed.dish._id, "b")
+            page.editing = null
+
+            // The older load is answered last, after a dish was deleted: its shorter list is dropped.
+            verify(TestSystem.mock("delay", { path: "/api/store/menu", method: "GET", ms: 2500 }))
+            page.load()
+            wait(200)
+            page.load()
+            tryCompare(page, "loading", false, 10000)
+            compare(page.menu.length, 2)
+            let deleted = false
+            Session.request("DELETE", "/api/store/menu/b", null, r => deleted = r.ok)
+            tryVerify(() => deleted, 10000)
+            wait(3000)
+            compare(page.menu.length, 2)
+        }
+
+        // Pictures for a look (ZANVO_SHOT_DIR): the list as the owner and as amina, the editor of an old
+        // and a new dish with a failed check, offline; Arabic and English, light and dark.
+        function test_shots() {
+            if (TestSystem.shotPath("probe") === "")
+                skip("ZANVO_SHOT_DIR is not set")
+            for (const who of ["owner", "amina"]) {
+                test.seed()
+                test.signIn(who === "amina")
+                const page = test.makePage()
+                for (const lang of ["en", "ar"]) {
+                    for (const mode of ["light", "dark"]) {
+                        I18n.setLang(lang)
+                        Theme.mode = mode
+                        const tag = lang + "-" + mode
+                        for (const size of [[900, 596], [1280, 800]]) {
+                            host.width = size[0]
+                            host.height = size[1]
+                            page.editing = null
+                            page.contentY = 0
+                            wait(400)
+                            grabImage(page).save(TestSystem.shotPath("menu-" + who + "-" + size[0] + "-" + tag))
+                        }
+                        if (who !== "owner")
+                            continue
+                        page.edit(page.menu.filter(d => d._id === "m-01")[0])
+                        wait(400)
+                        grabImage(page).save(TestSystem.shotPath("dish-old-" + tag))
+                        page.edit({})
+                        test.editor(page).sauceModel.append({ name: "Harissa", price: "" })
+                        test.editor(page).save()
+                        wait(200)
+                        grabImage(page).save(TestSystem.shotPath("dish-new-" + tag))
+                        page.contentY = Math.max(0, page.contentHeight - page.height)
+                        wait(200)
+                        grabImage(page).save(TestSystem.shotPath("dish-new-bottom-" + tag))
+                        page.editing = null
+                    }
+                }
+                if (who === "owner") {
+                    I18n.setLang("en")
+                    verify(TestSystem.mock("offline"))
+                    page.load()
+                    tryCompare(Session, "offline", true, 10000)
+                    page.toggle(page.menu[1])
+                    wait(300)
+                    grabImage(page).save(TestSystem.shotPath("menu-offline-en"))
+                    page.edit(page.menu[2])
+                    page.contentY = Math.max(0, page.contentHeight - page.height)
+                    wait(300)
+                    grabImage(page).save(TestSystem.shotPath("dish-offline-en"))
+                    verify(TestSystem.mock("online"))
+                }
+                page.destroy()
+                Session.logout()
+            }
+        }
+    }
+}
