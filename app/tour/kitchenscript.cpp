@@ -1,9 +1,6 @@
 #include "tourscripts.h"
 
-#include "outbox.h"
 #include "session.h"
-
-#include <QQuickItem>
 
 namespace {
 
