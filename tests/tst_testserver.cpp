@@ -271,22 +271,17 @@ private slots:
     }
 
     // The screenshot tour's commands, as it sends them: POST on the public port, no body, no content type.
-    Answer tourCommand(const QString &command)
-    {
-        QNetworkReply *reply = m_net.sendCustomRequest(
-            QNetworkRequest(QUrl(m_server.baseUrl() + QStringLiteral("/_mock/") + command, QUrl::TolerantMode)), "POST");
-        QSignalSpy finished(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            finished.wait(10000);
-        Answer answer;
-        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        answer.json = QJsonDocument::fromJson(reply->readAll());
-        reply->deleteLater();
-        return answer;
-    }
-
     void tourCommands()
     {
+        const auto tourCommand = [this](const char *command) {
+            QNetworkReply *reply = m_net.sendCustomRequest(
+                QNetworkRequest(QUrl(m_server.baseUrl() + QStringLiteral("/_mock/") + command)), "POST");
+            QSignalSpy finished(reply, &QNetworkReply::finished);
+            if (!reply->isFinished())
+                finished.wait(10000);
+            reply->deleteLater();
+            return QJsonDocument::fromJson(reply->readAll()).object();
+        };
         const auto waiting = [this] {
             QStringList ids;
             const QJsonArray orders = m_server.state()["orders"].toArray();
@@ -298,31 +293,15 @@ private slots:
             return ids;
         };
         const QStringList before = waiting();
-        const Answer web = tourCommand(QStringLiteral("web"));
-        QCOMPARE(web.status, 200);
-        const QString webId = web.json["_id"].toString();
+        const QString webId = tourCommand("web")["_id"].toString();
+        QVERIFY(!webId.isEmpty());
         QCOMPARE(waiting(), before + QStringList{webId});
         // "confirm" takes the newest waiting website order, the one "web" just made.
-        QCOMPARE(tourCommand(QStringLiteral("confirm")).json["_id"].toString(), webId);
+        QCOMPARE(tourCommand("confirm")["_id"].toString(), webId);
         QCOMPARE(waiting(), before);
-        const Answer counter = tourCommand(QStringLiteral("counter"));
-        QCOMPARE(counter.json["source"].toString(), QStringLiteral("counter"));
-        QCOMPARE(counter.json["status"].toString(), QStringLiteral("Pending"));
-
-        const auto burgerPrice = [this] {
-            const QJsonArray menu = m_server.state()["menu"].toArray();
-            for (const QJsonValue &dish : menu) {
-                if (dish["name"] == "Burger classique")
-                    return dish["price"].toInt();
-            }
-            return -1;
-        };
-        QCOMPARE(tourCommand(QStringLiteral("price?name=Burger%20classique&price=450")).status, 200);
-        QCOMPARE(burgerPrice(), 450);
-        QCOMPARE(tourCommand(QStringLiteral("price?name=Nothing&price=450")).status, 404);
-        QCOMPARE(tourCommand(QStringLiteral("price?name=Burger%20classique&price=-1")).status, 400);
-        QCOMPARE(tourCommand(QStringLiteral("price?name=Burger%20classique")).status, 400);
-        QCOMPARE(burgerPrice(), 450);
+        const QJsonObject counter = tourCommand("counter");
+        QCOMPARE(counter["source"].toString(), QStringLiteral("counter"));
+        QCOMPARE(counter["status"].toString(), QStringLiteral("Pending"));
     }
 
     void passwordChangeKeepsTheOldTokenAWhile()

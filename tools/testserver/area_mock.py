@@ -20,14 +20,10 @@ POST /_mock/update   the update list and files to serve (area_update)
 POST /_mock/web      a new website order waiting for its phone call (empty body)
 POST /_mock/confirm  the newest website order waiting for its call, confirmed by phone as from another PC
 POST /_mock/counter  a new Pending counter order (empty body)
-POST /_mock/price?name=<dish name, percent-encoded>&price=<whole dinars>  sets the price of every dish of
-                     that name (empty body), as the owner would on another PC
 POST /_mock/order    {order}  adds the order, or replaces the one with its "_id"; times may be {"minutesAgo": n}
 POST /_mock/status   {"id", "status"}  sets an order's status as another PC would (no step rules)
 """
 import area_orders
-from area_auth import INVALID_DATA
-from area_menu import NOT_FOUND as MENU_ITEM_NOT_FOUND
 from core import Reply, error
 
 
@@ -138,22 +134,6 @@ def register(router, server):
                        {"itemName": "Thé à la menthe", "price": 120, "quantity": 1, "customNotes": ""}])
         return Reply(200, order)
 
-    def set_price(req, _):
-        name = req.query.get("name", "")
-        try:
-            price = int(req.query.get("price", ""))
-        except ValueError:
-            price = -1
-        if price < 0:
-            return error(400, INVALID_DATA)
-        with state.lock:
-            dishes = [d for d in state.data.get("menu", []) if d.get("name") == name]
-            for dish in dishes:
-                dish["price"] = price
-        if not dishes:
-            return error(404, MENU_ITEM_NOT_FOUND)
-        return Reply(200, dishes[0])
-
     def put_order(req, _):
         body = req.json if isinstance(req.json, dict) else None
         if not body or not body.get("_id"):
@@ -181,7 +161,6 @@ def register(router, server):
     router.add("POST", "/_mock/web", web_order, auth=False)
     router.add("POST", "/_mock/confirm", confirm_order, auth=False)
     router.add("POST", "/_mock/counter", counter_order, auth=False)
-    router.add("POST", "/_mock/price", set_price, auth=False)
     router.add("POST", "/_mock/order", put_order, auth=False)
     router.add("POST", "/_mock/status", set_status, auth=False)
     router.add("POST", "/_mock/fail", fail, auth=False)
