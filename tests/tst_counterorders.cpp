@@ -371,7 +371,7 @@ private slots:
         addDish(page, QStringLiteral("Limonade 33cl"), 2);
         setField(QStringLiteral("posCashField"), QStringLiteral("1000"));
         QTest::qWait(200);
-        m_program.shot(QStringLiteral("pos-walkin-small-") + suffix);
+        m_program.shot(QStringLiteral("counter-walkin-small-") + suffix);
         QVERIFY(m_server.command(QStringLiteral("price?name=Chorba%20frik&price=375")));
         onPage(page, QStringLiteral("create()"));
         QVERIFY(sendAll());
@@ -380,14 +380,14 @@ private slots:
         QVERIFY(toastShows(QStringLiteral("pos.changeServer"),
                            {QStringLiteral("'%1'").arg(displayNo(order.value("_id").toString(), order.value("dailyNo").toInt())),
                             QStringLiteral("I18n.money(950)"), QStringLiteral("I18n.money(50)")}));
-        m_program.shot(QStringLiteral("pos-change-small-") + suffix);
+        m_program.shot(QStringLiteral("counter-change-small-") + suffix);
 
         // A phone delivery in the smallest window: the panel scrolls to its create button.
         onPage(page, QStringLiteral("source = 'phone'; orderType = 'delivery'"));
         addDish(page, QStringLiteral("Pizza Margherita"), 1, QStringLiteral("'L', ['Harissa'], ['Fromage'], 'Bien cuite'"));
         addDish(page, QStringLiteral("Chawarma viande"), 2, QStringLiteral("'', ['Mayonnaise'], [], ''"));
         QTest::qWait(200);
-        m_program.shot(QStringLiteral("pos-delivery-small-") + suffix);
+        m_program.shot(QStringLiteral("counter-delivery-small-") + suffix);
         setField(QStringLiteral("posAddressField"), QStringLiteral("3 Rue Khemisti, Oran"));
         setField(QStringLiteral("posPhoneField"), QStringLiteral("0661 22 33 44"));
         QQuickItem *scroll = m_program.item(QStringLiteral("posTicketScroll"));
@@ -397,7 +397,7 @@ private slots:
                                 .arg(scroll->height()).arg(m_program.window()->height())));
         scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
         QTest::qWait(200);
-        m_program.shot(QStringLiteral("pos-delivery-small-end-") + suffix);
+        m_program.shot(QStringLiteral("counter-delivery-small-end-") + suffix);
         QQuickItem *create = m_program.item(QStringLiteral("posCreateButton"));
         QVERIFY(create && create->isEnabled());
         QVERIFY(m_program.click(create));
@@ -419,17 +419,17 @@ private slots:
         QVERIFY(tempId.startsWith(QStringLiteral("local-")));
         const QString number = QStringLiteral("L-") + tempId.right(4).toUpper();
         QVERIFY(toastShows(QStringLiteral("sync.savedOffline"), {QStringLiteral("'%1'").arg(number)}));
-        m_program.shot(QStringLiteral("pos-offline-") + suffix);
+        m_program.shot(QStringLiteral("counter-offline-") + suffix);
         QMetaObject::invokeMethod(m_program.item(QStringLiteral("appShell")), "go", Q_ARG(QVariant, QStringLiteral("orders")));
         QVERIFY(eval(QStringLiteral("Orders.active.some(o => o._id === '%1')").arg(tempId)).toBool());
         QTest::qWait(300);
-        m_program.shot(QStringLiteral("board-local-") + suffix);
+        m_program.shot(QStringLiteral("counter-board-local-") + suffix);
         QVERIFY(m_server.command(QStringLiteral("online")));
         QVERIFY(sendAll());
         QVERIFY(toastShows(QStringLiteral("pos.created"), {QStringLiteral("'%1'").arg(number)}));
         QCOMPARE(m_server.state().value(QStringLiteral("orders")).toArray().size(), before + 1);
         QTest::qWait(300);
-        m_program.shot(QStringLiteral("board-created-") + suffix);
+        m_program.shot(QStringLiteral("counter-board-created-") + suffix);
 
         // The page in a large window.
         sizeWindow(1360, 860);
@@ -439,7 +439,7 @@ private slots:
         addDish(page, QStringLiteral("Pizza Margherita"), 1, QStringLiteral("'L', ['Harissa'], ['Fromage'], 'Bien cuite'"));
         addDish(page, QStringLiteral("Chorba frik"), 2);
         QTest::qWait(300);
-        m_program.shot(QStringLiteral("pos-delivery-large-") + suffix);
+        m_program.shot(QStringLiteral("counter-delivery-large-") + suffix);
         QCOMPARE(scroll->property("contentHeight").toReal(), scroll->height());
     }
 };

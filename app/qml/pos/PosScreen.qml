@@ -494,126 +494,14 @@ Rectangle {
                     model: root.visibleItems
                     ScrollBar.vertical: ScrollBar {}
 
-                    delegate: Item {
+                    delegate: DishTile {
                         id: cell
-
-                        required property var modelData
-                        readonly property bool ok: root.sellable(cell.modelData)
-                        readonly property bool hasImage: typeof cell.modelData.imageUrl === "string"
-                                                         && cell.modelData.imageUrl !== ""
 
                         width: grid.cellWidth
                         height: grid.cellHeight
-
-                        AbstractButton {
-                            id: tile
-
-                            objectName: "dishTile"
-                            anchors.fill: parent
-                            anchors.margins: 6
-                            hoverEnabled: true
-                            enabled: cell.ok
-                            focusPolicy: Qt.NoFocus
-                            onClicked: root.pick(cell.modelData)
-
-                            background: Rectangle {
-                                radius: Theme.radiusCard
-                                color: Theme.cardBg
-                                border.width: 1
-                                border.color: tile.hovered ? Theme.accent : Theme.border
-                                opacity: cell.ok ? 1 : 0.55
-                            }
-
-                            contentItem: Column {
-                                topPadding: 6
-                                spacing: 2
-
-                                Rectangle {
-                                    id: photoArea
-
-                                    x: 6
-                                    width: tile.width - 12
-                                    height: 84
-                                    radius: Theme.radiusButton
-                                    color: Theme.subtleBg
-                                    clip: true
-
-                                    Image {
-                                        id: photo
-
-                                        objectName: "dishPhoto"
-                                        anchors.fill: parent
-                                        visible: cell.hasImage && photo.status === Image.Ready
-                                        source: cell.hasImage ? Session.absoluteUrl(cell.modelData.imageUrl) : ""
-                                        asynchronous: true
-                                        fillMode: Image.PreserveAspectCrop
-                                        sourceSize.width: 320
-                                    }
-
-                                    Icon {
-                                        objectName: "dishPlaceholder"
-                                        anchors.centerIn: parent
-                                        visible: !cell.hasImage
-                                        name: root.isPack(cell.modelData) ? "package" : "utensils"
-                                        size: 26
-                                        color: Theme.mutedText
-                                    }
-
-                                    Rectangle {
-                                        objectName: "soldOutBadge"
-                                        anchors.top: parent.top
-                                        anchors.right: parent.right
-                                        anchors.margins: 6
-                                        visible: !cell.ok
-                                        height: 20
-                                        width: soldOut.implicitWidth + 12
-                                        radius: 10
-                                        color: Theme.dangerBg
-
-                                        Text {
-                                            id: soldOut
-
-                                            anchors.centerIn: parent
-                                            text: I18n.t("pos.soldOut")
-                                            textFormat: Text.PlainText
-                                            color: Theme.dangerText
-                                            font.family: Theme.fontFamily
-                                            font.pixelSize: 11
-                                            font.weight: Font.DemiBold
-                                        }
-                                    }
-                                }
-
-                                Item {
-                                    width: 1
-                                    height: 6
-                                }
-
-                                Label {
-                                    x: 12
-                                    width: tile.width - 24
-                                    text: String(cell.modelData.name || "")
-                                    color: Theme.text
-                                    font.pixelSize: Theme.fontSm + 1
-                                    font.weight: Font.DemiBold
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                }
-
-                                Label {
-                                    x: 12
-                                    width: tile.width - 24
-                                    text: {
-                                        const price = I18n.money(Number(cell.modelData.price) || 0)
-                                        const sizes = cell.modelData.sizes || []
-                                        return sizes.length > 1 ? I18n.t("pos.from").replace("%1", price) : price
-                                    }
-                                    color: Theme.textSecondary
-                                    font.pixelSize: Theme.fontSm
-                                    elide: Text.ElideRight
-                                }
-                            }
-                        }
+                        ok: root.sellable(cell.modelData)
+                        pack: root.isPack(cell.modelData)
+                        onPicked: root.pick(cell.modelData)
                     }
                 }
 
@@ -806,120 +694,14 @@ Rectangle {
                                     lineList.contentY = lineList.originY + lineList.contentHeight - lineList.height
                             }
 
-                            delegate: Column {
+                            delegate: TicketLine {
                                 id: entry
 
                                 required property int index
-                                readonly property var modelData: root.lines[entry.index] || root.emptyLine
-                                readonly property string details: {
-                                    const line = entry.modelData
-                                    const parts = [line.size, line.sauces.join(", "),
-                                                   line.extras.map(name => "+" + name).join(", "), line.notes]
-                                    return parts.filter(part => part !== "").join(" · ")
-                                }
 
                                 width: lineList.width
-
-                                Item {
-                                    width: 1
-                                    height: 6
-                                }
-
-                                // Plain rows with explicit widths: the height of a line is known as
-                                // soon as it is made, so the list's end is exact.
-                                Item {
-                                    width: parent.width
-                                    height: Math.max(texts.height, stepBox.height)
-
-                                    Column {
-                                        id: texts
-
-                                        anchors.left: parent.left
-                                        anchors.right: stepBox.left
-                                        anchors.rightMargin: 8
-                                        spacing: 2
-
-                                        Label {
-                                            width: parent.width
-                                            text: String(entry.modelData.item.name || "")
-                                            color: Theme.text
-                                            font.pixelSize: Theme.fontBase
-                                            font.weight: Font.DemiBold
-                                            wrapMode: Text.Wrap
-                                        }
-
-                                        Label {
-                                            width: parent.width
-                                            visible: entry.details !== ""
-                                            text: entry.details
-                                            color: Theme.mutedText
-                                            font.pixelSize: Theme.fontXs
-                                            wrapMode: Text.Wrap
-                                        }
-
-                                        Label {
-                                            width: parent.width
-                                            text: I18n.money(entry.modelData.unit * entry.modelData.quantity)
-                                            color: Theme.textSecondary
-                                            font.pixelSize: Theme.fontSm
-                                        }
-                                    }
-
-                                    Rectangle {
-                                        id: stepBox
-
-                                        anchors.right: parent.right
-                                        anchors.top: parent.top
-                                        height: 30
-                                        width: stepper.implicitWidth + 4
-                                        radius: Theme.radiusButton
-                                        color: Theme.subtleBg
-
-                                        RowLayout {
-                                            id: stepper
-
-                                            anchors.centerIn: parent
-                                            spacing: 0
-
-                                            IconButton {
-                                                objectName: "lineMinus"
-                                                size: "sm"
-                                                variant: "ghost"
-                                                iconName: entry.modelData.quantity === 1 ? "trash-2" : "minus"
-                                                onClicked: root.setQuantity(entry.index, entry.modelData.quantity - 1)
-                                            }
-
-                                            Text {
-                                                Layout.minimumWidth: 20
-                                                horizontalAlignment: Text.AlignHCenter
-                                                text: entry.modelData.quantity
-                                                color: Theme.text
-                                                font.family: Theme.fontFamily
-                                                font.pixelSize: Theme.fontBase
-                                                font.weight: Font.Bold
-                                            }
-
-                                            IconButton {
-                                                objectName: "linePlus"
-                                                size: "sm"
-                                                variant: "ghost"
-                                                iconName: "plus"
-                                                onClicked: root.setQuantity(entry.index, entry.modelData.quantity + 1)
-                                            }
-                                        }
-                                    }
-                                }
-
-                                Item {
-                                    width: 1
-                                    height: 6
-                                }
-
-                                Rectangle {
-                                    width: parent.width
-                                    height: 1
-                                    color: Theme.border
-                                }
+                                line: root.lines[entry.index] || root.emptyLine
+                                onQuantityPicked: quantity => root.setQuantity(entry.index, quantity)
                             }
                         }
 
