@@ -1038,6 +1038,9 @@ Item {
             mouseClick(button)
             tryCompare(page, "lines", [], 5000)
             tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            // The shorter ticket shows from its top again.
+            verify(scroll.contentY <= Math.max(0, scroll.contentHeight - scroll.height))
+            verify(inView(test.find(page, "posSource")))
         }
 
         // Screens for a look (ZANVO_SHOT_DIR): the grid narrow and wide with sold-out dishes, the

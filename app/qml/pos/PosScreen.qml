@@ -564,6 +564,12 @@ Rectangle {
                 contentWidth: ticketScroll.width
                 contentHeight: Math.max(ticketScroll.height, ticketColumn.implicitHeight + 40)
                 ScrollBar.vertical: ScrollBar {}
+                // A shorter ticket (cleared, back to pickup) keeps no scroll past its end.
+                onContentHeightChanged: {
+                    const end = Math.max(0, ticketScroll.contentHeight - ticketScroll.height)
+                    if (ticketScroll.contentY > end)
+                        ticketScroll.contentY = end
+                }
 
                 // Brings a field that takes the keyboard focus (Tab) into view.
                 function reveal(item) {
