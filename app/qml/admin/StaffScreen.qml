@@ -18,6 +18,8 @@ Flickable {
     // has not been answered yet, and its row stays disabled until then.
     property string busyId: ""
     property var waiting: ({})
+    // Account id to the position its switch was flipped to, until the list is read again after the answer.
+    property var flipped: ({})
     // null (or any value that is not an object): the list; {}: a new account; a record: its permissions.
     property var editing: null
     readonly property bool editorOpen: root.editing !== null && typeof root.editing === "object"
@@ -32,10 +34,9 @@ Flickable {
     // Each opening of the editor gets a number; a save's answer closes only the editor it came from.
     property int openings: 0
 
+    // "Consolas", or where it is missing the system's monospace font.
+    readonly property string codeFont: Qt.fontFamilies().indexOf("Consolas") >= 0 ? "Consolas" : "monospace"
     readonly property string slug: Session.store && typeof Session.store.slug === "string" ? Session.store.slug : ""
-
-    // The newest list answer arrived, whatever it said.
-    signal listAnswered()
 
     function load() {
         const serial = ++root.loadSerial
@@ -48,8 +49,21 @@ Flickable {
                 root.staff = Array.isArray(r.data) ? r.data : []
             else
                 Notify.error(I18n.error(r.error))
-            root.listAnswered()
+            // Switches whose answer came show the record again.
+            const flipped = {}
+            for (const id in root.flipped) {
+                if (root.isBusy(id))
+                    flipped[id] = root.flipped[id]
+            }
+            root.flipped = flipped
         })
+    }
+
+    function flip(member, on) {
+        const flipped = Object.assign({}, root.flipped)
+        flipped[String(member._id)] = on
+        root.flipped = flipped
+        root.update(member, { active: on })
     }
 
     function isBusy(id) {
@@ -292,15 +306,13 @@ Flickable {
                         anchors.leftMargin: 10
 
                         Label {
-                            objectName: "storeCode"
+                            objectName: "staffStoreCode"
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.slug
                             color: Theme.text
                             font.pixelSize: Theme.fontMd
                             font.weight: Font.DemiBold
-                            font.family: "Consolas"
-                            // Where that family is missing the system's monospace font stands in.
-                            font.styleHint: Font.Monospace
+                            font.family: root.codeFont
                         }
 
                         IconButton {
@@ -596,21 +608,12 @@ Flickable {
         readonly property string memberId: String(row.member._id || "")
         readonly property bool active: row.member.active === true
         readonly property bool usable: !root.isBusy(row.memberId) && !Session.offline
-        // The position the user flipped the switch to, until the list is read again.
-        property var wanted: undefined
+        readonly property bool switchedOn: root.flipped.hasOwnProperty(row.memberId) ? root.flipped[row.memberId]
+                                                                                     : row.active
 
         objectName: "staffRow-" + row.memberId
         height: line.implicitHeight + 28
         opacity: row.active ? 1 : 0.6
-
-        Connections {
-            target: root
-
-            function onListAnswered() {
-                if (!root.isBusy(row.memberId))
-                    row.wanted = undefined
-            }
-        }
 
         Rectangle {
             visible: !row.first
@@ -698,14 +701,13 @@ Flickable {
 
                 objectName: "activeSwitch"
                 Layout.preferredWidth: 110
-                checked: row.wanted !== undefined ? row.wanted : row.active
+                checked: row.switchedOn
                 text: I18n.t(row.active ? "staff.active" : "staff.disabled")
                 enabled: row.usable
                 onToggled: {
                     const on = toggle.checked
-                    row.wanted = on
-                    toggle.checked = Qt.binding(() => row.wanted !== undefined ? row.wanted : row.active)
-                    root.update(row.member, { active: on })
+                    toggle.checked = Qt.binding(() => row.switchedOn)
+                    root.flip(row.member, on)
                 }
             }
 
