@@ -69,12 +69,20 @@ class StaffScreenTest : public QObject
         QSettings().setValue("ui/lang", lang);
         if (!Program::saveOwnerSession(m_server) || !m_program.start(m_server.baseUrl()))
             return false;
-        m_program.window()->resize(1200, 800);
+        resize(QSize(1200, 800));
         if (!QTest::qWaitFor([this] { return m_program.item(QStringLiteral("appShell")) != nullptr; }, 10000))
             return false;
         QMetaObject::invokeMethod(m_program.item(QStringLiteral("appShell")), "go",
                                   Q_ARG(QVariant, QStringLiteral("staff")));
         return QTest::qWaitFor([this] { return page() && !eval("loading").toBool() && count() > 0; }, 10000);
+    }
+
+    // The window opens maximized on the test screen; a normal window takes any size.
+    void resize(const QSize &size)
+    {
+        m_program.window()->showNormal();
+        m_program.window()->resize(size);
+        QTest::qWaitFor([this, size] { return m_program.window()->size() == size; }, 2000);
     }
 
     QQuickItem *page() const { return m_program.item(QStringLiteral("staffScreen")); }
@@ -655,6 +663,56 @@ private slots:
         const QStringList shown = m_program.eval(QStringLiteral("Access.servicePages.concat(Access.managePages)"))
                                       .toStringList();
         QCOMPARE(shown, pages);
+    }
+
+    // Not a check: with ZANVO_SHOT_DIR set, saves the page for a person to look at, in both
+    // directions and palettes, at the smallest window and a large one.
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("theme");
+        for (const char *lang : {"ar", "en"}) {
+            for (const char *theme : {"light", "dark"})
+                QTest::addRow("%s-%s", lang, theme) << QString::fromLatin1(lang) << QString::fromLatin1(theme);
+        }
+    }
+
+    void screenshots()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, theme);
+        if (qEnvironmentVariableIsEmpty("ZANVO_SHOT_DIR"))
+            QSKIP("ZANVO_SHOT_DIR is not set");
+        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", seed(lang)}}));
+        QSettings().setValue("prefs/mode", theme);
+        QVERIFY(start(lang));
+        for (const QSize size : {QSize(900, 596), QSize(1366, 860)}) {
+            const QString suffix = lang + QLatin1Char('-') + theme + (size.width() > 900 ? "-large" : "");
+            resize(size);
+            eval("editing = null");
+            eval("contentY = 0");
+            QTest::qWait(400);
+            m_program.shot(QStringLiteral("staff-list-") + suffix);
+            eval("openNew()");
+            QTest::qWait(300);
+            m_program.shot(QStringLiteral("staff-new-") + suffix);
+            eval("openPermissions(staff.find(s => s._id === 's-kitchen-1'))");
+            QTest::qWait(300);
+            m_program.shot(QStringLiteral("staff-permissions-") + suffix);
+            eval("contentY = contentHeight - height");
+            QTest::qWait(300);
+            m_program.shot(QStringLiteral("staff-permissions-end-") + suffix);
+            eval("editing = null");
+            eval("resetDialog.openFor(staff[0])");
+            QTest::qWait(400);
+            m_program.shot(QStringLiteral("staff-reset-") + suffix);
+            eval("resetDialog.close()");
+            eval("remove(staff[1])");
+            QTest::qWait(400);
+            m_program.shot(QStringLiteral("staff-delete-") + suffix);
+            eval("deleteQuestion.close()");
+            QTest::qWait(200);
+        }
     }
 };
 

@@ -197,6 +197,11 @@ Flickable {
     ScrollBar.vertical: ScrollBar {}
 
     Component.onCompleted: root.load()
+    // Back from the editor, the list shows from its top.
+    onEditorOpenChanged: {
+        if (!root.editorOpen)
+            root.contentY = 0
+    }
 
     Rectangle {
         parent: root
