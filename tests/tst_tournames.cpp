@@ -117,7 +117,6 @@ private slots:
             QTest::newRow(tag) << preparation << object << members << pending;
         };
         const QString stockPage = QStringLiteral("the stock page is a stand-in");
-        const QString staffPage = QStringLiteral("the staff page is a stand-in");
 
         row("Session", {}, "Zanvo.Session", {"logout", "loginOwner", "loginStaff", "baseUrl", "outbox"});
         row("Prefs", {}, "Zanvo.Prefs", {"sound", "autoPrint", "receiptPrinter", "printer"});
@@ -142,8 +141,8 @@ private slots:
             {"tab", "historyIngredient", "showShopping", "showReceive", "closeDialogs", "receive"}, stockPage);
         row("receiveList", {"call stockScreen showReceive"}, "receiveList",
             {"count", "height", "contentHeight", "positionViewAtEnd"}, stockPage);
-        row("staffScreen", {"go staff"}, "staffScreen", {"staff", "openPermissions", "openNew", "editing"}, staffPage);
-        row("permissionList", {"first staffScreen staff openPermissions"}, "permissionList", {}, staffPage);
+        row("staffScreen", {"go staff"}, "staffScreen", {"staff", "openPermissions", "openNew", "editing"}, QString());
+        row("permissionList", {"first staffScreen staff openPermissions"}, "permissionList", {}, QString());
         row("menuScreen", {"go menu"}, "menuScreen", {"menu", "edit"});
         row("dishEditor", {"first menuScreen menu edit"}, "dishEditor", {"photoFile", "save"});
         row("kitchenLoader", {"go orders"}, "kitchenLoader", {"active"});
