@@ -481,6 +481,7 @@ Item {
             mouseClick(test.find(test.rows(page)[0], "stockEditButton"))
             tryCompare(dialog, "opened", true)
             compare(dialog.title, "Edit ingredient")
+            verify(!test.find(dialog, "ingName").input.activeFocus)
             compare(test.find(dialog, "ingCost").text, "1.23")
             compare(test.find(dialog, "ingCover").text, "5")
             const min = test.find(dialog, "ingMinQty")
