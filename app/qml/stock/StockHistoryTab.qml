@@ -11,7 +11,7 @@ import Zanvo
 Column {
     id: root
 
-    required property Item page
+    required property var page
 
     // The middle text of a movement row.
     function moveLabel(m) {
