@@ -326,6 +326,23 @@ ApplicationWindow {
                 }
 
                 Card {
+                    Layout.preferredWidth: 340
+                    Layout.fillHeight: true
+
+                    // Orders by hour with the rush hours standing out, one bar hovered.
+                    BarChart {
+                        anchors.fill: parent
+                        anchors.margins: 18
+                        points: {
+                            const counts = [0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 5, 9, 21, 26, 12, 6, 4, 5, 9, 17, 22, 14, 6, 0.2]
+                            return counts.map((n, h) => ({ label: I18n.pad(h) + "h", value: n, tip: I18n.pad(h) + "h · " + n,
+                                                            hl: n >= 17 }))
+                        }
+                        hovered: 13
+                    }
+                }
+
+                Card {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
 
