@@ -200,6 +200,29 @@ ApplicationWindow {
 
             RowLayout {
                 spacing: 20
+                Layout.fillWidth: true
+
+                QtyField {
+                    Layout.preferredWidth: 250
+                    label: I18n.t("stock.startQty")
+                    Component.onCompleted: setValue(2500)
+                }
+                QtyField {
+                    Layout.preferredWidth: 250
+                    unit: "ml"
+                    label: I18n.t("stock.minQty")
+                    placeholder: "0"
+                }
+                QtyField {
+                    Layout.preferredWidth: 250
+                    unit: "pcs"
+                    label: I18n.t("stock.amount")
+                    Component.onCompleted: setValue(12)
+                }
+            }
+
+            RowLayout {
+                spacing: 20
 
                 Segmented {
                     options: [{ value: "ar", text: "العربية" }, { value: "en", text: "English" },
