@@ -123,7 +123,9 @@ AppDialog {
 
         objectName: "receiveList"
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(list.contentHeight, 360)
+        // At most 360 px, and less in a window too low for that, so the actions stay in view.
+        Layout.preferredHeight: Math.min(list.contentHeight, 360,
+                                         Math.max(128, (root.parent ? root.parent.height : 800) - 400))
         clip: true
         // Every row stays alive, so what was typed in a row scrolled out of view stays in its field.
         cacheBuffer: 100000
