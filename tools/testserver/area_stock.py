@@ -9,7 +9,9 @@ days of that use need beyond what is left), `status` ("out" at 0 or less, "low" 
 The demo store's stock is empty. POST /_mock/stock {"stocked": true} fills a stock with recipes,
 low and out ingredients, things to buy and 30 days of history (every kind of movement, over 300
 rows, among them an order this PC took offline: OFFLINE_ORDER_ID, once OFFLINE_TEMP_ID); {"id",
-"quantity"} sets what is left of one ingredient (an "out" seen at the next poll).
+"quantity"} sets what is left of one ingredient (an "out" seen at the next poll). The stocked
+recipes include a line at 0, which takes nothing out, and an ingredient (Frites) below zero; most
+dishes have no recipe.
 """
 import datetime
 import secrets
@@ -167,7 +169,7 @@ def _recipe_lines(stock, lines, ids=None):
         target = ids.get(line["ingredientId"]) if ids is not None else line["ingredientId"]
         if target not in known:
             raise Refused(NOT_FOUND)
-        checked.append({"ingredientId": target, "quantity": _number(line.get("quantity"), above=True)})
+        checked.append({"ingredientId": target, "quantity": _number(line.get("quantity"))})
     return checked
 
 
@@ -203,6 +205,8 @@ def on_status(state, order, status):
     else:
         return
     for recipe_line, amount in list(_order_lines(state, order)):
+        if not amount:
+            continue
         try:
             item = _find(stock, recipe_line["ingredientId"])
         except LookupError:
@@ -240,6 +244,15 @@ def stocked(state):
                               {"ingredientId": "ing-fries", "quantity": 100}],
         "sauce:Harissa": [{"ingredientId": "ing-harissa", "quantity": 15}],
     }
+    _seed_recipe_cases(stock)
+
+
+def _seed_recipe_cases(stock):
+    """Recipes the recipes tab must show as they are: a line at 0 (a garnish not weighed yet) and an
+    extra that the menu sells at two prices (Fromage: 100 DA on the pizza, 150 DA on the tacos)."""
+    stock["recipes"]["item:Burger classique"] = [{"ingredientId": "ing-bread", "quantity": 1},
+                                                 {"ingredientId": "ing-harissa", "quantity": 0}]
+    stock["recipes"]["extra:Fromage"] = [{"ingredientId": "ing-cheese", "quantity": 40}]
 
 
 # The stocked demo's history -------------------------------------------------------------------

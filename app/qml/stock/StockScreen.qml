@@ -44,7 +44,9 @@ Rectangle {
         .filter(d => d && !(Array.isArray(d.packItems) && d.packItems.length > 0))
     readonly property var missing: root.dishes.filter(d => !root.hasRecipe("item:" + d.name))
 
-    // The recipes tab's members go here.
+    // The recipes tab keeps its own members (StockRecipesTab); the delivery receipt, as the
+    // screenshot tour reaches it.
+    readonly property alias receive: receiveDialog
 
     // The history tab's members go here.
     function loadHistory() { historyTab.loadHistory() }
@@ -111,13 +113,18 @@ Rectangle {
 
     // Opens the shopping list.
     function showShopping() {
+        shoppingDialog.open()
     }
 
     // Opens the delivery receipt for the current shopping list, leaving the list open.
     function showReceive() {
+        receiveDialog.openFor(shoppingDialog.toBuy)
     }
 
     function closeDialogs() {
+        shoppingDialog.close()
+        receiveDialog.close()
+        recipesTab.recipeDialog.close()
         moveDialog.close()
         ingDialog.close()
     }
@@ -183,6 +190,8 @@ Rectangle {
             }
 
             StockRecipesTab {
+                id: recipesTab
+
                 width: root.pageW
                 visible: root.tab === "recipes"
                 page: root
@@ -222,5 +231,15 @@ Rectangle {
         objectName: "stockConfirm"
     }
 
-    // The shopping list, the delivery receipt and the recipe dialog go here.
+    ShoppingDialog {
+        id: shoppingDialog
+
+        page: root
+    }
+
+    ReceiveDialog {
+        id: receiveDialog
+
+        page: root
+    }
 }

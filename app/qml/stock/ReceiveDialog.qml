@@ -1,0 +1,319 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Zanvo
+
+// The receipt of a delivery: one line per ingredient of the shopping list, ticked when it arrived,
+// with the amount received and optionally what was paid, all added to the stock in one request.
+// Its entries are plain objects edited in place by their rows (and by the screenshot tour), so
+// every change is announced by raising `revision`, which the computed values below read.
+AppDialog {
+    id: root
+
+    // The stock page: its `canEdit` and `parsePrice`.
+    required property var page
+
+    property var entries: []
+    property int revision: 0
+    property bool busy: false
+    property string error: ""
+
+    readonly property var chosen: {
+        root.revision
+        return root.entries.filter(e => e.on && Number(e.qty) > 0)
+    }
+    readonly property bool pricesOk: {
+        root.revision
+        return root.entries.every(e => {
+            if (!e.on)
+                return true
+            const price = root.page.parsePrice(e.price)
+            return price === null || price >= 0
+        })
+    }
+    readonly property real paid: {
+        root.revision
+        let sum = 0
+        for (const e of root.chosen)
+            sum += root.priceOf(e) || 0
+        return sum
+    }
+    readonly property bool anyPrice: {
+        root.revision
+        return root.chosen.some(e => e.price !== "")
+    }
+    readonly property string summaryText: {
+        const text = I18n.t("stock.receiveSummary").replace("%1", root.chosen.length)
+                                                   .replace("%2", I18n.money(Math.round(root.paid)))
+        return root.anyPrice ? text : text.split(" · ")[0]
+    }
+
+    // The typed price as a number: null when none was typed, not-a-number when it reads as none.
+    function priceOf(entry) {
+        return root.page.parsePrice(entry.price)
+    }
+
+    function openFor(items) {
+        root.entries = (items || []).map(item => ({
+            id: item.id, name: item.name, unit: item.unit, have: Math.max(0, Number(item.quantity) || 0),
+            on: true, qty: Number(item.toBuy) || 0, price: ""
+        }))
+        note.text = ""
+        root.error = ""
+        root.busy = false
+        root.revision++
+        root.open()
+    }
+
+    function save() {
+        root.busy = true
+        root.error = ""
+        const lines = root.chosen.map(e => {
+            const line = { ingredientId: e.id, quantity: e.qty }
+            if (e.price !== "")
+                line.price = root.priceOf(e)
+            return line
+        })
+        Stock.restock(lines, note.text.trim(), res => {
+            root.busy = false
+            if (res.ok) {
+                root.close()
+                Notify.info(I18n.t("stock.received").replace("%1", lines.length))
+            } else {
+                root.error = I18n.error(res.error)
+            }
+        })
+    }
+
+    objectName: "receiveDialog"
+    title: I18n.t("stock.receive")
+    message: I18n.t("stock.receiveHint")
+    maxWidth: 640
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.rightMargin: 4
+        spacing: 10
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        Label {
+            Layout.preferredWidth: 150
+            text: I18n.t("stock.amount")
+            color: Theme.mutedText
+            font.pixelSize: Theme.fontXs
+            elide: Text.ElideRight
+        }
+
+        Label {
+            Layout.preferredWidth: 120
+            text: I18n.t("stock.pricePaidShort")
+            color: Theme.mutedText
+            font.pixelSize: Theme.fontXs
+            elide: Text.ElideRight
+        }
+    }
+
+    ListView {
+        id: list
+
+        objectName: "receiveList"
+        Layout.fillWidth: true
+        // At most 360 px, and less in a window too low for that, so the actions stay in view.
+        Layout.preferredHeight: Math.min(list.contentHeight, 360,
+                                         Math.max(128, (root.parent ? root.parent.height : 800) - 400))
+        clip: true
+        // Every row stays alive, so what was typed in a row scrolled out of view stays in its field.
+        cacheBuffer: 100000
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.entries
+
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Item {
+            id: row
+
+            required property int index
+            readonly property var entry: root.entries[row.index] || ({})
+            readonly property bool on: {
+                root.revision
+                return !!row.entry.on
+            }
+            property bool loaded: false
+
+            function changed() {
+                root.revision++
+            }
+
+            width: ListView.view.width
+            height: 64
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                visible: row.index > 0
+                color: Theme.border
+            }
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.rightMargin: 4
+                spacing: 10
+
+                T.AbstractButton {
+                    id: tick
+
+                    objectName: "receiveTick"
+                    Layout.preferredWidth: 26
+                    Layout.preferredHeight: 26
+                    focusPolicy: Qt.TabFocus
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: row.entry.name
+                    Accessible.checkable: true
+                    Accessible.checked: row.on
+                    onClicked: {
+                        row.entry.on = !row.entry.on
+                        row.changed()
+                    }
+
+                    contentItem: null
+                    background: Rectangle {
+                        x: (tick.width - 18) / 2
+                        y: (tick.height - 18) / 2
+                        width: 18
+                        height: 18
+                        radius: 4
+                        color: row.on ? Theme.accent : Theme.cardBg
+                        border.width: row.on ? 0 : 1.5
+                        border.color: tick.visualFocus ? Theme.accent : Theme.borderStrong
+
+                        Icon {
+                            anchors.centerIn: parent
+                            visible: row.on
+                            name: "check"
+                            size: 13
+                            color: "white"
+                        }
+                    }
+                }
+
+                Column {
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                    spacing: 2
+                    opacity: row.on ? 1 : 0.5
+
+                    Label {
+                        width: parent.width
+                        text: row.entry.name
+                        color: Theme.text
+                        font.pixelSize: Theme.fontBase
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                    }
+
+                    Label {
+                        width: parent.width
+                        text: I18n.t("stock.shoppingHave").replace("%1", I18n.qty(row.entry.have, row.entry.unit))
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.fontSm
+                        elide: Text.ElideRight
+                    }
+                }
+
+                QtyField {
+                    id: amount
+
+                    objectName: "receiveQty"
+                    Layout.preferredWidth: 150
+                    Layout.alignment: Qt.AlignVCenter
+                    unit: row.entry.unit
+                    enabled: row.on
+                    opacity: row.on ? 1 : 0.5
+                    onValueChanged: {
+                        if (!row.loaded)
+                            return
+                        row.entry.qty = amount.value
+                        row.changed()
+                    }
+                    Component.onCompleted: {
+                        amount.setValue(row.entry.qty)
+                        if (row.entry.qty !== amount.value) {
+                            row.entry.qty = amount.value
+                            row.changed()
+                        }
+                        row.loaded = true
+                    }
+                }
+
+                Field {
+                    id: price
+
+                    objectName: "receivePrice"
+                    Layout.preferredWidth: 120
+                    Layout.alignment: Qt.AlignVCenter
+                    placeholder: I18n.t("stock.pricePaidShort")
+                    input.inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    input.validator: RegularExpressionValidator {
+                        regularExpression: /[0-9]{0,8}([.,][0-9]{0,2})?/
+                    }
+                    enabled: row.on
+                    opacity: row.on ? 1 : 0.5
+                    Component.onCompleted: price.text = row.entry.price
+                    onTextChanged: {
+                        const typed = price.text.trim()
+                        if (typed === row.entry.price)
+                            return
+                        row.entry.price = typed
+                        row.changed()
+                    }
+                }
+            }
+        }
+    }
+
+    Field {
+        id: note
+
+        objectName: "receiveNote"
+        Layout.fillWidth: true
+        label: I18n.t("stock.note")
+        input.maximumLength: 120
+    }
+
+    Label {
+        objectName: "receiveSummary"
+        Layout.fillWidth: true
+        text: root.summaryText
+        color: Theme.textSecondary
+        font.pixelSize: Theme.fontSm
+    }
+
+    Label {
+        objectName: "receiveError"
+        Layout.fillWidth: true
+        visible: root.error !== ""
+        text: root.error
+        color: Theme.dangerText
+        font.pixelSize: Theme.fontSm
+        elide: Text.ElideRight
+    }
+
+    actions: [
+        AppButton {
+            text: I18n.t("common.cancel")
+            onClicked: root.close()
+        },
+        AppButton {
+            objectName: "receiveSave"
+            variant: "primary"
+            text: I18n.t("stock.receiveSave")
+            enabled: root.chosen.length > 0 && root.pricesOk && root.page.canEdit && !root.busy
+            onClicked: root.save()
+        }
+    ]
+}

@@ -1,0 +1,466 @@
+import QtQuick
+import QtTest
+import Zanvo
+import ZanvoTest
+
+// The stock page's shopping list and delivery receipt against the local store server's stocked
+// demo: the list's order and rows, its printed ticket (saved as PDF in the test's own home), and
+// the receipt's ticks, amounts and prices as the restock request carries them.
+Item {
+    id: host
+
+    width: 1280
+    height: 800
+    LayoutMirroring.enabled: I18n.rtl
+    LayoutMirroring.childrenInherit: true
+
+    Component {
+        id: pageComponent
+
+        StockScreen {
+            anchors.fill: parent
+        }
+    }
+
+    SignalSpy {
+        id: toasts
+
+        target: Notify
+        signalName: "message"
+    }
+
+    TestCase {
+        id: test
+
+        name: "StockShopping"
+        when: windowShown
+
+        function find(item, name) {
+            if (!item)
+                return null
+            if (item.objectName === name)
+                return item
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i) {
+                const found = test.find(children[i], name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        function findAll(item, name, into) {
+            const list = into || []
+            if (item.objectName === name)
+                list.push(item)
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i)
+                test.findAll(children[i], name, list)
+            return list
+        }
+
+        // A dialog of the page (dialogs are among its data, not its children).
+        function popup(page, name) {
+            const data = page.data
+            for (let i = 0; i < data.length; ++i) {
+                if (data[i] && data[i].objectName === name)
+                    return data[i]
+            }
+            return null
+        }
+
+        // The visible items of that name in a dialog, in the order of the receipt's rows.
+        function items(dialog, name) {
+            return test.findAll(dialog.contentItem, name).filter(i => i.visible)
+        }
+
+        function rowItems(dialog, name) {
+            const list = test.find(dialog.contentItem, "receiveList")
+            return test.findAll(list.contentItem, name).sort((a, b) => a.mapToItem(list.contentItem, 0, 0).y
+                                                                       - b.mapToItem(list.contentItem, 0, 0).y)
+        }
+
+        function lastToast() {
+            return toasts.count ? { text: toasts.signalArguments[toasts.count - 1][0],
+                                    isError: toasts.signalArguments[toasts.count - 1][1] } : null
+        }
+
+        function head(path) {
+            const request = new XMLHttpRequest()
+            request.open("GET", "file://" + path, false)
+            request.send()
+            return request.responseText.substring(0, 5)
+        }
+
+        function signIn() {
+            Session.loginOwner("0550123456", "demo1234")
+            tryCompare(Session, "state", Session.LoggedIn, 10000)
+            Access.session = Session
+            Stock.legacy = StockLegacy
+            Stock.session = Session
+        }
+
+        function stockedPage() {
+            verify(TestSystem.mock("stock", { stocked: true }))
+            test.signIn()
+            const page = createTemporaryObject(pageComponent, host)
+            verify(page)
+            tryVerify(() => Stock.ready && Stock.items.length === 8, 10000)
+            return page
+        }
+
+        // A page without a session whose stock is `ingredients`, given straight to the model.
+        function pageWith(ingredients) {
+            const page = createTemporaryObject(pageComponent, host)
+            verify(page)
+            Stock.apply({ ingredients: ingredients })
+            return page
+        }
+
+        function ingredient(id, name, unit, status, toBuy, fields) {
+            return Object.assign({ id: id, name: name, unit: unit, quantity: 100, minQuantity: 0, coverDays: 7,
+                                   avgDaily: 10, daysLeft: 10, toBuy: toBuy, status: status }, fields || {})
+        }
+
+        function shopping(page) {
+            page.showShopping()
+            const dialog = test.popup(page, "shoppingDialog")
+            verify(dialog)
+            tryCompare(dialog, "opened", true)
+            return dialog
+        }
+
+        // The receipt for the stocked demo's shopping list (six lines), open.
+        function receipt(page) {
+            page.showReceive()
+            tryCompare(page.receive, "opened", true)
+            compare(page.receive.entries.length, 6)
+            return page.receive
+        }
+
+        function restockBodies() {
+            return TestSystem.requestLog().filter(e => e.method === "POST" && e.path === "/api/stock/restock")
+                                          .map(e => e.json)
+        }
+
+        function typePrice(dialog, row, text) {
+            const field = test.rowItems(dialog, "receivePrice")[row]
+            field.text = text
+        }
+
+        function init() {
+            verify(TestSystem.mock("online"))
+            verify(TestSystem.mock("reset"))
+            I18n.setLang("en")
+            Prefs.printer = "pdf"
+            Prefs.ticketPaper = 80
+            toasts.clear()
+        }
+
+        function cleanup() {
+            I18n.setLang("en")
+            Theme.mode = "light"
+            host.width = 1280
+            host.height = 800
+            if (Session.state === Session.LoggedIn)
+                Session.logout()
+            Stock.session = null
+            Stock.legacy = null
+            Access.session = null
+            Stock.clear()
+        }
+
+        // ---- The shopping list -----------------------------------------------------------------
+
+        function test_orderAndRows() {
+            const page = test.pageWith([
+                test.ingredient("a", "Ok one", "g", "ok", 500),
+                test.ingredient("b", "Low one", "g", "low", 200),
+                test.ingredient("c", "Nothing to buy", "g", "out", 0),
+                test.ingredient("d", "Out one", "pcs", "out", 3, { quantity: -4, daysLeft: 0 }),
+                test.ingredient("e", "Low two", "ml", "low", 1500, { daysLeft: -1 }),
+                test.ingredient("f", "Out two", "g", "out", 2000, { daysLeft: 3.46 })
+            ])
+            const dialog = test.shopping(page)
+            compare(dialog.toBuy.map(i => i.id), ["d", "f", "b", "e", "a"])
+            compare(dialog.haveText(dialog.toBuy[0]), "You have 0 pcs  ·  0 days")
+            compare(dialog.haveText(dialog.toBuy[1]), "You have 100 g  ·  3.5 days")
+            compare(dialog.haveText(dialog.toBuy[3]), "You have 100 ml")
+            verify(test.items(dialog, "shoppingPrint")[0].enabled)
+            // Live: the next stock changes the list at once.
+            Stock.apply({ ingredients: [test.ingredient("a", "Ok one", "g", "ok", 0)] })
+            compare(dialog.toBuy.length, 0)
+            verify(!test.items(dialog, "shoppingPrint")[0].enabled)
+            compare(test.items(dialog, "shoppingReceive").length, 0)
+        }
+
+        function test_receiveButton() {
+            const page = test.stockedPage()
+            const dialog = test.shopping(page)
+            compare(dialog.toBuy.map(i => i.name), ["Sauce tomate", "Frites", "Mozzarella", "Pain tacos", "Farine", "Poulet"])
+            compare(dialog.haveText(dialog.toBuy[1]), "You have 0 g  ·  0 days")
+            const button = test.items(dialog, "shoppingReceive")[0]
+            verify(button.enabled)
+            mouseClick(button)
+            tryCompare(page.receive, "opened", true)
+            verify(!dialog.opened)
+            compare(page.receive.entries.map(e => e.name), dialog.toBuy.map(i => i.name))
+            compare(page.receive.entries[1].have, 0)
+            // Offline it stays but cannot be used.
+            page.receive.close()
+            verify(TestSystem.mock("offline"))
+            Stock.refresh()
+            tryVerify(() => Session.offline, 10000)
+            page.showShopping()
+            verify(!test.items(dialog, "shoppingReceive")[0].enabled)
+            verify(test.items(dialog, "shoppingPrint")[0].enabled)
+        }
+
+        function test_ticket_data() {
+            return [
+                { tag: "en", lang: "en", rtl: false },
+                { tag: "ar", lang: "ar", rtl: true }
+            ]
+        }
+
+        function test_ticket(data) {
+            const page = test.pageWith([test.ingredient("a", "Pain <tacos>", "pcs", "out", 12),
+                                        test.ingredient("b", "Farine", "g", "low", 1500)])
+            I18n.setLang(data.lang)
+            const dialog = test.shopping(page)
+            const row = (label, value) => data.rtl
+                ? "<tr><td align='left'>" + value + "</td><td align='right'>" + label + "</td></tr>"
+                : "<tr><td align='left'>" + label + "</td><td align='right'>" + value + "</td></tr>"
+            const box = name => data.rtl ? name + " \u2610" : "\u2610 " + name
+            const expected = "<div dir='" + (data.rtl ? "rtl" : "ltr") + "'><p align='center'><b>Zanvo</b><br>"
+                    + I18n.t("stock.shopping") + "<br>\u200e" + I18n.date(Date.now()) + "\u200e</p><hr><table width='100%'>"
+                    + row(box("Pain &lt;tacos&gt;"), "<b>" + I18n.qty(12, "pcs") + "</b>")
+                    + row(box("Farine"), "<b>" + I18n.qty(1500, "g") + "</b>")
+                    + "</table></div>"
+            compare(dialog.ticketHtml(), expected)
+        }
+
+        // Saved twice the same day: one file name, and its path in the toast each time.
+        function test_printToPdfTwice() {
+            const page = test.pageWith([test.ingredient("a", "Farine", "g", "low", 1500)])
+            const dialog = test.shopping(page)
+            mouseClick(test.items(dialog, "shoppingPrint")[0])
+            const first = test.lastToast()
+            dialog.print()
+            const second = test.lastToast()
+            compare(toasts.count, 2)
+            compare(second, first)
+            verify(!first.isError)
+            const path = first.text.substring("Saved: ".length)
+            verify(first.text.indexOf("Saved: ") === 0)
+            verify(path.endsWith("/shopping-" + I18n.ymd(0) + ".pdf"), path)
+            compare(test.head(path), "%PDF-")
+        }
+
+        function test_noPrinter() {
+            const page = test.pageWith([test.ingredient("a", "Farine", "g", "low", 1500)])
+            I18n.setLang("fr")
+            Prefs.printer = "no such printer"
+            const dialog = test.shopping(page)
+            dialog.print()
+            compare(test.lastToast(), { text: I18n.error("No printer found"), isError: true })
+            verify(I18n.error("No printer found") !== "No printer found")
+        }
+
+        // ---- The delivery receipt --------------------------------------------------------------
+
+        function test_tickingALine() {
+            const page = test.stockedPage()
+            const dialog = test.receipt(page)
+            const summary = test.find(dialog.contentItem, "receiveSummary")
+            compare(dialog.chosen.length, 6)
+            compare(summary.text, "6 ingredients")
+            test.typePrice(dialog, 0, "100")
+            compare(summary.text, "6 ingredients · 100 DA paid")
+            const qtyBefore = dialog.entries[0].qty
+            mouseClick(test.rowItems(dialog, "receiveTick")[0])
+            compare(dialog.entries[0].on, false)
+            compare(dialog.chosen.length, 5)
+            compare(summary.text, "5 ingredients")
+            verify(!test.rowItems(dialog, "receiveQty")[0].enabled)
+            verify(!test.rowItems(dialog, "receivePrice")[0].enabled)
+            compare(test.rowItems(dialog, "receiveTick")[0].Accessible.role, Accessible.CheckBox)
+            compare(test.rowItems(dialog, "receiveTick")[0].Accessible.checked, false)
+            mouseClick(test.rowItems(dialog, "receiveTick")[0])
+            compare(dialog.chosen.length, 6)
+            compare(dialog.entries[0].qty, qtyBefore)
+            compare(summary.text, "6 ingredients · 100 DA paid")
+            verify(test.rowItems(dialog, "receiveQty")[0].enabled)
+        }
+
+        function test_pricesAndAmounts_data() {
+            return [
+                { tag: "price 0 is sent", prices: ["0"], save: true, summary: "6 ingredients · 0 DA paid", sent: [0] },
+                { tag: "a comma is a decimal point", prices: ["12,5"], save: true, summary: "6 ingredients · 13 DA paid",
+                  sent: [12.5] },
+                { tag: "prices on some lines only", prices: ["", "250", "", "99.5"], save: true,
+                  summary: "6 ingredients · 350 DA paid", sent: [undefined, 250, undefined, 99.5, undefined, undefined] },
+                { tag: "a lone separator on a ticked line", prices: ["."], save: false, summary: "6 ingredients · 0 DA paid" },
+                { tag: "a lone separator on an unticked line", prices: [","], untick: [0], save: true,
+                  summary: "5 ingredients" },
+                { tag: "an emptied amount", amounts: [""], save: true, summary: "5 ingredients" },
+                { tag: "the only ticked amount emptied", amounts: [""], untick: [1, 2, 3, 4, 5], save: false,
+                  summary: "0 ingredients" }
+            ]
+        }
+
+        function test_pricesAndAmounts(data) {
+            const page = test.stockedPage()
+            const dialog = test.receipt(page)
+            for (const at of data.untick || [])
+                mouseClick(test.rowItems(dialog, "receiveTick")[at])
+            ;(data.prices || []).forEach((text, at) => test.typePrice(dialog, at, text))
+            ;(data.amounts || []).forEach((text, at) => {
+                const field = test.rowItems(dialog, "receiveQty")[at]
+                field.setValue(0)
+            })
+            compare(test.find(dialog.contentItem, "receiveSummary").text, data.summary)
+            const save = test.items(dialog, "receiveSave")[0]
+            compare(save.enabled, data.save)
+            if (!data.sent)
+                return
+            verify(TestSystem.mock("log/clear"))
+            mouseClick(save)
+            tryCompare(dialog, "opened", false, 10000)
+            const lines = test.restockBodies()[0].lines
+            compare(lines.length, 6)
+            data.sent.forEach((price, at) => {
+                compare(lines[at].price, price, "line " + at)
+                compare("price" in lines[at], price !== undefined, "line " + at)
+            })
+            compare(test.restockBodies()[0].note, "")
+        }
+
+        // An amount emptied on a ticked line is neither counted nor sent.
+        function test_emptiedAmountIsNotSent() {
+            const page = test.stockedPage()
+            const dialog = test.receipt(page)
+            test.rowItems(dialog, "receiveQty")[2].setValue(0)
+            compare(dialog.chosen.length, 5)
+            verify(TestSystem.mock("log/clear"))
+            dialog.save()
+            tryCompare(dialog, "opened", false, 10000)
+            const ids = test.restockBodies()[0].lines.map(l => l.ingredientId)
+            compare(ids.length, 5)
+            verify(ids.indexOf(dialog.entries[2].id) < 0)
+        }
+
+        function test_refusedSaveKeepsEverything() {
+            const page = test.stockedPage()
+            const dialog = test.receipt(page)
+            test.typePrice(dialog, 1, "40")
+            test.find(dialog.contentItem, "receiveNote").text = "  Livreur Ali "
+            verify(TestSystem.mock("fail", { path: "/api/stock/restock", status: 400, message: "Invalid data" }))
+            dialog.save()
+            tryCompare(dialog, "busy", false, 10000)
+            verify(dialog.opened)
+            compare(dialog.error, "Invalid data")
+            verify(test.find(dialog.contentItem, "receiveError").visible)
+            compare(dialog.entries[1].price, "40")
+            compare(test.rowItems(dialog, "receivePrice")[1].text, "40")
+            compare(test.find(dialog.contentItem, "receiveNote").text, "  Livreur Ali ")
+            const before = Stock.items.map(i => i.quantity)
+            verify(TestSystem.mock("log/clear"))
+            dialog.save()
+            compare(dialog.error, "")
+            tryCompare(dialog, "opened", false, 10000)
+            compare(test.restockBodies()[0].note, "Livreur Ali")
+            verify(Stock.items.some((item, at) => item.quantity > before[at]))
+            compare(test.lastToast(), { text: "6 ingredients added to stock", isError: false })
+        }
+
+        // The screenshot tour's way: untick the first entry in place, raise `revision`, save.
+        function test_tourWay() {
+            const page = test.stockedPage()
+            page.showShopping()
+            page.closeDialogs()
+            page.showReceive()
+            const dialog = page.receive
+            tryCompare(dialog, "opened", true)
+            compare(dialog.objectName, "receiveDialog")
+            const list = test.find(dialog.contentItem, "receiveList")
+            compare(list.count, 6)
+            compare(list.contentHeight, 384)
+            compare(list.height, 360)
+            const entries = dialog.entries
+            entries[0].on = false
+            dialog.revision = dialog.revision + 1
+            compare(dialog.chosen.length, 5)
+            verify(TestSystem.mock("log/clear"))
+            dialog.save()
+            tryCompare(dialog, "opened", false, 10000)
+            compare(test.restockBodies()[0].lines.map(l => l.ingredientId), entries.slice(1).map(e => e.id))
+            compare(test.lastToast().text, "5 ingredients added to stock")
+        }
+
+        // `showReceive` leaves the shopping list open; `closeDialogs` closes both.
+        function test_pageFunctions() {
+            const page = test.stockedPage()
+            const list = test.shopping(page)
+            page.showReceive()
+            tryCompare(page.receive, "opened", true)
+            verify(list.opened)
+            page.closeDialogs()
+            tryCompare(page.receive, "opened", false)
+            tryCompare(list, "opened", false)
+        }
+
+        // A price typed in the first row survives scrolling to the end and back.
+        function test_typedValuesSurviveScrolling() {
+            const page = test.stockedPage()
+            host.height = 596
+            const dialog = test.receipt(page)
+            test.typePrice(dialog, 0, "75")
+            const list = test.find(dialog.contentItem, "receiveList")
+            list.positionViewAtEnd()
+            wait(50)
+            verify(list.contentY > 0)
+            list.positionViewAtBeginning()
+            wait(50)
+            compare(test.rowItems(dialog, "receivePrice")[0].text, "75")
+            compare(dialog.entries[0].price, "75")
+            compare(test.rowItems(dialog, "receivePrice").length, 6)
+        }
+
+        // Pictures for a look (ZANVO_SHOT_DIR): the list and the receipt, Arabic and English, light and
+        // dark, small and large; the printed list as PDF in both languages.
+        function test_shots() {
+            if (TestSystem.shotPath("probe") === "")
+                skip("ZANVO_SHOT_DIR is not set")
+            const page = test.stockedPage()
+            const window = host.Window.window
+            for (const lang of ["en", "ar"]) {
+                for (const mode of ["light", "dark"]) {
+                    I18n.setLang(lang)
+                    Theme.mode = mode
+                    const tag = lang + "-" + mode
+                    for (const size of [[900, 596], [1280, 800]]) {
+                        host.width = size[0]
+                        host.height = size[1]
+                        page.showShopping()
+                        wait(300)
+                        grabImage(window.contentItem).save(TestSystem.shotPath("shopping-" + size[0] + "-" + tag))
+                        page.closeDialogs()
+                        page.showReceive()
+                        test.typePrice(page.receive, 0, "1200")
+                        wait(300)
+                        grabImage(window.contentItem).save(TestSystem.shotPath("receive-" + size[0] + "-" + tag))
+                        page.closeDialogs()
+                        wait(150)
+                    }
+                }
+                // The ticket under a name of its own per language, so both stay for a look.
+                const shopping = test.shopping(page)
+                const printed = Desktop.printReceipt(shopping.ticketHtml(), "pdf", "shopping-shot-" + lang, false, 80)
+                verify(printed.ok)
+                console.log("shopping list PDF (" + lang + "): " + printed.pdfPath)
+                page.closeDialogs()
+            }
+        }
+    }
+}
