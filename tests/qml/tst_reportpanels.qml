@@ -309,6 +309,8 @@ Item {
             compare(root.findAll(page, "categoryRow")[1].label, "العروض")
             compare(root.findAll(page, "categoryRow")[2].label, "لم يعد في القائمة")
             compare(root.findAll(page, "sourceRow")[0].sub, "14 طلب")
+            // A sentence that opens with a dish name still reads right to left.
+            compare(root.find(page, "findingText").text.charAt(0), "\u200F")
         }
 
         // Without sales both breakdown grids hide; before the first summary too.

@@ -633,8 +633,12 @@ TestCase {
         const page = host.page
         const shot = (size, full, suffix) => {
             host.width = size.w
-            host.height = full ? Math.max(size.h, root.contentHeight(page) + 40) : size.h
+            host.height = size.h
             waitForRendering(page)
+            if (full) {
+                host.height = Math.max(size.h, root.contentHeight(page))
+                waitForRendering(page)
+            }
             wait(250)
             grabImage(page).save(TestSystem.shotPath(name + "-" + suffix))
         }
@@ -681,7 +685,8 @@ TestCase {
 
     // The height of the page's whole content, for grabs that show everything at once.
     function contentHeight(page) {
-        return findChild(page, "reportContent").y + findChild(page, "reportContent").height + 2 * Theme.pagePadding + 200
+        const content = findChild(page, "reportContent")
+        return content.mapToItem(page, 0, content.height).y + Theme.pagePadding
     }
 
     Component {

@@ -763,7 +763,9 @@ Rectangle {
                                     anchors.leftMargin: 10
                                     y: 10
                                     width: root.pageW - 91
-                                    text: root.insightText(finding.modelData)
+                                    // A right-to-left mark: a sentence that opens with a Latin dish or
+                                    // staff name still reads as an Arabic sentence.
+                                    text: (I18n.rtl ? "\u200F" : "") + root.insightText(finding.modelData)
                                     wrapMode: Text.Wrap
                                     color: Theme.text
                                     font.pixelSize: Theme.fontBase
