@@ -200,6 +200,29 @@ ApplicationWindow {
 
             RowLayout {
                 spacing: 20
+                Layout.fillWidth: true
+
+                QtyField {
+                    Layout.preferredWidth: 250
+                    label: I18n.t("stock.startQty")
+                    Component.onCompleted: setValue(2500)
+                }
+                QtyField {
+                    Layout.preferredWidth: 250
+                    unit: "ml"
+                    label: I18n.t("stock.minQty")
+                    placeholder: "0"
+                }
+                QtyField {
+                    Layout.preferredWidth: 250
+                    unit: "pcs"
+                    label: I18n.t("stock.amount")
+                    Component.onCompleted: setValue(12)
+                }
+            }
+
+            RowLayout {
+                spacing: 20
 
                 Segmented {
                     options: [{ value: "ar", text: "العربية" }, { value: "en", text: "English" },
@@ -299,6 +322,23 @@ ApplicationWindow {
                                 }
                             }
                         }
+                    }
+                }
+
+                Card {
+                    Layout.preferredWidth: 340
+                    Layout.fillHeight: true
+
+                    // Orders by hour with the rush hours standing out, one bar hovered.
+                    BarChart {
+                        anchors.fill: parent
+                        anchors.margins: 18
+                        points: {
+                            const counts = [0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 5, 9, 21, 26, 12, 6, 4, 5, 9, 17, 22, 14, 6, 0.2]
+                            return counts.map((n, h) => ({ label: I18n.pad(h) + "h", value: n, tip: I18n.pad(h) + "h · " + n,
+                                                            hl: n >= 17 }))
+                        }
+                        hovered: 13
                     }
                 }
 

@@ -7,8 +7,9 @@ days of that use need beyond what is left), `status` ("out" at 0 or less, "low" 
 ("Preparing" or later) and put them back when cancelled.
 
 The demo store's stock is empty. POST /_mock/stock {"stocked": true} fills a stock with recipes,
-low and out ingredients, things to buy and 30 days of history; {"id", "quantity"} sets what is left
-of one ingredient (an "out" seen at the next poll).
+low and out ingredients, things to buy and 30 days of history (every kind of movement, over 300
+rows, among them an order this PC took offline: OFFLINE_ORDER_ID, once OFFLINE_TEMP_ID); {"id",
+"quantity"} sets what is left of one ingredient (an "out" seen at the next poll).
 """
 import datetime
 import secrets
@@ -229,11 +230,7 @@ def stocked(state):
         item = {"id": ingredient_id, "name": name, "unit": unit, "quantity": 0, "minQuantity": minimum,
                 "coverDays": cover, "cost": cost}
         stock["ingredients"].append(item)
-        start = quantity + per_day * 30
-        _record(stock, item, "count", start, note="start", moment=moment - datetime.timedelta(days=30))
-        for day in range(29, -1, -1):
-            _record(stock, item, "order", -per_day, order_id="o-history",
-                    moment=moment - datetime.timedelta(days=day, hours=2))
+        _stocked_history(stock, item, quantity, per_day, moment)
     stock["recipes"] = {
         "item:Pizza Margherita": [{"ingredientId": "ing-flour", "quantity": 250},
                                   {"ingredientId": "ing-cheese", "quantity": 120},
@@ -243,6 +240,48 @@ def stocked(state):
                               {"ingredientId": "ing-fries", "quantity": 100}],
         "sauce:Harissa": [{"ingredientId": "ing-harissa", "quantity": 15}],
     }
+
+
+# The stocked demo's history -------------------------------------------------------------------
+# A counter order of the demo that this PC took while offline, as the temporary id it had then:
+# a test or the tour puts the pair into the PC's order aliases, and the history names the order
+# by its "L-" number.
+OFFLINE_ORDER_ID = "o-6f2a9b1e4c7d0a0c"
+OFFLINE_TEMP_ID = "local-5e1c0a7d9b3f2e48"
+OFFLINE_ORDER_TAKES = {"ing-flour": 250, "ing-cheese": 120, "ing-tomato": 80}
+SUPPLIER_NOTE = "Livraison Benali"
+
+
+def _history_order_id(day):
+    return "o-6e41b9d2c8%04x%06x" % (day, 0xa1b2c3 + day * 40993)
+
+
+def _stocked_history(stock, item, quantity, per_day, moment):
+    """30 days of one ingredient's movements, ending at `quantity`: the starting count, the orders
+    of every day, a cancelled order put back, weekly deliveries (most with their price, the first
+    with the supplier's note), a loss and an evening count, and the order this PC took offline."""
+    def at(days, hours):
+        return moment - datetime.timedelta(days=days, hours=hours)
+
+    cost = item["cost"]
+    rows = []  # kind, delta, note, price, order id, moment
+    for day in range(29, -1, -1):
+        rows.append(("order", -per_day, "", None, _history_order_id(day), at(day, 2)))
+    portion = max(round(per_day / 10), 1)
+    rows.append(("order", -portion, "", None, "o-6e41b9d2c8ffff0c1a9e", at(5, 4)))
+    rows.append(("cancel", portion, "", None, "o-6e41b9d2c8ffff0c1a9e", at(5, 3)))
+    for week, day in enumerate((28, 21, 14, 7)):
+        amount = per_day * 7
+        price = round(cost * amount) if week != 2 else None
+        rows.append(("restock", amount, SUPPLIER_NOTE if week == 0 else "", price, None, at(day, 9)))
+    rows.append(("waste", -portion, "Périmé", None, None, at(10, 1)))
+    rows.append(("count", -portion, "Inventaire du soir", None, None, at(3, 0.5)))
+    if item["id"] in OFFLINE_ORDER_TAKES:
+        rows.append(("order", -OFFLINE_ORDER_TAKES[item["id"]], "", None, OFFLINE_ORDER_ID, at(0, 1)))
+    start = quantity - sum(row[1] for row in rows)
+    _record(stock, item, "count", start, note="start", moment=moment - datetime.timedelta(days=30))
+    for kind, delta, note, price, order_id, when in sorted(rows, key=lambda row: row[5]):
+        _record(stock, item, kind, delta, note, price, order_id, when)
 
 
 # Routes ----------------------------------------------------------------------------------------

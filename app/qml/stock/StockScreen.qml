@@ -1,35 +1,221 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
+import QtQuick.Controls.Basic as Basic
 import Zanvo
 
-// STAND-IN for the stock page until it is built: its title and one line saying what it will be. It
-// reads the menu when created. Replace this document in place.
-Item {
+// The stock page: the stock model's ingredients with their state, the recipes and the history,
+// in three tabs, and the dialogs that change the stock. Changes need "stock.manage" (the controls
+// are hidden without it) and a connection (they are disabled while offline). The tabs and
+// dialogs read the page's members and shared functions through `page`.
+Rectangle {
     id: root
 
     objectName: "stockScreen"
-    Component.onCompleted: Session.request("GET", "/api/store/menu")
+    color: Theme.pageBg
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: Theme.pagePadding
-        spacing: 16
+    property string tab: "stock"
+    property string filter: "all"
+    property var menu: []
+    property string historyIngredient: ""
+    property string historyKind: ""
+    property var moves: []
+    property var usage: []
 
-        PageHeader {
-            Layout.fillWidth: true
-            title: I18n.t("nav.stock")
-        }
+    readonly property var items: Stock.items
+    readonly property var recipeMap: Stock.recipeMap
+    readonly property bool canManage: Access.can("stock.manage")
+    readonly property bool canEdit: root.canManage && !Session.offline
+    readonly property var byId: {
+        const map = {}
+        for (const i of root.items)
+            if (i)
+                map[i.id] = i
+        return map
+    }
+    readonly property var shown: root.filter === "low" ? root.items.filter(i => i && i.status !== "ok") : root.items
+    readonly property int lowCount: root.items.filter(i => i && i.status === "low").length
+    readonly property int outCount: root.items.filter(i => i && i.status === "out").length
+    readonly property var ingredientModel: root.items.filter(i => !!i).map(i => ({ value: i.id, text: String(i.name) }))
+    readonly property bool wide: root.width > 1050
+    // The content's width comes from the view, never from the layouts inside it.
+    readonly property real pageW: Math.max(0, scroll.availableWidth - 2 * Theme.pagePadding)
+    readonly property int tileColumns: Math.max(2, Math.min(4, Math.floor(root.pageW / 200)))
+    readonly property var dishes: (Array.isArray(root.menu) ? root.menu : [])
+        .filter(d => d && !(Array.isArray(d.packItems) && d.packItems.length > 0))
+    readonly property var missing: root.dishes.filter(d => !root.hasRecipe("item:" + d.name))
 
-        Label {
-            Layout.fillWidth: true
-            text: "Stand-in for the stock page: ingredients, recipes, movements and alerts come later."
-            color: Theme.mutedText
-            font.pixelSize: Theme.fontBase
-            wrapMode: Text.Wrap
-        }
+    // The recipes tab's members go here.
 
-        Item {
-            Layout.fillHeight: true
+    // The history tab's members go here.
+
+    Component.onCompleted: {
+        root.loadMenu()
+        Stock.refresh()
+    }
+
+    // ---- Shared functions --------------------------------------------------------------------
+
+    // The callback that ends a save of `dialog`: it closes on success, keeps everything on failure.
+    function saved(dialog) {
+        return res => {
+            dialog.busy = false
+            if (res.ok) {
+                dialog.close()
+                Notify.info(I18n.t("staff.saved"))
+            } else {
+                Notify.error(I18n.error(res.error))
+            }
         }
     }
+
+    // The unit purchase prices are typed and shown in.
+    function priceUnit(unit) {
+        return unit === "g" ? "kg" : unit === "ml" ? "L" : I18n.t("stock.pcs")
+    }
+
+    function costText(i) {
+        const cost = Number(i ? i.cost : 0)
+        if (!(cost > 0))
+            return "—"
+        return I18n.money(Math.round(cost * Stock.priceFactor(i.unit) * 100) / 100) + "/" + root.priceUnit(i.unit)
+    }
+
+    // A typed price: null when empty, not-a-number when it is not one decimal number as a whole.
+    function parsePrice(text) {
+        const s = String(text === undefined || text === null ? "" : text).replace(",", ".").trim()
+        if (s === "")
+            return null
+        return /^(\d+\.?\d*|\.\d+)$/.test(s) ? Number(s) : NaN
+    }
+
+    function daysText(i) {
+        const days = Number(i ? i.daysLeft : NaN)
+        if (!isFinite(days) || days < 0)
+            return "—"
+        return I18n.t("stock.days").replace("%1", I18n.decimal(Math.round(days * 10) / 10))
+    }
+
+    function hasRecipe(key) {
+        const lines = root.recipeMap ? root.recipeMap[key] : undefined
+        return Array.isArray(lines) && lines.length > 0
+    }
+
+    function loadMenu() {
+        Session.request("GET", "/api/store/menu", null, res => {
+            if (res.ok)
+                root.menu = Array.isArray(res.data) ? res.data : []
+        })
+    }
+
+    // Opens the shopping list.
+    function showShopping() {
+    }
+
+    // Opens the delivery receipt for the current shopping list, leaving the list open.
+    function showReceive() {
+    }
+
+    function closeDialogs() {
+        moveDialog.close()
+        ingDialog.close()
+    }
+
+    // ---- Page --------------------------------------------------------------------------------
+
+    Basic.ScrollView {
+        id: scroll
+
+        anchors.fill: parent
+        contentWidth: availableWidth
+        clip: true
+
+        Column {
+            x: Theme.pagePadding
+            width: root.pageW
+            spacing: 18
+
+            Item { width: 1; height: Theme.pagePadding - 18 }
+
+            PageHeader {
+                width: root.pageW
+                title: I18n.t("nav.stock")
+                subtitle: Session.offline ? I18n.t("common.needsConnection")
+                        : Stock.ready ? I18n.t("stock.subtitle").replace("%1", I18n.date(Stock.trackingSince)) : ""
+
+                AppButton {
+                    objectName: "stockShoppingButton"
+                    visible: root.tab === "stock" && root.items.length > 0
+                    iconName: "shopping-cart"
+                    text: I18n.t("stock.shopping")
+                    onClicked: root.showShopping()
+                }
+
+                AppButton {
+                    objectName: "stockAddButton"
+                    visible: root.tab === "stock" && root.canManage
+                    enabled: root.canEdit
+                    variant: "primary"
+                    iconName: "plus"
+                    text: I18n.t("stock.add")
+                    onClicked: ingDialog.openNew()
+                }
+            }
+
+            Segmented {
+                objectName: "stockTabs"
+                value: root.tab
+                options: [
+                    { value: "stock", text: I18n.t("stock.tabStock"), icon: "package" },
+                    { value: "recipes", text: I18n.t("stock.tabRecipes"), icon: "utensils" },
+                    { value: "history", text: I18n.t("stock.tabHistory"), icon: "clock" }
+                ]
+                onPicked: value => root.tab = value
+            }
+
+            StockTab {
+                width: root.pageW
+                visible: root.tab === "stock"
+                page: root
+                onOpenMove: (mode, ing) => moveDialog.openFor(mode, ing)
+                onOpenEdit: ing => ingDialog.openEdit(ing)
+            }
+
+            StockRecipesTab {
+                width: root.pageW
+                visible: root.tab === "recipes"
+                page: root
+            }
+
+            StockHistoryTab {
+                width: root.pageW
+                visible: root.tab === "history"
+                page: root
+            }
+
+            Item { width: 1; height: Theme.pagePadding - 18 }
+        }
+    }
+
+    // ---- Dialogs -----------------------------------------------------------------------------
+
+    StockIngredientDialog {
+        id: ingDialog
+
+        page: root
+        confirmDialog: confirm
+    }
+
+    StockMoveDialog {
+        id: moveDialog
+
+        page: root
+    }
+
+    ConfirmDialog {
+        id: confirm
+
+        objectName: "stockConfirm"
+    }
+
+    // The shopping list, the delivery receipt and the recipe dialog go here.
 }

@@ -1,0 +1,8 @@
+import QtQuick
+import Zanvo
+
+Item {
+    id: root
+
+    property var page: null
+}

@@ -1,0 +1,201 @@
+import QtQuick
+import QtQuick.Layouts
+import Zanvo
+
+// Adds an ingredient, edits one, and starts its deletion. The unit is fixed once the ingredient
+// exists; prices are typed per kg, per L or per piece and stored per base unit.
+AppDialog {
+    id: root
+
+    property var page: null
+    property var confirmDialog: null
+    property string editId: ""
+    property string unit: "g"
+    property bool busy: false
+
+    readonly property bool editing: root.editId !== ""
+    readonly property bool canEdit: !!root.page && root.page.canEdit
+    readonly property bool canSave: nameField.text.trim() !== "" && root.canEdit && !root.busy
+
+    objectName: "ingDialog"
+
+    function openNew() {
+        root.editId = ""
+        root.unit = "g"
+        root.title = I18n.t("stock.add")
+        nameField.text = ""
+        startQty.setValue(0)
+        minQty.setValue(0)
+        coverField.text = "7"
+        costField.text = ""
+        root.open()
+        nameField.focusInput()
+    }
+
+    function openEdit(i) {
+        root.editId = String(i.id)
+        root.unit = String(i.unit)
+        root.title = I18n.t("stock.edit")
+        nameField.text = String(i.name === undefined || i.name === null ? "" : i.name)
+        startQty.setValue(0)
+        minQty.setValue(i.minQuantity)
+        coverField.text = i.coverDays === undefined || i.coverDays === null ? "7" : String(i.coverDays)
+        const cost = Number(i.cost)
+        costField.text = cost > 0 ? String(Math.round(cost * Stock.priceFactor(i.unit) * 100) / 100) : ""
+        root.open()
+    }
+
+    function save() {
+        if (!root.canSave)
+            return
+        const cover = parseInt(coverField.text, 10)
+        const body = {
+            "name": nameField.text.trim(),
+            "minQuantity": minQty.value,
+            "coverDays": isNaN(cover) || cover === 0 ? 7 : cover
+        }
+        const price = root.page.parsePrice(costField.text)
+        if (price !== null && price >= 0)
+            body.cost = price / Stock.priceFactor(root.unit)
+        root.busy = true
+        if (root.editing) {
+            Stock.updateIngredient(root.editId, body, root.page.saved(root))
+        } else {
+            body.unit = root.unit
+            body.quantity = startQty.value
+            Stock.addIngredient(body, root.page.saved(root))
+        }
+    }
+
+    // Closes the editor and asks before the ingredient and its history go.
+    function remove() {
+        const id = root.editId
+        const name = nameField.text
+        root.close()
+        root.confirmDialog.ask(I18n.t("common.delete"), I18n.t("stock.deleteConfirm").replace("%1", () => name),
+                               I18n.t("common.delete"), true, () => {
+            Stock.removeIngredient(id, res => {
+                if (!res.ok)
+                    Notify.error(I18n.error(res.error))
+            })
+        })
+    }
+
+    Field {
+        id: nameField
+
+        objectName: "ingName"
+        Layout.fillWidth: true
+        label: I18n.t("stock.name")
+        input.maximumLength: 60
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 6
+
+        Label {
+            Layout.fillWidth: true
+            text: I18n.t("stock.unit")
+            color: Theme.textSecondary
+            font.pixelSize: Theme.fontSm
+            font.weight: Font.DemiBold
+        }
+
+        Segmented {
+            objectName: "ingUnit"
+            Layout.fillWidth: true
+            stretch: true
+            enabled: !root.editing
+            opacity: root.editing ? 0.6 : 1
+            value: root.unit
+            options: [
+                { value: "g", text: I18n.t("stock.unitWeight") + " (g, kg)" },
+                { value: "ml", text: I18n.t("stock.unitVolume") + " (ml, L)" },
+                { value: "pcs", text: I18n.t("stock.unitPieces") }
+            ]
+            onPicked: value => root.unit = value
+        }
+
+        Label {
+            objectName: "ingUnitLocked"
+            Layout.fillWidth: true
+            visible: root.editing
+            text: I18n.t("stock.unitLocked")
+            color: Theme.mutedText
+            font.pixelSize: Theme.fontXs
+            wrapMode: Text.Wrap
+        }
+    }
+
+    QtyField {
+        id: startQty
+
+        objectName: "ingStartQty"
+        Layout.fillWidth: true
+        visible: !root.editing
+        unit: root.unit
+        label: I18n.t("stock.startQty")
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 12
+
+        QtyField {
+            id: minQty
+
+            objectName: "ingMinQty"
+            Layout.fillWidth: true
+            unit: root.unit
+            label: I18n.t("stock.minQty")
+        }
+
+        Field {
+            id: coverField
+
+            objectName: "ingCover"
+            Layout.preferredWidth: 150
+            Layout.alignment: Qt.AlignBottom
+            label: I18n.t("stock.coverDays")
+            input.inputMethodHints: Qt.ImhDigitsOnly
+            input.validator: IntValidator { bottom: 1; top: 60 }
+        }
+    }
+
+    Field {
+        id: costField
+
+        objectName: "ingCost"
+        Layout.fillWidth: true
+        label: I18n.t("stock.purchasePrice").replace("%1", root.page ? root.page.priceUnit(root.unit) : "")
+        placeholder: I18n.t("stock.purchasePriceHint")
+        input.inputMethodHints: Qt.ImhFormattedNumbersOnly
+        input.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,7}([.,][0-9]{0,2})?/ }
+    }
+
+    actions: [
+        AppButton {
+            objectName: "ingDelete"
+            Layout.rightMargin: 4
+            visible: root.editing
+            enabled: root.canEdit && !root.busy
+            variant: "dangerGhost"
+            iconName: "trash-2"
+            text: I18n.t("common.delete")
+            onClicked: root.remove()
+        },
+        AppButton {
+            objectName: "ingCancel"
+            text: I18n.t("common.cancel")
+            onClicked: root.close()
+        },
+        AppButton {
+            objectName: "ingSave"
+            variant: "primary"
+            enabled: root.canSave
+            text: I18n.t("common.save")
+            onClicked: root.save()
+        }
+    ]
+}
