@@ -1,6 +1,7 @@
 // Benchmark of the reports page taking a summary (run by hand, not a test): the summary of a year
 // by day (10,000 orders: 365 series entries, 300 dishes, 40 categories, 30 staff, 12 findings) on
-// a page column 1300 px wide. Each round sets `report` to another such summary and times the GUI
+// a page column 1300 px wide. Each round sets `report` to another such summary (a script object, as
+// the server session hands answers to the page) and times the GUI
 // thread from the assignment until the window has polished its items (the moment before the scene
 // graph syncs), as processor time of the thread, so idle waits between events do not count; the
 // assignment alone (bindings and the rows the repeaters make) is timed apart. Run it with its own
@@ -12,6 +13,8 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJSValue>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -38,11 +41,20 @@ import QtQuick.Window
 import Zanvo
 
 Window {
+    property var summaries: []
+
+    // As the page's own load does: the answer's data, a script object, assigned in script.
+    function show(n) {
+        page.report = summaries[n]
+    }
+
     width: 1300 + 2 * Theme.pagePadding
     height: 900
     visible: true
 
     ReportsScreen {
+        id: page
+
         anchors.fill: parent
     }
 }
@@ -175,13 +187,18 @@ int main(int argc, char *argv[])
     polished = false;
     waitForPolish();
 
-    const QVariantMap summaries[2] = {makeSummary(0), makeSummary(1)};
+    // As the server session hands an answer over: parsed JSON made a script object once, before the
+    // page sees it.
+    QJSValue summaries = engine.newArray(2);
+    summaries.setProperty(0, engine.toScriptValue(QJsonObject::fromVariantMap(makeSummary(0))));
+    summaries.setProperty(1, engine.toScriptValue(QJsonObject::fromVariantMap(makeSummary(1))));
+    window->setProperty("summaries", QVariant::fromValue(summaries));
     QList<double> total;
     QList<double> assign;
     for (int round = 0; round <= kRounds; ++round) {
         polished = false;
         const qint64 start = bench::threadCpuNs();
-        page->setProperty("report", summaries[round % 2]);
+        QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, round % 2));
         const qint64 assigned = bench::threadCpuNs();
         window->contentItem()->update();
         waitForPolish();

@@ -384,6 +384,79 @@ Item {
 
         // ---- Charts ------------------------------------------------------------------------------
 
+        function test_charts_data() {
+            const days = n => {
+                const list = []
+                for (let d = 1; d <= n; ++d)
+                    list.push({ key: "2025-10-0" + d, revenue: 1000 * d, orders: d })
+                return list
+            }
+            return [
+                { tag: "one day", over: { series: days(1), from: "2025-10-01", to: "2025-10-01" }, pageW: 1000,
+                  revenue: false, weekdays: false, columns: 1 },
+                { tag: "seven days, wide", over: { series: days(7) }, pageW: 900, revenue: true, weekdays: true, columns: 2 },
+                { tag: "seven days, narrow", over: { series: days(7) }, pageW: 899, revenue: true, weekdays: true, columns: 1 },
+                { tag: "six days", over: { series: days(6) }, pageW: 1000, revenue: true, weekdays: false, columns: 1 },
+                { tag: "weekly", over: { group: "week", series: [{ key: "2025-W07", revenue: 10, orders: 1 },
+                                                                 { key: "2025-W08", revenue: 20, orders: 2 },
+                                                                 { key: "2025-W09", revenue: 30, orders: 2 },
+                                                                 { key: "2025-W10", revenue: 40, orders: 2 },
+                                                                 { key: "2025-W11", revenue: 50, orders: 2 },
+                                                                 { key: "2025-W12", revenue: 60, orders: 2 },
+                                                                 { key: "2025-W13", revenue: 70, orders: 2 }] },
+                  pageW: 1000, revenue: true, weekdays: false, columns: 1, firstLabel: "W07" }
+            ]
+        }
+
+        // Which chart panels show, side by side or not, and what their charts are given.
+        function test_charts(data) {
+            const page = root.open(root.summary(data.over), data.pageW)
+            const revenue = root.find(page, "revenuePanel")
+            compare(!!revenue, data.revenue)
+            compare(!!root.find(page, "weekdaysPanel"), data.weekdays)
+            const grid = root.find(page, "timesGrid")
+            compare(grid.columns, data.columns)
+            const hours = root.find(page, "hoursPanel")
+            fuzzyCompare(hours.width, (data.pageW - 14 * (data.columns - 1)) / data.columns, 0.01)
+            const hoursChart = root.find(page, "hoursChart")
+            compare(hoursChart.points.length, 24)
+            compare(hoursChart.height, 210)
+            compare(hoursChart.points.filter(p => p.hl).map(p => p.label), ["12h", "13h"])
+            if (data.revenue) {
+                const chart = root.find(page, "revenueChart")
+                compare(chart.height, 230)
+                compare(chart.width, data.pageW - 40)
+                compare(chart.points.length, data.over.series.length)
+                compare(chart.points.filter(p => p.hl).length, 1)
+                compare(chart.formatValue(1500), "1,500 DA")
+                if (data.firstLabel)
+                    compare(chart.points[0].label, data.firstLabel)
+            }
+            if (data.weekdays) {
+                const weekdays = root.find(page, "weekdaysPanel")
+                const chart = root.find(page, "weekdaysChart")
+                compare(chart.points.length, 7)
+                compare(chart.formatValue(1500), "1,500 DA")
+                if (data.columns === 2) {
+                    compare(weekdays.y, hours.y)
+                    verify(weekdays.x > hours.x)
+                } else {
+                    compare(weekdays.y, hours.y + hours.height + 14)
+                }
+            }
+        }
+
+        // Without sales no chart shows; a report on screen keeps its charts while the next one loads.
+        function test_chartsWithoutSales() {
+            const page = root.open(root.summary({ totals: { revenue: 0, orders: 0, average: 0, coverage: 0, profit: 0, margin: 0 } }), 1000)
+            verify(!root.find(page, "revenuePanel"))
+            verify(!root.find(page, "timesGrid"))
+            page.report = root.summary()
+            waitForRendering(page)
+            verify(root.find(page, "revenuePanel"))
+            compare(root.find(page, "revenuePanel").title, "Revenue over time  ·  Average: 4,000 DA a day")
+        }
+
         function test_revenuePoints() {
             const page = createTemporaryObject(pageComponent, stage)
             const r = root.summary({ series: [{ key: "2024-03-09", revenue: 12500, orders: 37 },

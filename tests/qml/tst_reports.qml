@@ -655,6 +655,14 @@ TestCase {
         shot(small, false, "last7-small")
         shot(large, true, "last7-large-full")
         shot(small, true, "last7-small-full")
+        // The tooltips of the first and the last revenue bars, at the chart's edges.
+        const chart = findChild(page, "revenueChart")
+        for (const edge of ["first", "last"]) {
+            mouseMove(chart, edge === "first" ? 3 : chart.width - 3, chart.height - 40)
+            wait(100)
+            grabImage(page).save(TestSystem.shotPath(name + "-last7-tip-" + edge))
+        }
+        mouseMove(page, 1, 1)
         page.applyPreset("last30")
         page.pickGroup("week")
         tryCompare(page, "loading", false, 10000)

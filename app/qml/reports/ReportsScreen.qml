@@ -21,6 +21,7 @@ Rectangle {
     property bool printing: false
 
     readonly property var sources: ["online", "counter", "phone"]
+    readonly property var dayKeyForm: /^\d{4}-\d{2}-\d{2}$/
     readonly property bool hasSales: !!root.report && !!root.report.totals && Number(root.report.totals.orders) > 0
     readonly property real pageW: Math.max(320, scroll.availableWidth - 2 * Theme.pagePadding)
     readonly property bool wide: root.pageW >= 900
@@ -76,7 +77,7 @@ Rectangle {
 
     // A day as "YYYY-MM-DD" that exists in the calendar: 2025-02-30 is refused, not rolled over.
     function validDate(s) {
-        if (!/^\d{4}-\d{2}-\d{2}$/.test(s))
+        if (!root.isDayKey(s))
             return false
         const y = Number(s.substring(0, 4)), m = Number(s.substring(5, 7)), d = Number(s.substring(8, 10))
         const day = new Date(Date.UTC(y, m - 1, d))
@@ -148,9 +149,14 @@ Rectangle {
         return n ? n : I18n.t("rep.otherCat")
     }
 
+    // "YYYY-MM-DD" in form: four digits, "-", two digits, "-", two digits.
+    function isDayKey(k) {
+        return k.length === 10 && root.dayKeyForm.test(k)
+    }
+
     function seriesLabel(key) {
         const k = String(key)
-        if (/^\d{4}-\d{2}-\d{2}$/.test(k))
+        if (root.isDayKey(k))
             return k.substring(8, 10) + "/" + k.substring(5, 7)
         return k.substring(5)
     }
@@ -351,11 +357,13 @@ Rectangle {
         let best = 0
         for (const entry of series)
             best = Math.max(best, Math.round(Number(entry.revenue) || 0))
+        // Each tip is made when its bar is hovered: a year by day would otherwise format hundreds of
+        // amounts that nobody may point at.
         return series.map(entry => {
             const label = root.seriesLabel(entry.key)
             const revenue = Number(entry.revenue) || 0
             return { label: label, value: revenue, hl: Math.round(revenue) === best,
-                     tip: label + " · " + I18n.money(revenue) + " · " + root.ordersText(entry.orders) }
+                     get tip() { return label + " · " + I18n.money(revenue) + " · " + root.ordersText(entry.orders) } }
         })
     }
 
@@ -449,6 +457,14 @@ Rectangle {
     // The width of one cell of a grid of `columns` across the page column, 14 px apart.
     function cellWidth(columns) { return (root.pageW - 14 * (columns - 1)) / columns }
 
+    // A line of text from the catalogue or the server, never read as markup; lighter than the
+    // control label for the many rows a long period brings. Start-aligned, so it mirrors.
+    component PlainText: Text {
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignLeft
+        font.family: Theme.fontFamily
+    }
+
     // A titled card; its rows go into a plain column (not a layout), each taking its width from it.
     component Panel: Card {
         id: panel
@@ -489,7 +505,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 8
 
-            Label {
+            PlainText {
                 Layout.fillWidth: true
                 text: shareRow.label
                 color: Theme.text
@@ -498,14 +514,14 @@ Rectangle {
                 elide: Text.ElideRight
             }
 
-            Label {
+            PlainText {
                 text: shareRow.value
                 color: Theme.text
                 font.pixelSize: Theme.fontSm
                 font.bold: true
             }
 
-            Label {
+            PlainText {
                 objectName: "sharePercent"
                 Layout.minimumWidth: 34
                 horizontalAlignment: Text.AlignRight
@@ -533,7 +549,7 @@ Rectangle {
             }
         }
 
-        Label {
+        PlainText {
             Layout.fillWidth: true
             visible: shareRow.sub !== ""
             text: shareRow.sub
@@ -755,7 +771,7 @@ Rectangle {
                                     color: finding.look.color
                                 }
 
-                                Label {
+                                PlainText {
                                     id: sentence
 
                                     objectName: "findingText"
@@ -775,7 +791,56 @@ Rectangle {
                     }
                 }
 
-                // The charts follow here.
+                Panel {
+                    objectName: "revenuePanel"
+                    width: root.pageW
+                    visible: root.hasSales && (root.report.series || []).length > 1
+                    title: root.hasSales ? root.revenueTitle(root.report) : ""
+
+                    BarChart {
+                        objectName: "revenueChart"
+                        width: parent.width
+                        height: 230
+                        formatValue: v => I18n.money(v)
+                        points: root.hasSales ? root.revenuePoints(root.report) : []
+                    }
+                }
+
+                Grid {
+                    objectName: "timesGrid"
+                    width: root.pageW
+                    visible: root.hasSales
+                    columns: root.wide && root.weekly ? 2 : 1
+                    spacing: 14
+
+                    Panel {
+                        objectName: "hoursPanel"
+                        width: root.cellWidth(parent.columns)
+                        title: I18n.t("rep.byHour")
+
+                        BarChart {
+                            objectName: "hoursChart"
+                            width: parent.width
+                            height: 210
+                            points: root.hasSales ? root.hourPoints(root.report, root.peakHour) : []
+                        }
+                    }
+
+                    Panel {
+                        objectName: "weekdaysPanel"
+                        width: root.cellWidth(parent.columns)
+                        visible: root.weekly
+                        title: I18n.t("rep.weekdaysTitle")
+
+                        BarChart {
+                            objectName: "weekdaysChart"
+                            width: parent.width
+                            height: 210
+                            formatValue: v => I18n.money(v)
+                            points: root.weekly ? root.weekdayPoints(root.report) : []
+                        }
+                    }
+                }
 
                 Grid {
                     objectName: "salesGrid"
@@ -825,7 +890,7 @@ Rectangle {
                                     RowLayout {
                                         Layout.fillWidth: true
 
-                                        Label {
+                                        PlainText {
                                             objectName: "sellerName"
                                             Layout.fillWidth: true
                                             text: seller.modelData.name
@@ -835,7 +900,7 @@ Rectangle {
                                             elide: Text.ElideRight
                                         }
 
-                                        Label {
+                                        PlainText {
                                             text: seller.modelData.money
                                             color: Theme.text
                                             font.pixelSize: Theme.fontSm
@@ -865,14 +930,14 @@ Rectangle {
                                             }
                                         }
 
-                                        Label {
+                                        PlainText {
                                             objectName: "sellerDetail"
                                             text: seller.modelData.detail
                                             color: Theme.mutedText
                                             font.pixelSize: Theme.fontXs
                                         }
 
-                                        Label {
+                                        PlainText {
                                             objectName: "sellerTrend"
                                             Layout.minimumWidth: 48
                                             horizontalAlignment: Text.AlignRight
