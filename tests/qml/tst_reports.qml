@@ -658,7 +658,8 @@ TestCase {
         // The tooltips of the first and the last revenue bars, at the chart's edges.
         const chart = findChild(page, "revenueChart")
         for (const edge of ["first", "last"]) {
-            mouseMove(chart, edge === "first" ? 3 : chart.width - 3, chart.height - 40)
+            const at = edge === "first" ? 0 : chart.count - 1
+            mouseMove(chart, chart.barX(at) + chart.barWidth / 2, chart.height - 40)
             wait(100)
             grabImage(page).save(TestSystem.shotPath(name + "-last7-tip-" + edge))
         }
