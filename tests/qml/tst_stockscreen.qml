@@ -133,6 +133,7 @@ Item {
             Stock.session = Session
             Stock.legacy = StockLegacy
             test.toasts = []
+            I18n.setLang("en")
         }
 
         function cleanup() {
@@ -276,8 +277,11 @@ Item {
             verify(!test.find(dialog, "ingSave").enabled)
             verify(!test.find(dialog, "ingDelete").enabled)
             verify(TestSystem.mock("online"))
-            Stock.refresh()
-            tryCompare(Session, "offline", false, 10000)
+            tryVerify(() => {
+                Stock.refresh()
+                wait(100)
+                return !Session.offline
+            }, 10000)
             verify(test.find(dialog, "ingSave").enabled)
             dialog.close()
         }
@@ -342,6 +346,314 @@ Item {
             mouseClick(tiles.children[3])
             compare(page.tab, "recipes")
             page.tab = "stock"
+        }
+
+        // ---- Dialogs -------------------------------------------------------------------------
+
+        function ingDialog(page) { return test.find(page, "ingDialog") }
+        function moveDialog(page) { return test.find(page, "moveDialog") }
+
+        // Fills the ingredient dialog: texts by field, quantities typed in their shown unit.
+        function fill(dialog, fields) {
+            if (fields.name !== undefined)
+                test.find(dialog, "ingName").text = fields.name
+            if (fields.unit !== undefined)
+                test.find(dialog, "ingUnit").picked(fields.unit)
+            if (fields.start !== undefined)
+                test.find(dialog, "ingStartQty").input.text = fields.start
+            if (fields.min !== undefined)
+                test.find(dialog, "ingMinQty").input.text = fields.min
+            if (fields.cover !== undefined)
+                test.find(dialog, "ingCover").text = fields.cover
+            if (fields.cost !== undefined)
+                test.find(dialog, "ingCost").text = fields.cost
+        }
+
+        function saveAndWait(dialog, saveName) {
+            const before = TestSystem.requestLog().length
+            mouseClick(test.find(dialog, saveName))
+            tryVerify(() => !dialog.busy && TestSystem.requestLog().length > before, 10000)
+            test.waitClosed(dialog)
+        }
+
+        function test_addBody_data() {
+            return [
+                { tag: "empty quantities, no cover", fields: { name: "  Sel fin ", start: "", min: "", cover: "" },
+                  body: { name: "Sel fin", unit: "g", quantity: 0, minQuantity: 0, coverDays: 7 } },
+                { tag: "cover 0", fields: { name: "Sel", cover: "0" },
+                  body: { name: "Sel", unit: "g", quantity: 0, minQuantity: 0, coverDays: 7 } },
+                { tag: "kg and cover 12", fields: { name: "Sel", start: "1,5", min: "250", cover: "12" }, big: true,
+                  body: { name: "Sel", unit: "g", quantity: 1500, minQuantity: 250000, coverDays: 12 } },
+                { tag: "price 0", fields: { name: "Sel", cost: "0" },
+                  body: { name: "Sel", unit: "g", quantity: 0, minQuantity: 0, coverDays: 7, cost: 0 } },
+                { tag: "price per kg", fields: { name: "Sel", cost: "1250,5" },
+                  body: { name: "Sel", unit: "g", quantity: 0, minQuantity: 0, coverDays: 7, cost: 1.2505 } },
+                { tag: "price per L", fields: { name: "Lait", unit: "ml", cost: "1.5" },
+                  body: { name: "Lait", unit: "ml", quantity: 0, minQuantity: 0, coverDays: 7, cost: 0.0015 } },
+                { tag: "price per piece", fields: { name: "Oeufs", unit: "pcs", start: "2", cost: "35" }, big: true,
+                  body: { name: "Oeufs", unit: "pcs", quantity: 2, minQuantity: 0, coverDays: 7, cost: 35 } },
+                { tag: "a lone separator is no price", fields: { name: "Sel", cost: "." },
+                  body: { name: "Sel", unit: "g", quantity: 0, minQuantity: 0, coverDays: 7 } }
+            ]
+        }
+
+        // What the add sends, then how the saved ingredient's price reads in its editor.
+        function test_addBody(data) {
+            const page = test.openPage([])
+            const dialog = test.ingDialog(page)
+            page.closeDialogs()
+            mouseClick(test.find(page, "stockAddButton"))
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Add ingredient")
+            verify(test.find(dialog, "ingName").input.activeFocus)
+            compare(test.find(dialog, "ingCover").text, "7")
+            verify(!test.find(dialog, "ingSave").enabled)
+            if (data.big) {
+                test.find(dialog, "ingStartQty").big = true
+                test.find(dialog, "ingMinQty").big = true
+            }
+            test.fill(dialog, data.fields)
+            TestSystem.mock("log/clear")
+            test.saveAndWait(dialog, "ingSave")
+            const sent = test.bodies("POST", "/api/stock/ingredients")
+            compare(sent.length, 1)
+            compare(sent[0], data.body)
+            compare(test.toasts[test.toasts.length - 1], { text: "Saved", isError: false })
+            tryVerify(() => page.items.length === 1, 10000)
+
+            // The editor shows the stored price per kg, L or piece, or nothing for none or 0.
+            mouseClick(test.find(test.rows(page)[0], "stockEditButton"))
+            tryCompare(dialog, "opened", true)
+            const cost = data.body.cost
+            const shown = cost > 0 ? String(Math.round(cost * Stock.priceFactor(data.body.unit) * 100) / 100) : ""
+            compare(test.find(dialog, "ingCost").text, shown)
+            if (data.tag === "price per kg")
+                compare(shown, "1250.5")
+            dialog.close()
+        }
+
+        function test_saveNeedsName() {
+            const page = test.openPage([])
+            const dialog = test.ingDialog(page)
+            dialog.openNew()
+            tryCompare(dialog, "opened", true)
+            const save = test.find(dialog, "ingSave")
+            verify(!save.enabled)
+            test.fill(dialog, { name: "   " })
+            verify(!save.enabled)
+            test.fill(dialog, { name: " a" })
+            verify(save.enabled)
+            compare(test.find(dialog, "ingName").input.maximumLength, 60)
+            // Enter in a field does not save.
+            TestSystem.mock("log/clear")
+            test.find(dialog, "ingName").focusInput()
+            keyClick(Qt.Key_Return)
+            wait(200)
+            compare(test.bodies("POST", "/api/stock/ingredients").length, 0)
+            verify(dialog.opened)
+            dialog.close()
+        }
+
+        // While adding, the quantity fields and the price's unit follow the picked unit.
+        function test_unitSwitch() {
+            const page = test.openPage([])
+            const dialog = test.ingDialog(page)
+            dialog.openNew()
+            tryCompare(dialog, "opened", true)
+            const start = test.find(dialog, "ingStartQty")
+            start.big = true
+            test.fill(dialog, { start: "2" })
+            compare(start.value, 2000)
+            compare(test.find(dialog, "ingCost").label, "Purchase price (DA per kg)")
+            test.fill(dialog, { unit: "pcs" })
+            compare(start.unit, "pcs")
+            compare(test.find(dialog, "ingMinQty").unit, "pcs")
+            compare(start.value, 2)
+            compare(test.find(dialog, "ingCost").label, "Purchase price (DA per pcs)")
+            verify(!test.find(dialog, "ingUnitLocked").visible)
+            dialog.close()
+        }
+
+        // An edit sends neither unit nor quantity; the unit picker is locked and says why.
+        function test_editBody() {
+            const page = test.openPage([test.ing("f", "Farine", "g", 5000, 4000, { cost: 0.00123, coverDays: 5 })])
+            const dialog = test.ingDialog(page)
+            mouseClick(test.find(test.rows(page)[0], "stockEditButton"))
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Edit ingredient")
+            verify(!test.find(dialog, "ingName").input.activeFocus)
+            compare(test.find(dialog, "ingCost").text, "1.23")
+            compare(test.find(dialog, "ingCover").text, "5")
+            const min = test.find(dialog, "ingMinQty")
+            compare(min.text, "4")
+            verify(min.big)
+            const unit = test.find(dialog, "ingUnit")
+            verify(!unit.enabled)
+            compare(unit.opacity, 0.6)
+            verify(test.find(dialog, "ingUnitLocked").visible)
+            verify(!test.find(dialog, "ingStartQty").visible)
+            test.find(dialog, "ingStartQty").input.text = "99"
+            test.fill(dialog, { name: " Farine T55 ", cost: "" })
+            TestSystem.mock("log/clear")
+            test.saveAndWait(dialog, "ingSave")
+            const sent = test.bodies("PUT", "/api/stock/ingredients/f")
+            compare(sent, [{ name: "Farine T55", minQuantity: 4000, coverDays: 5 }])
+            compare(page.items[0].name, "Farine T55")
+        }
+
+        // Delete asks with the name as typed; Cancel keeps the ingredient, the editor stays closed.
+        function test_delete() {
+            const page = test.openPage([test.ing("f", "Farine", "g", 5000, 0)])
+            const dialog = test.ingDialog(page)
+            const confirm = test.find(page, "stockConfirm")
+            dialog.openEdit(page.items[0])
+            tryCompare(dialog, "opened", true)
+            test.fill(dialog, { name: "Farine <b>bis</b> $& " })
+            mouseClick(test.find(dialog, "ingDelete"))
+            test.waitClosed(dialog)
+            tryCompare(confirm, "opened", true)
+            compare(confirm.title, "Delete")
+            compare(confirm.message, "Delete Farine <b>bis</b> $&  and all its history?")
+            compare(confirm.danger, true)
+            confirm.close()
+            test.waitClosed(confirm)
+            verify(!dialog.opened)
+            compare(page.items.length, 1)
+
+            dialog.openEdit(page.items[0])
+
+            tryCompare(dialog, "opened", true)
+            mouseClick(test.find(dialog, "ingDelete"))
+            tryCompare(confirm, "opened", true)
+            TestSystem.mock("log/clear")
+            confirm.onYes()
+            tryVerify(() => page.items.length === 0, 10000)
+            compare(TestSystem.requestLog().filter(e => e.method === "DELETE").map(e => e.path), ["/api/stock/ingredients/f"])
+            confirm.close()
+        }
+
+        // A refused save keeps the dialog and what was typed, with the translated message.
+        function test_refusedSave() {
+            const page = test.openPage([test.ing("f", "Farine", "g", 5000, 0)])
+            I18n.setLang("fr")
+            const dialog = test.ingDialog(page)
+            dialog.openNew()
+            tryCompare(dialog, "opened", true)
+            test.fill(dialog, { name: "Farine", cost: "12" })
+            verify(TestSystem.mock("fail", { path: "/api/stock/ingredients", method: "POST", status: 409,
+                                            message: "This already exists" }))
+            mouseClick(test.find(dialog, "ingSave"))
+            tryCompare(dialog, "busy", false, 10000)
+            verify(dialog.opened)
+            compare(test.find(dialog, "ingName").text, "Farine")
+            compare(test.find(dialog, "ingCost").text, "12")
+            compare(test.toasts[test.toasts.length - 1], { text: I18n.error("This already exists"), isError: true })
+            verify(I18n.error("This already exists") !== "This already exists")
+            dialog.close()
+        }
+
+        // `busy` is cleared only by the answer: a dialog reopened meanwhile keeps Save off, and the
+        // answer then closes it.
+        function test_busyUntilAnswer() {
+            const page = test.openPage([test.ing("f", "Farine", "g", 5000, 0)])
+            const dialog = test.moveDialog(page)
+            verify(TestSystem.mock("delay", { path: "/api/stock/ingredients/f/movements", ms: 800 }))
+            dialog.openFor("restock", page.items[0])
+            tryCompare(dialog, "opened", true)
+            test.find(dialog, "moveQty").input.text = "5"
+            mouseClick(test.find(dialog, "saveMove"))
+            verify(dialog.busy)
+            dialog.close()
+            test.waitClosed(dialog)
+            dialog.openFor("waste", page.items[0])
+            tryCompare(dialog, "opened", true)
+            test.find(dialog, "moveQty").input.text = "5"
+            verify(dialog.busy)
+            verify(!test.find(dialog, "saveMove").enabled)
+            tryCompare(dialog, "busy", false, 10000)
+            test.waitClosed(dialog)
+            compare(test.toasts[test.toasts.length - 1].text, "Saved")
+        }
+
+        function test_moveBody_data() {
+            return [
+                { tag: "restock with a price", mode: "restock", id: "f", type: "2,5", big: true, price: "1500", note: " bon ",
+                  body: { kind: "restock", quantity: 2500, note: "bon", price: 1500 } },
+                { tag: "restock, no price", mode: "restock", id: "f", type: "3", price: "",
+                  body: { kind: "restock", quantity: 3, note: "" } },
+                { tag: "restock, lone separator", mode: "restock", id: "f", type: "3", price: ",",
+                  body: { kind: "restock", quantity: 3, note: "", price: null } },
+                { tag: "waste", mode: "waste", id: "p", type: "4", price: "99",
+                  body: { kind: "waste", quantity: 4, note: "" } },
+                { tag: "count unchanged", mode: "count", id: "f", type: null,
+                  body: { kind: "count", quantity: 2500, note: "" } }
+            ]
+        }
+
+        function test_moveBody(data) {
+            const page = test.openPage([test.ing("f", "Farine", "g", 2500, 0), test.ing("p", "Pain", "pcs", 10, 0)])
+            const dialog = test.moveDialog(page)
+            const row = test.rows(page).find(r => r.ing.id === data.id)
+            const buttons = { restock: "stockRestockButton", count: "stockCountButton", waste: "stockWasteButton" }
+            mouseClick(test.find(row, buttons[data.mode]))
+            tryCompare(dialog, "opened", true)
+            const qty = test.find(dialog, "moveQty")
+            verify(qty.input.activeFocus)
+            compare(test.find(dialog, "movePrice").visible, data.mode === "restock")
+            compare(test.find(dialog, "saveMove").variant, data.mode === "waste" ? "danger" : "primary")
+            if (data.mode === "count") {
+                compare(dialog.title, "Count · Farine")
+                compare(dialog.message, "The app expects 2.5 kg. Enter what you actually have; the difference is recorded.")
+                compare(qty.text, "2.5")
+                verify(qty.big)
+            } else {
+                compare(dialog.message, "")
+                compare(qty.text, "")
+                qty.big = !!data.big
+                qty.input.text = data.type
+                test.find(dialog, "movePrice").text = data.price
+            }
+            if (data.note)
+                test.find(dialog, "moveNote").text = data.note
+            TestSystem.mock("log/clear")
+            qty.focusInput()
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "busy", false, 10000)
+            test.waitClosed(dialog)
+            compare(test.bodies("POST", "/api/stock/ingredients/" + data.id + "/movements"), [data.body])
+        }
+
+        // A count of a stock at or below zero opens empty; 0 can be saved. A restock or waste of 0
+        // cannot, and Enter then sends nothing.
+        function test_zeroAmounts() {
+            const page = test.openPage([test.ing("f", "Frites", "g", -300, 4000)])
+            const dialog = test.moveDialog(page)
+            dialog.openFor("count", page.items[0])
+            tryCompare(dialog, "opened", true)
+            compare(dialog.message, "The app expects -300 g. Enter what you actually have; the difference is recorded.")
+            const qty = test.find(dialog, "moveQty")
+            const save = test.find(dialog, "saveMove")
+            compare(qty.text, "")
+            verify(!save.enabled)
+            qty.input.text = "0"
+            verify(save.enabled)
+            dialog.close()
+            test.waitClosed(dialog)
+            TestSystem.mock("log/clear")
+            for (const mode of ["restock", "waste"]) {
+                dialog.openFor(mode, page.items[0])
+                tryCompare(dialog, "opened", true)
+                verify(!save.enabled)
+                qty.input.text = "0"
+                verify(!save.enabled)
+                qty.focusInput()
+                keyClick(Qt.Key_Return)
+                dialog.save()
+                verify(!dialog.busy)
+                dialog.close()
+                test.waitClosed(dialog)
+            }
+            compare(TestSystem.requestLog().filter(e => e.method === "POST").length, 0)
         }
     }
 }

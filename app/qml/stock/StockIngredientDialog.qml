@@ -19,6 +19,16 @@ AppDialog {
 
     objectName: "ingDialog"
 
+    // The caption of the cover-days field, measured as the field draws it.
+    readonly property real coverWidth: Math.max(150, Math.ceil(coverCaption.advanceWidth) + 2)
+
+    TextMetrics {
+        id: coverCaption
+
+        font: nameField.children[0].font
+        text: I18n.t("stock.coverDays")
+    }
+
     function openNew() {
         root.editId = ""
         root.unit = "g"
@@ -42,6 +52,8 @@ AppDialog {
         coverField.text = i.coverDays === undefined || i.coverDays === null ? "7" : String(i.coverDays)
         const cost = Number(i.cost)
         costField.text = cost > 0 ? String(Math.round(cost * Stock.priceFactor(i.unit) * 100) / 100) : ""
+        // No field takes the focus, also when the name had it at the last opening.
+        nameField.input.focus = false
         root.open()
     }
 
@@ -155,7 +167,9 @@ AppDialog {
             id: coverField
 
             objectName: "ingCover"
-            Layout.preferredWidth: 150
+            // 150 px, or as wide as its caption where the language's caption is longer.
+            Layout.preferredWidth: root.coverWidth
+            Layout.minimumWidth: root.coverWidth
             Layout.alignment: Qt.AlignBottom
             label: I18n.t("stock.coverDays")
             input.inputMethodHints: Qt.ImhDigitsOnly

@@ -47,6 +47,8 @@ Rectangle {
     // The recipes tab's members go here.
 
     // The history tab's members go here.
+    function loadHistory() { historyTab.loadHistory() }
+    function moveLabel(m) { return historyTab.moveLabel(m) }
 
     Component.onCompleted: {
         root.loadMenu()
@@ -187,6 +189,9 @@ Rectangle {
             }
 
             StockHistoryTab {
+                id: historyTab
+
+                objectName: "historyTab"
                 width: root.pageW
                 visible: root.tab === "history"
                 page: root

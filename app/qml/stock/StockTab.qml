@@ -255,30 +255,36 @@ Column {
                         spacing: 12
 
                         Item {
+                            id: nameCell
+
                             Layout.fillWidth: true
                             implicitHeight: Math.max(nameText.implicitHeight, 30)
 
-                            Label {
-                                id: nameText
-
-                                objectName: "stockName"
+                            Row {
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, 220, Math.max(0, parent.width - (pill.visible ? pill.width + 8 : 0)))
-                                text: String(row.ing.name)
-                                textFormat: Text.PlainText
-                                color: Theme.text
-                                font.pixelSize: Theme.fontBase
-                                font.weight: Font.DemiBold
-                                elide: Text.ElideRight
-                            }
+                                spacing: 8
 
-                            StatusPill {
-                                id: pill
+                                Label {
+                                    id: nameText
 
-                                objectName: "stockPill"
-                                anchors.verticalCenter: parent.verticalCenter
-                                x: nameText.width + 8
-                                status: row.status
+                                    objectName: "stockName"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.min(implicitWidth, 220,
+                                                    Math.max(0, nameCell.width - (pill.visible ? pill.width + 8 : 0)))
+                                    text: String(row.ing.name)
+                                    color: Theme.text
+                                    font.pixelSize: Theme.fontBase
+                                    font.weight: Font.DemiBold
+                                    elide: Text.ElideRight
+                                }
+
+                                StatusPill {
+                                    id: pill
+
+                                    objectName: "stockPill"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    status: row.status
+                                }
                             }
                         }
 

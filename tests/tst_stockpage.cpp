@@ -1,0 +1,251 @@
+// The stock page in the main window against the local store server: an owner adds an ingredient,
+// restocks, counts and deletes it with the page's own buttons; with ZANVO_SHOT_DIR set, the page
+// and its dialogs are saved for a look.
+#include "program.h"
+#include "session.h"
+#include "testserver.h"
+
+#include <QHostAddress>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QSettings>
+#include <QTcpSocket>
+#include <QtTest>
+
+class StockPageTest : public QObject
+{
+    Q_OBJECT
+
+    TestServer m_server;
+    Program m_program;
+
+    QString screen() const { return m_program.screenName(); }
+
+    bool start(const QString &lang)
+    {
+        QSettings().setValue("ui/lang", lang);
+        return m_program.start(m_server.baseUrl());
+    }
+
+    void signInAsOwner()
+    {
+        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+        QQuickItem *login = m_program.screen();
+        QVERIFY(QMetaObject::invokeMethod(login, "setMode", Q_ARG(QVariant, QStringLiteral("owner"))));
+        m_program.item(QStringLiteral("phoneField"))->setProperty("text", QStringLiteral("0550123456"));
+        m_program.item(QStringLiteral("ownerPassword"))->setProperty("text", QStringLiteral("demo1234"));
+        QVERIFY(QMetaObject::invokeMethod(login, "submit"));
+        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+    }
+
+    QQuickItem *page() const { return m_program.item(QStringLiteral("stockScreen")); }
+
+    // Opens the stock page and waits for `count` rows.
+    void openPage(int count)
+    {
+        QQuickItem *shell = m_program.item(QStringLiteral("appShell"));
+        QVERIFY(QMetaObject::invokeMethod(shell, "go", Q_ARG(QVariant, QStringLiteral("stock"))));
+        QTRY_VERIFY(page());
+        QTRY_COMPARE_WITH_TIMEOUT(page()->property("items").toList().size(), count, 10000);
+    }
+
+    // The visible row of the ingredient called `name`.
+    QQuickItem *row(const QString &name) const
+    {
+        for (QQuickItem *item : m_program.items()) {
+            if (item->objectName() == QStringLiteral("stockRow") && item->isVisible()
+                && item->property("ing").toMap().value("name").toString() == name)
+                return item;
+        }
+        return nullptr;
+    }
+
+    // The item called `name` inside `within` (a row, a dialog's content).
+    QQuickItem *inside(QQuickItem *within, const QString &name) const
+    {
+        for (QQuickItem *item : m_program.items()) {
+            if (item->objectName() == name && within && within->isAncestorOf(item))
+                return item;
+        }
+        return nullptr;
+    }
+
+    // The window at `width` x `height`, out of its maximised state.
+    void resize(int width, int height)
+    {
+        m_program.window()->setVisibility(QWindow::Windowed);
+        m_program.window()->resize(width, height);
+        QTest::qWait(400);
+    }
+
+    void typeQty(const QString &field, const QString &text)
+    {
+        QObject *input = m_program.item(field)->property("input").value<QObject *>();
+        QVERIFY(input);
+        input->setProperty("text", text);
+    }
+
+    // The page's dialogs are objects of the page, not items of the window.
+    QObject *dialog(const QString &name) const { return page() ? page()->findChild<QObject *>(name) : nullptr; }
+    bool dialogOpen(const QString &name) const { return dialog(name) && dialog(name)->property("opened").toBool(); }
+    bool dialogGone(const QString &name) const { return dialog(name) && !dialog(name)->property("visible").toBool(); }
+    void closeDialog(const QString &name) const { QMetaObject::invokeMethod(dialog(name), "close"); }
+
+    // The ingredient record of `name` as the stock model holds it.
+    QVariantMap ingredient(const QString &name) const
+    {
+        for (const QVariant &entry : page()->property("items").toList()) {
+            if (entry.toMap().value("name").toString() == name)
+                return entry.toMap();
+        }
+        return {};
+    }
+
+    bool goOffline()
+    {
+        if (!m_server.command(QStringLiteral("offline")))
+            return false;
+        return QTest::qWaitFor(
+            [this] {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, quint16(m_server.port()));
+                return !probe.waitForConnected(500);
+            },
+            5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Program::setUpApplication();
+        QVERIFY(m_server.start());
+    }
+
+    void init()
+    {
+        QVERIFY(m_server.command(QStringLiteral("online")));
+        Program::forgetEverything();
+    }
+
+    void cleanup() { m_program.stop(); }
+
+    // The owner's round: add, restock with a price, count in kg, delete.
+    void ownerRound()
+    {
+        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(QStringLiteral("en"))}}));
+        QVERIFY(start(QStringLiteral("en")));
+        signInAsOwner();
+        openPage(0);
+
+        QVERIFY(m_program.click(m_program.item(QStringLiteral("stockAddButton"))));
+        QTRY_VERIFY(dialogOpen(QStringLiteral("ingDialog")));
+        m_program.item(QStringLiteral("ingName"))->setProperty("text", QStringLiteral("Semoule"));
+        typeQty(QStringLiteral("ingStartQty"), QStringLiteral("800"));
+        m_program.item(QStringLiteral("ingCost"))->setProperty("text", QStringLiteral("180"));
+        QVERIFY(m_program.click(m_program.item(QStringLiteral("ingSave"))));
+        QTRY_COMPARE(page()->property("items").toList().size(), 1);
+        QTRY_VERIFY(dialogGone(QStringLiteral("ingDialog")));
+        QCOMPARE(ingredient(QStringLiteral("Semoule")).value("quantity").toDouble(), 800.0);
+        QCOMPARE(ingredient(QStringLiteral("Semoule")).value("cost").toDouble(), 0.18);
+
+        QTRY_VERIFY(row(QStringLiteral("Semoule")));
+        QVERIFY(m_program.click(inside(row(QStringLiteral("Semoule")), QStringLiteral("stockRestockButton"))));
+        QTRY_VERIFY(dialogOpen(QStringLiteral("moveDialog")));
+        typeQty(QStringLiteral("moveQty"), QStringLiteral("1200"));
+        m_program.item(QStringLiteral("movePrice"))->setProperty("text", QStringLiteral("240"));
+        QVERIFY(m_program.click(m_program.item(QStringLiteral("saveMove"))));
+        QTRY_COMPARE(ingredient(QStringLiteral("Semoule")).value("quantity").toDouble(), 2000.0);
+        QTRY_VERIFY(dialogGone(QStringLiteral("moveDialog")));
+
+        QVERIFY(m_program.click(inside(row(QStringLiteral("Semoule")), QStringLiteral("stockCountButton"))));
+        QTRY_VERIFY(dialogOpen(QStringLiteral("moveDialog")));
+        QCOMPARE(m_program.item(QStringLiteral("moveQty"))->property("text").toString(), QStringLiteral("2"));
+        QVERIFY(m_program.item(QStringLiteral("moveQty"))->property("big").toBool());
+        typeQty(QStringLiteral("moveQty"), QStringLiteral("1,75"));
+        QVERIFY(m_program.click(m_program.item(QStringLiteral("saveMove"))));
+        QTRY_COMPARE(ingredient(QStringLiteral("Semoule")).value("quantity").toDouble(), 1750.0);
+        QTRY_VERIFY(dialogGone(QStringLiteral("moveDialog")));
+
+        QVERIFY(m_program.click(inside(row(QStringLiteral("Semoule")), QStringLiteral("stockEditButton"))));
+        QTRY_VERIFY(dialogOpen(QStringLiteral("ingDialog")));
+        QCOMPARE(m_program.item(QStringLiteral("ingCost"))->property("text").toString(), QStringLiteral("200"));
+        QVERIFY(m_program.click(m_program.item(QStringLiteral("ingDelete"))));
+        QTRY_VERIFY(dialogOpen(QStringLiteral("stockConfirm")));
+        QVERIFY(m_program.itemWithText(QStringLiteral("Delete Semoule and all its history?")));
+        QJSValue yes = dialog(QStringLiteral("stockConfirm"))->property("onYes").value<QJSValue>();
+        QVERIFY(yes.isCallable());
+        yes.call();
+        QTRY_COMPARE(page()->property("items").toList().size(), 0);
+    }
+
+    // Not a check: with ZANVO_SHOT_DIR set, saves the stock tab wide and narrow, the low filter,
+    // the ingredient dialog adding and editing, a count in kg and the page offline.
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("theme");
+        for (const char *lang : {"ar", "en"}) {
+            for (const char *theme : {"light", "dark"})
+                QTest::addRow("%s-%s", lang, theme) << QString::fromLatin1(lang) << QString::fromLatin1(theme);
+        }
+    }
+
+    void screenshots()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, theme);
+        if (qEnvironmentVariableIsEmpty("ZANVO_SHOT_DIR"))
+            QSKIP("ZANVO_SHOT_DIR is not set");
+        const QString suffix = lang + QLatin1Char('-') + theme;
+        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(lang)}}));
+        QVERIFY(m_server.command(QStringLiteral("stock"), {{"stocked", true}}));
+        QSettings().setValue("prefs/mode", theme);
+        QVERIFY(start(lang));
+        signInAsOwner();
+        resize(1440, 900);
+        openPage(8);
+        QTest::qWait(500);
+        m_program.shot(QStringLiteral("stock-wide-") + suffix);
+
+        resize(900, 596);
+        QTest::qWait(400);
+        m_program.shot(QStringLiteral("stock-narrow-") + suffix);
+        page()->setProperty("filter", QStringLiteral("low"));
+        QTest::qWait(300);
+        m_program.shot(QStringLiteral("stock-low-narrow-") + suffix);
+        page()->setProperty("filter", QStringLiteral("all"));
+
+        resize(1200, 716);
+        QTest::qWait(300);
+        QVERIFY(m_program.click(m_program.item(QStringLiteral("stockAddButton"))));
+        QTRY_VERIFY(dialogOpen(QStringLiteral("ingDialog")));
+        m_program.item(QStringLiteral("ingName"))->setProperty("text", QStringLiteral("Semoule"));
+        QTest::qWait(400);
+        m_program.shot(QStringLiteral("stock-add-") + suffix);
+        closeDialog(QStringLiteral("ingDialog"));
+        QTRY_VERIFY(dialogGone(QStringLiteral("ingDialog")));
+
+        QVERIFY(m_program.click(inside(row(QStringLiteral("Mozzarella")), QStringLiteral("stockEditButton"))));
+        QTRY_VERIFY(dialogOpen(QStringLiteral("ingDialog")));
+        QTest::qWait(400);
+        m_program.shot(QStringLiteral("stock-edit-") + suffix);
+        closeDialog(QStringLiteral("ingDialog"));
+        QTRY_VERIFY(dialogGone(QStringLiteral("ingDialog")));
+
+        QVERIFY(m_program.click(inside(row(QStringLiteral("Poulet")), QStringLiteral("stockCountButton"))));
+        QTRY_VERIFY(dialogOpen(QStringLiteral("moveDialog")));
+        QTest::qWait(400);
+        m_program.shot(QStringLiteral("stock-count-") + suffix);
+        closeDialog(QStringLiteral("moveDialog"));
+        QTRY_VERIFY(dialogGone(QStringLiteral("moveDialog")));
+
+        QVERIFY(goOffline());
+        m_program.eval(QStringLiteral("Stock.refresh()"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.session()->offline(), 10000);
+        QTest::qWait(400);
+        m_program.shot(QStringLiteral("stock-offline-") + suffix);
+    }
+};
+
+QTEST_MAIN(StockPageTest)
+#include "tst_stockpage.moc"
