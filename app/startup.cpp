@@ -47,26 +47,35 @@ QUrl mainDocument()
     return QUrl(QStringLiteral("qrc:/qt/qml/Zanvo/Main.qml"));
 }
 
+void setUpApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
+    QGuiApplication::setWindowIcon(windowIcon());
+}
+
+void setUpEngine(QQmlApplicationEngine &engine)
+{
+    // The shared components restyle the Basic controls; popups and tooltips made by the toolkit
+    // itself take the same style.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QStringLiteral("icon"), new IconProvider); // the engine owns it
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
+        [] { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
+}
+
 int runProgram(int argc, char **argv, const QUrl &rootDocument, const QByteArray &updateKey)
 {
     QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
+    setUpApplication();
 
     if (updatedAndRelaunched(updateKey))
         return 0;
 
-    QGuiApplication::setWindowIcon(windowIcon());
-
-    // The shared components restyle the Basic controls; popups and tooltips made by the toolkit
-    // itself take the same style.
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("icon"), new IconProvider); // the engine owns it
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-        [] { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
+    setUpEngine(engine);
     engine.load(rootDocument);
 
     // Created now so that its update checks run even when no screen reads it.

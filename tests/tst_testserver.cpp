@@ -270,6 +270,40 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
     }
 
+    // The screenshot tour's commands, as it sends them: POST on the public port, no body, no content type.
+    void tourCommands()
+    {
+        const auto tourCommand = [this](const char *command) {
+            QNetworkReply *reply = m_net.sendCustomRequest(
+                QNetworkRequest(QUrl(m_server.baseUrl() + QStringLiteral("/_mock/") + command)), "POST");
+            QSignalSpy finished(reply, &QNetworkReply::finished);
+            if (!reply->isFinished())
+                finished.wait(10000);
+            reply->deleteLater();
+            return QJsonDocument::fromJson(reply->readAll()).object();
+        };
+        const auto waiting = [this] {
+            QStringList ids;
+            const QJsonArray orders = m_server.state()["orders"].toArray();
+            for (const QJsonValue &order : orders) {
+                const QJsonObject o = order.toObject();
+                if (o["source"].toString("online") == "online" && o["status"] == "Pending" && !o.contains("confirmedAt"))
+                    ids << o["_id"].toString();
+            }
+            return ids;
+        };
+        const QStringList before = waiting();
+        const QString webId = tourCommand("web")["_id"].toString();
+        QVERIFY(!webId.isEmpty());
+        QCOMPARE(waiting(), before + QStringList{webId});
+        // "confirm" takes the newest waiting website order, the one "web" just made.
+        QCOMPARE(tourCommand("confirm")["_id"].toString(), webId);
+        QCOMPARE(waiting(), before);
+        const QJsonObject counter = tourCommand("counter");
+        QCOMPARE(counter["source"].toString(), QStringLiteral("counter"));
+        QCOMPARE(counter["status"].toString(), QStringLiteral("Pending"));
+    }
+
     void passwordChangeKeepsTheOldTokenAWhile()
     {
         const QString old = ownerToken();

@@ -1,0 +1,75 @@
+#include "devtour.h"
+
+#include "session.h"
+#include "steprunner.h"
+#include "tourconfig.h"
+#include "tourdriver.h"
+#include "tourscripts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QTimer>
+
+namespace {
+
+constexpr int kTickMs = 1800;
+constexpr int kRefusedExitCode = 2;
+
+bool sendsCommands(TourScript script)
+{
+    return script == TourScript::Kitchen || script == TourScript::Batch;
+}
+
+// False, with the server named in `foreign`, when the run would sign in to or command a server
+// that is not a test server on this computer.
+bool testServersOnly(const TourDriver &driver, const TourConfig &config, QString &foreign)
+{
+    const Session *session = driver.session();
+    foreign = session ? session->baseUrl() : QString();
+    if (!session || !isTestServerUrl(foreign))
+        return false;
+    foreign = config.commandBase;
+    return !sendsCommands(config.script) || isTestServerUrl(foreign);
+}
+
+} // namespace
+
+void startDevTour(QQmlApplicationEngine *engine, const QString &outDir)
+{
+    startDevTour(engine, outDir, kTickMs);
+}
+
+void startDevTour(QQmlApplicationEngine *engine, const QString &outDir, int intervalMs)
+{
+    const TourConfig config = readTourConfig(QProcessEnvironment::systemEnvironment());
+    TourDriver driver(engine, outDir);
+
+    QString foreign;
+    if (!testServersOnly(driver, config, foreign)) {
+        tourLog(QStringLiteral("refused: the store server \"%1\" is not a test server on this computer "
+                               "(ZANVO_BASE_URL must name http(s) on 127.0.0.0/8, ::1 or localhost)")
+                    .arg(foreign));
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(kRefusedExitCode); });
+        return;
+    }
+
+    QDir().mkpath(outDir);
+    if (sendsCommands(config.script))
+        driver.setCommandTarget(new QNetworkAccessManager(QCoreApplication::instance()), config.commandBase);
+
+    const auto steps = std::make_shared<QList<TourStep>>();
+    switch (config.script) {
+    case TourScript::Kitchen:
+        buildKitchenScript(steps, driver, config);
+        break;
+    case TourScript::Staff:
+        buildStaffScript(steps, driver, config);
+        break;
+    case TourScript::Batch:
+    case TourScript::Default:
+        tourLog(QStringLiteral("the %1 script has no steps in this build").arg(tourScriptName(config.script)));
+        break;
+    }
+    startStepRunner(steps, intervalMs, [] { QCoreApplication::quit(); });
+}

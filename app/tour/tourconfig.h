@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// What a run of the screenshot tour is told by its environment, read once when it starts.
+
+enum class TourScript { Default, Kitchen, Batch, Staff };
+
+struct StaffLogin
+{
+    QString username;
+    QString password;
+};
+
+struct TourConfig
+{
+    TourScript script = TourScript::Default;
+    QString phone;       // owner sign-in
+    QString password;
+    bool staffSet = false; // ZANVO_TOUR_STAFF present (kitchen script: sign in as that account)
+    StaffLogin staff;
+    QString store;       // restaurant code of the staff sign-in
+    QString commandBase; // test server of the "/_mock/" commands (kitchen and batch scripts)
+    bool offline = false; // the default script goes on with its offline part
+};
+
+// ZANVO_TOUR_KITCHEN before ZANVO_TOUR_BATCH before ZANVO_TOUR_STAFF; none of them: the default script.
+TourScript chooseTourScript(const QProcessEnvironment &env);
+QString tourScriptName(TourScript script);
+
+// "user:password", split at the first colon: user names hold none, passwords may.
+StaffLogin splitStaffValue(const QString &value);
+
+// True for an http(s) address whose host is on this computer (127.0.0.0/8, ::1, "localhost"):
+// the only servers the tour may sign in to and command.
+bool isTestServerUrl(const QString &url);
+
+TourConfig readTourConfig(const QProcessEnvironment &env);

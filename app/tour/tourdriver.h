@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+class QNetworkAccessManager;
+class QObject;
+class QQmlApplicationEngine;
+class QQuickItem;
+class QQuickWindow;
+class Session;
+
+// The operations every tour script drives the running program with: items of the main window
+// by object name, the module's singletons by type name, properties and functions by name,
+// screenshots, keys, window sizes and the test server's commands. Copied into each step that
+// uses it; every operation does nothing when what it needs is not there.
+class TourDriver
+{
+public:
+    TourDriver(QQmlApplicationEngine *engine, const QString &outDir);
+
+    // Commands to the test server go through `network` to `base` + "/_mock/" + command.
+    void setCommandTarget(QNetworkAccessManager *network, const QString &base);
+
+    QQuickWindow *window() const;
+    // The first item of the main window's tree with that object name, depth first.
+    QQuickItem *item(const QString &objectName) const;
+    // A singleton of the module "Zanvo" by type name, or null.
+    QObject *singleton(const char *typeName) const;
+    Session *session() const;
+
+    // Calls a function of `target` by name; each argument arrives as the matching script value
+    // (an invalid variant as undefined). A script value that comes back is made a plain variant.
+    QVariant call(QObject *target, const char *function, const QVariantList &arguments = {}) const;
+    // A property as a plain variant (script arrays and objects converted).
+    static QVariant read(const QObject *target, const char *property);
+    static QVariantList readList(const QObject *target, const char *property);
+
+    void shot(const QString &name) const;
+    // Every window of the program with that object name, saved under one name.
+    void windowShot(const QString &objectName, const QString &name) const;
+    void go(const QString &page) const;
+    void setLang(const QString &code) const;
+    void setThemeMode(const QString &mode) const;
+    // One press and its release in the main window, delivered before it returns.
+    void key(int key, Qt::KeyboardModifiers modifiers, const QString &text) const;
+    // 96 window sizes, 12 ms apart; ends at 1200 x 716. Returns at once.
+    void resizeSweep() const;
+    void mockStep(const QString &command) const; // logs "[tour] step: mock ..."
+    void mock(const QString &command) const;     // logs "[tour] mock ..."
+
+    // The reset step every script begins with: signed out, light theme, English, then the
+    // script's preferences, in order.
+    void reset(const QList<QPair<const char *, QVariant>> &prefs) const;
+
+private:
+    void post(const QString &command) const;
+
+    QPointer<QQmlApplicationEngine> m_engine;
+    QString m_outDir;
+    QPointer<QNetworkAccessManager> m_network;
+    QString m_commandBase;
+};
+
+// Writes one "[tour] " line at the info level, the text in the local 8-bit encoding.
+void tourLog(const QString &line);

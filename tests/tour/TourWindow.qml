@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Window
+import Zanvo
+
+// A window for the tour's driving operations: two items of one name, one inside the other, a
+// field to type into, and a window of its own whose items the main window's search must not find.
+Window {
+    width: 400
+    height: 300
+    visible: true
+
+    Item {
+        objectName: "twin"
+        property string tag: "outer"
+
+        Item {
+            objectName: "twin"
+            property string tag: "inner"
+        }
+    }
+
+    Rectangle {
+        objectName: "later"
+        anchors.fill: parent
+        color: "#f97316"
+
+        TextInput {
+            objectName: "field"
+            width: 200
+            height: 30
+            focus: true
+        }
+    }
+
+    property Window other: Window {
+        objectName: "otherWindow"
+        width: 120
+        height: 80
+        visible: true
+
+        Item {
+            objectName: "onlyThere"
+        }
+    }
+
+    // Called by name with variant arguments.
+    function join(a, b) {
+        return [a, b === undefined ? "undefined" : b]
+    }
+}

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""One run of a screenshot tour script, end to end, checked from its output folder and log.
+
+    check_tour.py --launcher zanvo-tour --runner run-tour.sh --work DIR --script kitchen|staff|refused
+                  [--account USERNAME]
+
+The run gets its own test server (run-tour.sh starts one) and a caller's home with a settings file
+of its own, which must come out unchanged: the tour keeps its settings in its output folder.
+Exits 0 when every check passed; prints what failed otherwise.
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SEED = os.path.join(HERE, "..", "..", "tools", "testserver", "fixtures", "tour.json")
+KITCHEN_SHOTS = ["k1-kitchen-waiting", "k2-new-web-order", "k3-confirmed-elsewhere", "k4-counter-order",
+                 "k5-confirmed-here"]
+CALLER_SETTINGS = b"[prefs]\nmode=dark\nsound=false\n\n[ui]\nlang=fr\n"
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def png_problem(path):
+    """None for a valid PNG that is not one flat colour; else what is wrong with it."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return "not a PNG"
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height = struct.unpack(">II", body[:8])
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    if width < 100 or height < 100:
+        return "too small: %dx%d" % (width, height)
+    try:
+        pixels = zlib.decompress(idat)
+    except zlib.error as e:
+        return "broken image data: %s" % e
+    if len(set(pixels)) < 24:
+        return "blank (%d distinct byte values)" % len(set(pixels))
+    return None
+
+
+def staff_pages(account):
+    """The pages the permission model gives a staff account of the seed, in sidebar order."""
+    for staff in json.load(open(SEED, encoding="utf-8"))["staff"]:
+        if staff["username"] == account:
+            can = set(staff["permissions"])
+            service = [p for p in ("orders", "pos", "kitchen") if p in can]
+            manage = [page for page, key in (("reports", "reports"), ("stock", "stock.view"),
+                                             ("menu", "menu.availability")) if key in can]
+            return staff, service + manage
+    raise SystemExit("no staff account %r in the seed" % account)
+
+
+def caller_env(work):
+    caller = os.path.join(work, "caller")
+    config = os.path.join(caller, "config", "Zanvo")
+    os.makedirs(config)
+    for name in ("data", "cache", "runtime"):
+        os.makedirs(os.path.join(caller, name))
+    os.chmod(os.path.join(caller, "runtime"), 0o700)
+    settings = os.path.join(config, "Zanvo Desktop.conf")
+    with open(settings, "wb") as f:
+        f.write(CALLER_SETTINGS)
+    env = dict(os.environ)
+    for key in list(env):
+        if key.startswith("ZANVO_"):
+            del env[key]
+    env.update(HOME=caller, XDG_CONFIG_HOME=os.path.join(caller, "config"), XDG_DATA_HOME=os.path.join(caller, "data"),
+               XDG_CACHE_HOME=os.path.join(caller, "cache"), XDG_RUNTIME_DIR=os.path.join(caller, "runtime"))
+    return env, settings
+
+
+def pngs(folder):
+    names = [n for n in os.listdir(folder) if n.endswith(".png")]
+    return sorted(names, key=lambda n: os.stat(os.path.join(folder, n)).st_mtime_ns)
+
+
+def check_shots(folder, expected):
+    found = pngs(folder)
+    check(sorted(found) == sorted(n + ".png" for n in expected),
+          "screenshots: expected %s, found %s" % (expected, found))
+    for name in found:
+        problem = png_problem(os.path.join(folder, name))
+        check(problem is None, "%s: %s" % (name, problem))
+    return found
+
+
+def chimes_between(lines, start, end):
+    return sum(1 for line in lines[start:end] if line.startswith("[tour] chime at "))
+
+
+def index_of(lines, pattern):
+    for i, line in enumerate(lines):
+        if re.search(pattern, line):
+            return i
+    failures.append("no log line like %r" % pattern)
+    return None
+
+
+def check_kitchen(lines, kitchen_only):
+    web = index_of(lines, r"^\[tour\] step: mock web$")
+    confirm = index_of(lines, r"^\[tour\] step: mock confirm$")
+    counter = index_of(lines, r"^\[tour\] step: mock counter$")
+    here = index_of(lines, r"^\[tour\] step: confirm o-[0-9a-z-]+ on this PC$")
+    role = "kitchen-only account" if kitchen_only else "owner, orders board PC"
+    index_of(lines, r"^\[tour\] step: kitchen open \(%s\)$" % re.escape(role))
+    index_of(lines, r"^\[tour\] step: queued menuToggle item=m1 available=false$")
+    index_of(lines, r"^\[tour\] step: 1 queued change\(s\) after off/on/off$")
+    if None in (web, confirm, counter, here):
+        return
+    check(web < confirm < counter < here, "the steps' lines are out of order")
+    expected = [("before web", 0, web, 0),
+                ("after web", web, confirm, 0 if kitchen_only else 1),
+                ("after confirm", confirm, counter, 1),
+                ("after counter", counter, here, 1),
+                ("after the confirmation here", here, len(lines), 0)]
+    for label, start, end, count in expected:
+        found = chimes_between(lines, start, end)
+        check(found == count, "%d chime(s) %s, expected %d" % (found, label, count))
+
+
+def run(args):
+    work = os.path.abspath(args.work)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    env, settings = caller_env(work)
+    out = os.path.join(work, "out")
+
+    if args.script == "refused":
+        # No ZANVO_BASE_URL: the program's store server is the real one, which the tour refuses.
+        env.update(ZANVO_TOUR_KITCHEN="1", QT_QPA_PLATFORM="offscreen")
+        proc = subprocess.run([args.launcher, out], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=60)
+        log = proc.stdout.decode("utf-8", "replace")
+        check(proc.returncode == 2, "exit code %d, expected 2" % proc.returncode)
+        check(re.search(r"^\[tour\] refused: ", log, re.M) is not None, "no refusal line")
+        check(re.search(r"^\[tour\] step", log, re.M) is None, "a step ran")
+        check(not pngs(out), "screenshots were saved")
+    else:
+        expected = KITCHEN_SHOTS
+        if args.account:
+            staff, pages = staff_pages(args.account)
+            env["ZANVO_TOUR_STAFF"] = staff["username"] + ":" + staff["password"]
+            if args.script == "staff":
+                expected = ["staff-00-start"] + ["staff-" + p for p in pages]
+        proc = subprocess.run([args.runner, args.launcher, args.script, out], env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=args.timeout)
+        sys.stdout.write(proc.stdout.decode("utf-8", "replace"))
+        check(proc.returncode == 0, "exit code %d" % proc.returncode)
+        with open(os.path.join(out, "tour.log"), encoding="utf-8", errors="replace") as f:
+            lines = [line.rstrip("\n") for line in f]
+        found = check_shots(out, expected)
+        if args.script == "staff":
+            check(found == [n + ".png" for n in expected], "screenshots out of order: %s" % found)
+        else:
+            check_kitchen(lines, kitchen_only=bool(args.account))
+
+    with open(settings, "rb") as f:
+        check(f.read() == CALLER_SETTINGS, "the caller's settings file changed")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--launcher", required=True)
+    parser.add_argument("--runner", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--script", required=True, choices=["kitchen", "staff", "refused"])
+    parser.add_argument("--account", help="staff user name of the seed (kitchen script: sign in as it)")
+    parser.add_argument("--timeout", type=float, default=600)
+    args = parser.parse_args()
+    run(args)
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("tour check: %s" % ("failed" if failures else "passed"))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

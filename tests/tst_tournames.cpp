@@ -1,0 +1,211 @@
+// The names the screenshot tour's scripts drive the program by: object names, their properties
+// and functions, the module's singletons and the customer display window. The tour finds them
+// at run time and does nothing when one is missing, so a renamed one fails here instead.
+#include "program.h"
+#include "session.h"
+#include "testserver.h"
+#include "tourdriver.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace {
+
+bool hasMember(const QObject *object, const QString &member)
+{
+    const QMetaObject *meta = object->metaObject();
+    if (meta->indexOfProperty(member.toUtf8().constData()) >= 0)
+        return true;
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        if (meta->method(i).name() == member.toUtf8())
+            return true;
+    }
+    return false;
+}
+
+QJsonObject tourSeed()
+{
+    QFile file(QStringLiteral(ZANVO_SOURCE_DIR "/tools/testserver/fixtures/tour.json"));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+} // namespace
+
+class TourNamesTest : public QObject
+{
+    Q_OBJECT
+
+    TestServer m_server;
+    Program m_program;
+    std::unique_ptr<TourDriver> m_driver;
+
+    // "go PAGE", "call OBJECT FUNCTION [ARGUMENT]", "first OBJECT LIST FUNCTION" (the function with the list's
+    // first entry), "set OBJECT PROPERTY VALUE".
+    void prepare(const QStringList &actions)
+    {
+        for (const QString &action : actions) {
+            const QStringList word = action.split(QLatin1Char(' '));
+            if (word[0] == QLatin1String("go")) {
+                m_driver->go(word[1]);
+            } else if (word[0] == QLatin1String("call")) {
+                const QVariantList arguments = word.size() > 3 ? QVariantList{word[3]} : QVariantList();
+                m_driver->call(m_driver->item(word[1]), word[2].toUtf8().constData(), arguments);
+            } else if (word[0] == QLatin1String("first")) {
+                QQuickItem *target = m_driver->item(word[1]);
+                const QByteArray list = word[2].toUtf8();
+                QTest::qWaitFor([&] { return !TourDriver::readList(target, list.constData()).isEmpty(); }, 5000);
+                const QVariantList entries = TourDriver::readList(target, list.constData());
+                if (!entries.isEmpty())
+                    m_driver->call(target, word[3].toUtf8().constData(), {entries.constFirst()});
+            } else if (word[0] == QLatin1String("set")) {
+                if (QQuickItem *target = m_driver->item(word[1]))
+                    target->setProperty(word[2].toUtf8().constData(), word[3]);
+            }
+            QTest::qWait(50);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Program::setUpApplication();
+        QVERIFY(m_server.start(QStringLiteral(ZANVO_SOURCE_DIR "/tools/testserver/fixtures/tour.json")));
+        QSettings().setValue("ui/lang", "en");
+        QVERIFY(m_program.start(m_server.baseUrl()));
+        m_driver = std::make_unique<TourDriver>(nullptr, QString());
+    }
+
+    void cleanupTestCase()
+    {
+        m_driver.reset();
+        m_program.stop();
+    }
+
+    void signedOutShowsTheSignInScreen()
+    {
+        QTRY_COMPARE(m_program.screenName(), QStringLiteral("loginScreen"));
+    }
+
+    void signInAsTheOwner()
+    {
+        // The tour's own driver over the program's engine, as startDevTour makes it.
+        QQmlApplicationEngine *engine = qobject_cast<QQmlApplicationEngine *>(qmlEngine(m_program.window()));
+        QVERIFY(engine);
+        m_driver = std::make_unique<TourDriver>(engine, QString());
+        QVERIFY(m_driver->window() == m_program.window());
+        QVERIFY(m_driver->item(QStringLiteral("screenLoader")));
+        Session *session = m_driver->session();
+        QVERIFY(session);
+        const QJsonObject owner = tourSeed().value("owner").toObject();
+        session->loginOwner(owner.value("phone").toString(), owner.value("password").toString());
+        QTRY_VERIFY_WITH_TIMEOUT(m_driver->item(QStringLiteral("appShell")), 10000);
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<QStringList>("preparation");
+        QTest::addColumn<QString>("object"); // an item's object name, or "Zanvo." and a singleton's type name
+        QTest::addColumn<QStringList>("members");
+        QTest::addColumn<QString>("pending"); // not built yet: a missing name skips the row, saying so
+
+        auto row = [](const char *tag, const QStringList &preparation, const QString &object,
+                      const QStringList &members, const QString &pending = {}) {
+            QTest::newRow(tag) << preparation << object << members << pending;
+        };
+        const QString stockPage = QStringLiteral("the stock page is a stand-in");
+        const QString staffPage = QStringLiteral("the staff page is a stand-in");
+
+        row("Session", {}, "Zanvo.Session", {"logout", "loginOwner", "loginStaff", "baseUrl", "outbox"});
+        row("Prefs", {}, "Zanvo.Prefs", {"sound", "autoPrint", "receiptPrinter", "printer"});
+        row("I18n", {}, "Zanvo.I18n", {"setLang"});
+        row("Theme", {}, "Zanvo.Theme", {"mode"});
+        row("Access", {}, "Zanvo.Access", {"servicePages", "managePages"});
+        row("Orders", {}, "Zanvo.Orders",
+            {"active", "needsConfirm", "confirm", "setStatus", "toggleDish", "outbox", "undoStep", "printTest"});
+        row("Stock", {}, "Zanvo.Stock", {"items", "write"});
+        row("appShell", {}, "appShell", {"go", "toggleDisplay"});
+        row("undoButton", {}, "undoButton", {"clicked"});
+        row("ordersScreen", {"go orders"}, "ordersScreen", {"advance", "setFilter", "loadMore", "history", "morePages"});
+        row("ordersSearch", {"call ordersScreen setFilter All"}, "ordersSearch", {"text"});
+        row("posScreen", {"go pos"}, "posScreen",
+            {"menu", "lines", "total", "canCreate", "source", "orderType", "pick", "create"});
+        row("posCashField", {}, "posCashField", {"text", "focusInput"});
+        row("posPhoneField", {"set posScreen source phone", "set posScreen orderType delivery"}, "posPhoneField",
+            {"text"});
+        row("posAddressField", {}, "posAddressField", {"text"});
+        row("reportsScreen", {"go reports"}, "reportsScreen", {"applyPreset", "printClosing"});
+        row("stockScreen", {"go stock"}, "stockScreen",
+            {"tab", "historyIngredient", "showShopping", "showReceive", "closeDialogs", "receive"}, stockPage);
+        row("receiveList", {"call stockScreen showReceive"}, "receiveList",
+            {"count", "height", "contentHeight", "positionViewAtEnd"}, stockPage);
+        row("staffScreen", {"go staff"}, "staffScreen", {"staff", "openPermissions", "openNew", "editing"}, staffPage);
+        row("permissionList", {"first staffScreen staff openPermissions"}, "permissionList", {}, staffPage);
+        row("menuScreen", {"go menu"}, "menuScreen", {"menu", "edit"});
+        row("dishEditor", {"first menuScreen menu edit"}, "dishEditor", {"photoFile", "save"});
+        row("kitchenLoader", {"go orders"}, "kitchenLoader", {"active"});
+        row("kitchenScreen", {"go kitchen"}, "kitchenScreen", {"advance", "takeBack"});
+    }
+
+    void names()
+    {
+        QFETCH(QStringList, preparation);
+        QFETCH(QString, object);
+        QFETCH(QStringList, members);
+        QFETCH(QString, pending);
+        prepare(preparation);
+        QObject *target = nullptr;
+        if (object.startsWith(QLatin1String("Zanvo.")))
+            target = m_driver->singleton(object.mid(6).toUtf8().constData());
+        else
+            QTRY_VERIFY_WITH_TIMEOUT((target = m_driver->item(object)) || !pending.isEmpty(), 5000);
+        QStringList missing;
+        if (!target)
+            missing << object;
+        for (const QString &member : std::as_const(members)) {
+            if (target && !hasMember(target, member))
+                missing << object + QLatin1Char('.') + member;
+        }
+        if (!missing.isEmpty() && !pending.isEmpty())
+            QSKIP(qPrintable(pending + QStringLiteral(": missing ") + missing.join(QStringLiteral(", "))));
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing: ") + missing.join(QStringLiteral(", "))));
+    }
+
+    // Read by the kitchen script from the queue of changes.
+    void outboxPending()
+    {
+        const auto *outbox = qvariant_cast<QObject *>(TourDriver::read(m_driver->singleton("Orders"), "outbox"));
+        QVERIFY(outbox);
+        QVERIFY(hasMember(outbox, QStringLiteral("pending")));
+    }
+
+    // The kitchen overlay closes by its loader; the customer display is a window of its own.
+    void overlayAndDisplayWindow()
+    {
+        QQuickItem *loader = m_driver->item(QStringLiteral("kitchenLoader"));
+        QVERIFY(loader);
+        m_driver->go(QStringLiteral("kitchen"));
+        QTRY_VERIFY(loader->property("active").toBool());
+        loader->setProperty("active", false);
+        QTRY_VERIFY(!m_driver->item(QStringLiteral("kitchenScreen")));
+
+        m_driver->call(m_driver->item(QStringLiteral("appShell")), "toggleDisplay");
+        auto display = [] {
+            const QWindowList windows = QGuiApplication::allWindows();
+            for (QWindow *window : windows) {
+                if (window->objectName() == QLatin1String("customerDisplay") && qobject_cast<QQuickWindow *>(window))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(display());
+        m_driver->call(m_driver->item(QStringLiteral("appShell")), "toggleDisplay");
+        QTRY_VERIFY(!display());
+    }
+};
+
+QTEST_MAIN(TourNamesTest)
+#include "tst_tournames.moc"

@@ -1,0 +1,85 @@
+// Runs the screenshot tour: the program's main window, as the program sets it up, walked through
+// one script against a test server on this computer, its screenshots saved into the output folder.
+//
+//     zanvo-tour <output folder>
+//
+// The script and the accounts come from the environment (ZANVO_TOUR_KITCHEN, ZANVO_TOUR_BATCH,
+// ZANVO_TOUR_STAFF, ZANVO_TOUR_PHONE, ZANVO_TOUR_PASSWORD, ZANVO_TOUR_STORE, ZANVO_TOUR_OFFLINE) and
+// the store server from ZANVO_BASE_URL, which must be a test server on this computer; scripts/tour
+// starts one and sets them. Settings, token, saved accounts, queue, cache and printed files live in
+// a new folder inside the output folder, never in the user's own.
+
+#include "devtour.h"
+#include "startup.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// HOME and the XDG folders of this run: a new folder under `out`, kept after the run.
+bool isolateFolders(const QString &out)
+{
+    QTemporaryDir home(out + QStringLiteral("/home-XXXXXX"));
+    if (!home.isValid())
+        return false;
+    home.setAutoRemove(false);
+    const QDir root(home.path());
+    const QList<QPair<const char *, QString>> folders{{"XDG_CONFIG_HOME", QStringLiteral("config")},
+                                                      {"XDG_DATA_HOME", QStringLiteral("data")},
+                                                      {"XDG_CACHE_HOME", QStringLiteral("cache")},
+                                                      {"XDG_RUNTIME_DIR", QStringLiteral("runtime")}};
+    for (const auto &[variable, name] : folders) {
+        if (!root.mkpath(name))
+            return false;
+        qputenv(variable, QFile::encodeName(root.filePath(name)));
+    }
+    QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", QFile::encodeName(root.path()));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zanvo-tour <output folder>\n");
+        return 64;
+    }
+    const QString out = QFile::decodeName(argv[1]);
+    if (!QDir().mkpath(out) || !isolateFolders(QDir(out).absolutePath())) {
+        std::fprintf(stderr, "zanvo-tour: cannot make a folder in %s\n", argv[1]);
+        return 1;
+    }
+    // Chimes are logged, saved PDFs stay shut, and no update is looked for.
+    qputenv("ZANVO_DEV_TOUR", "1");
+    qputenv("ZANVO_NO_UPDATE", "1");
+
+    QGuiApplication app(argc, argv);
+    setUpApplication();
+    QQmlApplicationEngine engine;
+    setUpEngine(engine);
+    engine.load(mainDocument());
+    auto *window = engine.rootObjects().isEmpty() ? nullptr
+                                                  : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window) {
+        std::fprintf(stderr, "zanvo-tour: the main window did not load\n");
+        return 1;
+    }
+    // The program opens maximised; the tour's screenshots are of a window of a known size.
+    window->showNormal();
+    window->resize(1200, 716);
+    window->requestActivate();
+
+    startDevTour(&engine, out);
+    return QGuiApplication::exec();
+}

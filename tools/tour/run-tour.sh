@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs one script of the screenshot tour with a built launcher against a local test server of its
+# own, started on a free loopback port with the tour's store and stopped on exit:
+#
+#     tools/tour/run-tour.sh <launcher> <default|kitchen|staff|batch> <folder>
+#
+# The screenshots, the tour's log (tour.log), the server's (server.log) and the run's own home
+# folder land in <folder>. The owner's password comes from the store's seed unless
+# ZANVO_TOUR_PASSWORD is set; the staff script signs in as the seed's cashier unless
+# ZANVO_TOUR_STAFF ("user:password") is set, and the kitchen script as the owner unless it is.
+# Exits with the launcher's code (2: refused, not a test server).
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+    echo "usage: $0 <launcher> <default|kitchen|staff|batch> <folder>" >&2
+    exit 64
+fi
+launcher=$(realpath "$1")
+script=$2
+mkdir -p "$3"
+folder=$(realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+server_dir=$(cd "$here/../testserver" && pwd)
+seed="$server_dir/fixtures/tour.json"
+
+unset ZANVO_TOUR_KITCHEN ZANVO_TOUR_BATCH
+case "$script" in
+    default) unset ZANVO_TOUR_STAFF ;;
+    kitchen) export ZANVO_TOUR_KITCHEN=1 ;;
+    staff)
+        if [ -z "${ZANVO_TOUR_STAFF+set}" ]; then
+            ZANVO_TOUR_STAFF=$(python3 -c 'import json,sys; s=json.load(open(sys.argv[1]))["staff"][0]; print(s["username"] + ":" + s["password"])' "$seed")
+            export ZANVO_TOUR_STAFF
+        fi ;;
+    batch) export ZANVO_TOUR_BATCH=1; unset ZANVO_TOUR_STAFF ;;
+    *) echo "unknown script: $script (default, kitchen, staff or batch)" >&2; exit 64 ;;
+esac
+if [ -z "${ZANVO_TOUR_PASSWORD+set}" ]; then
+    ZANVO_TOUR_PASSWORD=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["owner"]["password"])' "$seed")
+    export ZANVO_TOUR_PASSWORD
+fi
+
+ports="$folder/server.ports"
+: >"$ports"
+python3 "$server_dir/server.py" --port 0 --seed "$seed" >"$ports" 2>"$folder/server.log" &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$ports"' EXIT
+trap 'exit 130' INT TERM
+for _ in $(seq 100); do
+    grep -q '^PORT ' "$ports" && break
+    sleep 0.1
+done
+port=$(sed -n 's/^PORT //p' "$ports")
+[ -n "$port" ] || { echo "The test server did not start (see $folder/server.log)" >&2; exit 1; }
+
+export ZANVO_BASE_URL="http://127.0.0.1:$port"
+export QT_QPA_PLATFORM="offscreen:configfile=$here/screen.json"
+echo "Tour '$script' against $ZANVO_BASE_URL into $folder"
+status=0
+"$launcher" "$folder" >"$folder/tour.log" 2>&1 || status=$?
+grep -a '^\[tour\]' "$folder/tour.log" || true
+exit "$status"
