@@ -225,6 +225,12 @@ Item {
             compare(page.wide, data.wide)
             const row = test.rowOf(page, "Mozzarella")
             compare(test.find(row, "stockPrice").visible, data.wide)
+            // The header's empty cell is as wide as a row's buttons, so the cells stay under their headers.
+            waitForRendering(page)
+            compare(test.find(page, "stockActionsHead").width, test.find(row, "stockActions").width)
+            // The header's end margin is 12 px, a row's 10 px.
+            compare(test.find(page, "stockActionsHead").mapToItem(page, 0, 0).x + 2,
+                    test.find(row, "stockActions").mapToItem(page, 0, 0).x)
         }
 
         // Summaries arriving while the page narrows and widens never loop the layout.

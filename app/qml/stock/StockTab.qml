@@ -210,7 +210,7 @@ Column {
 
                     Item {
                         objectName: "stockActionsHead"
-                        Layout.preferredWidth: sizing.implicitWidth
+                        Layout.preferredWidth: Math.ceil(sizing.implicitWidth)
                         Layout.preferredHeight: 1
                         visible: root.canManage
 
