@@ -264,7 +264,7 @@ var strings = {
     "rep.coverage": ["على {pct} من المبيعات", "on {pct} of sales", "sur {pct} des ventes"],
     "rep.profitHint": ["أدخل أسعار الشراء في المخزون", "Enter purchase prices in Stock", "Saisissez les prix d'achat dans Stock"],
     "rep.last30": ["آخر 30 يومًا", "Last 30 days", "30 derniers jours"],
-    "rep.packs": ["الوجبات", "Packs", "Formules"],
+    "rep.packs": ["العروض", "Packs", "Formules"],
     "rep.subtitle": ["المبيعات من %1 إلى %2", "Sales from %1 to %2", "Ventes du %1 au %2"],
 
     // ins

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Zanvo
 import ZanvoTest
@@ -605,13 +606,17 @@ TestCase {
 
     // ---- Look --------------------------------------------------------------------------------
 
+    // Not a check: with ZANVO_SHOT_DIR set, saves the page in a window of its own (the size the shell
+    // leaves it in a 900 x 596 window, and a large one; "full" grabs are as tall as the whole
+    // content) over the demo store: loading, today, the last 7 days, the last 30 by week, a day
+    // without sales; and the closing ticket as PDF files on both paper widths.
     function test_shots_data() {
-        return [
-            { tag: "en-light", lang: "en", theme: "light" },
-            { tag: "ar-light", lang: "ar", theme: "light" },
-            { tag: "en-dark", lang: "en", theme: "dark" },
-            { tag: "ar-dark", lang: "ar", theme: "dark" }
-        ]
+        const rows = []
+        for (const lang of ["ar", "en"]) {
+            for (const theme of ["light", "dark"])
+                rows.push({ tag: lang + "-" + theme, lang: lang, theme: theme })
+        }
+        return rows
     }
 
     function test_shots(data) {
@@ -621,27 +626,100 @@ TestCase {
         I18n.setLang(data.lang)
         Theme.mode = data.theme
         const name = "reports-" + data.lang + "-" + data.theme
-        verify(TestSystem.mock("delay", { path: "/api/reports/summary", ms: 3000 }))
-        const page = createTemporaryObject(pageComponent, root)
-        page.LayoutMirroring.enabled = I18n.rtl
-        page.LayoutMirroring.childrenInherit = true
+        const small = { w: 900 - 240, h: 596 - 36 }
+        const large = { w: 1600 - 240, h: 1000 - 36 }
+        verify(TestSystem.mock("delay", { path: "/api/reports/summary", ms: 2000 }))
+        const host = createTemporaryObject(hostComponent, root, { width: large.w, height: large.h })
+        const page = host.page
+        const shot = (size, full, suffix) => {
+            host.width = size.w
+            host.height = size.h
+            waitForRendering(page)
+            if (full) {
+                host.height = Math.max(size.h, root.contentHeight(page))
+                waitForRendering(page)
+            }
+            wait(250)
+            grabImage(page).save(TestSystem.shotPath(name + "-" + suffix))
+        }
         wait(300)
         grabImage(page).save(TestSystem.shotPath(name + "-loading"))
         tryCompare(page, "loading", false, 10000)
-        wait(300)
-        grabImage(page).save(TestSystem.shotPath(name + "-today"))
+        shot(large, false, "today-large")
+        shot(small, false, "today-small")
+        shot(large, true, "today-large-full")
+        verify(TestSystem.mock("delay", { path: "/api/reports/summary", ms: 0 }))
+        page.applyPreset("last7")
+        tryCompare(page, "loading", false, 10000)
+        shot(large, false, "last7-large")
+        shot(small, false, "last7-small")
+        shot(large, true, "last7-large-full")
+        shot(small, true, "last7-small-full")
+        // The tooltips of the first and the last revenue bars, at the chart's edges.
+        const chart = findChild(page, "revenueChart")
+        for (const edge of ["first", "last"]) {
+            const at = edge === "first" ? 0 : chart.count - 1
+            mouseMove(chart, chart.barX(at) + chart.barWidth / 2, chart.height - 40)
+            wait(100)
+            grabImage(page).save(TestSystem.shotPath(name + "-last7-tip-" + edge))
+        }
+        mouseMove(page, 1, 1)
         page.applyPreset("last30")
         page.pickGroup("week")
         tryCompare(page, "loading", false, 10000)
-        wait(300)
-        grabImage(page).save(TestSystem.shotPath(name + "-last30-week"))
-        page.width = 900 - 240
-        page.height = 596
-        wait(300)
-        grabImage(page).save(TestSystem.shotPath(name + "-narrow"))
-        Prefs.printer = "pdf"
-        page.printClosing()
-        tryCompare(page, "printing", false, 10000)
+        shot(large, true, "last30-week-large-full")
+        shot(small, true, "last30-week-small-full")
+        findChild(page, "fromField").text = "2020-01-06"
+        findChild(page, "toField").text = "2020-01-06"
+        page.applyCustom()
+        tryCompare(page, "loading", false, 10000)
+        compare(page.hasSales, false)
+        shot(large, true, "nosales-large-full")
+        shot(small, false, "nosales-small")
+
+        // The closing ticket, as the print button makes it, saved under names of its own.
+        let answer = null
+        const today = I18n.ymd(0)
+        page.fetch(today, today, "day", result => { answer = result })
+        tryVerify(() => answer !== null, 10000)
+        verify(answer.ok)
+        for (const paper of [80, 58]) {
+            const saved = Desktop.printReceipt(page.closingHtml(answer.data, Date.now()), "pdf",
+                                               "closing-" + data.lang + "-" + paper, false, paper)
+            verify(saved.ok)
+            console.log("closing ticket saved:", saved.pdfPath)
+        }
         Theme.mode = "system"
+    }
+
+    // The height of the page's whole content, for grabs that show everything at once.
+    function contentHeight(page) {
+        const content = findChild(page, "reportContent")
+        return content.mapToItem(page, 0, content.height).y + Theme.pagePadding
+    }
+
+    Component {
+        id: hostComponent
+
+        Window {
+            id: host
+
+            property alias page: screen
+
+            visible: true
+            color: Theme.pageBg
+
+            Item {
+                anchors.fill: parent
+                LayoutMirroring.enabled: I18n.rtl
+                LayoutMirroring.childrenInherit: true
+
+                ReportsScreen {
+                    id: screen
+
+                    anchors.fill: parent
+                }
+            }
+        }
     }
 }

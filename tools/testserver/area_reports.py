@@ -5,7 +5,9 @@ calendar (UTC+1), with the figures of the period just before, of the same length
 count apart; a dish's cost is known when its menu record has a `prepCost` above 0 (its preparation cost,
 plus ingredients at a third of the price it sold at), which gives the coverage, profit and margin.
 The history's past orders cover the last two weeks or so; "olderOrders", made at each reset unless the
-seed gives them, carries the report back to 60 days ago (closed orders only the summary reads).
+seed gives them, carries the report back to 60 days ago (closed orders only the summary reads). They
+also sell a dish taken off the menu since (its category is empty in the summary), and the completed
+ones carry "readyAt", the moment the kitchen marked them ready, which gives the preparation time.
 """
 import datetime
 import random
@@ -21,9 +23,11 @@ SOURCES = ("online", "counter", "phone")
 TYPES = ("pickup", "delivery")
 HISTORY_DAYS = 60
 INGREDIENTS = 1 / 3
+RETIRED_DISH = {"name": "Pizza quatre saisons", "price": 1200}
 
 
 def seed(data):
+    _mark_ready(data.get("pastOrders", []), random.Random(29))
     if isinstance(data.get("olderOrders"), list):
         return
     rng = random.Random(25)
@@ -41,7 +45,7 @@ def seed(data):
                                                                               20, 20, 21, 22]), rng.randint(0, 59))
             lines = []
             for _ in range(rng.randint(1, 3)):
-                dish = rng.choice(dishes)
+                dish = RETIRED_DISH if rng.random() < 0.04 else rng.choice(dishes)
                 lines.append({"itemName": dish["name"], "price": int(dish.get("price", 0) or 0),
                               "quantity": rng.randint(1, 3), "customNotes": ""})
             kind = rng.choice(["pickup", "pickup", "delivery"])
@@ -58,7 +62,17 @@ def seed(data):
                 order["createdBy"] = rng.choice(staff)
             older.append(order)
         day -= datetime.timedelta(days=1)
+    _mark_ready(older, rng)
     data["olderOrders"] = older
+
+
+def _mark_ready(orders, rng):
+    """Gives completed orders without one a "readyAt" 6 to 25 minutes after they were taken."""
+    for order in orders:
+        start = _local({"createdAt": order.get("confirmedAt") or order.get("createdAt")})
+        if order.get("status") == "Completed" and not order.get("readyAt") and start is not None:
+            ready = start - datetime.timedelta(hours=1) + datetime.timedelta(minutes=rng.randint(6, 25))
+            order["readyAt"] = iso(ready.replace(tzinfo=datetime.timezone.utc))
 
 
 def _day(text):
@@ -146,7 +160,10 @@ def _quantities(orders, costs=None):
     return found
 
 
-def _insights(totals, previous, items, by_source):
+def _insights(totals, previous, figures):
+    """The findings of the period, in the order to show, with tones of every kind ("tip" for a hint)."""
+    items, by_source, by_type, categories = (figures["items"], figures["bySource"], figures["byType"],
+                                             figures["categories"])
     found = []
     if not totals["orders"]:
         if previous["orders"]:
@@ -163,20 +180,52 @@ def _insights(totals, previous, items, by_source):
         else:
             found.append({"key": "revenueUp" if change > 0 else "revenueDown", "tone": "good" if change > 0 else "bad",
                           "vars": {"pct": abs(change), "money": previous["revenue"]}})
+    cancelled = figures["cancelled"]
+    placed = totals["orders"] + cancelled["orders"]
+    if placed and cancelled["orders"] / placed >= 0.1:
+        found.append({"key": "cancelHigh", "tone": "bad",
+                      "vars": {"n": cancelled["orders"], "pct": cancelled["orders"] / placed * 100,
+                               "money": cancelled["revenue"]}})
+    hours = figures["hours"]
+    pairs = [(hours[h]["orders"] + hours[(h + 1) % 24]["orders"], -h) for h in range(24)]
+    busiest, start = max(pairs)
+    if busiest:
+        found.append({"key": "peak", "tone": "info",
+                      "vars": {"from": -start, "to": (-start + 2) % 24, "pct": busiest / totals["orders"] * 100}})
     if items:
         top = items[0]
         dish_revenue = sum(i["revenue"] for i in items)
         found.append({"key": "topItem", "tone": "good",
                       "vars": {"name": top["name"], "n": top["quantity"],
                                "pct": top["revenue"] / dish_revenue * 100 if dish_revenue else 0}})
+    if categories and totals["revenue"]:
+        found.append({"key": "topCategory", "tone": "info",
+                      "vars": {"name": categories[0]["name"], "pct": categories[0]["revenue"] / totals["revenue"] * 100}})
+    days = [s for s in figures["series"] if s["revenue"]] if figures["group"] == "day" else []
+    if len(figures["series"]) > 1 and days:
+        best = max(days, key=lambda s: s["revenue"])
+        found.append({"key": "bestDay", "tone": "good", "vars": {"date": best["key"], "money": best["revenue"]}})
     online = next((s for s in by_source if s["source"] == "online"), None)
-    if online and totals["revenue"]:
+    if online and online["orders"] and totals["revenue"]:
         found.append({"key": "online", "tone": "info", "vars": {"pct": online["revenue"] / totals["revenue"] * 100}})
+    elif not online or not online["orders"]:
+        found.append({"key": "onlineNone", "tone": "tip"})
+    delivery = next((t for t in by_type if t["type"] == "delivery"), None)
+    if delivery and delivery["orders"]:
+        found.append({"key": "delivery", "tone": "info",
+                      "vars": {"pct": delivery["orders"] / totals["orders"] * 100, "money": delivery["fees"]}})
+    if figures["prep"]["orders"]:
+        found.append({"key": "prep", "tone": "info", "vars": {"n": figures["prep"]["minutes"]}})
+    if figures["byStaff"]:
+        top = figures["byStaff"][0]
+        found.append({"key": "topStaff", "tone": "good",
+                      "vars": {"name": top["name"], "money": top["revenue"], "n": top["orders"]}})
     if 0 < totals["coverage"] < 90:
         found.append({"key": "profitPartial", "tone": "info",
                       "vars": {"money": totals["profit"], "pct": totals["margin"], "pct2": totals["coverage"]}})
     elif totals["coverage"]:
         found.append({"key": "profit", "tone": "good", "vars": {"money": totals["profit"], "pct": totals["margin"]}})
+    found.append({"key": "noExpenses", "tone": "tip"})
     return found
 
 
@@ -231,14 +280,17 @@ def summary(state, first, last, group):
     items = []
     for name, entry in quantities.items():
         price_known = name in costs and entry["revenue"]
-        items.append({
+        item = {
             "name": name,
             "quantity": entry["quantity"],
             "revenue": round(entry["revenue"]),
-            "previousQuantity": previous_quantities.get(name, {}).get("quantity", 0),
             "margin": round((entry["revenue"] - entry["cost"]) / entry["revenue"] * 100, 1)
             if price_known else None,
-        })
+        }
+        earlier = previous_quantities.get(name, {}).get("quantity", 0)
+        if earlier:
+            item["previousQuantity"] = earlier
+        items.append(item)
     items.sort(key=lambda i: (-i["revenue"], i["name"]))
     by_category = {}
     for item in items:
@@ -265,6 +317,13 @@ def summary(state, first, last, group):
             entry = staff.setdefault(order["createdBy"], {"name": order["createdBy"], "revenue": 0, "orders": 0})
             entry["revenue"] += round(float(order.get("totalPrice") or 0))
             entry["orders"] += 1
+    waits = []
+    for moment, order in sold:
+        ready = _local({"createdAt": order.get("readyAt")}) if order.get("readyAt") else None
+        started = _local({"createdAt": order.get("confirmedAt")}) if order.get("confirmedAt") else moment
+        if ready is not None and started is not None and ready >= started:
+            waits.append((ready - started).total_seconds() / 60)
+    prep = {"orders": len(waits), "minutes": round(sum(waits) / len(waits)) if waits else 0}
     statuses = {}
     for _, order in now_orders:
         statuses[order.get("status", "")] = statuses.get(order.get("status", ""), 0) + 1
@@ -272,6 +331,19 @@ def summary(state, first, last, group):
     totals = {k: now[k] for k in ("revenue", "orders", "average", "coverage", "profit", "margin")}
     previous = {"from": before_first.isoformat(), "to": before_last.isoformat()}
     previous.update({k: before[k] for k in ("revenue", "orders", "average", "cancelled", "coverage", "profit")})
+    figures = {
+        "group": group,
+        "cancelled": {"orders": len(cancelled),
+                      "revenue": round(sum(float(o.get("totalPrice") or 0) for o in cancelled))},
+        "series": [dict(s, revenue=round(s["revenue"])) for s in series.values()],
+        "hours": [dict(h, revenue=round(h["revenue"])) for h in hours],
+        "items": items,
+        "categories": sorted(by_category.values(), key=lambda c: -c["revenue"]),
+        "bySource": by_source,
+        "byType": by_type,
+        "prep": prep,
+        "byStaff": sorted(staff.values(), key=lambda s: -s["revenue"]),
+    }
     return {
         "from": first.isoformat(),
         "to": last.isoformat(),
@@ -279,18 +351,17 @@ def summary(state, first, last, group):
         "totals": totals,
         "previous": previous,
         "customers": {"total": len(phones), "new": new, "returning": len(phones) - new},
-        "cancelled": {"orders": len(cancelled),
-                      "revenue": round(sum(float(o.get("totalPrice") or 0) for o in cancelled))},
-        "insights": _insights(totals, previous, items, by_source),
-        "series": [dict(s, revenue=round(s["revenue"])) for s in series.values()],
-        "hours": [dict(h, revenue=round(h["revenue"])) for h in hours],
+        "cancelled": figures["cancelled"],
+        "insights": _insights(totals, previous, figures),
+        "series": figures["series"],
+        "hours": figures["hours"],
         "weekdays": [dict(w, revenue=round(w["revenue"])) for w in weekdays.values()],
         "items": items,
-        "categories": sorted(by_category.values(), key=lambda c: -c["revenue"]),
+        "categories": figures["categories"],
         "bySource": by_source,
         "byType": by_type,
-        "prep": {"orders": 0, "minutes": 0},
-        "byStaff": sorted(staff.values(), key=lambda s: -s["revenue"]),
+        "prep": prep,
+        "byStaff": figures["byStaff"],
         "byStatus": [{"status": k, "orders": v} for k, v in sorted(statuses.items())],
     }
 

@@ -21,6 +21,7 @@ Rectangle {
     property bool printing: false
 
     readonly property var sources: ["online", "counter", "phone"]
+    readonly property var dayKeyForm: /^\d{4}-\d{2}-\d{2}$/
     readonly property bool hasSales: !!root.report && !!root.report.totals && Number(root.report.totals.orders) > 0
     readonly property real pageW: Math.max(320, scroll.availableWidth - 2 * Theme.pagePadding)
     readonly property bool wide: root.pageW >= 900
@@ -76,7 +77,7 @@ Rectangle {
 
     // A day as "YYYY-MM-DD" that exists in the calendar: 2025-02-30 is refused, not rolled over.
     function validDate(s) {
-        if (!/^\d{4}-\d{2}-\d{2}$/.test(s))
+        if (!root.isDayKey(s))
             return false
         const y = Number(s.substring(0, 4)), m = Number(s.substring(5, 7)), d = Number(s.substring(8, 10))
         const day = new Date(Date.UTC(y, m - 1, d))
@@ -148,9 +149,14 @@ Rectangle {
         return n ? n : I18n.t("rep.otherCat")
     }
 
+    // "YYYY-MM-DD" in form: four digits, "-", two digits, "-", two digits.
+    function isDayKey(k) {
+        return k.length === 10 && root.dayKeyForm.test(k)
+    }
+
     function seriesLabel(key) {
         const k = String(key)
-        if (/^\d{4}-\d{2}-\d{2}$/.test(k))
+        if (root.isDayKey(k))
             return k.substring(8, 10) + "/" + k.substring(5, 7)
         return k.substring(5)
     }
@@ -270,6 +276,121 @@ Rectangle {
         ]
     }
 
+    // ---- Findings ----------------------------------------------------------------------------
+
+    // The look of a finding's box by its tone; any other word looks like "info" with a thicker border.
+    function findingLook(tone) {
+        switch (tone) {
+        case "good": return { border: Theme.success, width: 1.5, icon: "circle-check", color: Theme.success }
+        case "bad": return { border: Theme.danger, width: 1.5, icon: "triangle-alert", color: Theme.danger }
+        case "info": return { border: Theme.border, width: 1, icon: "sparkles", color: Theme.accentText }
+        }
+        return { border: Theme.border, width: 1.5, icon: "sparkles", color: Theme.accentText }
+    }
+
+    // ---- Breakdowns --------------------------------------------------------------------------
+
+    // A dish's change in units sold against the period before: "new" without an earlier figure,
+    // "same" within 5 %, else "up" or "down" with the rounded percent (halves up).
+    function trend(item) {
+        const before = Number(item.previousQuantity) || 0
+        if (before <= 0)
+            return { text: I18n.t("rep.new"), tone: "new" }
+        const d = Math.round(((Number(item.quantity) || 0) - before) * 100 / before)
+        if (Math.abs(d) < 5)
+            return { text: "=", tone: "same" }
+        return { text: (d > 0 ? "▲" : "▼") + I18n.percent(Math.abs(d)), tone: d > 0 ? "up" : "down" }
+    }
+
+    function trendColor(tone) {
+        return tone === "new" ? Theme.accentText : tone === "same" ? Theme.mutedText
+             : tone === "up" ? Theme.success : Theme.danger
+    }
+
+    // The first ten dishes, each with its bar against the first one's revenue.
+    function bestSellers(r) {
+        const items = ((r && r.items) || []).slice(0, 10)
+        const first = items.length ? Number(items[0].revenue) || 0 : 0
+        return items.map((item, i) => {
+            let detail = I18n.fill("rep.sold", { n: I18n.number(item.quantity) }) + " · "
+                       + I18n.percent(root.share(Number(item.revenue) || 0, root.itemRevenue))
+            if (item.margin !== null && item.margin !== undefined)
+                detail += " · " + I18n.t("stock.margin").replace("%1", I18n.percent(item.margin))
+            return { rank: i + 1, name: String(item.name === undefined || item.name === null ? "" : item.name),
+                     money: I18n.money(item.revenue), bar: root.share(Number(item.revenue) || 0, first),
+                     detail: detail, trend: root.trend(item) }
+        })
+    }
+
+    function ordersText(n) { return I18n.t("rep.ordersCount").replace("%1", String(Number(n) || 0)) }
+
+    function deliveryFees(r) {
+        for (const row of ((r && r.byType) || []))
+            if (row.type === "delivery" && Number(row.fees) > 0)
+                return Number(row.fees)
+        return 0
+    }
+
+    // ---- Charts ------------------------------------------------------------------------------
+
+    // The period's revenue per day: by the series entries of a daily answer, by the calendar days
+    // from `from` to `to` of a weekly one.
+    function dailyAverage(r) {
+        const revenue = Number(((r && r.totals) || {}).revenue) || 0
+        let days = ((r && r.series) || []).length
+        if (r && r.group === "week") {
+            const first = Date.parse(String(r.from) + "T00:00:00Z")
+            const last = Date.parse(String(r.to) + "T00:00:00Z")
+            if (isFinite(first) && isFinite(last) && last >= first)
+                days = Math.round((last - first) / 86400000) + 1
+        }
+        return days > 0 ? Math.round(revenue / days) : 0
+    }
+
+    function revenueTitle(r) {
+        return I18n.t("rep.revenueOverTime") + "  ·  " + I18n.fill("rep.perDay", { v: I18n.money(root.dailyAverage(r)) })
+    }
+
+    // Revenue per series entry; every entry that reaches the best revenue stands out.
+    function revenuePoints(r) {
+        const series = (r && r.series) || []
+        let best = 0
+        for (const entry of series)
+            best = Math.max(best, Math.round(Number(entry.revenue) || 0))
+        // Each tip is made when its bar is hovered: a year by day would otherwise format hundreds of
+        // amounts that nobody may point at.
+        return series.map(entry => {
+            const label = root.seriesLabel(entry.key)
+            const revenue = Number(entry.revenue) || 0
+            return { label: label, value: revenue, hl: Math.round(revenue) === best,
+                     get tip() { return label + " · " + I18n.money(revenue) + " · " + root.ordersText(entry.orders) } }
+        })
+    }
+
+    // Orders per hour of the day; the busiest two hours in a row stand out.
+    function hourPoints(r, peak) {
+        return ((r && r.hours) || []).map((entry, i) => {
+            const hour = entry.hour === undefined ? i : Number(entry.hour)
+            return { label: I18n.pad(hour) + "h", value: Number(entry.orders) || 0,
+                     hl: peak !== -1 && (hour === peak || hour === (peak + 1) % 24),
+                     tip: I18n.pad(hour) + ":00 · " + root.ordersText(entry.orders) + " · " + I18n.money(entry.revenue) }
+        })
+    }
+
+    // The average revenue of each weekday; the best one stands out when it is above 0.
+    function weekdayPoints(r) {
+        const rows = ((r && r.weekdays) || []).map(entry => {
+            const days = Number(entry.days) || 0
+            return { weekday: entry.weekday, avg: days > 0 ? Math.round((Number(entry.revenue) || 0) / days) : 0 }
+        })
+        let topAvg = 0
+        for (const row of rows)
+            topAvg = Math.max(topAvg, row.avg)
+        return rows.map(row => ({ label: I18n.weekday(row.weekday, true), value: row.avg,
+                                  hl: topAvg > 0 && row.avg === topAvg,
+                                  tip: I18n.weekday(row.weekday) + " · " + I18n.fill("rep.avgDay", { v: I18n.money(row.avg) }) }))
+    }
+
     // ---- Daily closing -----------------------------------------------------------------------
 
     // The closing ticket of summary `r`, dated by the clock `nowMs`.
@@ -332,6 +453,112 @@ Rectangle {
     }
 
     // ---- Page --------------------------------------------------------------------------------
+
+    // The width of one cell of a grid of `columns` across the page column, 14 px apart.
+    function cellWidth(columns) { return (root.pageW - 14 * (columns - 1)) / columns }
+
+    // A line of text from the catalogue or the server, never read as markup; lighter than the
+    // control label for the many rows a long period brings. Start-aligned, so it mirrors.
+    component PlainText: Text {
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignLeft
+        font.family: Theme.fontFamily
+    }
+
+    // A titled card; its rows go into a plain column (not a layout), each taking its width from it.
+    component Panel: Card {
+        id: panel
+
+        property string title: ""
+        default property alias content: inner.data
+
+        implicitHeight: inner.implicitHeight + 40
+
+        Column {
+            id: inner
+
+            x: 20
+            y: 20
+            width: panel.width - 40
+            spacing: 12
+
+            SectionTitle {
+                width: inner.width
+                text: panel.title
+            }
+        }
+    }
+
+    // A labelled figure with its share and a bar that fills its track from the left in every direction.
+    component ShareRow: ColumnLayout {
+        id: shareRow
+
+        property string label: ""
+        property string value: ""
+        property real pct: 0
+        property string sub: ""
+
+        width: parent ? parent.width : 0
+        spacing: 5
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            PlainText {
+                Layout.fillWidth: true
+                text: shareRow.label
+                color: Theme.text
+                font.pixelSize: Theme.fontBase
+                font.weight: Font.Medium
+                elide: Text.ElideRight
+            }
+
+            PlainText {
+                text: shareRow.value
+                color: Theme.text
+                font.pixelSize: Theme.fontSm
+                font.bold: true
+            }
+
+            PlainText {
+                objectName: "sharePercent"
+                Layout.minimumWidth: 34
+                horizontalAlignment: Text.AlignRight
+                text: I18n.percent(shareRow.pct)
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontXs
+            }
+        }
+
+        Rectangle {
+            id: track
+
+            objectName: "shareTrack"
+            Layout.fillWidth: true
+            implicitHeight: 8
+            radius: 4
+            color: Theme.subtleBg
+
+            Rectangle {
+                objectName: "shareBar"
+                width: track.width * Math.max(0, Math.min(100, shareRow.pct)) / 100
+                height: track.height
+                radius: 4
+                color: Theme.accent
+            }
+        }
+
+        PlainText {
+            Layout.fillWidth: true
+            visible: shareRow.sub !== ""
+            text: shareRow.sub
+            color: Theme.mutedText
+            font.pixelSize: Theme.fontXs
+            elide: Text.ElideRight
+        }
+    }
+
 
     Basic.ScrollView {
         id: scroll
@@ -479,7 +706,381 @@ Rectangle {
                     }
                 }
 
-                // The findings, the charts and the breakdowns follow here.
+                Rectangle {
+                    objectName: "findingsCard"
+                    width: root.pageW
+                    height: findings.implicitHeight + 40
+                    radius: Theme.radiusCard
+                    color: Theme.accentSoft
+                    border.width: 1
+                    border.color: Theme.border
+
+                    Column {
+                        id: findings
+
+                        x: 20
+                        y: 20
+                        width: root.pageW - 40
+                        spacing: 8
+
+                        Row {
+                            spacing: 8
+
+                            Icon {
+                                name: "sparkles"
+                                size: 18
+                                color: Theme.accentText
+                            }
+
+                            Label {
+                                text: I18n.t("rep.analysis")
+                                color: Theme.text
+                                font.pixelSize: Theme.fontLg
+                                font.bold: true
+                            }
+                        }
+
+                        Item { width: 1; height: 4 }
+
+                        Repeater {
+                            model: root.report ? (root.report.insights || []) : []
+
+                            Rectangle {
+                                id: finding
+
+                                required property var modelData
+                                readonly property var look: root.findingLook(finding.modelData.tone)
+
+                                objectName: "finding"
+                                width: findings.width
+                                height: sentence.implicitHeight + 20
+                                radius: 10
+                                color: Theme.cardBg
+                                border.width: finding.look.width
+                                border.color: finding.look.border
+
+                                Icon {
+                                    id: findingIcon
+
+                                    objectName: "findingIcon"
+                                    anchors.left: parent.left
+                                    anchors.leftMargin: 12
+                                    y: 11
+                                    name: finding.look.icon
+                                    size: 17
+                                    color: finding.look.color
+                                }
+
+                                PlainText {
+                                    id: sentence
+
+                                    objectName: "findingText"
+                                    anchors.left: findingIcon.right
+                                    anchors.leftMargin: 10
+                                    y: 10
+                                    width: root.pageW - 91
+                                    // A right-to-left mark: a sentence that opens with a Latin dish or
+                                    // staff name still reads as an Arabic sentence.
+                                    text: (I18n.rtl ? "\u200F" : "") + root.insightText(finding.modelData)
+                                    wrapMode: Text.Wrap
+                                    color: Theme.text
+                                    font.pixelSize: Theme.fontBase
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Panel {
+                    objectName: "revenuePanel"
+                    width: root.pageW
+                    visible: root.hasSales && (root.report.series || []).length > 1
+                    title: root.hasSales ? root.revenueTitle(root.report) : ""
+
+                    BarChart {
+                        objectName: "revenueChart"
+                        width: parent.width
+                        height: 230
+                        formatValue: v => I18n.money(v)
+                        points: root.hasSales ? root.revenuePoints(root.report) : []
+                    }
+                }
+
+                Grid {
+                    objectName: "timesGrid"
+                    width: root.pageW
+                    visible: root.hasSales
+                    columns: root.wide && root.weekly ? 2 : 1
+                    spacing: 14
+
+                    Panel {
+                        objectName: "hoursPanel"
+                        width: root.cellWidth(parent.columns)
+                        title: I18n.t("rep.byHour")
+
+                        BarChart {
+                            objectName: "hoursChart"
+                            width: parent.width
+                            height: 210
+                            points: root.hasSales ? root.hourPoints(root.report, root.peakHour) : []
+                        }
+                    }
+
+                    Panel {
+                        objectName: "weekdaysPanel"
+                        width: root.cellWidth(parent.columns)
+                        visible: root.weekly
+                        title: I18n.t("rep.weekdaysTitle")
+
+                        BarChart {
+                            objectName: "weekdaysChart"
+                            width: parent.width
+                            height: 210
+                            formatValue: v => I18n.money(v)
+                            points: root.weekly ? root.weekdayPoints(root.report) : []
+                        }
+                    }
+                }
+
+                Grid {
+                    objectName: "salesGrid"
+                    width: root.pageW
+                    visible: root.hasSales
+                    columns: root.wide ? 2 : 1
+                    spacing: 14
+
+                    Panel {
+                        objectName: "bestSellersPanel"
+                        width: root.cellWidth(parent.columns)
+                        title: I18n.t("rep.bestSellers")
+
+                        Repeater {
+                            model: root.hasSales ? root.bestSellers(root.report) : []
+
+                            RowLayout {
+                                id: seller
+
+                                required property var modelData
+
+                                objectName: "sellerRow"
+                                width: parent ? parent.width : 0
+                                spacing: 10
+
+                                Rectangle {
+                                    objectName: "rankBadge"
+                                    implicitWidth: 24
+                                    implicitHeight: 24
+                                    radius: 12
+                                    color: seller.modelData.rank <= 3 ? Theme.accent : Theme.subtleBg
+
+                                    Text {
+                                        anchors.centerIn: parent
+                                        text: seller.modelData.rank
+                                        color: seller.modelData.rank <= 3 ? "white" : Theme.mutedText
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: Theme.fontXs
+                                        font.bold: true
+                                    }
+                                }
+
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 4
+
+                                    RowLayout {
+                                        Layout.fillWidth: true
+
+                                        PlainText {
+                                            objectName: "sellerName"
+                                            Layout.fillWidth: true
+                                            text: seller.modelData.name
+                                            color: Theme.text
+                                            font.pixelSize: Theme.fontBase
+                                            font.weight: Font.Medium
+                                            elide: Text.ElideRight
+                                        }
+
+                                        PlainText {
+                                            text: seller.modelData.money
+                                            color: Theme.text
+                                            font.pixelSize: Theme.fontSm
+                                            font.bold: true
+                                        }
+                                    }
+
+                                    RowLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 8
+
+                                        Rectangle {
+                                            id: sellerTrack
+
+                                            objectName: "sellerTrack"
+                                            Layout.fillWidth: true
+                                            implicitHeight: 6
+                                            radius: 3
+                                            color: Theme.subtleBg
+
+                                            Rectangle {
+                                                objectName: "sellerBar"
+                                                width: sellerTrack.width * Math.max(0, Math.min(100, seller.modelData.bar)) / 100
+                                                height: sellerTrack.height
+                                                radius: 3
+                                                color: Theme.accent
+                                            }
+                                        }
+
+                                        PlainText {
+                                            objectName: "sellerDetail"
+                                            text: seller.modelData.detail
+                                            color: Theme.mutedText
+                                            font.pixelSize: Theme.fontXs
+                                        }
+
+                                        PlainText {
+                                            objectName: "sellerTrend"
+                                            Layout.minimumWidth: 48
+                                            horizontalAlignment: Text.AlignRight
+                                            text: seller.modelData.trend.text
+                                            color: root.trendColor(seller.modelData.trend.tone)
+                                            font.pixelSize: Theme.fontXs
+                                            font.bold: true
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    Panel {
+                        objectName: "categoriesPanel"
+                        width: root.cellWidth(parent.columns)
+                        title: I18n.t("rep.categoriesTitle")
+
+                        Repeater {
+                            model: root.hasSales ? (root.report.categories || []).slice(0, 8) : []
+
+                            ShareRow {
+                                required property var modelData
+
+                                objectName: "categoryRow"
+                                label: root.categoryName(modelData.name)
+                                value: I18n.money(modelData.revenue)
+                                pct: root.share(Number(modelData.revenue) || 0, root.itemRevenue)
+                                sub: I18n.fill("rep.sold", { n: I18n.number(modelData.quantity) })
+                            }
+                        }
+                    }
+                }
+
+                Grid {
+                    objectName: "channelsGrid"
+                    width: root.pageW
+                    visible: root.hasSales
+                    columns: root.pageW >= 1000 ? 3 : root.pageW >= 640 ? 2 : 1
+                    spacing: 14
+
+                    Panel {
+                        objectName: "sourcesPanel"
+                        width: root.cellWidth(parent.columns)
+                        title: I18n.t("rep.sourcesTitle")
+
+                        Repeater {
+                            model: root.hasSales ? root.sources : []
+
+                            ShareRow {
+                                required property string modelData
+                                readonly property var figures: root.sourceRow(root.report, modelData)
+
+                                objectName: "sourceRow"
+                                label: I18n.source(modelData)
+                                value: I18n.money(figures.revenue)
+                                pct: root.share(Number(figures.revenue) || 0, Number(root.report.totals.revenue) || 0)
+                                sub: root.ordersText(figures.orders)
+                            }
+                        }
+                    }
+
+                    Panel {
+                        objectName: "typesPanel"
+                        width: root.cellWidth(parent.columns)
+                        title: I18n.t("rep.typesTitle")
+
+                        Repeater {
+                            model: root.hasSales ? (root.report.byType || []) : []
+
+                            ShareRow {
+                                required property var modelData
+
+                                objectName: "typeRow"
+                                label: I18n.t("rep.type." + modelData.type)
+                                value: I18n.number(modelData.orders)
+                                pct: root.share(Number(modelData.orders) || 0, Number(root.report.totals.orders) || 0)
+                                sub: I18n.money(modelData.revenue)
+                            }
+                        }
+
+                        Label {
+                            objectName: "feesLine"
+                            width: parent.width
+                            visible: root.hasSales && root.deliveryFees(root.report) > 0
+                            text: I18n.fill("rep.fees", { v: I18n.money(root.deliveryFees(root.report)) })
+                            color: Theme.mutedText
+                            font.pixelSize: Theme.fontXs
+                            elide: Text.ElideRight
+                        }
+
+                        Row {
+                            objectName: "prepLine"
+                            visible: root.hasSales && Number((root.report.prep || {}).orders) > 0
+                            spacing: 8
+
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "clock"
+                                size: 15
+                                color: Theme.textSecondary
+                            }
+
+                            Label {
+                                objectName: "prepText"
+                                text: root.hasSales ? I18n.fill("rep.prepLine", { n: (root.report.prep || {}).minutes }) : ""
+                                color: Theme.text
+                                font.pixelSize: Theme.fontSm
+                            }
+                        }
+                    }
+
+                    Panel {
+                        objectName: "staffPanel"
+                        width: root.cellWidth(parent.columns)
+                        title: I18n.t("rep.staffTitle")
+
+                        Label {
+                            objectName: "staffNone"
+                            width: parent.width
+                            visible: root.hasSales && (root.report.byStaff || []).length === 0
+                            text: I18n.t("rep.staffNone")
+                            color: Theme.mutedText
+                            font.pixelSize: Theme.fontSm
+                            wrapMode: Text.Wrap
+                        }
+
+                        Repeater {
+                            model: root.hasSales ? (root.report.byStaff || []) : []
+
+                            ShareRow {
+                                required property var modelData
+
+                                objectName: "staffRow"
+                                label: String(modelData.name === undefined || modelData.name === null ? "" : modelData.name)
+                                value: I18n.money(modelData.revenue)
+                                pct: root.share(Number(modelData.revenue) || 0, root.staffRevenue)
+                                sub: root.ordersText(modelData.orders)
+                            }
+                        }
+                    }
+                }
             }
 
             Item { width: 1; height: Theme.pagePadding - 18 }
