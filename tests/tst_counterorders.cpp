@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTcpSocket>
@@ -108,9 +110,72 @@ class CounterOrdersTest : public QObject
         return orders.isEmpty() ? QJsonObject() : orders.last().toObject();
     }
 
-    QString displayNo(const QString &serverId) const
+    QString displayNo(const QString &serverId, int dailyNo = 99) const
     {
-        return eval(QStringLiteral("Orders.displayNo({ _id: '%1', dailyNo: 99 })").arg(serverId)).toString();
+        return eval(QStringLiteral("Orders.displayNo({ _id: '%1', dailyNo: %2 })").arg(serverId).arg(dailyNo)).toString();
+    }
+
+    // The counter page of the window, opened through the shell, once its menu is in.
+    QQuickItem *openCounterPage()
+    {
+        QQuickItem *shell = nullptr;
+        if (!QTest::qWaitFor([&] { return (shell = m_program.item(QStringLiteral("appShell"))) != nullptr; }, 10000))
+            return nullptr;
+        QMetaObject::invokeMethod(shell, "go", Q_ARG(QVariant, QStringLiteral("pos")));
+        QQuickItem *page = nullptr;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                page = m_program.item(QStringLiteral("posScreen"));
+                return page && page->property("visibleNow").toBool() && !page->property("loading").toBool()
+                       && onPage(page, QStringLiteral("menu.length")).toInt() > 0;
+            },
+            10000);
+        return ready ? page : nullptr;
+    }
+
+    // Evaluates `expression` with the page's members in scope.
+    static QVariant onPage(QQuickItem *page, const QString &expression)
+    {
+        QQmlExpression run(qmlContext(page), page, expression);
+        const QVariant value = run.evaluate();
+        if (run.hasError())
+            qWarning() << run.error();
+        return value.canConvert<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+    }
+
+    // Adds `quantity` of the dish named `name` with the given options.
+    static void addDish(QQuickItem *page, const QString &name, int quantity, const QString &rest = QStringLiteral("'', [], [], ''"))
+    {
+        onPage(page, QStringLiteral("addLine(menu.find(d => d.name === '%1'), %2, %3)").arg(name).arg(quantity).arg(rest));
+    }
+
+    // The window out of its maximised state, at `width` x `height`.
+    void sizeWindow(int width, int height)
+    {
+        QQuickWindow *window = m_program.window();
+        window->setVisibility(QWindow::Windowed);
+        window->resize(width, height);
+        QTRY_COMPARE(window->size(), QSize(width, height));
+    }
+
+    void setField(const QString &objectName, const QString &text)
+    {
+        QQuickItem *field = m_program.item(objectName);
+        QVERIFY2(field, qPrintable(objectName));
+        field->setProperty("text", text);
+    }
+
+    // The toast shows `key` filled with `args` in the window's language.
+    bool toastShows(const QString &key, const QStringList &args)
+    {
+        QString expression = QStringLiteral("I18n.t('%1')").arg(key);
+        for (const QString &arg : args)
+            expression += QStringLiteral(".arg(%1)").arg(arg);
+        const QString text = eval(expression).toString();
+        const bool shown = QTest::qWaitFor([&] { return m_program.itemWithText(text) != nullptr; }, 10000);
+        if (!shown)
+            qWarning() << "no toast" << text;
+        return shown;
     }
 
 private slots:
@@ -267,6 +332,115 @@ private slots:
         QVERIFY(sendAll());
         QCOMPARE(outbox()->failedCount(), 0);
         QCOMPARE(serverOrder(serverId).value(QStringLiteral("status")).toString(), QStringLiteral("Ready"));
+    }
+
+    // Orders made on the counter page of the window: the server's total with the change, an order
+    // taken offline under its "L-" number (the orders model has recorded it when the page hears
+    // of the order), a phone delivery in the smallest window. With ZANVO_SHOT_DIR each step is
+    // saved, in both languages and both themes.
+    void counterPage_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("en-light") << "en" << "light";
+        if (qEnvironmentVariableIsEmpty("ZANVO_SHOT_DIR"))
+            return;
+        QTest::newRow("en-dark") << "en" << "dark";
+        QTest::newRow("ar-light") << "ar" << "light";
+        QTest::newRow("ar-dark") << "ar" << "dark";
+    }
+
+    void counterPage()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, theme);
+        const QString suffix = lang + QLatin1Char('-') + theme;
+        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(lang)}}));
+        QVERIFY(Program::saveOwnerSession(m_server));
+        QSettings().setValue("prefs/mode", theme);
+        QSettings().setValue("prefs/autoPrint", false);
+        QSettings().setValue("ui/lang", lang);
+        QVERIFY(m_program.start(m_server.baseUrl()));
+        QVERIFY(QTest::qWaitFor([this] { return m_program.session()->state() == Session::LoggedIn; }, 10000));
+        sizeWindow(900, 596);
+        QQuickItem *page = openCounterPage();
+        QVERIFY(page);
+
+        // Online, the soup dearer on the server than on the screen: 1000 given for 900, 950 charged.
+        addDish(page, QStringLiteral("Chorba frik"), 2);
+        addDish(page, QStringLiteral("Limonade 33cl"), 2);
+        setField(QStringLiteral("posCashField"), QStringLiteral("1000"));
+        QTest::qWait(200);
+        m_program.shot(QStringLiteral("counter-walkin-small-") + suffix);
+        QVERIFY(m_server.command(QStringLiteral("price?name=Chorba%20frik&price=375")));
+        onPage(page, QStringLiteral("create()"));
+        QVERIFY(sendAll());
+        QJsonObject order = newestServerOrder();
+        QCOMPARE(order.value(QStringLiteral("totalPrice")).toInt(), 950);
+        QVERIFY(toastShows(QStringLiteral("pos.changeServer"),
+                           {QStringLiteral("'%1'").arg(displayNo(order.value("_id").toString(), order.value("dailyNo").toInt())),
+                            QStringLiteral("I18n.money(950)"), QStringLiteral("I18n.money(50)")}));
+        m_program.shot(QStringLiteral("counter-change-small-") + suffix);
+
+        // A phone delivery in the smallest window: the panel scrolls to its create button.
+        onPage(page, QStringLiteral("source = 'phone'; orderType = 'delivery'"));
+        addDish(page, QStringLiteral("Pizza Margherita"), 1, QStringLiteral("'L', ['Harissa'], ['Fromage'], 'Bien cuite'"));
+        addDish(page, QStringLiteral("Chawarma viande"), 2, QStringLiteral("'', ['Mayonnaise'], [], ''"));
+        QTest::qWait(200);
+        m_program.shot(QStringLiteral("counter-delivery-small-") + suffix);
+        setField(QStringLiteral("posAddressField"), QStringLiteral("3 Rue Khemisti, Oran"));
+        setField(QStringLiteral("posPhoneField"), QStringLiteral("0661 22 33 44"));
+        QQuickItem *scroll = m_program.item(QStringLiteral("posTicketScroll"));
+        QVERIFY(scroll);
+        QVERIFY2(scroll->property("contentHeight").toReal() > scroll->height(),
+                 qPrintable(QStringLiteral("%1 in %2, window %3").arg(scroll->property("contentHeight").toReal())
+                                .arg(scroll->height()).arg(m_program.window()->height())));
+        scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+        QTest::qWait(200);
+        m_program.shot(QStringLiteral("counter-delivery-small-end-") + suffix);
+        QQuickItem *create = m_program.item(QStringLiteral("posCreateButton"));
+        QVERIFY(create && create->isEnabled());
+        QVERIFY(m_program.click(create));
+        QVERIFY(sendAll());
+        order = newestServerOrder();
+        QCOMPARE(order.value(QStringLiteral("type")).toString(), QStringLiteral("delivery"));
+        QVERIFY(toastShows(QStringLiteral("pos.created"),
+                           {QStringLiteral("'%1'").arg(displayNo(order.value("_id").toString(), order.value("dailyNo").toInt()))}));
+
+        // Offline: saved under its "L-" number, on the board at once, created under that number.
+        QVERIFY(goOffline());
+        onPage(page, QStringLiteral("source = 'counter'"));
+        addDish(page, QStringLiteral("Chorba frik"), 1, QStringLiteral("'', [], [], 'Sans sel'"));
+        addDish(page, QStringLiteral("Menu chorba et limonade"), 1);
+        setField(QStringLiteral("posCashField"), QStringLiteral("1000"));
+        const int before = m_server.state().value(QStringLiteral("orders")).toArray().size();
+        onPage(page, QStringLiteral("create()"));
+        const QString tempId = outbox()->pending().value(0).toMap().value(QStringLiteral("id")).toString();
+        QVERIFY(tempId.startsWith(QStringLiteral("local-")));
+        const QString number = QStringLiteral("L-") + tempId.right(4).toUpper();
+        QVERIFY(toastShows(QStringLiteral("sync.savedOffline"), {QStringLiteral("'%1'").arg(number)}));
+        m_program.shot(QStringLiteral("counter-offline-") + suffix);
+        QMetaObject::invokeMethod(m_program.item(QStringLiteral("appShell")), "go", Q_ARG(QVariant, QStringLiteral("orders")));
+        QVERIFY(eval(QStringLiteral("Orders.active.some(o => o._id === '%1')").arg(tempId)).toBool());
+        QTest::qWait(300);
+        m_program.shot(QStringLiteral("counter-board-local-") + suffix);
+        QVERIFY(m_server.command(QStringLiteral("online")));
+        QVERIFY(sendAll());
+        QVERIFY(toastShows(QStringLiteral("pos.created"), {QStringLiteral("'%1'").arg(number)}));
+        QCOMPARE(m_server.state().value(QStringLiteral("orders")).toArray().size(), before + 1);
+        QTest::qWait(300);
+        m_program.shot(QStringLiteral("counter-board-created-") + suffix);
+
+        // The page in a large window.
+        sizeWindow(1360, 860);
+        page = openCounterPage();
+        QVERIFY(page);
+        onPage(page, QStringLiteral("source = 'phone'; orderType = 'delivery'"));
+        addDish(page, QStringLiteral("Pizza Margherita"), 1, QStringLiteral("'L', ['Harissa'], ['Fromage'], 'Bien cuite'"));
+        addDish(page, QStringLiteral("Chorba frik"), 2);
+        QTest::qWait(300);
+        m_program.shot(QStringLiteral("counter-delivery-large-") + suffix);
+        QCOMPARE(scroll->property("contentHeight").toReal(), scroll->height());
     }
 };
 

@@ -23,12 +23,13 @@ const QString kStore = QStringLiteral("st-crash");
 
 // Kills and time budget: CI runs at least this many kills; ZANVO_CRASH_KILLS asks for more by hand.
 constexpr int kDefaultKills = 220;
-constexpr qint64 kBudgetMs = 150000;
+// The two budgets together stay under Qt Test's five-minute limit for the whole run.
+constexpr qint64 kBudgetMs = 120000;
 // The probe's queue is emptied past this size so every add stays quick.
 constexpr int kQueueLimit = 300;
 // Fresh homes, each killed twice: around its first change, then while queueing.
 constexpr int kDefaultHomes = 100;
-constexpr qint64 kHomesBudgetMs = 150000;
+constexpr qint64 kHomesBudgetMs = 120000;
 // On a machine loaded by other tests the budget may end first; below these floors the run proves too little.
 constexpr int kFloorKills = 60;
 constexpr int kFloorHomes = 25;

@@ -456,11 +456,17 @@ private slots:
                            {"orderType", "delivery"},    {"address", "3 Rue Khemisti, Oran"},
                            {"customerPhone", "0661223344"}, {"items", QJsonArray{counterItem("m-04", 1, {}, {"Mayonnaise"})}}}
             << 201 << "" << 700 << QJsonArray{line("Chawarma viande", 550, 1, "Sauces: Mayonnaise")};
+        QTest::newRow("a pack names its contents")
+            << QJsonObject{{"source", "counter"}, {"lang", "en"}, {"items", QJsonArray{counterItem("m-10", 2, {}, {}, {}, "vite")}}}
+            << 201 << "" << 840
+            << QJsonArray{line("Menu chorba et limonade", 420, 2, "1× Chorba frik + 1× Limonade 33cl | Note: vite")};
 
         const QString gone = QStringLiteral("An item in your cart is no longer available");
         const auto one = [](const QJsonObject &item) { return QJsonObject{{"items", QJsonArray{item}}}; };
         QTest::newRow("sold out") << one(counterItem("m-06", 1)) << 400 << gone << 0 << QJsonArray();
         QTest::newRow("no such dish") << one(counterItem("m-99", 1)) << 400 << gone << 0 << QJsonArray();
+        QTest::newRow("a pack holding a sold-out dish") << one(counterItem("m-11", 1)) << 400 << gone << 0
+                                                        << QJsonArray();
         QTest::newRow("no items") << QJsonObject{{"items", QJsonArray()}} << 400 << "Cart is empty" << 0 << QJsonArray();
         QTest::newRow("quantity 0") << one(counterItem("m-05", 0)) << 400 << "Invalid data" << 0 << QJsonArray();
         QTest::newRow("quantity 51") << one(counterItem("m-05", 51)) << 400 << "Invalid data" << 0 << QJsonArray();
@@ -508,6 +514,42 @@ private slots:
         // The next order of the day takes the next number.
         const Answer next = call("POST", QStringLiteral("/api/orders/counter"), body, token);
         QCOMPARE(next.json["dailyNo"].toInt(), order["dailyNo"].toInt() + 1);
+    }
+
+    // "/_mock/price" changes what the server charges from then on, as the menu page of another PC would.
+    void priceCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QJsonObject>("item");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("shownPrice"); // the dish's own price afterwards
+
+        QTest::newRow("a one-size dish with an extra")
+            << QStringLiteral("price?name=Burger%20classique&price=450")
+            << counterItem("m-09", 1, "Normal", {}, {"Cheddar"}) << 550 << 450;
+        QTest::newRow("a dish without sizes") << QStringLiteral("price?name=Chorba%20frik&price=400")
+                                              << counterItem("m-05", 2) << 800 << 400;
+        QTest::newRow("one size of several") << QStringLiteral("price?name=Pizza%20Margherita&price=1000&size=L")
+                                             << counterItem("m-01", 1, "L") << 1000 << 700;
+    }
+
+    void priceCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(QJsonObject, item);
+        QFETCH(int, total);
+        QFETCH(int, shownPrice);
+        QVERIFY(m_server.command(command));
+        const Answer answer = call("POST", QStringLiteral("/api/orders/counter"),
+                                   QJsonObject{{"source", "counter"}, {"items", QJsonArray{item}}}, ownerToken());
+        QCOMPARE(answer.status, 201);
+        QCOMPARE(answer.json["totalPrice"].toInt(), total);
+        for (const QJsonValue &dish : m_server.state()["menu"].toArray()) {
+            if (dish["_id"] == item["menuItemId"])
+                QCOMPARE(dish["price"].toInt(), shownPrice);
+        }
+        QVERIFY(!m_server.command(QStringLiteral("price?name=Nothing&price=1")));
+        QVERIFY(!m_server.command(QStringLiteral("price?name=Chorba%20frik&price=abc")));
     }
 
     // Every step the client may send, and the store's refusals.

@@ -75,9 +75,28 @@ Item {
                 tryCompare(Session, "state", Session.LoggedIn, 10000)
             }
             I18n.setLang("en")
+            // As in the window, the orders model listens to the queue before any page does.
+            verify(Orders.running)
+            Prefs.autoPrint = false // no printer here: its toast would mix with the page's
         }
 
         function cleanup() {
+            // Back online with an empty queue, whatever a test left.
+            verify(TestSystem.mock("online"))
+            if (Session.state !== Session.LoggedIn) {
+                Session.loginOwner("0550123456", "demo1234")
+                tryCompare(Session, "state", Session.LoggedIn, 10000)
+            }
+            if (Session.offline) {
+                Session.refreshStore()
+                tryCompare(Session, "offline", false, 5000)
+            }
+            if (Session.outbox.pendingCount > 0) {
+                Session.outbox.syncNow()
+                tryCompare(Session.outbox, "pendingCount", 0, 15000)
+            }
+            for (const id of Session.outbox.failed.map(op => op.id))
+                Session.outbox.discard(id)
             I18n.setLang("en")
             Theme.mode = "light"
             host.width = 1200
@@ -683,6 +702,347 @@ Item {
             tryCompare(d, "visible", false)
         }
     
+        // Order creation, against the local store
+
+        function goOffline() {
+            verify(TestSystem.mock("offline"))
+            Session.refreshStore()
+            tryCompare(Session, "offline", true, 5000)
+        }
+
+        function goOnline() {
+            verify(TestSystem.mock("online"))
+            Session.refreshStore()
+            tryCompare(Session, "offline", false, 5000)
+            Session.outbox.syncNow()
+            tryCompare(Session.outbox, "pendingCount", 0, 15000)
+        }
+
+        // A page on the server's menu; `dish(id)` reads a dish of it.
+        function serverPage() {
+            const page = test.makePage()
+            tryVerify(() => page.menu.length > 0, 10000)
+            return page
+        }
+
+        function dish(page, id) {
+            return page.menu.find(d => d._id === id)
+        }
+
+        function sentOrders() {
+            return TestSystem.requestLog().filter(e => e.method === "POST" && e.path === "/api/orders/counter")
+        }
+
+        function menuReads() {
+            return TestSystem.requestLog().filter(e => e.method === "GET" && e.path === "/api/store/menu").length
+        }
+
+        function serverOrders() {
+            return TestSystem.serverState().orders || []
+        }
+
+        // Keys of `value` at any depth.
+        function keysOf(value, into) {
+            const list = into || []
+            if (value && typeof value === "object") {
+                for (const key of Object.keys(value)) {
+                    list.push(key)
+                    test.keysOf(value[key], list)
+                }
+            }
+            return list
+        }
+
+        // The arguments of the toast `i` (text, isError, duration).
+        function toast(i) {
+            return Array.prototype.slice.call(toasts.signalArguments[i])
+        }
+
+        function fill(page, fields) {
+            test.field(page, "posPhoneField").text = fields.phone || ""
+            test.field(page, "posAddressField").text = fields.address || ""
+            test.field(page, "posCashField").text = fields.cash || ""
+            test.find(page, "posNameField").text = fields.name || ""
+            test.find(page, "posTimeField").text = fields.time || ""
+        }
+
+        function test_body_data() {
+            const plain = { menuItemId: "m-05", quantity: 1, sauces: [], extras: [], notes: "" }
+            return [
+                { tag: "walk-in with a phone", source: "counter", type: "pickup", lang: "en",
+                  fields: { phone: " 0550 12 34 ", address: "ignored address" },
+                  body: { source: "counter", lang: "en", items: [plain], customerPhone: "0550 12 34" } },
+                { tag: "phone pickup, name and time typed", source: "phone", type: "pickup", lang: "en",
+                  fields: { name: "  Amina ", time: " 13:30 ", phone: "0661", address: "3 Rue Khemisti" },
+                  body: { source: "phone", lang: "en", items: [plain], customerName: "Amina", pickupTime: "13:30",
+                          customerPhone: "0661" } },
+                { tag: "phone delivery", source: "phone", type: "delivery", lang: "en",
+                  fields: { phone: "0661", address: "  3 Rue Khemisti, Oran  ", name: "   " },
+                  body: { source: "phone", lang: "en", items: [plain], customerPhone: "0661",
+                          orderType: "delivery", address: "3 Rue Khemisti, Oran" } },
+                { tag: "a sized line and a line of options", source: "counter", type: "pickup", lang: "fr",
+                  fields: {}, sized: true,
+                  body: { source: "counter", lang: "fr",
+                          items: [{ menuItemId: "m-02", quantity: 2, size: "L", sauces: [], extras: [], notes: "" },
+                                  { menuItemId: "m-01", quantity: 1, size: "M", sauces: ["Harissa", "Algérienne"],
+                                    extras: ["Olives"], notes: "bien cuite" }] } }
+            ]
+        }
+
+        function test_body(data) {
+            const page = test.serverPage()
+            I18n.setLang(data.lang)
+            if (data.sized) {
+                page.addLine(test.dish(page, "m-02"), 2, "L", [], [], "")
+                page.addLine(test.dish(page, "m-01"), 1, "M", ["Harissa", "Algérienne"], ["Olives"], "bien cuite")
+            } else {
+                page.addLine(test.dish(page, "m-05"), 1, "", [], [], "")
+            }
+            page.source = data.source
+            page.orderType = data.type
+            test.fill(page, data.fields)
+            verify(TestSystem.mock("log/clear"))
+            page.create()
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            const sent = test.sentOrders()
+            compare(sent.length, 1)
+            compare(sent[0].json, data.body)
+            const keys = test.keysOf(sent[0].json)
+            for (const word of ["price", "total", "fee", "subtotal", "unit"])
+                verify(!keys.some(key => key.toLowerCase().indexOf(word) >= 0), word)
+            // The ticket starts again, the source stays, the search takes the keys.
+            compare(page.lines.length, 0)
+            compare(page.source, data.source)
+            compare(page.orderType, "pickup")
+            compare(test.field(page, "posPhoneField").text, "")
+            verify(test.field(page, "posSearchField").input.activeFocus)
+        }
+
+        function test_previewNotes_data() {
+            return [
+                { tag: "a pack with an extra and a note, English", lang: "en", line: "pack",
+                  notes: "2\u00d7 Wrap + 1\u00d7 Juice | Extras: Cheddar | Note: sans oignons" },
+                { tag: "a pack with an extra and a note, French", lang: "fr", line: "pack",
+                  notes: "2\u00d7 Wrap + 1\u00d7 Juice | Suppléments: Cheddar | Note: sans oignons" },
+                { tag: "size, sauces and extras", lang: "en", line: "options",
+                  notes: "Size: L | Sauces: Ketchup, Harissa | Extras: Olives, Fromage" },
+                { tag: "a member the menu no longer holds is left out", lang: "en", line: "pack", drop: "j",
+                  notes: "2\u00d7 Wrap | Extras: Cheddar | Note: sans oignons" },
+                { tag: "no options", lang: "en", line: "plain", notes: "" }
+            ]
+        }
+
+        function test_previewNotes(data) {
+            const wrap = { _id: "w", name: "Wrap", price: 300, available: true }
+            const juice = { _id: "j", name: "Juice", price: 100, available: true }
+            const pack = { _id: "k", name: "Menu wrap", price: 650, available: true,
+                           packItems: [{ menuItemId: "w", quantity: 2 }, { menuItemId: "j", quantity: 1 }],
+                           extras: [{ name: "Cheddar", price: 50 }] }
+            const page = test.makePage([wrap, juice, pack, test.plain, test.pizza])
+            I18n.setLang(data.lang)
+            if (data.line === "pack")
+                page.addLine(pack, 1, "", [], ["Cheddar"], "sans oignons")
+            else if (data.line === "options")
+                page.addLine(test.pizza, 1, "L", ["Ketchup", "Harissa"], ["Olives", "Fromage"], "")
+            else
+                page.addLine(test.plain, 1, "", [], [], "")
+            if (data.drop)
+                page.menu = page.menu.filter(d => d._id !== data.drop)
+            compare(page.previewNotes(page.lines[0]), data.notes)
+        }
+
+        // Preview 2 x 350 + 2 x 100 = 900; the server may charge the soup 375 (950).
+        function test_toasts_data() {
+            return [
+                { tag: "change on the server's total", cash: "1000", soup: 375, isError: false, duration: 8000,
+                  text: "Order No. %1: total 950 DA, change 50 DA" },
+                { tag: "missing on the server's total", cash: "900", soup: 375, isError: true, duration: 8000,
+                  text: "Order No. %1: total 950 DA, 50 DA missing" },
+                { tag: "cash 0 counts as given", cash: "0", soup: 375, isError: true, duration: 8000,
+                  text: "Order No. %1: total 950 DA, 950 DA missing" },
+                { tag: "no cash", cash: "", soup: 375, isError: false, duration: 0, text: "Order No. %1 created" },
+                { tag: "the same total", cash: "1000", soup: 350, isError: false, duration: 0,
+                  text: "Order No. %1 created" },
+                { tag: "a phone order", cash: "1000", soup: 375, source: "phone", isError: false, duration: 0,
+                  text: "Order No. %1 created" }
+            ]
+        }
+
+        function test_toasts(data) {
+            const page = test.serverPage()
+            page.addLine(test.dish(page, "m-05"), 2, "", [], [], "")
+            page.addLine(test.dish(page, "m-07"), 2, "", [], [], "")
+            compare(page.total, 900)
+            page.source = data.source || "counter"
+            test.field(page, "posCashField").text = data.cash
+            verify(TestSystem.mock("price?name=Chorba%20frik&price=" + data.soup))
+            toasts.clear()
+            page.create()
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            tryCompare(toasts, "count", 1, 5000)
+            const orders = test.serverOrders()
+            const order = orders[orders.length - 1]
+            compare(order.totalPrice, data.soup === 350 ? 900 : 950)
+            compare(test.toast(0), [data.text.replace("%1", order.dailyNo), data.isError, data.duration])
+            compare(Object.keys(page.myOrders).length, 0)
+            verify(TestSystem.mock("price?name=Chorba%20frik&price=350"))
+        }
+
+        function test_offlineOrder() {
+            const page = test.serverPage()
+            page.addLine(test.dish(page, "m-05"), 1, "", [], [], "sans sel")
+            test.field(page, "posCashField").text = "500"
+            const before = test.serverOrders().length
+            test.goOffline()
+            toasts.clear()
+            page.create()
+            const tempId = Object.keys(page.myOrders)[0]
+            verify(/^local-[0-9a-f]{16}$/.test(tempId), tempId)
+            const number = "L-" + tempId.slice(-4).toUpperCase()
+            compare(page.myOrders[tempId].received, -1)
+            compare(toasts.count, 1, JSON.stringify(toasts.signalArguments.map(a => a[0])))
+            compare(test.toast(0),
+                    ["Order " + number + " saved; it will be sent when the connection returns", false, 0])
+            // The board shows the preview meanwhile.
+            const local = Orders.active.find(o => o._id === tempId)
+            verify(local && local.local)
+            compare(local.createdBy, Session.name)
+            compare(local.totalPrice, 350)
+            compare(local.items, [{ itemName: "Chorba frik", price: 350, quantity: 1, customNotes: "Note: sans sel" }])
+            // The server charges another price; the order made offline says created all the same.
+            verify(TestSystem.mock("price?name=Chorba%20frik&price=375"))
+            test.goOnline()
+            tryCompare(toasts, "count", 2, 5000)
+            compare(test.toast(1), ["Order " + number + " created", false, 0])
+            compare(test.serverOrders().length, before + 1)
+            verify(TestSystem.mock("price?name=Chorba%20frik&price=350"))
+        }
+
+        function test_queueClosed() {
+            const page = test.serverPage()
+            page.addLine(test.dish(page, "m-05"), 1, "", [], [], "")
+            test.field(page, "posCashField").text = "500"
+            toasts.clear()
+            Session.logout()
+            tryCompare(Session, "state", Session.LoggedOut, 5000)
+            page.create()
+            compare(page.lines.length, 1)
+            compare(test.field(page, "posCashField").text, "500")
+            compare(Object.keys(page.myOrders).length, 0)
+            compare(toasts.count, 0)
+            Session.loginOwner("0550123456", "demo1234")
+            tryCompare(Session, "state", Session.LoggedIn, 10000)
+        }
+
+        // A dish switched off on the server while the page still offers it.
+        function setAvailable(id, available) {
+            let answered = false
+            Session.request("PATCH", "/api/store/menu/" + id + "/toggle", { available: available },
+                            () => answered = true)
+            tryVerify(() => answered, 5000)
+        }
+
+        function test_refusals() {
+            const page = test.serverPage()
+            verify(page.sellable(test.dish(page, "m-08")))
+            test.setAvailable("m-08", false)
+            page.addLine(test.dish(page, "m-08"), 2, "", [], [], "")
+            test.field(page, "posCashField").text = "1000"
+            verify(TestSystem.mock("log/clear"))
+            toasts.clear()
+            page.create()
+            tryCompare(Session.outbox, "failedCount", 1, 10000)
+            const refused = Session.outbox.failed[0]
+            compare(refused.error, "An item in your cart is no longer available")
+            tryVerify(() => test.menuReads() === 1, 5000)
+            tryVerify(() => !page.sellable(test.dish(page, "m-08")), 5000)
+            compare(toasts.count, 0)
+
+            // Any other refusal leaves the menu alone.
+            page.addLine(test.dish(page, "m-05"), 1, "", [], [], "")
+            verify(TestSystem.mock("fail", { path: "/api/orders/counter", status: 400, message: "Invalid data" }))
+            page.create()
+            tryCompare(Session.outbox, "failedCount", 2, 10000)
+            wait(300)
+            compare(test.menuReads(), 1)
+            Session.outbox.discard(Session.outbox.failed.find(op => op.error === "Invalid data").id)
+
+            // Sent again once the dish is back, at another price: announced with the cash kept.
+            test.setAvailable("m-08", true)
+            verify(TestSystem.mock("price?name=Th%C3%A9%20%C3%A0%20la%20menthe&price=150"))
+            Session.outbox.retry(refused.id)
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            tryCompare(toasts, "count", 1, 5000)
+            const orders = test.serverOrders()
+            compare(test.toast(0),
+                    ["Order No. " + orders[orders.length - 1].dailyNo + ": total 300 DA, change 700 DA", false, 8000])
+            verify(TestSystem.mock("price?name=Th%C3%A9%20%C3%A0%20la%20menthe&price=120"))
+        }
+
+        function test_toggleAnswers() {
+            const page = test.serverPage()
+            const ids = page.menu.map(d => d._id)
+            const tea = test.dish(page, "m-08")
+            verify(TestSystem.mock("log/clear"))
+            // An answer without the dish changes nothing.
+            verify(TestSystem.mock("fail", { path: "/api/store/menu/m-08/toggle", status: 200, body: { ok: true } }))
+            const before = JSON.stringify(page.menu)
+            Orders.toggleDish(tea)
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            compare(JSON.stringify(page.menu), before)
+            // The dish as the server answers it replaces the page's copy in place.
+            Orders.toggleDish(tea)
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            tryVerify(() => test.dish(page, "m-08").available === false, 5000)
+            compare(page.menu.map(d => d._id), ids)
+            compare(test.menuReads(), 0)
+            test.setAvailable("m-08", true)
+        }
+
+        // The smallest window leaves the page 660 x 556: a delivery ticket scrolls, and a field that
+        // takes the focus comes into view.
+        function test_ticketFits_data() {
+            return [
+                { tag: "small", width: 660, height: 556, scrolls: true },
+                { tag: "large", width: 1360, height: 860, scrolls: false }
+            ]
+        }
+
+        function test_ticketFits(data) {
+            host.width = data.width
+            host.height = data.height
+            const page = test.serverPage()
+            page.addLine(test.dish(page, "m-05"), 1, "", [], [], "")
+            page.addLine(test.dish(page, "m-07"), 1, "", [], [], "")
+            page.source = "phone"
+            page.orderType = "delivery"
+            waitForRendering(page)
+            const scroll = test.find(page, "posTicketScroll")
+            const button = test.find(page, "posCreateButton")
+            const inView = item => {
+                const y = item.mapToItem(scroll, 0, 0).y
+                return y >= 0 && y + item.height <= scroll.height
+            }
+            compare(scroll.contentHeight > scroll.height, data.scrolls)
+            verify(test.find(page, "posLines").height >= 140)
+            if (data.scrolls) {
+                verify(!inView(button))
+                test.field(page, "posPhoneField").input.forceActiveFocus()
+                tryVerify(() => inView(test.field(page, "posPhoneField")), 2000)
+                scroll.contentY = scroll.contentHeight - scroll.height
+            }
+            verify(inView(button))
+            test.field(page, "posAddressField").text = "3 Rue Khemisti"
+            test.field(page, "posPhoneField").text = "0661"
+            verify(button.enabled)
+            mouseClick(button)
+            tryCompare(page, "lines", [], 5000)
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            // The shorter ticket shows from its top again.
+            verify(scroll.contentY <= Math.max(0, scroll.contentHeight - scroll.height))
+            verify(inView(test.find(page, "posSource")))
+        }
+
         // Screens for a look (ZANVO_SHOT_DIR): the grid narrow and wide with sold-out dishes, the
         // options dialog at its sauce cap, a phone delivery with both warnings and a walk-in ticket
         // with change, in both languages and both themes.

@@ -26,6 +26,10 @@ POST /_mock/confirm  the newest website order waiting for its call, confirmed by
 POST /_mock/counter  a new Pending counter order (empty body)
 POST /_mock/order    {order}  adds the order, or replaces the one with its "_id"; times may be {"minutesAgo": n}
 POST /_mock/status   {"id", "status"}  sets an order's status as another PC would (no step rules)
+POST /_mock/price?name=Burger%20classique&price=450[&size=L]
+                     the dish of that name priced at `price` whole dinars from now on: its own price
+                     and that of its first size (the one its tile shows), or with `size` that size's;
+                     the query's fields may also come as a JSON body
 """
 import area_orders
 from core import Reply, error
@@ -148,6 +152,31 @@ def register(router, server):
                        {"itemName": "Thé à la menthe", "price": 120, "quantity": 1, "customNotes": ""}])
         return Reply(200, order)
 
+    def set_price(req, _):
+        body = req.json if isinstance(req.json, dict) else {}
+        fields = dict(body, **req.query)
+        name, size = fields.get("name"), fields.get("size")
+        try:
+            price = int(fields.get("price"))
+        except (TypeError, ValueError):
+            return error(400, "price must be a whole number of dinars")
+        with state.lock:
+            for dish in state.data.get("menu", []):
+                if dish.get("name") != name:
+                    continue
+                sizes = dish.get("sizes") or []
+                if size is None:
+                    dish["price"] = price
+                    if sizes:
+                        sizes[0]["price"] = price
+                    return Reply(200, dict(dish))
+                for entry in sizes:
+                    if entry.get("name") == size:
+                        entry["price"] = price
+                        return Reply(200, dict(dish))
+                return error(404, "the dish has no such size")
+        return error(404, "no dish has that name")
+
     def put_order(req, _):
         body = req.json if isinstance(req.json, dict) else None
         if not body or not body.get("_id"):
@@ -176,6 +205,7 @@ def register(router, server):
     router.add("POST", "/_mock/confirm", confirm_order, auth=False)
     router.add("POST", "/_mock/counter", counter_order, auth=False)
     router.add("POST", "/_mock/order", put_order, auth=False)
+    router.add("POST", "/_mock/price", set_price, auth=False)
     router.add("POST", "/_mock/status", set_status, auth=False)
     router.add("POST", "/_mock/fail", fail, auth=False)
     router.add("POST", "/_mock/delay", delay, auth=False)

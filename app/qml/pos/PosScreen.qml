@@ -177,8 +177,121 @@ Rectangle {
         root.orderType = "pickup"
     }
 
-    // Creating the order comes with the queueing of counter orders.
+    // Order creation. The order goes through the offline queue: the server prices it and numbers
+    // it, the board shows the preview until then.
+
+    // The notes of a line as the server will write them: pack contents, size, sauces, extras, note.
+    // A pack member the menu no longer holds is left out (the server refuses such an order anyway).
+    function previewNotes(line) {
+        const parts = []
+        const pack = line.item && line.item.packItems ? line.item.packItems : []
+        const members = []
+        for (let i = 0; i < pack.length; ++i) {
+            const dish = root.byId[pack[i].menuItemId]
+            if (!dish)
+                continue
+            const quantity = pack[i].quantity === undefined || pack[i].quantity === null ? 1 : pack[i].quantity
+            members.push(quantity + "\u00d7 " + String(dish.name || ""))
+        }
+        if (members.length > 0)
+            parts.push(members.join(" + "))
+        if (line.size)
+            parts.push(I18n.t("pos.size") + ": " + line.size)
+        if (line.sauces.length > 0)
+            parts.push(I18n.t("pos.sauces") + ": " + line.sauces.join(", "))
+        if (line.extras.length > 0)
+            parts.push(I18n.t("pos.extras") + ": " + line.extras.join(", "))
+        if (line.notes !== "")
+            parts.push(I18n.t("pos.notes") + ": " + line.notes)
+        return parts.join(" | ")
+    }
+
+    // The request the queue sends: no price anywhere, the server prices the order.
+    function requestBody() {
+        const body = {
+            source: root.source,
+            lang: I18n.lang,
+            items: root.lines.map(line => {
+                const item = { menuItemId: String(line.item._id), quantity: line.quantity,
+                               sauces: line.sauces.slice(), extras: line.extras.slice(), notes: line.notes }
+                if (line.size !== "")
+                    item.size = line.size
+                return item
+            })
+        }
+        const name = nameField.text.trim()
+        const phone = phoneField.text.trim()
+        const time = timeField.text.trim()
+        if (name !== "")
+            body.customerName = name
+        if (phone !== "")
+            body.customerPhone = phone
+        if (time !== "")
+            body.pickupTime = time
+        if (root.delivery) {
+            body.orderType = "delivery"
+            body.address = addressField.text.trim()
+        }
+        return body
+    }
+
+    // What the order screens show until the server has the order.
+    function preview(body) {
+        return {
+            source: body.source,
+            type: root.delivery ? "delivery" : "pickup",
+            address: body.address || "",
+            deliveryFee: root.deliveryFee,
+            createdBy: Session.name || "",
+            customerName: body.customerName || "",
+            customerPhone: body.customerPhone || "",
+            pickupTime: body.pickupTime || "",
+            totalPrice: Math.round(root.total),
+            items: root.lines.map(line => ({ itemName: String(line.item.name || ""), price: line.unit,
+                                             quantity: line.quantity, customNotes: root.previewNotes(line) }))
+        }
+    }
+
     function create() {
+        if (!root.canCreate)
+            return
+        const body = root.requestBody()
+        const tempId = Orders.createCounterOrder(body, root.preview(body))
+        if (tempId === "")
+            return // the queue is closed: keep the ticket as it is
+        const offline = Session.offline
+        const remembered = Object.assign({}, root.myOrders)
+        remembered[tempId] = { received: root.source === "counter" && !offline ? root.received : -1,
+                               preview: Math.round(root.total) }
+        root.myOrders = remembered
+        if (offline)
+            Notify.info(I18n.t("sync.savedOffline").arg(I18n.orderNo(tempId)))
+        root.clear()
+        root.focusSearch()
+    }
+
+    // The server took an order: announce it under its number, with the change the cashier owes
+    // when the server's total is not the one shown at the counter.
+    function announce(tempId, order) {
+        if (!root.myOrders.hasOwnProperty(tempId))
+            return
+        const mine = root.myOrders[tempId]
+        const remembered = Object.assign({}, root.myOrders)
+        delete remembered[tempId]
+        root.myOrders = remembered
+        const total = Number(order ? order.totalPrice : 0) || 0
+        const number = Orders.displayNo(order || {})
+        if (mine.received >= 0 && total !== mine.preview) {
+            const change = mine.received - total
+            if (change >= 0)
+                Notify.info(I18n.t("pos.changeServer").arg(number).arg(I18n.money(total)).arg(I18n.money(change)),
+                            8000)
+            else
+                Notify.error(I18n.t("pos.missingServer").arg(number).arg(I18n.money(total)).arg(I18n.money(-change)),
+                             8000)
+            return
+        }
+        Notify.info(I18n.t("pos.created").arg(number))
     }
 
     // Menu
@@ -241,6 +354,27 @@ Rectangle {
             root.orderType = "pickup"
     }
     Component.onCompleted: root.load()
+
+    // Orders listens to the queue from before this page exists, so its handlers (the "L-" number
+    // of an order taken offline) have run when these do.
+    Connections {
+        target: Session.outbox
+
+        function onOrderCreated(tempId, order) {
+            root.announce(tempId, order)
+        }
+
+        function onDone(id, kind, data) {
+            if (kind !== "menuToggle" || !data || data._id === undefined || data._id === null)
+                return
+            root.menu = root.menu.map(dish => dish && dish._id === data._id ? data : dish)
+        }
+
+        function onOpFailed(id, kind, error) {
+            if (kind === "counterOrder" && error === "An item in your cart is no longer available")
+                root.load()
+        }
+    }
 
     ItemOptionsDialog {
         id: options
@@ -360,126 +494,14 @@ Rectangle {
                     model: root.visibleItems
                     ScrollBar.vertical: ScrollBar {}
 
-                    delegate: Item {
+                    delegate: DishTile {
                         id: cell
-
-                        required property var modelData
-                        readonly property bool ok: root.sellable(cell.modelData)
-                        readonly property bool hasImage: typeof cell.modelData.imageUrl === "string"
-                                                         && cell.modelData.imageUrl !== ""
 
                         width: grid.cellWidth
                         height: grid.cellHeight
-
-                        AbstractButton {
-                            id: tile
-
-                            objectName: "dishTile"
-                            anchors.fill: parent
-                            anchors.margins: 6
-                            hoverEnabled: true
-                            enabled: cell.ok
-                            focusPolicy: Qt.NoFocus
-                            onClicked: root.pick(cell.modelData)
-
-                            background: Rectangle {
-                                radius: Theme.radiusCard
-                                color: Theme.cardBg
-                                border.width: 1
-                                border.color: tile.hovered ? Theme.accent : Theme.border
-                                opacity: cell.ok ? 1 : 0.55
-                            }
-
-                            contentItem: Column {
-                                topPadding: 6
-                                spacing: 2
-
-                                Rectangle {
-                                    id: photoArea
-
-                                    x: 6
-                                    width: tile.width - 12
-                                    height: 84
-                                    radius: Theme.radiusButton
-                                    color: Theme.subtleBg
-                                    clip: true
-
-                                    Image {
-                                        id: photo
-
-                                        objectName: "dishPhoto"
-                                        anchors.fill: parent
-                                        visible: cell.hasImage && photo.status === Image.Ready
-                                        source: cell.hasImage ? Session.absoluteUrl(cell.modelData.imageUrl) : ""
-                                        asynchronous: true
-                                        fillMode: Image.PreserveAspectCrop
-                                        sourceSize.width: 320
-                                    }
-
-                                    Icon {
-                                        objectName: "dishPlaceholder"
-                                        anchors.centerIn: parent
-                                        visible: !cell.hasImage
-                                        name: root.isPack(cell.modelData) ? "package" : "utensils"
-                                        size: 26
-                                        color: Theme.mutedText
-                                    }
-
-                                    Rectangle {
-                                        objectName: "soldOutBadge"
-                                        anchors.top: parent.top
-                                        anchors.right: parent.right
-                                        anchors.margins: 6
-                                        visible: !cell.ok
-                                        height: 20
-                                        width: soldOut.implicitWidth + 12
-                                        radius: 10
-                                        color: Theme.dangerBg
-
-                                        Text {
-                                            id: soldOut
-
-                                            anchors.centerIn: parent
-                                            text: I18n.t("pos.soldOut")
-                                            textFormat: Text.PlainText
-                                            color: Theme.dangerText
-                                            font.family: Theme.fontFamily
-                                            font.pixelSize: 11
-                                            font.weight: Font.DemiBold
-                                        }
-                                    }
-                                }
-
-                                Item {
-                                    width: 1
-                                    height: 6
-                                }
-
-                                Label {
-                                    x: 12
-                                    width: tile.width - 24
-                                    text: String(cell.modelData.name || "")
-                                    color: Theme.text
-                                    font.pixelSize: Theme.fontSm + 1
-                                    font.weight: Font.DemiBold
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                }
-
-                                Label {
-                                    x: 12
-                                    width: tile.width - 24
-                                    text: {
-                                        const price = I18n.money(Number(cell.modelData.price) || 0)
-                                        const sizes = cell.modelData.sizes || []
-                                        return sizes.length > 1 ? I18n.t("pos.from").replace("%1", price) : price
-                                    }
-                                    color: Theme.textSecondary
-                                    font.pixelSize: Theme.fontSm
-                                    elide: Text.ElideRight
-                                }
-                            }
-                        }
+                        ok: root.sellable(cell.modelData)
+                        pack: root.isPack(cell.modelData)
+                        onPicked: root.pick(cell.modelData)
                     }
                 }
 
@@ -528,447 +550,396 @@ Rectangle {
                 color: Theme.border
             }
 
-            ColumnLayout {
+            // Where the page is too short for every row (a delivery in a small window), the
+            // panel scrolls instead of cutting its last rows off; otherwise the lines list takes
+            // the height left.
+            Flickable {
+                id: ticketScroll
+
+                objectName: "posTicketScroll"
                 anchors.fill: parent
-                anchors.margins: 20
-                spacing: 14
+                anchors.leftMargin: 1
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                contentWidth: ticketScroll.width
+                contentHeight: Math.max(ticketScroll.height, ticketColumn.implicitHeight + 40)
+                ScrollBar.vertical: ScrollBar {}
+                // A shorter ticket (cleared, back to pickup) keeps no scroll past its end.
+                onContentHeightChanged: {
+                    const end = Math.max(0, ticketScroll.contentHeight - ticketScroll.height)
+                    if (ticketScroll.contentY > end)
+                        ticketScroll.contentY = end
+                }
 
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 8
+                // Brings a field that takes the keyboard focus (Tab) into view.
+                function reveal(item) {
+                    let inside = item
+                    while (inside && inside !== ticketColumn)
+                        inside = inside.parent
+                    if (!inside || ticketScroll.contentHeight <= ticketScroll.height)
+                        return
+                    const top = item.mapToItem(ticketScroll.contentItem, 0, 0).y - 8
+                    const bottom = top + item.height + 16
+                    let y = ticketScroll.contentY
+                    if (bottom > y + ticketScroll.height)
+                        y = bottom - ticketScroll.height
+                    if (top < y)
+                        y = top
+                    ticketScroll.contentY = Math.max(0, Math.min(y, ticketScroll.contentHeight - ticketScroll.height))
+                }
 
-                    Label {
-                        text: I18n.t("pos.ticket")
-                        color: Theme.text
-                        font.pixelSize: Theme.fontLg
-                        font.weight: Font.DemiBold
+                Connections {
+                    target: root.Window.window
+
+                    function onActiveFocusItemChanged() {
+                        ticketScroll.reveal(root.Window.activeFocusItem)
+                    }
+                }
+
+                ColumnLayout {
+                    id: ticketColumn
+
+                    x: 20
+                    y: 20
+                    width: ticketScroll.width - 40
+                    height: ticketScroll.contentHeight - 40
+                    spacing: 14
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        Label {
+                            text: I18n.t("pos.ticket")
+                            color: Theme.text
+                            font.pixelSize: Theme.fontLg
+                            font.weight: Font.DemiBold
+                        }
+
+                        Rectangle {
+                            objectName: "posCountPill"
+                            visible: root.itemCount > 0
+                            implicitHeight: 22
+                            implicitWidth: Math.max(22, countText.implicitWidth + 12)
+                            radius: 11
+                            color: Theme.accentSoft
+
+                            Text {
+                                id: countText
+
+                                anchors.centerIn: parent
+                                text: root.itemCount
+                                color: Theme.accentText
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.fontXs
+                                font.weight: Font.Bold
+                            }
+                        }
+
+                        Item {
+                            Layout.fillWidth: true
+                        }
+
+                        IconButton {
+                            objectName: "posClearButton"
+                            visible: root.lines.length > 0
+                            size: "sm"
+                            iconName: "trash-2"
+                            tip: I18n.t("pos.clear")
+                            onClicked: root.clear()
+                        }
                     }
 
-                    Rectangle {
-                        objectName: "posCountPill"
-                        visible: root.itemCount > 0
-                        implicitHeight: 22
-                        implicitWidth: Math.max(22, countText.implicitWidth + 12)
-                        radius: 11
-                        color: Theme.accentSoft
+                    Segmented {
+                        objectName: "posSource"
+                        Layout.fillWidth: true
+                        stretch: true
+                        value: root.source
+                        options: [{ value: "counter", text: I18n.t("pos.walkIn"), icon: "store" },
+                                  { value: "phone", text: I18n.t("pos.phone"), icon: "phone" }]
+                        onPicked: value => root.source = value
+                    }
 
-                        Text {
-                            id: countText
-
-                            anchors.centerIn: parent
-                            text: root.itemCount
-                            color: Theme.accentText
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.fontXs
-                            font.weight: Font.Bold
-                        }
+                    Segmented {
+                        objectName: "posOrderType"
+                        Layout.fillWidth: true
+                        visible: root.source === "phone"
+                        stretch: true
+                        value: root.orderType
+                        options: [{ value: "pickup", text: I18n.t("type.pickup"), icon: "shopping-bag" },
+                                  { value: "delivery", text: I18n.t("type.delivery"), icon: "bike" }]
+                        onPicked: value => root.orderType = value
                     }
 
                     Item {
                         Layout.fillWidth: true
-                    }
+                        Layout.fillHeight: true
+                        Layout.minimumHeight: 140
+                        Layout.preferredHeight: 140
 
-                    IconButton {
-                        objectName: "posClearButton"
-                        visible: root.lines.length > 0
-                        size: "sm"
-                        iconName: "trash-2"
-                        tip: I18n.t("pos.clear")
-                        onClicked: root.clear()
-                    }
-                }
+                        ListView {
+                            id: lineList
 
-                Segmented {
-                    objectName: "posSource"
-                    Layout.fillWidth: true
-                    stretch: true
-                    value: root.source
-                    options: [{ value: "counter", text: I18n.t("pos.walkIn"), icon: "store" },
-                              { value: "phone", text: I18n.t("pos.phone"), icon: "phone" }]
-                    onPicked: value => root.source = value
-                }
+                            objectName: "posLines"
+                            anchors.fill: parent
+                            clip: true
+                            boundsBehavior: Flickable.StopAtBounds
+                            // The count alone is the model: a merge or a new quantity changes no count,
+                            // so the rows update in place and the list keeps its position.
+                            model: root.lines.length
+                            // At most 50 lines: keep them all made, so that the content height is
+                            // exact and the end is really the end.
+                            cacheBuffer: 10000
+                            ScrollBar.vertical: ScrollBar {}
+                            onCountChanged: Qt.callLater(lineList.showEnd)
 
-                Segmented {
-                    objectName: "posOrderType"
-                    Layout.fillWidth: true
-                    visible: root.source === "phone"
-                    stretch: true
-                    value: root.orderType
-                    options: [{ value: "pickup", text: I18n.t("type.pickup"), icon: "shopping-bag" },
-                              { value: "delivery", text: I18n.t("type.delivery"), icon: "bike" }]
-                    onPicked: value => root.orderType = value
-                }
+                            function showEnd() {
+                                lineList.forceLayout()
+                                lineList.positionViewAtEnd()
+                                if (lineList.contentHeight > lineList.height)
+                                    lineList.contentY = lineList.originY + lineList.contentHeight - lineList.height
+                            }
 
-                Item {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
+                            delegate: TicketLine {
+                                id: entry
 
-                    ListView {
-                        id: lineList
+                                required property int index
 
-                        objectName: "posLines"
-                        anchors.fill: parent
-                        clip: true
-                        boundsBehavior: Flickable.StopAtBounds
-                        // The count alone is the model: a merge or a new quantity changes no count,
-                        // so the rows update in place and the list keeps its position.
-                        model: root.lines.length
-                        // At most 50 lines: keep them all made, so that the content height is
-                        // exact and the end is really the end.
-                        cacheBuffer: 10000
-                        ScrollBar.vertical: ScrollBar {}
-                        onCountChanged: Qt.callLater(lineList.showEnd)
-
-                        function showEnd() {
-                            lineList.forceLayout()
-                            lineList.positionViewAtEnd()
-                            if (lineList.contentHeight > lineList.height)
-                                lineList.contentY = lineList.originY + lineList.contentHeight - lineList.height
+                                width: lineList.width
+                                line: root.lines[entry.index] || root.emptyLine
+                                onQuantityPicked: quantity => root.setQuantity(entry.index, quantity)
+                            }
                         }
 
-                        delegate: Column {
-                            id: entry
-
-                            required property int index
-                            readonly property var modelData: root.lines[entry.index] || root.emptyLine
-                            readonly property string details: {
-                                const line = entry.modelData
-                                const parts = [line.size, line.sauces.join(", "),
-                                               line.extras.map(name => "+" + name).join(", "), line.notes]
-                                return parts.filter(part => part !== "").join(" · ")
-                            }
-
-                            width: lineList.width
-
-                            Item {
-                                width: 1
-                                height: 6
-                            }
-
-                            // Plain rows with explicit widths: the height of a line is known as
-                            // soon as it is made, so the list's end is exact.
-                            Item {
-                                width: parent.width
-                                height: Math.max(texts.height, stepBox.height)
-
-                                Column {
-                                    id: texts
-
-                                    anchors.left: parent.left
-                                    anchors.right: stepBox.left
-                                    anchors.rightMargin: 8
-                                    spacing: 2
-
-                                    Label {
-                                        width: parent.width
-                                        text: String(entry.modelData.item.name || "")
-                                        color: Theme.text
-                                        font.pixelSize: Theme.fontBase
-                                        font.weight: Font.DemiBold
-                                        wrapMode: Text.Wrap
-                                    }
-
-                                    Label {
-                                        width: parent.width
-                                        visible: entry.details !== ""
-                                        text: entry.details
-                                        color: Theme.mutedText
-                                        font.pixelSize: Theme.fontXs
-                                        wrapMode: Text.Wrap
-                                    }
-
-                                    Label {
-                                        width: parent.width
-                                        text: I18n.money(entry.modelData.unit * entry.modelData.quantity)
-                                        color: Theme.textSecondary
-                                        font.pixelSize: Theme.fontSm
-                                    }
-                                }
-
-                                Rectangle {
-                                    id: stepBox
-
-                                    anchors.right: parent.right
-                                    anchors.top: parent.top
-                                    height: 30
-                                    width: stepper.implicitWidth + 4
-                                    radius: Theme.radiusButton
-                                    color: Theme.subtleBg
-
-                                    RowLayout {
-                                        id: stepper
-
-                                        anchors.centerIn: parent
-                                        spacing: 0
-
-                                        IconButton {
-                                            objectName: "lineMinus"
-                                            size: "sm"
-                                            variant: "ghost"
-                                            iconName: entry.modelData.quantity === 1 ? "trash-2" : "minus"
-                                            onClicked: root.setQuantity(entry.index, entry.modelData.quantity - 1)
-                                        }
-
-                                        Text {
-                                            Layout.minimumWidth: 20
-                                            horizontalAlignment: Text.AlignHCenter
-                                            text: entry.modelData.quantity
-                                            color: Theme.text
-                                            font.family: Theme.fontFamily
-                                            font.pixelSize: Theme.fontBase
-                                            font.weight: Font.Bold
-                                        }
-
-                                        IconButton {
-                                            objectName: "linePlus"
-                                            size: "sm"
-                                            variant: "ghost"
-                                            iconName: "plus"
-                                            onClicked: root.setQuantity(entry.index, entry.modelData.quantity + 1)
-                                        }
-                                    }
-                                }
-                            }
-
-                            Item {
-                                width: 1
-                                height: 6
-                            }
-
-                            Rectangle {
-                                width: parent.width
-                                height: 1
-                                color: Theme.border
-                            }
+                        EmptyState {
+                            objectName: "posLinesEmpty"
+                            anchors.centerIn: parent
+                            width: parent.width - 20
+                            visible: root.lines.length === 0
+                            iconName: "shopping-cart"
+                            title: I18n.t("pos.empty")
                         }
                     }
 
-                    EmptyState {
-                        objectName: "posLinesEmpty"
-                        anchors.centerIn: parent
-                        width: parent.width - 20
-                        visible: root.lines.length === 0
-                        iconName: "shopping-cart"
-                        title: I18n.t("pos.empty")
-                    }
-                }
-
-                Field {
-                    id: nameField
-
-                    Layout.fillWidth: true
-                    placeholder: I18n.t("pos.customerName") + " (" + I18n.t("common.optional") + ")"
-                    iconName: "user"
-                }
-
-                Field {
-                    id: addressField
-
-                    objectName: "posAddressField"
-                    Layout.fillWidth: true
-                    visible: root.delivery
-                    placeholder: I18n.t("pos.address")
-                    iconName: "map-pin"
-                    input.maximumLength: 200
-                }
-
-                Label {
-                    objectName: "posAddressWarning"
-                    Layout.fillWidth: true
-                    visible: root.delivery && !root.addressOk
-                    text: I18n.error("Please enter your delivery address")
-                    color: Theme.dangerText
-                    font.pixelSize: Theme.fontXs
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 8
-
                     Field {
-                        id: phoneField
+                        id: nameField
 
-                        objectName: "posPhoneField"
+                        objectName: "posNameField"
                         Layout.fillWidth: true
-                        placeholder: I18n.t("pos.customerPhone")
-                        iconName: "phone"
-                        input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                        placeholder: I18n.t("pos.customerName") + " (" + I18n.t("common.optional") + ")"
+                        iconName: "user"
                     }
 
                     Field {
-                        id: timeField
+                        id: addressField
 
-                        Layout.preferredWidth: 150
-                        Layout.maximumWidth: 150
-                        placeholder: root.delivery ? I18n.t("pos.deliveryTime") : I18n.t("pos.pickupTime")
-                        iconName: "clock"
-                    }
-                }
-
-                Label {
-                    objectName: "posPhoneWarning"
-                    Layout.fillWidth: true
-                    visible: root.delivery && !root.phoneOk
-                    text: I18n.t("pos.phoneNeeded")
-                    color: Theme.dangerText
-                    font.pixelSize: Theme.fontXs
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
-
-                Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: 1
-                    color: Theme.border
-                }
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    visible: root.delivery
-
-                    Label {
+                        objectName: "posAddressField"
                         Layout.fillWidth: true
-                        text: I18n.t("pos.subtotal")
-                        color: Theme.textSecondary
-                        font.pixelSize: Theme.fontSm
+                        visible: root.delivery
+                        placeholder: I18n.t("pos.address")
+                        iconName: "map-pin"
+                        input.maximumLength: 200
                     }
 
                     Label {
-                        text: I18n.money(root.subtotal)
-                        color: Theme.textSecondary
-                        font.pixelSize: Theme.fontSm
-                    }
-                }
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    visible: root.delivery
-
-                    Label {
+                        objectName: "posAddressWarning"
                         Layout.fillWidth: true
-                        text: I18n.t("orders.deliveryFee")
-                        color: Theme.textSecondary
-                        font.pixelSize: Theme.fontSm
+                        visible: root.delivery && !root.addressOk
+                        text: I18n.error("Please enter your delivery address")
+                        color: Theme.dangerText
+                        font.pixelSize: Theme.fontXs
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        Field {
+                            id: phoneField
+
+                            objectName: "posPhoneField"
+                            Layout.fillWidth: true
+                            placeholder: I18n.t("pos.customerPhone")
+                            iconName: "phone"
+                            input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                        }
+
+                        Field {
+                            id: timeField
+
+                            objectName: "posTimeField"
+                            Layout.preferredWidth: 150
+                            Layout.maximumWidth: 150
+                            placeholder: root.delivery ? I18n.t("pos.deliveryTime") : I18n.t("pos.pickupTime")
+                            iconName: "clock"
+                        }
                     }
 
                     Label {
-                        objectName: "posFee"
-                        text: I18n.money(root.deliveryFee)
-                        color: Theme.textSecondary
-                        font.pixelSize: Theme.fontSm
-                    }
-                }
-
-                RowLayout {
-                    Layout.fillWidth: true
-
-                    ColumnLayout {
+                        objectName: "posPhoneWarning"
                         Layout.fillWidth: true
-                        spacing: 2
+                        visible: root.delivery && !root.phoneOk
+                        text: I18n.t("pos.phoneNeeded")
+                        color: Theme.dangerText
+                        font.pixelSize: Theme.fontXs
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        color: Theme.border
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        visible: root.delivery
 
                         Label {
                             Layout.fillWidth: true
-                            text: I18n.t("common.total")
+                            text: I18n.t("pos.subtotal")
                             color: Theme.textSecondary
                             font.pixelSize: Theme.fontSm
                         }
 
                         Label {
+                            text: I18n.money(root.subtotal)
+                            color: Theme.textSecondary
+                            font.pixelSize: Theme.fontSm
+                        }
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        visible: root.delivery
+
+                        Label {
                             Layout.fillWidth: true
-                            text: I18n.t("pos.preview")
-                            color: Theme.mutedText
-                            font.pixelSize: 11
-                            elide: Text.ElideRight
+                            text: I18n.t("orders.deliveryFee")
+                            color: Theme.textSecondary
+                            font.pixelSize: Theme.fontSm
+                        }
+
+                        Label {
+                            objectName: "posFee"
+                            text: I18n.money(root.deliveryFee)
+                            color: Theme.textSecondary
+                            font.pixelSize: Theme.fontSm
                         }
                     }
 
-                    Label {
-                        objectName: "posTotal"
-                        text: I18n.money(root.total)
-                        color: Theme.text
-                        font.pixelSize: Theme.fontXl
-                        font.weight: Font.Bold
-                    }
-                }
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    visible: root.cashShown
-                    spacing: 8
-
-                    Field {
-                        id: cashField
-
-                        objectName: "posCashField"
-                        Layout.preferredWidth: 120
-                        Layout.maximumWidth: 120
-                        placeholder: I18n.t("pos.received")
-                        iconName: "receipt-text"
-                        input.maximumLength: 7
-                        input.inputMethodHints: Qt.ImhDigitsOnly
-                        input.validator: RegularExpressionValidator {
-                            regularExpression: /[0-9٠-٩]{0,7}/ // ASCII and Arabic-Indic digits
-                        }
-                        onTextChanged: {
-                            // An Arabic keyboard types Arabic-Indic digits: keep their ASCII values.
-                            const ascii = cashField.text.replace(/[\u0660-\u0669]/g,
-                                                                 d => String(d.charCodeAt(0) - 0x0660))
-                            if (ascii !== cashField.text)
-                                cashField.text = ascii
-                        }
-                        onAccepted: root.create()
-                    }
-
-                    Repeater {
-                        model: root.notes
-
-                        AppButton {
-                            required property int modelData
-
-                            objectName: "quickCash"
-                            size: "sm"
-                            text: I18n.money(modelData)
-                            onClicked: cashField.text = String(modelData)
-                        }
-                    }
-
-                    Item {
+                    RowLayout {
                         Layout.fillWidth: true
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+
+                            Label {
+                                Layout.fillWidth: true
+                                text: I18n.t("common.total")
+                                color: Theme.textSecondary
+                                font.pixelSize: Theme.fontSm
+                            }
+
+                            Label {
+                                Layout.fillWidth: true
+                                text: I18n.t("pos.preview")
+                                color: Theme.mutedText
+                                font.pixelSize: 11
+                                elide: Text.ElideRight
+                            }
+                        }
+
+                        Label {
+                            objectName: "posTotal"
+                            text: I18n.money(root.total)
+                            color: Theme.text
+                            font.pixelSize: Theme.fontXl
+                            font.weight: Font.Bold
+                        }
                     }
-                }
 
-                RowLayout {
-                    Layout.fillWidth: true
-                    visible: root.cashShown && root.received >= 0 && root.total > 0
-
-                    Label {
-                        objectName: "posChangeLabel"
+                    RowLayout {
                         Layout.fillWidth: true
-                        text: root.received < root.total ? I18n.t("pos.missing") : I18n.t("pos.change")
-                        color: root.received < root.total ? Theme.dangerText : Theme.textSecondary
-                        font.pixelSize: Theme.fontSm
+                        visible: root.cashShown
+                        spacing: 8
+
+                        Field {
+                            id: cashField
+
+                            objectName: "posCashField"
+                            Layout.preferredWidth: 120
+                            Layout.maximumWidth: 120
+                            placeholder: I18n.t("pos.received")
+                            iconName: "receipt-text"
+                            input.maximumLength: 7
+                            input.inputMethodHints: Qt.ImhDigitsOnly
+                            input.validator: RegularExpressionValidator {
+                                regularExpression: /[0-9٠-٩]{0,7}/ // ASCII and Arabic-Indic digits
+                            }
+                            onTextChanged: {
+                                // An Arabic keyboard types Arabic-Indic digits: keep their ASCII values.
+                                const ascii = cashField.text.replace(/[\u0660-\u0669]/g,
+                                                                     d => String(d.charCodeAt(0) - 0x0660))
+                                if (ascii !== cashField.text)
+                                    cashField.text = ascii
+                            }
+                            onAccepted: root.create()
+                        }
+
+                        Repeater {
+                            model: root.notes
+
+                            AppButton {
+                                required property int modelData
+
+                                objectName: "quickCash"
+                                size: "sm"
+                                text: I18n.money(modelData)
+                                onClicked: cashField.text = String(modelData)
+                            }
+                        }
+
+                        Item {
+                            Layout.fillWidth: true
+                        }
                     }
 
-                    Label {
-                        objectName: "posChange"
-                        text: I18n.money(Math.abs(root.received - root.total))
-                        color: root.received < root.total ? Theme.dangerText : Theme.text
-                        font.pixelSize: Theme.fontLg
-                        font.weight: Font.Bold
-                    }
-                }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        visible: root.cashShown && root.received >= 0 && root.total > 0
 
-                AppButton {
-                    objectName: "posCreateButton"
-                    Layout.fillWidth: true
-                    size: "lg"
-                    variant: "primary"
-                    iconName: "check"
-                    text: I18n.t("pos.create")
-                    enabled: root.canCreate
-                    onClicked: root.create()
+                        Label {
+                            objectName: "posChangeLabel"
+                            Layout.fillWidth: true
+                            text: root.received < root.total ? I18n.t("pos.missing") : I18n.t("pos.change")
+                            color: root.received < root.total ? Theme.dangerText : Theme.textSecondary
+                            font.pixelSize: Theme.fontSm
+                        }
+
+                        Label {
+                            objectName: "posChange"
+                            text: I18n.money(Math.abs(root.received - root.total))
+                            color: root.received < root.total ? Theme.dangerText : Theme.text
+                            font.pixelSize: Theme.fontLg
+                            font.weight: Font.Bold
+                        }
+                    }
+
+                    AppButton {
+                        objectName: "posCreateButton"
+                        Layout.fillWidth: true
+                        size: "lg"
+                        variant: "primary"
+                        iconName: "check"
+                        text: I18n.t("pos.create")
+                        enabled: root.canCreate
+                        onClicked: root.create()
+                    }
                 }
             }
         }

@@ -1,0 +1,127 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Zanvo
+
+// One dish of the counter page's menu grid: photo or placeholder, sold-out badge, name and price.
+Item {
+    id: root
+
+    required property var modelData
+    // Sellable now (its pack members too), and a pack rather than a dish: the page decides both.
+    property bool ok: true
+    property bool pack: false
+    readonly property bool hasImage: typeof root.modelData.imageUrl === "string" && root.modelData.imageUrl !== ""
+
+    signal picked()
+
+    AbstractButton {
+        id: tile
+
+        objectName: "dishTile"
+        anchors.fill: parent
+        anchors.margins: 6
+        hoverEnabled: true
+        enabled: root.ok
+        focusPolicy: Qt.NoFocus
+        onClicked: root.picked()
+
+        background: Rectangle {
+            radius: Theme.radiusCard
+            color: Theme.cardBg
+            border.width: 1
+            border.color: tile.hovered ? Theme.accent : Theme.border
+            opacity: root.ok ? 1 : 0.55
+        }
+
+        contentItem: Column {
+            topPadding: 6
+            spacing: 2
+
+            Rectangle {
+                id: photoArea
+
+                x: 6
+                width: tile.width - 12
+                height: 84
+                radius: Theme.radiusButton
+                color: Theme.subtleBg
+                clip: true
+
+                Image {
+                    id: photo
+
+                    objectName: "dishPhoto"
+                    anchors.fill: parent
+                    visible: root.hasImage && photo.status === Image.Ready
+                    source: root.hasImage ? Session.absoluteUrl(root.modelData.imageUrl) : ""
+                    asynchronous: true
+                    fillMode: Image.PreserveAspectCrop
+                    sourceSize.width: 320
+                }
+
+                Icon {
+                    objectName: "dishPlaceholder"
+                    anchors.centerIn: parent
+                    visible: !root.hasImage
+                    name: root.pack ? "package" : "utensils"
+                    size: 26
+                    color: Theme.mutedText
+                }
+
+                Rectangle {
+                    objectName: "soldOutBadge"
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 6
+                    visible: !root.ok
+                    height: 20
+                    width: soldOut.implicitWidth + 12
+                    radius: 10
+                    color: Theme.dangerBg
+
+                    Text {
+                        id: soldOut
+
+                        anchors.centerIn: parent
+                        text: I18n.t("pos.soldOut")
+                        textFormat: Text.PlainText
+                        color: Theme.dangerText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+
+            Item {
+                width: 1
+                height: 6
+            }
+
+            Label {
+                x: 12
+                width: tile.width - 24
+                text: String(root.modelData.name || "")
+                color: Theme.text
+                font.pixelSize: Theme.fontSm + 1
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+
+            Label {
+                x: 12
+                width: tile.width - 24
+                text: {
+                    const price = I18n.money(Number(root.modelData.price) || 0)
+                    const sizes = root.modelData.sizes || []
+                    return sizes.length > 1 ? I18n.t("pos.from").replace("%1", price) : price
+                }
+                color: Theme.textSecondary
+                font.pixelSize: Theme.fontSm
+                elide: Text.ElideRight
+            }
+        }
+    }
+}
