@@ -3,6 +3,7 @@
 #include "steprunner.h"
 #include "tourconfig.h"
 #include "tourdriver.h"
+#include "tour/tourenv.h"
 #include "tourscripts.h"
 
 #include <QJSValue>
@@ -17,16 +18,6 @@
 #include <memory>
 
 namespace {
-
-QProcessEnvironment environment(const QStringList &entries)
-{
-    QProcessEnvironment env;
-    for (const QString &entry : entries) {
-        const qsizetype equals = entry.indexOf(QLatin1Char('='));
-        env.insert(entry.left(equals), equals < 0 ? QString() : entry.mid(equals + 1));
-    }
-    return env;
-}
 
 QJsonDocument json(const QByteArray &text)
 {

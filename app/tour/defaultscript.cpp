@@ -3,7 +3,6 @@
 #include "session.h"
 
 #include <QQuickItem>
-#include <QQuickWindow>
 
 namespace {
 
@@ -19,12 +18,6 @@ void callOn(const TourDriver &driver, const QString &objectName, const char *fun
 {
     if (QQuickItem *target = driver.item(objectName))
         driver.call(target, function, arguments);
-}
-
-void resizeMain(const TourDriver &driver, int width, int height)
-{
-    if (QQuickWindow *main = driver.window())
-        main->resize(width, height);
 }
 
 // A step that saves `name` first (when given), then does `then`.
@@ -48,25 +41,6 @@ void seedStock(const TourDriver &driver)
 {
     if (QObject *stock = driver.singleton("Stock"))
         driver.call(stock, "write", {QStringLiteral("POST"), QStringLiteral("/api/stock/import"), tourStockSeed(), QVariant()});
-}
-
-// The first pending counter order (still queued, or the server's) starts cooking.
-void startCounterOrder(const TourDriver &driver)
-{
-    QObject *orders = driver.singleton("Orders");
-    if (!orders)
-        return;
-    const QVariantList active = TourDriver::readList(orders, "active");
-    for (const QVariant &entry : active) {
-        const QVariantMap order = entry.toMap();
-        if (order.value(QStringLiteral("status")).toString() != QLatin1String("Pending"))
-            continue;
-        if (order.value(QStringLiteral("local")).toBool()
-            || order.value(QStringLiteral("source")).toString() == QLatin1String("counter")) {
-            driver.call(orders, "setStatus", {entry, QStringLiteral("Preparing"), QVariant()});
-            return;
-        }
-    }
 }
 
 QString cocaIngredient(const TourDriver &driver)
@@ -126,6 +100,24 @@ QVariantMap tourNewDish()
             {QStringLiteral("sauces"), QVariantList{QStringLiteral("Harissa"), QStringLiteral("Ketchup")}},
             {QStringLiteral("maxSauces"), 1},
             {QStringLiteral("extras"), QVariantList{size(QStringLiteral("Fromage"), 100)}}};
+}
+
+void stepFirstPending(const TourDriver &driver, const std::function<bool(const QVariantMap &)> &which,
+                      const QStringList &statuses)
+{
+    QObject *orders = driver.singleton("Orders");
+    if (!orders)
+        return;
+    const QVariantList active = TourDriver::readList(orders, "active");
+    for (const QVariant &entry : active) {
+        const QVariantMap order = entry.toMap();
+        if (order.value(QStringLiteral("status")).toString() != QLatin1String("Pending") || !which(order))
+            continue;
+        // Every change carries the record as read before the first; the queue folds them.
+        for (const QString &status : statuses)
+            driver.call(orders, "setStatus", {entry, status, QVariant()});
+        return;
+    }
 }
 
 void confirmByPhone(const TourDriver &driver, const std::function<void(const QVariantMap &)> &before)
@@ -197,9 +189,9 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
     steps->append(shotThen(driver, QStringLiteral("05-reports"), preset(QStringLiteral("last7"))));
     steps->append(shotThen(driver, QStringLiteral("05b-reports-week"), preset(QStringLiteral("last30"))));
     steps->append(sweep);
-    steps->append(shotThen(driver, QStringLiteral("05c-reports-30d"), [driver] { resizeMain(driver, 1200, 2300); }));
+    steps->append(shotThen(driver, QStringLiteral("05c-reports-30d"), [driver] { driver.resize(1200, 2300); }));
     steps->append(shotThen(driver, QStringLiteral("05e-reports-30d-full"), [driver] {
-        resizeMain(driver, 1200, 716);
+        driver.resize(1200, 716);
         driver.setLang(QStringLiteral("ar"));
     }));
     steps->append(shotThen(driver, QStringLiteral("05d-reports-30d-ar"), [driver] {
@@ -290,7 +282,14 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
     });
     steps->append([driver] { counterSale(driver); });
     steps->append([driver] {
-        startCounterOrder(driver);
+        // The first pending counter order (still queued, or the server's) starts cooking.
+        stepFirstPending(
+            driver,
+            [](const QVariantMap &order) {
+                return order.value(QStringLiteral("local")).toBool()
+                       || order.value(QStringLiteral("source")).toString() == QLatin1String("counter");
+            },
+            {QStringLiteral("Preparing")});
         driver.go(QStringLiteral("stock"));
     });
     // 42 to 51: the stock after the sale, its recipes, the history of one ingredient, the

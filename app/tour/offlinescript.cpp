@@ -30,20 +30,10 @@ void offlineChanges(const TourDriver &driver)
         }
         driver.call(pos, "create");
     }
-    QObject *orders = driver.singleton("Orders");
-    if (!orders)
-        return;
-    const QVariantList active = TourDriver::readList(orders, "active");
-    for (const QVariant &entry : active) {
-        const QVariantMap order = entry.toMap();
-        if (order.value(QStringLiteral("status")).toString() != QLatin1String("Pending")
-            || order.value(QStringLiteral("local")).toBool())
-            continue;
-        // Both changes carry the record as read before the first; the queue folds them.
-        driver.call(orders, "setStatus", {entry, QStringLiteral("Preparing"), QVariant()});
-        driver.call(orders, "setStatus", {entry, QStringLiteral("Ready"), QVariant()});
-        return;
-    }
+    // An order the server already has, moved two steps on.
+    stepFirstPending(
+        driver, [](const QVariantMap &order) { return !order.value(QStringLiteral("local")).toBool(); },
+        {QStringLiteral("Preparing"), QStringLiteral("Ready")});
 }
 
 void buildOfflineScript(const TourSteps &steps, const TourDriver &driver)

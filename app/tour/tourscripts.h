@@ -34,6 +34,10 @@ QVariantMap tourNewDish();
 // The newest live order that waits for its phone call, confirmed from this PC (`before` is told
 // which); at most one.
 void confirmByPhone(const TourDriver &driver, const std::function<void(const QVariantMap &)> &before = {});
+// Status changes, in order, for the first "Pending" order of the live list that `which` accepts;
+// at most one order moves.
+void stepFirstPending(const TourDriver &driver, const std::function<bool(const QVariantMap &)> &which,
+                      const QStringList &statuses);
 // Sets the stock page's tab, then its history's ingredient.
 void stockView(const TourDriver &driver, const QString &tab, const QString &ingredient);
 // Every "Coca 33cl" of the point of sale's menu picked three times, then the order created.
