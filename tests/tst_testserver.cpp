@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <functional>
@@ -268,6 +269,38 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("offline"), {{"seconds", 1.5}}));
         QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 0);
         QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
+    }
+
+    // The tour's offline window: counted from the owner's next sign-in; afterwards the answers to
+    // the queued changes come late for a while, other answers at once.
+    void offlineWindowFromTheSignIn()
+    {
+        QVERIFY(m_server.command(QStringLiteral("offline"),
+                                 {{"afterSignIn", 1.0}, {"seconds", 1.5}, {"hold", 0.8}, {"holdUntil", 6.0}}));
+        QCOMPARE(call("GET", QStringLiteral("/api/store")).status, 401); // still up: not signed in yet
+        QElapsedTimer sinceSignIn;
+        sinceSignIn.start();
+        const QString token = ownerToken();
+        QVERIFY(!token.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 0, 5000);
+        QVERIFY(sinceSignIn.elapsed() >= 900);
+        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
+
+        const auto timed = [&](const QByteArray &method, const QString &path) {
+            QElapsedTimer timer;
+            timer.start();
+            call(method, path, {}, token);
+            return timer.elapsed();
+        };
+        QVERIFY(timed("GET", QStringLiteral("/api/orders")) < 700);
+        QVERIFY(timed("POST", QStringLiteral("/api/orders/counter")) >= 750);
+        QVERIFY(timed("PATCH", QStringLiteral("/api/orders/nothing/status")) >= 750);
+        // Over after "holdUntil"; the plan was used up by that one sign-in.
+        QTRY_VERIFY_WITH_TIMEOUT(timed("POST", QStringLiteral("/api/orders/counter")) < 700, 8000);
+        QVERIFY(sinceSignIn.elapsed() >= 5000);
+        QVERIFY(!ownerToken().isEmpty());
+        QTest::qWait(1300);
+        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 200);
     }
 
     // The screenshot tour's commands, as it sends them: POST on the public port, no body, no content type.

@@ -4,6 +4,7 @@
 #include "steprunner.h"
 #include "tourconfig.h"
 #include "tourdriver.h"
+#include "tour/tourenv.h"
 
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -22,16 +23,6 @@
 Q_DECLARE_METATYPE(TourScript)
 
 namespace {
-
-QProcessEnvironment environment(const QStringList &entries)
-{
-    QProcessEnvironment env;
-    for (const QString &entry : entries) {
-        const qsizetype equals = entry.indexOf(QLatin1Char('='));
-        env.insert(entry.left(equals), equals < 0 ? QString() : entry.mid(equals + 1));
-    }
-    return env;
-}
 
 // Stops and drops the timers a started tour left on the application object.
 void stopTourTimers()
@@ -308,6 +299,28 @@ private slots:
         QVERIFY(sizes.contains(QSize(1920, 716)));
         QVERIFY(sizes.contains(QSize(1400, 480)));
         QVERIFY(sizes.contains(QSize(1400, 1080)));
+    }
+
+    // A sweep still running when the next screenshot or resize comes is brought to its end first.
+    void shotOrResizeFinishesASweep()
+    {
+        QQuickWindow *window = loadWindow();
+        QVERIFY(window);
+        QDir().mkpath(m_out.filePath(QStringLiteral("sweep")));
+        const TourDriver driver(m_engine.get(), m_out.filePath(QStringLiteral("sweep")));
+        const TourDriver copy = driver; // steps hold copies
+        driver.resizeSweep();
+        QTest::qWait(50);
+        copy.shot(QStringLiteral("mid"));
+        QCOMPARE(QImage(m_out.filePath(QStringLiteral("sweep/mid.png"))).size(),
+                 QSize(1200, 716) * window->devicePixelRatio());
+        QTRY_COMPARE(qApp->findChildren<QTimer *>(Qt::FindDirectChildrenOnly).size(), 0);
+
+        driver.resizeSweep();
+        QTest::qWait(50);
+        copy.resize(900, 600);
+        QTest::qWait(100);
+        QCOMPARE(window->size(), QSize(900, 600));
     }
 
     void keyDigitsReachTheFocusedField()

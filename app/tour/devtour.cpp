@@ -35,6 +35,26 @@ bool testServersOnly(const TourDriver &driver, const TourConfig &config, QString
 
 } // namespace
 
+void buildTourScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config)
+{
+    switch (config.script) {
+    case TourScript::Kitchen:
+        buildKitchenScript(steps, driver, config);
+        break;
+    case TourScript::Staff:
+        buildStaffScript(steps, driver, config);
+        break;
+    case TourScript::Default:
+        buildDefaultScript(steps, driver, config);
+        if (config.offline)
+            buildOfflineScript(steps, driver);
+        break;
+    case TourScript::Batch:
+        tourLog(QStringLiteral("the %1 script has no steps in this build").arg(tourScriptName(config.script)));
+        break;
+    }
+}
+
 void startDevTour(QQmlApplicationEngine *engine, const QString &outDir)
 {
     startDevTour(engine, outDir, kTickMs);
@@ -59,17 +79,6 @@ void startDevTour(QQmlApplicationEngine *engine, const QString &outDir, int inte
         driver.setCommandTarget(new QNetworkAccessManager(QCoreApplication::instance()), config.commandBase);
 
     const auto steps = std::make_shared<QList<TourStep>>();
-    switch (config.script) {
-    case TourScript::Kitchen:
-        buildKitchenScript(steps, driver, config);
-        break;
-    case TourScript::Staff:
-        buildStaffScript(steps, driver, config);
-        break;
-    case TourScript::Batch:
-    case TourScript::Default:
-        tourLog(QStringLiteral("the %1 script has no steps in this build").arg(tourScriptName(config.script)));
-        break;
-    }
+    buildTourScript(steps, driver, config);
     startStepRunner(steps, intervalMs, [] { QCoreApplication::quit(); });
 }

@@ -4,38 +4,11 @@
 
 namespace {
 
-TourStep wait()
-{
-    return [] {};
-}
-
-void appendWaits(const TourSteps &steps, int count)
-{
-    for (int i = 0; i < count; ++i)
-        steps->append(wait());
-}
-
 QString text(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<bool>())
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return value.toString();
-}
-
-// The newest live order that waits for its phone call, confirmed from this PC.
-void confirmHere(const TourDriver &driver)
-{
-    QObject *orders = driver.singleton("Orders");
-    if (!orders)
-        return;
-    const QVariantList active = TourDriver::readList(orders, "active");
-    for (const QVariant &order : active) {
-        if (!driver.call(orders, "needsConfirm", {order}).toBool())
-            continue;
-        tourLog(QStringLiteral("step: confirm %1 on this PC").arg(order.toMap().value(QStringLiteral("_id")).toString()));
-        driver.call(orders, "confirm", {order, QVariant()});
-        return;
-    }
 }
 
 // Dish "m1" switched off, on and off while the queue holds the changes; then what it holds.
@@ -98,7 +71,9 @@ void buildKitchenScript(const TourSteps &steps, const TourDriver &driver, const 
     // 23: a website order confirmed on this PC.
     steps->append([driver] {
         driver.shot(QStringLiteral("k4-counter-order"));
-        confirmHere(driver);
+        confirmByPhone(driver, [](const QVariantMap &order) {
+            tourLog(QStringLiteral("step: confirm %1 on this PC").arg(order.value(QStringLiteral("_id")).toString()));
+        });
     });
     appendWaits(steps, 4);
     // 28: three availability changes of one dish, folded by the queue.

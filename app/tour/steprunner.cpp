@@ -19,3 +19,9 @@ void startStepRunner(const TourSteps &steps, int intervalMs, TourStep last)
     });
     timer->start();
 }
+
+void appendWaits(const TourSteps &steps, int count)
+{
+    for (int i = 0; i < count; ++i)
+        steps->append([] {});
+}

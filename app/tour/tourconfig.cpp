@@ -74,5 +74,6 @@ TourConfig readTourConfig(const QProcessEnvironment &env)
     config.commandBase =
         valueOr(env, QStringLiteral("ZANVO_BASE_URL"), QStringLiteral("http://127.0.0.1:") + fallbackPort);
     config.offline = env.contains(QStringLiteral("ZANVO_TOUR_OFFLINE"));
+    config.photo = env.value(QStringLiteral("ZANVO_TOUR_PHOTO"));
     return config;
 }

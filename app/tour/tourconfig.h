@@ -23,6 +23,7 @@ struct TourConfig
     QString store;       // restaurant code of the staff sign-in
     QString commandBase; // test server of the "/_mock/" commands (kitchen and batch scripts)
     bool offline = false; // the default script goes on with its offline part
+    QString photo;        // local picture for the default script's new dish (none: no photo)
 };
 
 // ZANVO_TOUR_KITCHEN before ZANVO_TOUR_BATCH before ZANVO_TOUR_STAFF; none of them: the default script.

@@ -165,6 +165,7 @@ QVariantList TourDriver::readList(const QObject *target, const char *property)
 
 void TourDriver::shot(const QString &name) const
 {
+    finishSweep();
     if (QQuickWindow *main = window())
         saveGrab(main, m_outDir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
@@ -208,6 +209,7 @@ void TourDriver::key(int key, Qt::KeyboardModifiers modifiers, const QString &te
 
 void TourDriver::resizeSweep() const
 {
+    finishSweep();
     auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(12);
     auto sizes = sweepSizes();
@@ -222,7 +224,27 @@ void TourDriver::resizeSweep() const
         }
         main->resize(sizes[next++]);
     });
+    *m_sweep = timer;
     timer->start();
+}
+
+void TourDriver::finishSweep() const
+{
+    QTimer *running = m_sweep->data();
+    if (!running || !running->isActive())
+        return;
+    running->stop();
+    running->deleteLater();
+    *m_sweep = nullptr;
+    if (QQuickWindow *main = window())
+        main->resize(sweepSizes().constLast());
+}
+
+void TourDriver::resize(int width, int height) const
+{
+    finishSweep();
+    if (QQuickWindow *main = window())
+        main->resize(width, height);
 }
 
 void TourDriver::post(const QString &command) const

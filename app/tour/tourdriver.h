@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <QVariant>
+
+#include <memory>
 
 class QNetworkAccessManager;
 class QObject;
@@ -47,6 +50,8 @@ public:
     void key(int key, Qt::KeyboardModifiers modifiers, const QString &text) const;
     // 96 window sizes, 12 ms apart; ends at 1200 x 716. Returns at once.
     void resizeSweep() const;
+    // The main window resized, after a sweep still running has been brought to its end.
+    void resize(int width, int height) const;
     void mockStep(const QString &command) const; // logs "[tour] step: mock ..."
     void mock(const QString &command) const;     // logs "[tour] mock ..."
 
@@ -61,6 +66,11 @@ private:
     QString m_outDir;
     QPointer<QNetworkAccessManager> m_network;
     QString m_commandBase;
+    // The sweep under way, shared by every copy: a window that lays out slowly can keep it going
+    // past the next tick, and a screenshot or a resize then finishes it first.
+    std::shared_ptr<QPointer<QTimer>> m_sweep = std::make_shared<QPointer<QTimer>>();
+
+    void finishSweep() const;
 };
 
 // Writes one "[tour] " line at the info level, the text in the local 8-bit encoding.

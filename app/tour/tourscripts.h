@@ -4,9 +4,44 @@
 #include "tourconfig.h"
 #include "tourdriver.h"
 
+#include <QVariantMap>
+
+#include <functional>
+
 // The scripts' step lists, built into `steps` (which the runner then runs).
+
+// The step list of the script `config` names (the default one followed by its offline part
+// when asked for).
+void buildTourScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config);
 
 // Kitchen display against orders that arrive and change on the server; 30 steps.
 void buildKitchenScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config);
 // A staff account's pages, one screenshot each; 4 steps, the fourth adds two per page.
 void buildStaffScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config);
+// Every page of the shell in both languages and themes, driven with data; 51 steps.
+void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config);
+// Work without a connection and the queue sent afterwards; 22 steps after the default script.
+void buildOfflineScript(const TourSteps &steps, const TourDriver &driver);
+
+// What the default and offline scripts put on the server and drive, one owner each.
+QVariantMap ingredientRecord(const QString &id, const QString &name, const QString &unit, double quantity,
+                             double minQuantity, double cost);
+QVariantMap recipeLine(const QString &ingredientId, double quantity);
+// The body of the stock import: four ingredients with their purchase prices and three recipes.
+QVariantMap tourStockSeed();
+// A new dish with two sizes, two sauces and an extra; no id, no price.
+QVariantMap tourNewDish();
+// The newest live order that waits for its phone call, confirmed from this PC (`before` is told
+// which); at most one.
+void confirmByPhone(const TourDriver &driver, const std::function<void(const QVariantMap &)> &before = {});
+// Status changes, in order, for the first "Pending" order of the live list that `which` accepts;
+// at most one order moves.
+void stepFirstPending(const TourDriver &driver, const std::function<bool(const QVariantMap &)> &which,
+                      const QStringList &statuses);
+// Sets the stock page's tab, then its history's ingredient.
+void stockView(const TourDriver &driver, const QString &tab, const QString &ingredient);
+// Every "Coca 33cl" of the point of sale's menu picked three times, then the order created.
+void counterSale(const TourDriver &driver);
+// The first plain available dish sold once at the counter; the first pending order of the
+// server moved to "Preparing" and then to "Ready".
+void offlineChanges(const TourDriver &driver);

@@ -5,6 +5,10 @@ POST /_mock/fail     {"path", "method"?, "status", "message"?, "body"?, "retryAf
 POST /_mock/delay    {"path"?, "method"?, "ms", "count"?=1}
 POST /_mock/drop     {"path"?, "method"?, "count"?=1}   close the connection without an answer
 POST /_mock/offline  {"seconds"?}    refuse connections on the public port, for a time or until /online
+                     with "afterSignIn": n, the same from n seconds after the owner's next sign-in
+                     request; then, with "hold": h and "holdUntil": u, the answers to the queued
+                     changes (POST /api/orders/counter, PATCH /api/orders/<id>/status) come h
+                     seconds late each until u seconds after that sign-in
 POST /_mock/online
 GET  /_mock/log      every request so far (method, path, query, headers, body, json; cut: the
                      client hung up before the whole answer was sent; a multipart body also as
@@ -58,7 +62,16 @@ def register(router, server):
 
     def offline(req, _):
         body = req.json if isinstance(req.json, dict) else {}
-        server.go_offline(body.get("seconds"))
+        if body.get("afterSignIn") is None:
+            server.go_offline(body.get("seconds"))
+            return Reply(200, {"ok": True})
+        try:
+            plan = {key: float(body.get(key) or 0) for key in ("afterSignIn", "seconds", "hold", "holdUntil")}
+        except (TypeError, ValueError):
+            return error(400, "afterSignIn, seconds, hold and holdUntil must be numbers")
+        if plan["seconds"] <= 0:
+            return error(400, "seconds is required with afterSignIn")
+        server.plan_offline(plan)
         return Reply(200, {"ok": True})
 
     def online(req, _):
@@ -75,6 +88,7 @@ def register(router, server):
     def reset(req, _):
         body = req.json if isinstance(req.json, dict) else {}
         state.reset(body.get("seed"))
+        server.plan_offline(None)
         return Reply(200, {"ok": True})
 
     def dump(req, _):

@@ -4,18 +4,23 @@
 //     zanvo-tour <output folder>
 //
 // The script and the accounts come from the environment (ZANVO_TOUR_KITCHEN, ZANVO_TOUR_BATCH,
-// ZANVO_TOUR_STAFF, ZANVO_TOUR_PHONE, ZANVO_TOUR_PASSWORD, ZANVO_TOUR_STORE, ZANVO_TOUR_OFFLINE) and
+// ZANVO_TOUR_STAFF, ZANVO_TOUR_PHONE, ZANVO_TOUR_PASSWORD, ZANVO_TOUR_STORE, ZANVO_TOUR_OFFLINE,
+// ZANVO_TOUR_PHOTO: the default script's dish picture, else one drawn into the output folder) and
 // the store server from ZANVO_BASE_URL, which must be a test server on this computer; scripts/tour
 // starts one and sets them. Settings, token, saved accounts, queue, cache and printed files live in
 // a new folder inside the output folder, never in the user's own.
 
 #include "devtour.h"
 #include "startup.h"
+#include "tourconfig.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRadialGradient>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -45,6 +50,35 @@ bool isolateFolders(const QString &out)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", QFile::encodeName(root.path()));
     return true;
+}
+
+// A dish picture larger than the upload keeps (2000 x 1500), so that its shrinking shows: a pizza
+// on a board. Returns its path, or an empty text when it cannot be saved.
+QString drawDishPhoto(const QString &out)
+{
+    QImage image(2000, 1500, QImage::Format_RGB32);
+    image.fill(QColor(0x6b, 0x44, 0x23));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xd9, 0xa0, 0x5b));
+    painter.drawEllipse(QPointF(1000, 750), 640, 640);
+    QRadialGradient sauce(QPointF(1000, 750), 560);
+    sauce.setColorAt(0, QColor(0xe0, 0x3a, 0x1e));
+    sauce.setColorAt(1, QColor(0xb3, 0x24, 0x10));
+    painter.setBrush(sauce);
+    painter.drawEllipse(QPointF(1000, 750), 560, 560);
+    painter.setBrush(QColor(0xf6, 0xe7, 0xb0));
+    const QList<QPointF> cheese{{820, 560}, {1180, 600}, {1000, 760}, {760, 900}, {1230, 930}, {1000, 1080}};
+    for (const QPointF &spot : cheese)
+        painter.drawEllipse(spot, 120, 95);
+    painter.setBrush(QColor(0x2f, 0x7d, 0x32));
+    const QList<QPointF> basil{{900, 680}, {1110, 820}, {880, 1000}, {1140, 520}};
+    for (const QPointF &leaf : basil)
+        painter.drawEllipse(leaf, 45, 28);
+    painter.end();
+    const QString path = QDir(out).absoluteFilePath(QStringLiteral("dish-photo.jpg"));
+    return image.save(path, "JPEG", 90) ? path : QString();
 }
 
 } // namespace
@@ -80,6 +114,12 @@ int main(int argc, char **argv)
     window->resize(1200, 716);
     window->requestActivate();
 
+    if (chooseTourScript(QProcessEnvironment::systemEnvironment()) == TourScript::Default
+        && !qEnvironmentVariableIsSet("ZANVO_TOUR_PHOTO")) {
+        const QString photo = drawDishPhoto(out);
+        if (!photo.isEmpty())
+            qputenv("ZANVO_TOUR_PHOTO", QFile::encodeName(photo));
+    }
     startDevTour(&engine, out);
     return QGuiApplication::exec();
 }

@@ -8,6 +8,9 @@
 # folder land in <folder>. The owner's password comes from the store's seed unless
 # ZANVO_TOUR_PASSWORD is set; the staff script signs in as the seed's cashier unless
 # ZANVO_TOUR_STAFF ("user:password") is set, and the kitchen script as the owner unless it is.
+# With ZANVO_TOUR_OFFLINE set, the default script goes on offline: the server stops answering
+# from 88 s to 104 s after the owner's sign-in, then holds its answers to the queued changes 6 s
+# each until 125 s, so that the offline shots find the queue waiting, then being sent.
 # Exits with the launcher's code (2: refused, not a test server).
 set -euo pipefail
 
@@ -47,11 +50,21 @@ server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$ports"' EXIT
 trap 'exit 130' INT TERM
 for _ in $(seq 100); do
-    grep -q '^PORT ' "$ports" && break
+    grep -q '^CONTROL ' "$ports" && break
     sleep 0.1
 done
 port=$(sed -n 's/^PORT //p' "$ports")
-[ -n "$port" ] || { echo "The test server did not start (see $folder/server.log)" >&2; exit 1; }
+control=$(sed -n 's/^CONTROL //p' "$ports")
+[ -n "$port" ] && [ -n "$control" ] || { echo "The test server did not start (see $folder/server.log)" >&2; exit 1; }
+if [ "$script" = default ] && [ -n "${ZANVO_TOUR_OFFLINE+set}" ]; then
+    python3 - "$control" <<'PY'
+import json, sys, urllib.request
+plan = {"afterSignIn": 88, "seconds": 16, "hold": 6, "holdUntil": 125}
+request = urllib.request.Request("http://127.0.0.1:%s/_mock/offline" % sys.argv[1], json.dumps(plan).encode(),
+                                 {"Content-Type": "application/json"}, method="POST")
+urllib.request.urlopen(request, timeout=10).read()
+PY
+fi
 
 export ZANVO_BASE_URL="http://127.0.0.1:$port"
 export QT_QPA_PLATFORM="offscreen:configfile=$here/screen.json"
