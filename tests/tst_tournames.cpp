@@ -116,7 +116,6 @@ private slots:
                       const QStringList &members, const QString &pending = {}) {
             QTest::newRow(tag) << preparation << object << members << pending;
         };
-        const QString stockPage = QStringLiteral("the stock page is a stand-in");
 
         row("Session", {}, "Zanvo.Session", {"logout", "loginOwner", "loginStaff", "baseUrl", "outbox"});
         row("Prefs", {}, "Zanvo.Prefs", {"sound", "autoPrint", "receiptPrinter", "printer"});
@@ -138,9 +137,9 @@ private slots:
         row("posAddressField", {}, "posAddressField", {"text"});
         row("reportsScreen", {"go reports"}, "reportsScreen", {"applyPreset", "printClosing"});
         row("stockScreen", {"go stock"}, "stockScreen",
-            {"tab", "historyIngredient", "showShopping", "showReceive", "closeDialogs", "receive"}, stockPage);
+            {"tab", "historyIngredient", "showShopping", "showReceive", "closeDialogs", "receive"});
         row("receiveList", {"call stockScreen showReceive"}, "receiveList",
-            {"count", "height", "contentHeight", "positionViewAtEnd"}, stockPage);
+            {"count", "height", "contentHeight", "positionViewAtEnd"});
         row("staffScreen", {"go staff"}, "staffScreen", {"staff", "openPermissions", "openNew", "editing"}, QString());
         row("permissionList", {"first staffScreen staff openPermissions"}, "permissionList", {}, QString());
         row("menuScreen", {"go menu"}, "menuScreen", {"menu", "edit"});
