@@ -156,7 +156,8 @@ TestCase {
         page.pickGroup("week")
         page.applyPreset("last30")
         compare(page.group, "week")
-        tryCompare(page, "loading", false, 10000)
+        // The answer of an earlier preset may still be the one shown: wait for this one's.
+        tryVerify(() => !page.loading && page.report && page.report.from === I18n.ymd(-29), 10000)
         compare(page.report.group, "week")
         compare(page.report.from, I18n.ymd(-29))
         verify(/^\d{4}-W\d\d$/.test(page.report.series[0].key))

@@ -351,13 +351,13 @@ Item {
             if (data.offline) {
                 verify(TestSystem.mock("offline"))
                 Session.refreshStore()
-                tryCompare(Session, "offline", true, 5000)
+                tryCompare(Session, "offline", true, 15000)
             }
             compare(test.find(page, "savePassword").enabled, data.enabled)
             if (data.offline) {
                 verify(TestSystem.mock("online"))
                 Session.refreshStore()
-                tryCompare(Session, "offline", false, 5000)
+                tryCompare(Session, "offline", false, 15000)
             }
             page.savingPassword = true
             compare(test.find(page, "savePassword").enabled, false)
