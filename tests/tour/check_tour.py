@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """One run of a screenshot tour script, end to end, checked from its output folder and log.
 
-    check_tour.py --launcher zanvo-tour --runner run-tour.sh --work DIR --script kitchen|staff|refused
-                  [--account USERNAME]
+    check_tour.py --launcher zanvo-tour --runner run-tour.sh --work DIR
+                  --script default|kitchen|staff|refused [--account USERNAME]
+
+The default script runs with its offline part (ZANVO_TOUR_OFFLINE) and is checked from its shots,
+the PDFs in the run's own home and the server's request log and data at the end.
 
 The run gets its own test server (run-tour.sh starts one) and a caller's home with a settings file
 of its own, which must come out unchanged: the tour keeps its settings in its output folder.
@@ -22,6 +25,19 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SEED = os.path.join(HERE, "..", "..", "tools", "testserver", "fixtures", "tour.json")
 KITCHEN_SHOTS = ["k1-kitchen-waiting", "k2-new-web-order", "k3-confirmed-elsewhere", "k4-counter-order",
                  "k5-confirmed-here"]
+DEFAULT_SHOTS = ["01-login", "02-login-ar", "03-orders", "03b-orders-confirmed", "04-pos", "05-reports",
+                 "05b-reports-week", "05c-reports-30d", "05e-reports-30d-full", "05d-reports-30d-ar", "06-staff",
+                 "06b-staff-permissions", "06c-staff-permissions-ar", "06d-staff-new", "07-menu", "07b-dish-edit",
+                 "07c-dish-edit-ar", "07d-dish-new", "07e-dish-saved", "08-settings", "09-kitchen", "10-orders-dark",
+                 "11-pos-dark", "12-reports-dark", "13-orders-ar", "14-pos-ar", "16-settings-ar",
+                 "15-customer-display", "15b-customer-display-ar", "21-stock", "22-stock-recipes",
+                 "23-stock-history", "24-stock-shopping", "25-reports-profit"]
+OFFLINE_SHOTS = ["16-offline-orders", "17-offline-kitchen", "18-offline-pos", "19-syncing", "20-synced"]
+SHOT_SIZES = {"05e-reports-30d-full": (1200, 2300), "15-customer-display": (1280, 720),
+              "15b-customer-display-ar": (1280, 720)}
+MAIN_WINDOW = (1200, 716)
+# The offline plan run-tour.sh gives the server: seconds after the owner's sign-in.
+OFFLINE_FROM, OFFLINE_UNTIL = 88, 104
 CALLER_SETTINGS = b"[prefs]\nmode=dark\nsound=false\n\n[ui]\nlang=fr\n"
 
 failures = []
@@ -31,6 +47,12 @@ def check(condition, what):
     if not condition:
         failures.append(what)
     return condition
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return struct.unpack(">II", head[16:24])
 
 
 def png_problem(path):
@@ -141,6 +163,81 @@ def check_kitchen(lines, kitchen_only):
         check(found == count, "%d chime(s) %s, expected %d" % (found, label, count))
 
 
+def pdfs_under(folder):
+    return [os.path.join(root, n) for root, _, names in os.walk(folder) for n in names if n.endswith(".pdf")]
+
+
+def check_default(out, caller):
+    for name in DEFAULT_SHOTS + OFFLINE_SHOTS:
+        path = os.path.join(out, name + ".png")
+        if os.path.exists(path):
+            size = png_size(path)
+            want = SHOT_SIZES.get(name, MAIN_WINDOW)
+            check(size == want, "%s: %dx%d, expected %dx%d" % ((name,) + tuple(size) + want))
+    try:
+        with open(os.path.join(out, "requests.json"), encoding="utf-8") as f:
+            requests = json.load(f)
+        with open(os.path.join(out, "state.json"), encoding="utf-8") as f:
+            orders = json.load(f).get("orders", [])
+    except (OSError, ValueError) as e:
+        failures.append("no request log or server data: %s" % e)
+        return
+    by_id = {order["_id"]: order for order in orders}
+
+    def sent(method, pattern):
+        return [r for r in requests if r["method"] == method and re.fullmatch(pattern, r["path"].split("?")[0])]
+
+    def status_of(request):
+        return (request.get("json") or {}).get("status") if isinstance(request.get("json"), dict) else None
+
+    confirms = sent("PATCH", r"/api/orders/[^/]+/confirm")
+    check(len(confirms) == 1, "%d confirmation(s), expected 1" % len(confirms))
+    confirmed = by_id.get(confirms[0]["path"].split("/")[3]) if confirms else None
+
+    logins = sent("POST", r"/api/auth/login")
+    if not check(logins, "no sign-in in the request log"):
+        return
+    signed_in = logins[0]["time"]
+    counters = sent("POST", r"/api/orders/counter")
+    statuses = sent("PATCH", r"/api/orders/[^/]+/status")
+    online_counters = [r for r in counters if r["time"] < signed_in + OFFLINE_FROM]
+    online_statuses = [r for r in statuses if r["time"] < signed_in + OFFLINE_FROM]
+
+    def lines(order):
+        return [(line.get("itemName"), line.get("quantity", 1)) for line in order.get("items", [])]
+
+    cocas = [o for o in orders if o.get("source") == "counter" and lines(o)
+             and all(name == "Coca 33cl" for name, _ in lines(o)) and sum(q for _, q in lines(o)) == 3]
+    check(len(online_counters) == 1, "%d counter order(s) before the offline window, expected 1"
+          % len(online_counters))
+    if check(len(cocas) == 1, "%d counter order(s) of three Coca 33cl, expected 1" % len(cocas)):
+        steps = [status_of(r) for r in online_statuses if r["path"].split("/")[3] == cocas[0]["_id"]]
+        check(steps == ["Preparing"], "the Coca order's status steps: %s, expected Preparing" % steps)
+
+    # The offline part: the sale and the folded status change wait in the queue and reach the
+    # server after the window, each once.
+    late_counters = [r for r in counters if r["time"] >= signed_in + OFFLINE_FROM]
+    late_statuses = [r for r in statuses if r["time"] >= signed_in + OFFLINE_FROM]
+    check(all(r["time"] >= signed_in + OFFLINE_UNTIL for r in late_counters + late_statuses),
+          "a queued change reached the server during the offline window")
+    check(len(late_counters) == 1, "%d counter order(s) after the window, expected 1" % len(late_counters))
+    late_steps = [(r["path"].split("/")[3], status_of(r)) for r in late_statuses]
+    check(len(late_steps) == 1 and late_steps[0][1] == "Ready",
+          "status changes after the window: %s, expected one to Ready" % late_steps)
+    if late_steps:
+        moved = by_id.get(late_steps[0][0])
+        check(moved is not None and moved.get("status") == "Ready", "the order moved offline is not Ready")
+
+    homes = [os.path.join(out, n) for n in os.listdir(out) if n.startswith("home-")]
+    pdfs = [os.path.basename(p) for home in homes for p in pdfs_under(os.path.join(home, "Documents", "Zanvo PDF"))]
+    check(any(n.startswith("closing-") for n in pdfs), "no closing PDF in the run's home: %s" % pdfs)
+    check(any(n.startswith("receipt-TEST") for n in pdfs), "no test print PDF in the run's home: %s" % pdfs)
+    if confirmed is not None:
+        number = "receipt-No%s" % confirmed.get("dailyNo")
+        check(any(n.startswith(number) for n in pdfs), "no %s PDF in the run's home: %s" % (number, pdfs))
+    check(not pdfs_under(caller), "PDFs in the caller's home: %s" % pdfs_under(caller))
+
+
 def run(args):
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
@@ -160,6 +257,9 @@ def run(args):
         check(not pngs(out), "screenshots were saved")
     else:
         expected = KITCHEN_SHOTS
+        if args.script == "default":
+            expected = DEFAULT_SHOTS + OFFLINE_SHOTS
+            env["ZANVO_TOUR_OFFLINE"] = "1"
         if args.account:
             staff, pages = staff_pages(args.account)
             env["ZANVO_TOUR_STAFF"] = staff["username"] + ":" + staff["password"]
@@ -172,7 +272,9 @@ def run(args):
         with open(os.path.join(out, "tour.log"), encoding="utf-8", errors="replace") as f:
             lines = [line.rstrip("\n") for line in f]
         found = check_shots(out, expected)
-        if args.script == "staff":
+        if args.script == "default":
+            check_default(out, os.path.join(work, "caller"))
+        elif args.script == "staff":
             check(found == [n + ".png" for n in expected], "screenshots out of order: %s" % found)
         else:
             check_kitchen(lines, kitchen_only=bool(args.account))
@@ -186,7 +288,7 @@ def main():
     parser.add_argument("--launcher", required=True)
     parser.add_argument("--runner", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("--script", required=True, choices=["kitchen", "staff", "refused"])
+    parser.add_argument("--script", required=True, choices=["default", "kitchen", "staff", "refused"])
     parser.add_argument("--account", help="staff user name of the seed (kitchen script: sign in as it)")
     parser.add_argument("--timeout", type=float, default=600)
     args = parser.parse_args()

@@ -4,8 +4,9 @@
 #
 #     tools/tour/run-tour.sh <launcher> <default|kitchen|staff|batch> <folder>
 #
-# The screenshots, the tour's log (tour.log), the server's (server.log) and the run's own home
-# folder land in <folder>. The owner's password comes from the store's seed unless
+# The screenshots, the tour's log (tour.log), the server's (server.log), the requests the server
+# received (requests.json), its data at the end (state.json) and the run's own home folder land in
+# <folder>. The owner's password comes from the store's seed unless
 # ZANVO_TOUR_PASSWORD is set; the staff script signs in as the seed's cashier unless
 # ZANVO_TOUR_STAFF ("user:password") is set, and the kitchen script as the owner unless it is.
 # With ZANVO_TOUR_OFFLINE set, the default script goes on offline: the server stops answering
@@ -72,4 +73,12 @@ echo "Tour '$script' against $ZANVO_BASE_URL into $folder"
 status=0
 "$launcher" "$folder" >"$folder/tour.log" 2>&1 || status=$?
 grep -a '^\[tour\]' "$folder/tour.log" || true
+python3 - "$control" "$folder" <<'PY' || echo "Could not read the server's request log and data" >&2
+import sys, urllib.request
+for path, name in (("/_mock/log", "requests.json"), ("/_mock/state", "state.json")):
+    with urllib.request.urlopen("http://127.0.0.1:%s%s" % (sys.argv[1], path), timeout=30) as answer:
+        data = answer.read()
+    with open("%s/%s" % (sys.argv[2], name), "wb") as f:
+        f.write(data)
+PY
 exit "$status"
