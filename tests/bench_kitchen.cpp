@@ -3,7 +3,7 @@
 // between frames (median, p99, max) and the frames that took longer than one refresh at 60 Hz.
 // Run it under a virtual X server with its own empty home, for example:
 //   xvfb-run -a -s "-screen 0 1366x768x24" env QT_QPA_PLATFORM=xcb tests/run-isolated.sh build/tests/bench_kitchen
-#include "iconprovider.h"
+#include "benchwindow.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -12,7 +12,6 @@
 #include <QMutexLocker>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -111,15 +110,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
     QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
-    engine.loadData(kDocument);
-    if (engine.rootObjects().isEmpty())
+    QQuickWindow *window = bench::loadWindow(engine, kDocument);
+    if (!window)
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     QMetaObject::invokeMethod(window, "feed", Q_ARG(QVariant, QVariant(makeOrders())));
 
     QMutex mutex;

@@ -4,13 +4,12 @@
 // its tiles. Run it with its own empty home, for example:
 //   QT_QPA_PLATFORM=offscreen tests/run-isolated.sh build/tests/bench_pos
 #include "benchstats.h"
-#include "iconprovider.h"
+#include "benchwindow.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -68,18 +67,6 @@ QVariantList makeMenu()
     return menu;
 }
 
-QQuickItem *byName(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = byName(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 void settle()
 {
     for (int i = 0; i < 5; ++i)
@@ -93,18 +80,14 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
     QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
-    engine.loadData(kDocument);
-    if (engine.rootObjects().isEmpty())
+    QQuickWindow *window = bench::loadWindow(engine, kDocument);
+    if (!window)
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    QQuickItem *page = byName(window->contentItem(), QStringLiteral("posScreen"));
-    QQuickItem *search = byName(window->contentItem(), QStringLiteral("posSearchField"));
-    QQuickItem *grid = byName(window->contentItem(), QStringLiteral("posGrid"));
+    QQuickItem *page = bench::byName(window->contentItem(), QStringLiteral("posScreen"));
+    QQuickItem *search = bench::byName(window->contentItem(), QStringLiteral("posSearchField"));
+    QQuickItem *grid = bench::byName(window->contentItem(), QStringLiteral("posGrid"));
     if (!page || !search || !grid)
         return 1;
     page->setProperty("menu", makeMenu());

@@ -8,7 +8,7 @@
 // empty home, for example:
 //   QT_QPA_PLATFORM=offscreen tests/run-isolated.sh build/tests/bench_reports
 #include "benchstats.h"
-#include "iconprovider.h"
+#include "benchwindow.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -17,7 +17,6 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -139,18 +138,6 @@ QVariantMap makeSummary(int variant)
     });
 }
 
-QQuickItem *byName(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = byName(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -158,16 +145,12 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
     QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
-    engine.loadData(kDocument);
-    if (engine.rootObjects().isEmpty())
+    QQuickWindow *window = bench::loadWindow(engine, kDocument);
+    if (!window)
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    QQuickItem *page = byName(window->contentItem(), QStringLiteral("reportsScreen"));
+    QQuickItem *page = bench::byName(window->contentItem(), QStringLiteral("reportsScreen"));
     if (!page)
         return 1;
 

@@ -27,6 +27,16 @@ void Program::setUpApplication()
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 
+void Program::addShotRows()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("theme");
+    for (const char *lang : {"ar", "en"}) {
+        for (const char *theme : {"light", "dark"})
+            QTest::addRow("%s-%s", lang, theme) << QString::fromLatin1(lang) << QString::fromLatin1(theme);
+    }
+}
+
 void Program::forgetEverything()
 {
     TokenStore::remove();

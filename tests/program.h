@@ -23,6 +23,8 @@ public:
     static void forgetEverything();
     // Signs in over HTTP and keeps the token as a run of the program would have saved it.
     static bool saveOwnerSession(TestServer &server);
+    // The rows of a screenshot test: "lang" and "theme" columns, both languages in both palettes.
+    static void addShotRows();
 
     // Points the session at the server and loads the main window; false when it failed.
     bool start(const QString &baseUrl);

@@ -483,15 +483,7 @@ private slots:
 
     // Not a check: with ZANVO_SHOT_DIR set, saves the sign-in, loading, signed-in and logout
     // screens in both directions and both palettes for a person to look at.
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("lang");
-        QTest::addColumn<QString>("theme");
-        for (const char *lang : {"ar", "en"}) {
-            for (const char *theme : {"light", "dark"})
-                QTest::addRow("%s-%s", lang, theme) << QString::fromLatin1(lang) << QString::fromLatin1(theme);
-        }
-    }
+    void screenshots_data() { Program::addShotRows(); }
 
     void screenshots()
     {

@@ -667,15 +667,7 @@ private slots:
 
     // Not a check: with ZANVO_SHOT_DIR set, saves the page for a person to look at, in both
     // directions and palettes, at the smallest window and a large one.
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("lang");
-        QTest::addColumn<QString>("theme");
-        for (const char *lang : {"ar", "en"}) {
-            for (const char *theme : {"light", "dark"})
-                QTest::addRow("%s-%s", lang, theme) << QString::fromLatin1(lang) << QString::fromLatin1(theme);
-        }
-    }
+    void screenshots_data() { Program::addShotRows(); }
 
     void screenshots()
     {

@@ -180,15 +180,7 @@ private slots:
 
     // Not a check: with ZANVO_SHOT_DIR set, saves the stock tab wide and narrow, the low filter,
     // the ingredient dialog adding and editing, a count in kg and the page offline.
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("lang");
-        QTest::addColumn<QString>("theme");
-        for (const char *lang : {"ar", "en"}) {
-            for (const char *theme : {"light", "dark"})
-                QTest::addRow("%s-%s", lang, theme) << QString::fromLatin1(lang) << QString::fromLatin1(theme);
-        }
-    }
+    void screenshots_data() { Program::addShotRows(); }
 
     void screenshots()
     {
