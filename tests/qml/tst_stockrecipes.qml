@@ -208,6 +208,9 @@ Item {
 
         function test_dishWithoutRecipeOpensOneEmptyLine() {
             const page = test.stockedPage()
+            // The rows may still move while the menu and the stock arrive: click once they rest.
+            waitForRendering(page)
+            wait(200)
             const dishRow = test.row(page, "Pizza Thon")
             verify(dishRow.missing)
             mouseClick(dishRow)
