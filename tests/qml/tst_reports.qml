@@ -161,9 +161,10 @@ TestCase {
         compare(page.report.group, "week")
         compare(page.report.from, I18n.ymd(-29))
         verify(/^\d{4}-W\d\d$/.test(page.report.series[0].key))
-        const last = root.summaryRequests().pop()
-        compare(last.query.from, I18n.ymd(-29))
-        compare(last.query.group, "week")
+        // Requests reach the server in any order: the 30 days were asked for by the week.
+        const asked = root.summaryRequests().filter(r => r.query.from === I18n.ymd(-29))
+        verify(asked.length > 0)
+        compare(asked[asked.length - 1].query.group, "week")
     }
 
     function test_customRange_data() {
