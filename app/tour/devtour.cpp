@@ -50,7 +50,7 @@ void buildTourScript(const TourSteps &steps, const TourDriver &driver, const Tou
             buildOfflineScript(steps, driver);
         break;
     case TourScript::Batch:
-        tourLog(QStringLiteral("the %1 script has no steps in this build").arg(tourScriptName(config.script)));
+        buildBatchScript(steps, driver, config);
         break;
     }
 }

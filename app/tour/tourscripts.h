@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 // The scripts' step lists, built into `steps` (which the runner then runs).
 
@@ -20,6 +21,8 @@ void buildKitchenScript(const TourSteps &steps, const TourDriver &driver, const 
 void buildStaffScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config);
 // Every page of the shell in both languages and themes, driven with data; 51 steps.
 void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config);
+// Point of sale, board and kitchen undo, stock receipt, history and search; 82 steps.
+void buildBatchScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config);
 // Work without a connection and the queue sent afterwards; 22 steps after the default script.
 void buildOfflineScript(const TourSteps &steps, const TourDriver &driver);
 
@@ -45,3 +48,15 @@ void counterSale(const TourDriver &driver);
 // The first plain available dish sold once at the counter; the first pending order of the
 // server moved to "Preparing" and then to "Ready".
 void offlineChanges(const TourDriver &driver);
+
+// The batch script's four phases, appended in this order: 21, 35, 12 and 14 steps. The two
+// shared texts live as long as the steps that hold them.
+void appendBatchPosPhase(const TourSteps &steps, const TourDriver &driver, const TourConfig &config);
+void appendBatchBoardPhase(const TourSteps &steps, const TourDriver &driver,
+                           const std::shared_ptr<QString> &stepOrderId);
+void appendBatchStockPhase(const TourSteps &steps, const TourDriver &driver);
+void appendBatchHistoryPhase(const TourSteps &steps, const TourDriver &driver,
+                             const std::shared_ptr<QString> &searchTerm);
+// A property value read as a list: a script array is made a plain list first; anything else
+// that holds no list gives an empty one.
+QVariantList asList(const QVariant &value);
