@@ -78,9 +78,14 @@ void appendBatchBoardPhase(const TourSteps &steps, const TourDriver &driver, con
         tourLog(QStringLiteral("board right after undo: %1").arg(liveStatus(driver, *stepOrderId)));
     });
     appendWaits(steps, 4);
+    // The shot shows the Ready orders, where the order taken back is, then the board goes back
+    // to the live orders.
     steps->append([driver, stepOrderId] {
         tourLog(QStringLiteral("board 7 s after undo (server list): %1").arg(liveStatus(driver, *stepOrderId)));
+        QQuickItem *board = driver.item(QStringLiteral("ordersScreen"));
+        driver.call(board, "setFilter", {QStringLiteral("Ready")});
         driver.shot(QStringLiteral("b12-board-after-undo"));
+        driver.call(board, "setFilter", {QStringLiteral("Active")});
     });
 
     // 14 to 26: the chime check. An order taken back to Pending was seen and stays silent; the

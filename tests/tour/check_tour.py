@@ -44,7 +44,7 @@ BATCH_SHOTS = ["b01-pos-delivery-empty", "b02-pos-delivery-filled", "b03-pos-del
                "b30-history", "b31-history-more", "b32-search-number", "b33-search-number-ar",
                "b34-search-phone", "b35-search-nomatch"]
 # The phases of the batch script built so far.
-BATCH_REQUIRED = []
+BATCH_REQUIRED = BATCH_SHOTS[:13]
 OFFLINE_SHOTS = ["16-offline-orders", "17-offline-kitchen", "18-offline-pos", "19-syncing", "20-synced"]
 SHOT_SIZES = {"05e-reports-30d-full": (1200, 2300), "15-customer-display": (1280, 720),
               "15b-customer-display-ar": (1280, 720)}
@@ -258,8 +258,95 @@ def check_default(out, caller):
     check(not pdfs_under(caller), "PDFs in the caller's home: %s" % pdfs_under(caller))
 
 
+def pos_line(lines, tag):
+    """The fields of the point of sale's status line of that tag, or None (a failure noted)."""
+    pattern = (r"^\[tour\] pos %s: lines=(?P<lines>\d+) lastQty=(?P<lastQty>\S+) cash='(?P<cash>[^']*)' "
+               r"total=(?P<total>\S+) canCreate=(?P<canCreate>yes|no)$" % re.escape(tag))
+    for line in lines:
+        found = re.match(pattern, line)
+        if found:
+            return found.groupdict()
+    failures.append("no point of sale line %r" % tag)
+    return None
+
+
+def check_pos_line(log, tag, **expected):
+    fields = pos_line(log, tag)
+    if fields is not None:
+        for key, value in expected.items():
+            check(fields[key] == value, "pos %s: %s=%s, expected %s" % (tag, key, fields[key], value))
+
+
+def check_batch_pos(log, state):
+    check_pos_line(log, "delivery, empty fields", lines="1", lastQty="2", canCreate="no")
+    check_pos_line(log, "delivery, filled", lines="1", lastQty="2", canCreate="yes")
+    created = index_of(log, r"^\[tour\] created phone delivery \S+ fee=\S* total=\S* address=(kept|missing)$")
+    if created is not None:
+        found = re.match(r"^\[tour\] created phone delivery (\S+) fee=(\S*) total=(\S*) address=(\S+)$",
+                         log[created])
+        fee = float(found.group(2)) if re.fullmatch(r"[0-9.]+", found.group(2)) else 0
+        check(fee > 0, "the phone delivery's fee is %r, expected above 0" % found.group(2))
+        check(found.group(4) == "kept", "the phone delivery's address is missing")
+    for tag, cash in (("before typing", ""), ("after typing 5 into Received", "5"), ("after typing 500", "500")):
+        check_pos_line(log, tag, lines="1", lastQty="1", cash=cash)
+    check_pos_line(log, "cash 50", cash="50", canCreate="yes")
+    check_pos_line(log, "after Ctrl+Enter", lines="0", lastQty="-", canCreate="no")
+    check_pos_line(log, "cash 1000, preview 400", lines="1", cash="1000", total="400", canCreate="yes")
+
+    # On the server: the delivery with its fee and address, and the burger of the last sale priced at
+    # 450 (the price when it arrived), with the menu back at 400.
+    orders = state.get("orders", [])
+    deliveries = [o for o in orders if o.get("source") == "phone" and o.get("type") == "delivery"
+                  and o.get("address") == "12 rue des Oliviers, S\u00e9tif"]
+    if check(len(deliveries) == 1, "%d phone deliveries to the tour's address, expected 1" % len(deliveries)):
+        check(deliveries[0].get("deliveryFee", 0) > 0 and deliveries[0].get("totalPrice") == 800
+              + deliveries[0]["deliveryFee"], "the phone delivery on the server: fee %s, total %s"
+              % (deliveries[0].get("deliveryFee"), deliveries[0].get("totalPrice")))
+    repriced = [o for o in orders if o.get("source") == "counter"
+                and [(i.get("itemName"), i.get("quantity")) for i in o.get("items", [])] == [("Burger classique", 1)]]
+    if check(len(repriced) == 1, "%d counter orders of one burger, expected 1" % len(repriced)):
+        check(repriced[0].get("totalPrice") == 450, "the re-priced burger's order came back at %s, expected 450"
+              % repriced[0].get("totalPrice"))
+    burgers = [d.get("price") for d in state.get("menu", []) if d.get("name") == "Burger classique"]
+    check(burgers == [400], "the burger's price at the end: %s, expected 400" % burgers)
+
+
+def check_batch_board(lines, requests):
+    def at(pattern):
+        return index_of(lines, pattern)
+
+    board = at(r"^\[tour\] board advance o-\S+ Ready -> Completed$")
+    for pattern in (r"^\[tour\] board before undo: \(not in the live list\)$",
+                    r"^\[tour\] board right after undo: Ready$",
+                    r"^\[tour\] board 7 s after undo \(server list\): Ready$",
+                    r"^\[tour\] kitchen advance o-\S+ Pending -> Preparing$",
+                    r"^\[tour\] kitchen after undo: Pending$"):
+        at(pattern)
+    back = at(r"^\[tour\] step: o-\S+ Preparing -> Pending \(undo\)$")
+    counter = at(r"^\[tour\] step: mock counter \(a new order: one chime expected\)$")
+    end = at(r"^\[tour\] step: end of chime check$")
+    if None not in (board, back, counter, end) and check(board < back < counter < end,
+                                                         "the board's lines are out of order"):
+        check(chimes_between(lines, back, counter) == 0,
+              "%d chime(s) after the step back to Pending" % chimes_between(lines, back, counter))
+        check(chimes_between(lines, counter, end) == 1,
+              "%d chime(s) after the new counter order, expected 1" % chimes_between(lines, counter, end))
+    empty = [r["path"] for r in requests if r["path"].startswith("/api/orders//")]
+    check(not empty, "status changes sent without an order id: %s" % empty)
+
+
 def check_batch(out, lines):
     tour = [line for line in lines if line.startswith("[tour] ")]
+    try:
+        with open(os.path.join(out, "requests.json"), encoding="utf-8") as f:
+            requests = json.load(f)
+        with open(os.path.join(out, "state.json"), encoding="utf-8") as f:
+            state = json.load(f)
+    except (OSError, ValueError) as e:
+        failures.append("no request log or server data: %s" % e)
+        requests, state = [], {}
+    check_batch_pos(tour, state)
+    check_batch_board(tour, requests)
     for problem in batchlog.stock_problems(tour) + batchlog.history_problems(tour):
         failures.append(problem)
 
