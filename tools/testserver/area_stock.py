@@ -6,8 +6,8 @@ days of that use need beyond what is left), `status` ("out" at 0 or less, "low" 
 `minQuantity`, else "ok"). Orders take their dishes' recipes out when they start cooking
 ("Preparing" or later) and put them back when cancelled.
 
-The demo store's stock is empty. POST /_mock/stock {"stocked": true} fills a stock with recipes,
-low and out ingredients, things to buy and 30 days of history (every kind of movement, over 300
+The demo store's stock is empty. POST /_mock/stock {"stocked": true}, or "stocked": true in the
+seed, fills a stock with recipes, low and out ingredients, six to buy and 30 days of history (every kind of movement, over 300
 rows, among them an order this PC took offline: OFFLINE_ORDER_ID, once OFFLINE_TEMP_ID); {"id",
 "quantity"} sets what is left of one ingredient (an "out" seen at the next poll). The stocked
 recipes include a line at 0, which takes nothing out, and an ingredient (Frites) below zero; most
@@ -216,10 +216,19 @@ def on_status(state, order, status):
 
 # The stocked demo ---------------------------------------------------------------------------------
 def stocked(state):
-    """A stock with recipes, low and out ingredients, several to buy and 30 days of history."""
+    state.data["stock"] = stocked_stock()
+
+
+def seed(data):
+    """A seed with "stocked": true (the batch tour's) starts with the stocked demo's stock."""
+    if data.get("stocked") is True:
+        data["stock"] = stocked_stock()
+
+
+def stocked_stock():
+    """A stock with recipes, low and out ingredients, six to buy and 30 days of history."""
     moment = now()
     stock = {"ingredients": [], "recipes": {}, "movements": [], "trackingSince": _ms(moment) - 30 * DAY_MS}
-    state.data["stock"] = stock
     rows = [  # id, name, unit, quantity now, minQuantity, coverDays, cost per base unit, use per day
         ("ing-flour", "Farine", "g", 5000, 4000, 7, 0.09, 900),
         ("ing-cheese", "Mozzarella", "g", 1200, 3000, 7, 1.2, 600),
@@ -245,6 +254,7 @@ def stocked(state):
         "sauce:Harissa": [{"ingredientId": "ing-harissa", "quantity": 15}],
     }
     _seed_recipe_cases(stock)
+    return stock
 
 
 def _seed_recipe_cases(stock):
