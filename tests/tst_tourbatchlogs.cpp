@@ -1,5 +1,5 @@
 // The batch script's stock and history phases: their status lines, the order number they search
-// for, and what they drive on a small stock page and orders board (tour/BatchWindow.qml).
+// for, and what they drive on a small stock page and orders board (tour/StockBoardWindow.qml).
 #include "batchlogs.h"
 #include "steprunner.h"
 #include "tourdriver.h"
@@ -95,7 +95,7 @@ class TourBatchLogsTest : public QObject
         m_engine = std::make_unique<QQmlApplicationEngine>();
         if (withStock)
             m_engine->rootContext()->setContextProperty(QStringLiteral("Stock"), &m_stock);
-        m_engine->load(QUrl::fromLocalFile(QStringLiteral(ZANVO_SOURCE_DIR "/tests/tour/BatchWindow.qml")));
+        m_engine->load(QUrl::fromLocalFile(QStringLiteral(ZANVO_SOURCE_DIR "/tests/tour/StockBoardWindow.qml")));
         return m_engine->rootObjects().isEmpty() ? nullptr : m_engine->rootObjects().constFirst();
     }
 

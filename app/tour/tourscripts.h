@@ -60,3 +60,13 @@ void appendBatchHistoryPhase(const TourSteps &steps, const TourDriver &driver,
 // A property value read as a list: a script array is made a plain list first; anything else
 // that holds no list gives an empty one.
 QVariantList asList(const QVariant &value);
+// One status line of the point of sale: its cart, the last line's quantity ("-" for none), the
+// cash typed, the total and whether the order can be created. Nothing without the page.
+void posLog(const TourDriver &driver, const QString &tag);
+// Every dish of the point of sale's menu with exactly that name picked once, in menu order.
+void pickDish(const TourDriver &driver, const QString &name);
+// The newest live order with that status that the server holds (never a local one), of that
+// source unless `source` is empty; an empty map when none matches.
+QVariantMap findOrder(const TourDriver &driver, const QString &status, const QString &source);
+// The status of the live order with that id, or "(not in the live list)".
+QString liveStatus(const TourDriver &driver, const QString &id);

@@ -258,6 +258,30 @@ Item {
             compare(test.findAll(page, "quickCash").filter(b => b.visible).length, data.notes.length)
         }
 
+        // The amount typed stays in sight: where the quick amounts are too wide for the row (the
+        // Arabic ones), the last ones are left out, never the cash field squeezed.
+        function test_quickCashFitsBesideTheField_data() {
+            return [
+                { tag: "en", lang: "en", shown: [200, 500, 1000] },
+                { tag: "ar", lang: "ar", shown: [200, 500] }
+            ]
+        }
+
+        function test_quickCashFitsBesideTheField(data) {
+            I18n.setLang(data.lang)
+            const dish = { _id: "q", name: "Q", price: 150, available: true }
+            const page = test.makePage([dish])
+            page.addLine(dish, 1, "", [], [], "")
+            const cash = test.field(page, "posCashField")
+            cash.text = "1000000"
+            waitForRendering(page)
+            const shown = test.findAll(page, "quickCash").filter(b => b.visible)
+            compare(shown.map(b => b.modelData), data.shown)
+            verify(cash.width >= 80, "cash field " + cash.width + " px wide")
+            for (const button of shown)
+                verify(button.width >= button.implicitWidth - 0.5, button.text + " squeezed")
+        }
+
         function test_cashAndChange() {
             const dish = { _id: "q", name: "Q", price: 1200, available: true }
             const page = test.makePage([dish])

@@ -2,10 +2,11 @@
 """One run of a screenshot tour script, end to end, checked from its output folder and log.
 
     check_tour.py --launcher zanvo-tour --runner run-tour.sh --work DIR
-                  --script default|kitchen|staff|refused [--account USERNAME]
+                  --script default|kitchen|staff|batch|refused [--account USERNAME]
 
 The default script runs with its offline part (ZANVO_TOUR_OFFLINE) and is checked from its shots,
-the PDFs in the run's own home and the server's request log and data at the end.
+the PDFs in the run's own home and the server's request log and data at the end. The batch script
+is checked from its shots, its log lines and the server's data at the end.
 
 The run gets its own test server (run-tour.sh starts one) and a caller's home with a settings file
 of its own, which must come out unchanged: the tour keeps its settings in its output folder.
@@ -21,6 +22,8 @@ import subprocess
 import sys
 import zlib
 
+import batchlog
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SEED = os.path.join(HERE, "..", "..", "tools", "testserver", "fixtures", "tour.json")
 KITCHEN_SHOTS = ["k1-kitchen-waiting", "k2-new-web-order", "k3-confirmed-elsewhere", "k4-counter-order",
@@ -32,6 +35,16 @@ DEFAULT_SHOTS = ["01-login", "02-login-ar", "03-orders", "03b-orders-confirmed",
                  "11-pos-dark", "12-reports-dark", "13-orders-ar", "14-pos-ar", "16-settings-ar",
                  "15-customer-display", "15b-customer-display-ar", "21-stock", "22-stock-recipes",
                  "23-stock-history", "24-stock-shopping", "25-reports-profit"]
+BATCH_SHOTS = ["b01-pos-delivery-empty", "b02-pos-delivery-filled", "b03-pos-delivery-ar", "b04-pos-cash",
+               "b05-pos-cash-ar", "b06-pos-missing", "b07-pos-server-total-toast",
+               "b10-board-undo", "b11-board-undo-ar", "b12-board-after-undo", "b13-kitchen-undo-bar",
+               "b14-kitchen-undo-bar-ar", "b15-kitchen-after-undo",
+               "b20-shopping-list", "b21-receive-form", "b22-receive-form-scrolled", "b23-receive-form-ar",
+               "b24-receive-form-dark", "b25-after-receive",
+               "b30-history", "b31-history-more", "b32-search-number", "b33-search-number-ar",
+               "b34-search-phone", "b35-search-nomatch"]
+# The phases of the batch script built so far.
+BATCH_REQUIRED = BATCH_SHOTS[:13]
 OFFLINE_SHOTS = ["16-offline-orders", "17-offline-kitchen", "18-offline-pos", "19-syncing", "20-synced"]
 SHOT_SIZES = {"05e-reports-30d-full": (1200, 2300), "15-customer-display": (1280, 720),
               "15b-customer-display-ar": (1280, 720)}
@@ -119,10 +132,17 @@ def pngs(folder):
     return sorted(names, key=lambda n: os.stat(os.path.join(folder, n)).st_mtime_ns)
 
 
-def check_shots(folder, expected):
+def check_shots(folder, expected, required=None):
+    """Every PNG of `folder` valid and not blank; the names exactly `expected`, or, with `required`,
+    among `expected` and holding every name of `required`."""
     found = pngs(folder)
-    check(sorted(found) == sorted(n + ".png" for n in expected),
-          "screenshots: expected %s, found %s" % (expected, found))
+    if required is None:
+        check(sorted(found) == sorted(n + ".png" for n in expected),
+              "screenshots: expected %s, found %s" % (expected, found))
+    else:
+        names = [n[:-4] for n in found]
+        check(set(names) <= set(expected) and set(required) <= set(names),
+              "screenshots: expected %s, found %s" % (required, found))
     for name in found:
         problem = png_problem(os.path.join(folder, name))
         check(problem is None, "%s: %s" % (name, problem))
@@ -238,6 +258,99 @@ def check_default(out, caller):
     check(not pdfs_under(caller), "PDFs in the caller's home: %s" % pdfs_under(caller))
 
 
+def pos_line(lines, tag):
+    """The fields of the point of sale's status line of that tag, or None (a failure noted)."""
+    pattern = (r"^\[tour\] pos %s: lines=(?P<lines>\d+) lastQty=(?P<lastQty>\S+) cash='(?P<cash>[^']*)' "
+               r"total=(?P<total>\S+) canCreate=(?P<canCreate>yes|no)$" % re.escape(tag))
+    for line in lines:
+        found = re.match(pattern, line)
+        if found:
+            return found.groupdict()
+    failures.append("no point of sale line %r" % tag)
+    return None
+
+
+def check_pos_line(log, tag, **expected):
+    fields = pos_line(log, tag)
+    if fields is not None:
+        for key, value in expected.items():
+            check(fields[key] == value, "pos %s: %s=%s, expected %s" % (tag, key, fields[key], value))
+
+
+def check_batch_pos(log, state):
+    check_pos_line(log, "delivery, empty fields", lines="1", lastQty="2", canCreate="no")
+    check_pos_line(log, "delivery, filled", lines="1", lastQty="2", canCreate="yes")
+    created = index_of(log, r"^\[tour\] created phone delivery \S+ fee=\S* total=\S* address=(kept|missing)$")
+    if created is not None:
+        found = re.match(r"^\[tour\] created phone delivery (\S+) fee=(\S*) total=(\S*) address=(\S+)$",
+                         log[created])
+        fee = float(found.group(2)) if re.fullmatch(r"[0-9.]+", found.group(2)) else 0
+        check(fee > 0, "the phone delivery's fee is %r, expected above 0" % found.group(2))
+        check(found.group(4) == "kept", "the phone delivery's address is missing")
+    for tag, cash in (("before typing", ""), ("after typing 5 into Received", "5"), ("after typing 500", "500")):
+        check_pos_line(log, tag, lines="1", lastQty="1", cash=cash)
+    check_pos_line(log, "cash 50", cash="50", canCreate="yes")
+    check_pos_line(log, "after Ctrl+Enter", lines="0", lastQty="-", canCreate="no")
+    check_pos_line(log, "cash 1000, preview 400", lines="1", cash="1000", total="400", canCreate="yes")
+
+    # On the server: the delivery with its fee and address, and the burger of the last sale priced at
+    # 450 (the price when it arrived), with the menu back at 400.
+    orders = state.get("orders", [])
+    deliveries = [o for o in orders if o.get("source") == "phone" and o.get("type") == "delivery"
+                  and o.get("address") == "12 rue des Oliviers, S\u00e9tif"]
+    if check(len(deliveries) == 1, "%d phone deliveries to the tour's address, expected 1" % len(deliveries)):
+        check(deliveries[0].get("deliveryFee", 0) > 0 and deliveries[0].get("totalPrice") == 800
+              + deliveries[0]["deliveryFee"], "the phone delivery on the server: fee %s, total %s"
+              % (deliveries[0].get("deliveryFee"), deliveries[0].get("totalPrice")))
+    repriced = [o for o in orders if o.get("source") == "counter"
+                and [(i.get("itemName"), i.get("quantity")) for i in o.get("items", [])] == [("Burger classique", 1)]]
+    if check(len(repriced) == 1, "%d counter orders of one burger, expected 1" % len(repriced)):
+        check(repriced[0].get("totalPrice") == 450, "the re-priced burger's order came back at %s, expected 450"
+              % repriced[0].get("totalPrice"))
+    burgers = [d.get("price") for d in state.get("menu", []) if d.get("name") == "Burger classique"]
+    check(burgers == [400], "the burger's price at the end: %s, expected 400" % burgers)
+
+
+def check_batch_board(lines, requests):
+    def at(pattern):
+        return index_of(lines, pattern)
+
+    board = at(r"^\[tour\] board advance o-\S+ Ready -> Completed$")
+    for pattern in (r"^\[tour\] board before undo: \(not in the live list\)$",
+                    r"^\[tour\] board right after undo: Ready$",
+                    r"^\[tour\] board 7 s after undo \(server list\): Ready$",
+                    r"^\[tour\] kitchen advance o-\S+ Pending -> Preparing$",
+                    r"^\[tour\] kitchen after undo: Pending$"):
+        at(pattern)
+    back = at(r"^\[tour\] step: o-\S+ Preparing -> Pending \(undo\)$")
+    counter = at(r"^\[tour\] step: mock counter \(a new order: one chime expected\)$")
+    end = at(r"^\[tour\] step: end of chime check$")
+    if None not in (board, back, counter, end) and check(board < back < counter < end,
+                                                         "the board's lines are out of order"):
+        check(chimes_between(lines, back, counter) == 0,
+              "%d chime(s) after the step back to Pending" % chimes_between(lines, back, counter))
+        check(chimes_between(lines, counter, end) == 1,
+              "%d chime(s) after the new counter order, expected 1" % chimes_between(lines, counter, end))
+    empty = [r["path"] for r in requests if r["path"].startswith("/api/orders//")]
+    check(not empty, "status changes sent without an order id: %s" % empty)
+
+
+def check_batch(out, lines):
+    tour = [line for line in lines if line.startswith("[tour] ")]
+    try:
+        with open(os.path.join(out, "requests.json"), encoding="utf-8") as f:
+            requests = json.load(f)
+        with open(os.path.join(out, "state.json"), encoding="utf-8") as f:
+            state = json.load(f)
+    except (OSError, ValueError) as e:
+        failures.append("no request log or server data: %s" % e)
+        requests, state = [], {}
+    check_batch_pos(tour, state)
+    check_batch_board(tour, requests)
+    for problem in batchlog.stock_problems(tour) + batchlog.history_problems(tour):
+        failures.append(problem)
+
+
 def run(args):
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
@@ -256,10 +369,13 @@ def run(args):
         check(re.search(r"^\[tour\] step", log, re.M) is None, "a step ran")
         check(not pngs(out), "screenshots were saved")
     else:
-        expected = KITCHEN_SHOTS
+        expected, required = KITCHEN_SHOTS, None
         if args.script == "default":
             expected = DEFAULT_SHOTS + OFFLINE_SHOTS
             env["ZANVO_TOUR_OFFLINE"] = "1"
+        elif args.script == "batch":
+            expected = BATCH_SHOTS
+            required = BATCH_REQUIRED
         if args.account:
             staff, pages = staff_pages(args.account)
             env["ZANVO_TOUR_STAFF"] = staff["username"] + ":" + staff["password"]
@@ -271,11 +387,13 @@ def run(args):
         check(proc.returncode == 0, "exit code %d" % proc.returncode)
         with open(os.path.join(out, "tour.log"), encoding="utf-8", errors="replace") as f:
             lines = [line.rstrip("\n") for line in f]
-        found = check_shots(out, expected)
+        found = check_shots(out, expected, required)
         if args.script == "default":
             check_default(out, os.path.join(work, "caller"))
         elif args.script == "staff":
             check(found == [n + ".png" for n in expected], "screenshots out of order: %s" % found)
+        elif args.script == "batch":
+            check_batch(out, lines)
         else:
             check_kitchen(lines, kitchen_only=bool(args.account))
 
@@ -288,7 +406,7 @@ def main():
     parser.add_argument("--launcher", required=True)
     parser.add_argument("--runner", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("--script", required=True, choices=["default", "kitchen", "staff", "refused"])
+    parser.add_argument("--script", required=True, choices=["default", "kitchen", "staff", "batch", "refused"])
     parser.add_argument("--account", help="staff user name of the seed (kitchen script: sign in as it)")
     parser.add_argument("--timeout", type=float, default=600)
     args = parser.parse_args()

@@ -6,7 +6,9 @@
 #
 # The screenshots, the tour's log (tour.log), the server's (server.log), the requests the server
 # received (requests.json), its data at the end (state.json) and the run's own home folder land in
-# <folder>. The owner's password comes from the store's seed unless
+# <folder>. The batch script runs against a store of its own (fixtures/tour-batch.json: the dishes
+# it sells, live orders to step back, a stock to buy for and a long history), the others against
+# fixtures/tour.json. The owner's password comes from the store's seed unless
 # ZANVO_TOUR_PASSWORD is set; the staff script signs in as the seed's cashier unless
 # ZANVO_TOUR_STAFF ("user:password") is set, and the kitchen script as the owner unless it is.
 # With ZANVO_TOUR_OFFLINE set, the default script goes on offline: the server stops answering
@@ -26,6 +28,7 @@ folder=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 server_dir=$(cd "$here/../testserver" && pwd)
 seed="$server_dir/fixtures/tour.json"
+[ "$script" = batch ] && seed="$server_dir/fixtures/tour-batch.json"
 
 unset ZANVO_TOUR_KITCHEN ZANVO_TOUR_BATCH
 case "$script" in

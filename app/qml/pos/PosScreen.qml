@@ -864,6 +864,24 @@ Rectangle {
                     }
 
                     RowLayout {
+                        id: cashRow
+
+                        // The quick amounts that fit beside the cash field kept at least 80 px wide,
+                        // in order: the wider Arabic amounts leave out the last one rather than
+                        // squeezing the amount typed out of sight.
+                        readonly property int notesShown: {
+                            let room = cashRow.width - 80
+                            let shown = 0
+                            for (let i = 0; i < quickCash.count; ++i) {
+                                const button = quickCash.itemAt(i)
+                                room -= (button ? button.implicitWidth : 0) + cashRow.spacing
+                                if (!button || room < 0)
+                                    break
+                                shown += 1
+                            }
+                            return shown
+                        }
+
                         Layout.fillWidth: true
                         visible: root.cashShown
                         spacing: 8
@@ -873,6 +891,7 @@ Rectangle {
 
                             objectName: "posCashField"
                             Layout.preferredWidth: 120
+                            Layout.minimumWidth: 80
                             Layout.maximumWidth: 120
                             placeholder: I18n.t("pos.received")
                             iconName: "receipt-text"
@@ -892,12 +911,16 @@ Rectangle {
                         }
 
                         Repeater {
+                            id: quickCash
+
                             model: root.notes
 
                             AppButton {
                                 required property int modelData
+                                required property int index
 
                                 objectName: "quickCash"
+                                visible: index < cashRow.notesShown
                                 size: "sm"
                                 text: I18n.money(modelData)
                                 onClicked: cashField.text = String(modelData)
