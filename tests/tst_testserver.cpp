@@ -1064,6 +1064,51 @@ private slots:
         QVERIFY(!errorTable().contains(seen.first()));
     }
 
+    // A stock brought in today takes its use of the last 14 days from the orders cooked before: in
+    // the averages, what to buy (whole pieces) and the daily use, never in the quantity. Cancelled
+    // orders and older days count for nothing in the averages.
+    void stockUseBeforeTracking()
+    {
+        auto past = [](int minutesAgo, const QString &status, int quantity) {
+            return QJsonObject{{"_id", QStringLiteral("o-past-%1").arg(minutesAgo)}, {"status", status},
+                               {"source", "counter"}, {"type", "pickup"}, {"createdAt", QJsonObject{{"minutesAgo", minutesAgo}}},
+                               {"items", QJsonArray{QJsonObject{{"itemName", "Pain maison"}, {"price", 50},
+                                                                {"quantity", quantity}, {"customNotes", ""}}}},
+                               {"deliveryFee", 0}, {"totalPrice", 50 * quantity}};
+        };
+        QVERIFY(resetWith([&](QJsonObject &seed) {
+            seed["pastOrders"] = QJsonArray{past(2 * 1440, "Completed", 3), past(3 * 1440, "Cancelled", 5),
+                                            past(20 * 1440, "Completed", 7)};
+            seed["olderOrders"] = QJsonArray{};
+        }));
+        const QString token = ownerToken();
+        const QJsonObject body{
+            {"ingredients", QJsonArray{QJsonObject{{"id", "bread"}, {"name", "Pain"}, {"unit", "pcs"}, {"quantity", 0},
+                                                   {"minQuantity", 10}, {"coverDays", 7}, {"cost", 20}}}},
+            {"recipes", QJsonArray{QJsonObject{{"key", "item:Pain maison"},
+                                               {"lines", QJsonArray{QJsonObject{{"ingredientId", "bread"},
+                                                                                {"quantity", 1}}}}}}}};
+        const Answer imported = call("POST", QStringLiteral("/api/stock/import"), body, token);
+        QCOMPARE(imported.status, 200);
+        const QJsonObject bread = imported.json.object()["ingredients"].toArray().first().toObject();
+        QCOMPARE(bread["quantity"].toDouble(), 0.0);
+        QCOMPARE(bread["avgDaily"].toDouble(), 0.214);
+        QCOMPARE(bread["toBuy"].toDouble(), 2.0); // 1.5 pieces for 7 days, bought whole
+        QCOMPARE(bread["status"].toString(), QStringLiteral("out"));
+
+        const QJsonArray days = call("GET", QStringLiteral("/api/stock/usage?ingredient=%1&days=30")
+                                                .arg(bread["id"].toString()), {}, token).json.array();
+        QCOMPARE(days.size(), 30);
+        double used = 0;
+        for (const QJsonValue &day : days)
+            used += day.toObject()["used"].toDouble();
+        QCOMPARE(used, 10.0);
+        QCOMPARE(days.last().toObject()["used"].toDouble(), 0.0);
+        const QJsonArray moves = m_server.state()["stock"].toObject()["movements"].toArray();
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves.first().toObject()["note"].toString(), QStringLiteral("start"));
+    }
+
     void requestsAreLogged()
     {
         QVERIFY(m_server.command(QStringLiteral("log/clear")));

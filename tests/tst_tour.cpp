@@ -314,6 +314,8 @@ private slots:
         copy.shot(QStringLiteral("mid"));
         QCOMPARE(QImage(m_out.filePath(QStringLiteral("sweep/mid.png"))).size(),
                  QSize(1200, 716) * window->devicePixelRatio());
+        // The pages were laid out at that size before the grab, not at the sweep's size of the moment.
+        QCOMPARE(window->contentItem()->size(), QSizeF(1200, 716));
         QTRY_COMPARE(qApp->findChildren<QTimer *>(Qt::FindDirectChildrenOnly).size(), 0);
 
         driver.resizeSweep();

@@ -193,13 +193,14 @@ QtObject {
     }
 
     // The toast of a ticket printed from a page (daily closing, shopping list): the error in red, the
-    // path of a saved PDF, or that it printed. Callers show it with Notify.message(text, isError, 0).
+    // path of a saved PDF (kept a left-to-right run inside Arabic), or that it printed. Callers show it with Notify.message(text, isError, 0).
     function printOutcome(result) {
         const r = result || {}
         if (!r.ok)
             return { text: root.error(r.error), isError: true }
         if (r.pdfPath)
-            return { text: root.t("rep.savedPdf").replace("%1", r.pdfPath), isError: false }
+            return { text: root.t("rep.savedPdf").replace("%1", root.rtl ? root.ltr(r.pdfPath) : r.pdfPath),
+                     isError: false }
         return { text: root.t("rep.printed"), isError: false }
     }
 

@@ -236,8 +236,12 @@ void TourDriver::finishSweep() const
     running->stop();
     running->deleteLater();
     *m_sweep = nullptr;
-    if (QQuickWindow *main = window())
+    if (QQuickWindow *main = window()) {
         main->resize(sweepSizes().constLast());
+        // The platform reports the new size as an event: take it now, so that a screenshot that
+        // follows at once shows the pages laid out at that size, not at the sweep's last one.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void TourDriver::resize(int width, int height) const

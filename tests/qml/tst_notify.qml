@@ -190,6 +190,33 @@ Item {
             compare(toast.shown, 1)
         }
 
+        // A toast worded in one language goes away when the language changes; choosing the same
+        // language again keeps it, and the next message shows as usual.
+        function test_toastPutAwayOnLanguageChange() {
+            Notify.info("Saved")
+            tryCompare(toast, "shown", 1)
+            I18n.setLang("en")
+            compare(toast.shown, 1)
+            I18n.setLang("ar")
+            tryCompare(toast, "shown", 0)
+            verify(!timerOf(toast).running)
+            Notify.info("تم الحفظ")
+            tryCompare(toast, "shown", 1)
+            verify(timerOf(toast).running)
+            I18n.setLang("en")
+            tryCompare(toast, "visible", false)
+        }
+
+        // The path of a saved PDF reads left to right inside the Arabic sentence; the English one
+        // holds it as it stands.
+        function test_savedPdfPathKeepsItsDirection() {
+            I18n.setLang("ar")
+            const arabic = I18n.printOutcome({ ok: true, pdfPath: "/home/a/closing.pdf" }).text
+            I18n.setLang("en")
+            verify(arabic.indexOf("\u200e/home/a/closing.pdf\u200e") > 0, arabic)
+            compare(I18n.printOutcome({ ok: true, pdfPath: "/home/a/closing.pdf" }).text, "Saved: /home/a/closing.pdf")
+        }
+
         function test_toastSize() {
             Notify.info("")
             tryCompare(toast, "shown", 1)

@@ -382,7 +382,8 @@ Item {
                 { tag: "pieces added", lang: "en", m: { delta: 250, unit: "pcs" }, text: "+250 pcs", adds: true },
                 { tag: "pieces added, French", lang: "fr", m: { delta: 250, unit: "pcs" }, text: "+250 pcs", adds: true },
                 { tag: "ml added", lang: "en", m: { delta: 0.5, unit: "ml" }, text: "+0.5 ml", adds: true },
-                { tag: "nothing", lang: "en", m: { delta: 0, unit: "g" }, text: "\u22120 g", adds: false }
+                { tag: "nothing", lang: "en", m: { delta: 0, unit: "g" }, text: "0 g", tone: "neutral" },
+                { tag: "nothing, Arabic", lang: "ar", m: { delta: 0, unit: "pcs" }, text: "0 قطعة", tone: "neutral" }
             ]
         }
 
@@ -395,7 +396,7 @@ Item {
             const change = test.find(page, "moveChange")
             verify(change.visible)
             compare(change.text, data.text)
-            compare(change.color, data.adds ? Theme.success : Theme.danger)
+            compare(change.color, data.tone === "neutral" ? Theme.textSecondary : data.adds ? Theme.success : Theme.danger)
         }
 
         // A row: date and time in Algeria time, the name or a dash, the text, the change; mirrored in Arabic.

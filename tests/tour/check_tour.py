@@ -13,7 +13,10 @@ of its own, which must come out unchanged: the tour keeps its settings in its ou
 Exits 0 when every check passed; prints what failed otherwise.
 """
 import argparse
+import base64
+import itertools
 import json
+import operator
 import os
 import re
 import shutil
@@ -49,8 +52,33 @@ OFFLINE_SHOTS = ["16-offline-orders", "17-offline-kitchen", "18-offline-pos", "1
 SHOT_SIZES = {"05e-reports-30d-full": (1200, 2300), "15-customer-display": (1280, 720),
               "15b-customer-display-ar": (1280, 720)}
 MAIN_WINDOW = (1200, 716)
+# Each Arabic or dark shot and the English, light shot of the same view it is compared with.
+LANGUAGE_TWINS = [("02-login-ar", "01-login"), ("05d-reports-30d-ar", "05c-reports-30d"),
+                  ("06c-staff-permissions-ar", "06b-staff-permissions"), ("07c-dish-edit-ar", "07b-dish-edit"),
+                  ("13-orders-ar", "03b-orders-confirmed"), ("14-pos-ar", "04-pos"), ("16-settings-ar", "08-settings"),
+                  ("15b-customer-display-ar", "15-customer-display")]
+THEME_TWINS = [("10-orders-dark", "03b-orders-confirmed"), ("11-pos-dark", "04-pos"),
+               ("12-reports-dark", "05c-reports-30d")]
 # The offline plan run-tour.sh gives the server: seconds after the owner's sign-in.
 OFFLINE_FROM, OFFLINE_UNTIL = 88, 104
+# What the run puts on the server: the stock import's body and the new dish's sizes.
+STOCK_SEED = {
+    "ingredients": [
+        {"id": "meat", "name": "Viande hachée", "unit": "g", "quantity": 4500, "minQuantity": 2000, "coverDays": 7,
+         "cost": 1.4},
+        {"id": "bread", "name": "Pain burger", "unit": "pcs", "quantity": 0, "minQuantity": 10, "coverDays": 7,
+         "cost": 20},
+        {"id": "cheese", "name": "Cheddar", "unit": "g", "quantity": 800, "minQuantity": 300, "coverDays": 7,
+         "cost": 1.8},
+        {"id": "coca", "name": "Coca 33cl", "unit": "pcs", "quantity": 14, "minQuantity": 12, "coverDays": 7,
+         "cost": 60}],
+    "recipes": [
+        {"key": "item:Burger classique", "lines": [{"ingredientId": "meat", "quantity": 150},
+                                                   {"ingredientId": "bread", "quantity": 1}]},
+        {"key": "item:Coca 33cl", "lines": [{"ingredientId": "coca", "quantity": 1}]},
+        {"key": "extra:Cheddar", "lines": [{"ingredientId": "cheese", "quantity": 20}]}]}
+NEW_DISH_SIZES = [{"name": "L", "price": 900}, {"name": "XL", "price": 1200}]
+PHOTO_MAX_SIDE = 1600
 CALLER_SETTINGS = b"[prefs]\nmode=dark\nsound=false\n\n[ui]\nlang=fr\n"
 
 failures = []
@@ -68,23 +96,30 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+def png_chunks(data):
+    """The header fields (width, height, bit depth, colour type, interlace) and the joined image data."""
+    pos, idat, head = 8, [], (0, 0, 0, 0, 0)
+    while pos + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body[:13])
+            head = (width, height, depth, colour, interlace)
+        elif kind == b"IDAT":
+            idat.append(body)
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    return head, b"".join(idat)
+
+
 def png_problem(path):
     """None for a valid PNG that is not one flat colour; else what is wrong with it."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         return "not a PNG"
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos + 8 <= len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height = struct.unpack(">II", body[:8])
-        elif kind == b"IDAT":
-            idat += body
-        elif kind == b"IEND":
-            break
-        pos += 12 + length
+    (width, height, _, _, _), idat = png_chunks(data)
     if width < 100 or height < 100:
         return "too small: %dx%d" % (width, height)
     try:
@@ -94,6 +129,116 @@ def png_problem(path):
     if len(set(pixels)) < 24:
         return "blank (%d distinct byte values)" % len(set(pixels))
     return None
+
+
+PNG_CHANNELS = {0: 1, 2: 3, 4: 2, 6: 4}  # grey, RGB, grey + alpha, RGBA
+
+
+def png_pixels(path):
+    """(width, height, bytes per pixel, rows of pixel bytes) of an 8-bit, non-interlaced PNG, its rows
+    un-filtered; ValueError for any other file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    (width, height, depth, colour, interlace), idat = png_chunks(data)
+    if depth != 8 or colour not in PNG_CHANNELS or interlace:
+        raise ValueError("unsupported PNG (depth %d, colour type %d, interlace %d)" % (depth, colour, interlace))
+    bpp = PNG_CHANNELS[colour]
+    stride = width * bpp
+    raw = zlib.decompress(idat)
+    if len(raw) < height * (stride + 1):
+        raise ValueError("image data too short")
+    rows, prev = [], bytes(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], raw[start + 1:start + 1 + stride]
+        if kind == 0:  # none
+            row = line
+        elif kind == 1:  # sub: a running sum per channel
+            row = bytearray(stride)
+            for c in range(bpp):
+                row[c::bpp] = bytes(map(operator.and_, itertools.accumulate(line[c::bpp]), itertools.repeat(255)))
+        elif kind == 2:  # up
+            row = bytes(map(operator.and_, map(operator.add, line, prev), itertools.repeat(255)))
+        elif kind == 3:  # average
+            row = bytearray(line)
+            for i in range(stride):
+                left = row[i - bpp] if i >= bpp else 0
+                row[i] = (row[i] + ((left + prev[i]) >> 1)) & 255
+        elif kind == 4:  # Paeth (the first pixel has only the one above)
+            row = bytearray(line)
+            for i in range(bpp):
+                row[i] = (row[i] + prev[i]) & 255
+            for i, b, c in zip(range(bpp, stride), prev[bpp:], prev):
+                a = row[i - bpp]
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - c - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        else:
+            raise ValueError("unknown row filter %d" % kind)
+        prev = bytes(row)
+        rows.append(prev)
+    return width, height, bpp, rows
+
+
+def mean_luminance(width, height, bpp, rows):
+    if bpp < 3:
+        return sum(sum(row[0::bpp]) for row in rows) / (width * height)
+    weights = (0.299, 0.587, 0.114)
+    return sum(w * sum(sum(row[c::bpp]) for row in rows) for c, w in enumerate(weights)) / (width * height)
+
+
+def changed_share(a, b):
+    """The share of pixels that differ between two decoded images (1 when their sizes differ)."""
+    (width, height, bpp, rows_a), (_, _, bpp_b, rows_b) = a, b
+    if a[:2] != b[:2] or bpp != bpp_b:
+        return 1.0
+    changed = 0
+    for row_a, row_b in zip(rows_a, rows_b):
+        if row_a != row_b:
+            differs = map(operator.ne, row_a[0::bpp], row_b[0::bpp])
+            for c in range(1, bpp):
+                differs = map(operator.or_, differs, map(operator.ne, row_a[c::bpp], row_b[c::bpp]))
+            changed += sum(differs)
+    return changed / (width * height)
+
+
+# A shot in another language has its layout mirrored and its texts changed: far more than a toast or
+# a changed card (under a tenth of the pixels) between two shots of one view in one language.
+TWIN_CHANGED = 0.25
+# A dark shot's mean luminance stays under this share of its light twin's.
+TWIN_DARKER = 0.75
+
+
+def check_twins(folder, names, darker):
+    """Compares each shot with its twin, given as (shot, twin) pairs of names in `folder` (".png" left
+    out): with `darker` false each shot must differ from its twin in at least TWIN_CHANGED of its
+    pixels (the same view in the other language); with `darker` true its mean luminance must stay
+    under TWIN_DARKER of its twin's (the same view in the dark theme). A missing or unreadable shot
+    fails the pair."""
+    decoded = {}
+
+    def load(name):
+        if name not in decoded:
+            try:
+                decoded[name] = png_pixels(os.path.join(folder, name + ".png"))
+            except (OSError, ValueError, zlib.error) as e:
+                decoded[name] = None
+                failures.append("%s: cannot read the shot: %s" % (name, e))
+        return decoded[name]
+
+    for shot, twin in names:
+        image, other = load(shot), load(twin)
+        if image is None or other is None:
+            continue
+        if darker:
+            dark, light = mean_luminance(*image), mean_luminance(*other)
+            check(dark < TWIN_DARKER * light, "%s is not darker than %s (mean luminance %.1f, %.1f)"
+                  % (shot, twin, dark, light))
+        else:
+            share = changed_share(image, other)
+            check(share >= TWIN_CHANGED, "%s differs from %s in only %.1f %% of its pixels"
+                  % (shot, twin, 100 * share))
 
 
 def staff_pages(account):
@@ -183,6 +328,52 @@ def check_kitchen(lines, kitchen_only):
         check(found == count, "%d chime(s) %s, expected %d" % (found, label, count))
 
 
+def jpeg_size(data):
+    """(width, height) from a JPEG's frame header; None when `data` is no JPEG or has no frame."""
+    if data[:2] != b"\xff\xd8":
+        return None
+    pos = 2
+    while pos + 4 <= len(data):
+        if data[pos] != 0xFF:
+            return None
+        marker = data[pos + 1]
+        if marker == 0xFF:  # fill byte
+            pos += 1
+            continue
+        if marker in (0x01, 0xD8) or 0xD0 <= marker <= 0xD7:  # markers without a length
+            pos += 2
+            continue
+        length = struct.unpack(">H", data[pos + 2:pos + 4])[0]
+        if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):  # start of frame
+            if pos + 9 > len(data):
+                return None
+            height, width = struct.unpack(">HH", data[pos + 5:pos + 9])
+            return width, height
+        if marker == 0xDA:  # the scan starts before any frame header
+            return None
+        pos += 2 + length
+    return None
+
+
+def check_new_dish(requests):
+    """One multipart form creating "Pizza tour" with its two sizes and a JPEG photo shrunk for upload."""
+    forms = [r for r in requests if r["method"] == "POST" and r["path"] == "/api/store/menu"
+             and any(f["name"] == "name" and f["value"] == "Pizza tour" for f in r.get("form") or [])]
+    if not check(len(forms) == 1, "%d dish form(s) named Pizza tour, expected 1" % len(forms)):
+        return
+    fields = {f["name"]: f["value"] for f in forms[0]["form"]}
+    try:
+        sizes = json.loads(fields.get("sizes", ""))
+    except ValueError:
+        sizes = fields.get("sizes")
+    check(sizes == NEW_DISH_SIZES, "the new dish's sizes: %r, expected %r" % (sizes, NEW_DISH_SIZES))
+    photos = [f for f in forms[0].get("files", []) if f["contentType"] == "image/jpeg"]
+    if check(len(photos) == 1, "the new dish's form has %d JPEG part(s), expected 1" % len(photos)):
+        size = jpeg_size(base64.b64decode(photos[0]["data"]))
+        check(size is not None and 0 < min(size) and max(size) <= PHOTO_MAX_SIDE,
+              "the new dish's photo: %s, expected a JPEG of at most %d px a side" % (size, PHOTO_MAX_SIDE))
+
+
 def pdfs_under(folder):
     return [os.path.join(root, n) for root, _, names in os.walk(folder) for n in names if n.endswith(".pdf")]
 
@@ -194,11 +385,14 @@ def check_default(out, caller):
             size = png_size(path)
             want = SHOT_SIZES.get(name, MAIN_WINDOW)
             check(size == want, "%s: %dx%d, expected %dx%d" % ((name,) + tuple(size) + want))
+    check_twins(out, LANGUAGE_TWINS, darker=False)
+    check_twins(out, THEME_TWINS, darker=True)
     try:
         with open(os.path.join(out, "requests.json"), encoding="utf-8") as f:
             requests = json.load(f)
         with open(os.path.join(out, "state.json"), encoding="utf-8") as f:
-            orders = json.load(f).get("orders", [])
+            state = json.load(f)
+        orders = state.get("orders", [])
     except (OSError, ValueError) as e:
         failures.append("no request log or server data: %s" % e)
         return
@@ -209,6 +403,13 @@ def check_default(out, caller):
 
     def status_of(request):
         return (request.get("json") or {}).get("status") if isinstance(request.get("json"), dict) else None
+
+    imports = sent("POST", r"/api/stock/import")
+    check(len(imports) == 1, "%d stock import(s), expected 1" % len(imports))
+    check(all(r.get("json") == STOCK_SEED for r in imports), "the stock import's body is not the seed")
+    stocked = [i.get("name") for i in (state.get("stock") or {}).get("ingredients", [])]
+    check(stocked == [i["name"] for i in STOCK_SEED["ingredients"]], "the server's stock after the run: %s" % stocked)
+    check_new_dish(requests)
 
     confirms = sent("PATCH", r"/api/orders/[^/]+/confirm")
     check(len(confirms) == 1, "%d confirmation(s), expected 1" % len(confirms))

@@ -2,18 +2,21 @@
 
 Every write answers with the whole stock summary. The summary's computed fields follow the last
 14 days of use: `avgDaily` (use per day), `daysLeft` (-1 without use), `toBuy` (what `coverDays`
-days of that use need beyond what is left), `status` ("out" at 0 or less, "low" below
+days of that use need beyond what is left, whole pieces), `status` ("out" at 0 or less, "low" below
 `minQuantity`, else "ok"). Orders take their dishes' recipes out when they start cooking
-("Preparing" or later) and put them back when cancelled.
+("Preparing" or later) and put them back when cancelled. For the days before the stock's tracking
+began (a stock created or imported lately), the use is what the store's cooked orders of those days
+took through today's recipes; it counts in the averages and the daily use, never in the quantities.
 
 The demo store's stock is empty. POST /_mock/stock {"stocked": true}, or "stocked": true in the
-seed, fills a stock with recipes, low and out ingredients, six to buy and 30 days of history (every kind of movement, over 300
-rows, among them an order this PC took offline: OFFLINE_ORDER_ID, once OFFLINE_TEMP_ID); {"id",
-"quantity"} sets what is left of one ingredient (an "out" seen at the next poll). The stocked
-recipes include a line at 0, which takes nothing out, and an ingredient (Frites) below zero; most
-dishes have no recipe.
+seed, fills a stock with recipes, low and out ingredients, six to buy and 30 days of history
+(every kind of movement, over 300 rows, among them an order this PC took offline:
+OFFLINE_ORDER_ID, once OFFLINE_TEMP_ID); {"id", "quantity"} sets what is left of one ingredient
+(an "out" seen at the next poll). The stocked recipes include a line at 0, which takes nothing
+out, and an ingredient (Frites) below zero; most dishes have no recipe.
 """
 import datetime
+import math
 import secrets
 import urllib.parse
 
@@ -29,6 +32,7 @@ UNITS = ("g", "ml", "pcs")
 KINDS = ("restock", "waste", "count")
 PREFIXES = ("item:", "sauce:", "extra:")
 USE_DAYS = 14
+COOKED = ("Preparing", "Ready", "Completed")
 MAX_NAME = 60
 MAX_NOTE = 120
 DAY_MS = 24 * 3600 * 1000
@@ -76,17 +80,39 @@ def _used(stock, ingredient_id, since):
     return total
 
 
+def _sold_untracked(state, ingredient_id, since):
+    """(moment, base units) of what the orders cooked from `since` until the stock's tracking began
+    took of an ingredient through today's recipes: the store's sales stand for the use of the days
+    before it kept its stock here, so a stock brought in today already knows what it needs."""
+    stock = _stock(state)
+    if not stock["ingredients"] or _ms(since) >= stock["trackingSince"]:
+        return
+    data = state.data
+    for order in list(data.get("olderOrders", [])) + list(data.get("pastOrders", [])) + list(data.get("orders", [])):
+        if order.get("status") not in COOKED:
+            continue
+        created = _moment({"createdAt": order.get("createdAt", "")})
+        if created is None or created < since or _ms(created) >= stock["trackingSince"]:
+            continue
+        for recipe_line, amount in _order_lines(state, order):
+            if recipe_line["ingredientId"] == ingredient_id and amount:
+                yield created, amount
+
+
 def summary(state):
     stock = _stock(state)
     since = now() - datetime.timedelta(days=USE_DAYS)
     ingredients = []
     for item in stock["ingredients"]:
-        avg = max(_used(stock, item["id"], since), 0.0) / USE_DAYS
+        untracked = sum(amount for _, amount in _sold_untracked(state, item["id"], since))
+        avg = max(_used(stock, item["id"], since) + untracked, 0.0) / USE_DAYS
         quantity = item["quantity"]
         record = dict(item)
         record["avgDaily"] = round(avg, 3)
         record["daysLeft"] = round(max(quantity, 0) / avg, 2) if avg > 0 else -1
-        record["toBuy"] = round(max(avg * item["coverDays"] - max(quantity, 0), 0), 3) if avg > 0 else 0
+        need = max(avg * item["coverDays"] - max(quantity, 0), 0) if avg > 0 else 0
+        # Pieces are bought whole.
+        record["toBuy"] = math.ceil(round(need, 3)) if item["unit"] == "pcs" else round(need, 3)
         record["status"] = "out" if quantity <= 0 else "low" if quantity < item["minQuantity"] else "ok"
         ingredients.append(record)
     return {"ingredients": ingredients, "recipes": stock["recipes"], "trackingSince": stock["trackingSince"]}
@@ -496,6 +522,10 @@ def register(router, server):
                 if moment is not None:
                     day = moment.astimezone(ALGERIA).date()
                     used[day] = used.get(day, 0) - m["delta"]
+        first = datetime.datetime.combine(today - datetime.timedelta(days=days - 1), datetime.time(), ALGERIA)
+        for moment, amount in _sold_untracked(state, item["id"], first):
+            day = moment.astimezone(ALGERIA).date()
+            used[day] = used.get(day, 0) + amount
         rows = []
         for offset in range(days - 1, -1, -1):
             day = today - datetime.timedelta(days=offset)

@@ -40,6 +40,17 @@ Item {
         }
     }
 
+    // A message is worded in the language it was raised in: a change of language puts it away
+    // rather than leave it over pages that now speak another one.
+    Connections {
+        target: I18n
+
+        function onLangChanged() {
+            hideTimer.stop()
+            root.shown = 0
+        }
+    }
+
     Timer {
         id: hideTimer
 

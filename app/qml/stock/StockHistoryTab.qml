@@ -28,10 +28,11 @@ Column {
         return text
     }
 
-    // The signed change of a movement in its unit, with a true minus sign.
+    // The signed change of a movement in its unit, with a true minus sign; a zero change (a start
+    // at nothing) carries no sign.
     function changeText(m) {
         const delta = Number(m.delta)
-        return (delta > 0 ? "+" : "\u2212") + I18n.qty(Math.abs(delta), m.unit)
+        return (delta > 0 ? "+" : delta < 0 ? "\u2212" : "") + I18n.qty(Math.abs(delta), m.unit)
     }
 
     // Asks for the movements and, with one ingredient chosen, its use, with the filters of this
@@ -201,6 +202,7 @@ Column {
         required property var modelData
         required property int index
         readonly property bool adds: Number(row.modelData.delta) > 0
+        readonly property bool takes: Number(row.modelData.delta) < 0
 
         objectName: "moveRow"
         width: rows.width
@@ -265,7 +267,7 @@ Column {
             anchors.rightMargin: 18
             anchors.verticalCenter: parent.verticalCenter
             text: root.changeText(row.modelData)
-            color: row.adds ? Theme.success : Theme.danger
+            color: row.adds ? Theme.success : row.takes ? Theme.danger : Theme.textSecondary
             font.pixelSize: Theme.fontBase
             font.weight: Font.DemiBold
         }
