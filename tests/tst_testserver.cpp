@@ -920,6 +920,43 @@ private slots:
         QCOMPARE(kitchenOnly.status, 200);
     }
 
+    // A seed that asks for its past orders by count and for the stocked demo's stock: pages of 200
+    // then the rest, the repeated phone found without its spaces, nothing for "pizza", six to buy.
+    void seedKeysForHistoryAndStock()
+    {
+        QVERIFY(resetWith([](QJsonObject &seed) {
+            seed["pastOrders"] = QJsonObject{{"count", 230}};
+            seed["stocked"] = true;
+        }));
+        const QString token = ownerToken();
+        const int live = m_server.state()["orders"].toArray().size();
+        const QJsonArray first = call("GET", QStringLiteral("/api/orders?status=All"), {}, token).json.array();
+        QCOMPARE(first.size(), 200);
+        const QString before = QString::fromLatin1(QUrl::toPercentEncoding(first.last()["createdAt"].toString()));
+        const QJsonArray second
+            = call("GET", QStringLiteral("/api/orders?status=All&before=") + before, {}, token).json.array();
+        QCOMPARE(first.size() + second.size(), 230 + live);
+
+        const auto found = [&](const QString &q) {
+            return call("POST", QStringLiteral("/api/orders/search"), {{"q", q}}, token).json.array();
+        };
+        const QJsonArray byPhone = found(QStringLiteral("0661210000"));
+        QVERIFY(byPhone.size() > 1);
+        for (const QJsonValue order : byPhone)
+            QCOMPARE(order["customerPhone"].toString(), QStringLiteral("0661 21 00 00"));
+        QVERIFY(found(QStringLiteral("pizza")).isEmpty());
+        const QString id = second.first()["_id"].toString();
+        const QJsonArray byNumber = found(id.right(6).toUpper());
+        QVERIFY(!byNumber.isEmpty());
+        QCOMPARE(byNumber.first()["_id"].toString(), id);
+
+        int toBuy = 0;
+        const QJsonArray stock = call("GET", QStringLiteral("/api/stock"), {}, token).json["ingredients"].toArray();
+        for (const QJsonValue item : stock)
+            toBuy += item["toBuy"].toDouble() > 0 ? 1 : 0;
+        QCOMPARE(toBuy, 6);
+    }
+
     // The commands that make orders appear or change as on another PC.
     void orderCommands()
     {

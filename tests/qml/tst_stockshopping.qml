@@ -410,6 +410,29 @@ Item {
             tryCompare(list, "opened", false)
         }
 
+        // The list is 360 px high while the window has room for it, shorter in a lower window, and
+        // the whole dialog with its actions stays inside the window either way.
+        function test_listFitsTheWindow_data() {
+            return [{ tag: "596 px", height: 596, list: -1 }, { tag: "716 px", height: 716, list: 360 },
+                    { tag: "800 px", height: 800, list: 360 }]
+        }
+        function test_listFitsTheWindow(data) {
+            const page = test.stockedPage()
+            host.height = data.height
+            const dialog = test.receipt(page)
+            const list = test.find(dialog.contentItem, "receiveList")
+            wait(200)
+            compare(list.contentHeight, 384)
+            if (data.list > 0)
+                compare(list.height, data.list)
+            else
+                verify(list.height >= 128 && list.height < 360, "list height " + list.height)
+            verify(dialog.y >= 0 && dialog.y + dialog.height <= data.height,
+                   "dialog from " + dialog.y + " to " + (dialog.y + dialog.height))
+            const save = test.find(dialog.contentItem, "receiveSave") || test.find(dialog, "receiveSave")
+            verify(save && save.mapToItem(host, 0, save.height).y <= data.height)
+        }
+
         // A price typed in the first row survives scrolling to the end and back.
         function test_typedValuesSurviveScrolling() {
             const page = test.stockedPage()

@@ -46,8 +46,6 @@ BATCH_SHOTS = ["b01-pos-delivery-empty", "b02-pos-delivery-filled", "b03-pos-del
                "b24-receive-form-dark", "b25-after-receive",
                "b30-history", "b31-history-more", "b32-search-number", "b33-search-number-ar",
                "b34-search-phone", "b35-search-nomatch"]
-# The phases of the batch script built so far.
-BATCH_REQUIRED = BATCH_SHOTS[:13]
 # Each Arabic or dark shot of the batch script and the English, light shot of the same view.
 BATCH_TWINS = [("b03-pos-delivery-ar", "b02-pos-delivery-filled"), ("b05-pos-cash-ar", "b04-pos-cash"),
                ("b11-board-undo-ar", "b10-board-undo"), ("b14-kitchen-undo-bar-ar", "b13-kitchen-undo-bar"),
@@ -282,17 +280,11 @@ def pngs(folder):
     return sorted(names, key=lambda n: os.stat(os.path.join(folder, n)).st_mtime_ns)
 
 
-def check_shots(folder, expected, required=None):
-    """Every PNG of `folder` valid and not blank; the names exactly `expected`, or, with `required`,
-    among `expected` and holding every name of `required`."""
+def check_shots(folder, expected):
+    """Every PNG of `folder` valid and not blank; the names exactly `expected`."""
     found = pngs(folder)
-    if required is None:
-        check(sorted(found) == sorted(n + ".png" for n in expected),
-              "screenshots: expected %s, found %s" % (expected, found))
-    else:
-        names = [n[:-4] for n in found]
-        check(set(names) <= set(expected) and set(required) <= set(names),
-              "screenshots: expected %s, found %s" % (required, found))
+    check(sorted(found) == sorted(n + ".png" for n in expected),
+          "screenshots: expected %s, found %s" % (expected, found))
     for name in found:
         problem = png_problem(os.path.join(folder, name))
         check(problem is None, "%s: %s" % (name, problem))
@@ -553,8 +545,8 @@ def check_batch(out, lines):
         requests, state = [], {}
     check_batch_pos(tour, state)
     check_batch_board(tour, requests)
-    check_twins(out, [pair for pair in BATCH_TWINS if set(pair) <= set(BATCH_REQUIRED)], darker=False)
-    for problem in batchlog.stock_problems(tour) + batchlog.history_problems(tour):
+    check_twins(out, BATCH_TWINS, darker=False)
+    for problem in batchlog.stock_problems(tour, batchlog.restocked(requests)) + batchlog.history_problems(tour):
         failures.append(problem)
 
 
@@ -576,13 +568,12 @@ def run(args):
         check(re.search(r"^\[tour\] step", log, re.M) is None, "a step ran")
         check(not pngs(out), "screenshots were saved")
     else:
-        expected, required = KITCHEN_SHOTS, None
+        expected = KITCHEN_SHOTS
         if args.script == "default":
             expected = DEFAULT_SHOTS + OFFLINE_SHOTS
             env["ZANVO_TOUR_OFFLINE"] = "1"
         elif args.script == "batch":
             expected = BATCH_SHOTS
-            required = BATCH_REQUIRED
         if args.account:
             staff, pages = staff_pages(args.account)
             env["ZANVO_TOUR_STAFF"] = staff["username"] + ":" + staff["password"]
@@ -594,7 +585,7 @@ def run(args):
         check(proc.returncode == 0, "exit code %d" % proc.returncode)
         with open(os.path.join(out, "tour.log"), encoding="utf-8", errors="replace") as f:
             lines = [line.rstrip("\n") for line in f]
-        found = check_shots(out, expected, required)
+        found = check_shots(out, expected)
         if args.script == "default":
             check_default(out, os.path.join(work, "caller"))
         elif args.script == "staff":

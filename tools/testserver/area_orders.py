@@ -94,7 +94,8 @@ def register(router, server):
 # before `before`; "All" is every order. POST /api/orders/search {"q", "status"?, "before"?}: pages
 # of 50 whose _id ends with q (in any case) or whose phone, spaces removed, holds q.
 # The past orders of earlier days live in "pastOrders", made at each reset unless the seed gives
-# them, so the history has more than one page without a fixture of hundreds of orders.
+# them as a list, so the history has more than one page without a fixture of hundreds of orders;
+# a seed's "pastOrders": {"count": n} asks for n of them instead of PAST_ORDERS.
 
 HISTORY_PAGE = 200
 SEARCH_PAGE = 50
@@ -109,11 +110,13 @@ def seed_history(data, moment):
         for order in past:
             stamp(order, moment)
         return
-    data["pastOrders"] = make_past_orders(data, moment)
+    count = past.get("count", PAST_ORDERS) if isinstance(past, dict) else PAST_ORDERS
+    data["pastOrders"] = make_past_orders(data, moment, count)
 
 
-def make_past_orders(data, moment):
-    """Orders of the last weeks, all closed, the same every reset but for their times."""
+def make_past_orders(data, moment, count=PAST_ORDERS):
+    """`count` orders of the last weeks, all closed, the same every reset but for their times;
+    every ninth has the phone REPEAT_PHONE."""
     rng = random.Random(18)
     dishes = [d for d in data.get("menu", []) if d.get("name")] or [{"name": "Pizza Margherita", "price": 1050}]
     names = ["Yasmine Boudiaf", "Karim Mansouri", "Nadia Bensalem", "Walid Cherif", "Sara Kaci", "Ilyes Amrani",
@@ -121,7 +124,7 @@ def make_past_orders(data, moment):
     staff = [s.get("name", "") for s in data.get("staff", []) if s.get("name")] or ["Amina Haddad"]
     moment = moment - datetime.timedelta(hours=20)
     orders = []
-    for n in range(PAST_ORDERS):
+    for n in range(count):
         moment -= datetime.timedelta(minutes=rng.randint(25, 150))
         source = rng.choice(["online", "online", "counter", "phone"])
         kind = rng.choice(["pickup", "pickup", "delivery"])

@@ -8,12 +8,12 @@ days of that use need beyond what is left, whole pieces), `status` ("out" at 0 o
 began (a stock created or imported lately), the use is what the store's cooked orders of those days
 took through today's recipes; it counts in the averages and the daily use, never in the quantities.
 
-The demo store's stock is empty. POST /_mock/stock {"stocked": true} fills a stock with recipes,
-low and out ingredients, things to buy and 30 days of history (every kind of movement, over 300
-rows, among them an order this PC took offline: OFFLINE_ORDER_ID, once OFFLINE_TEMP_ID); {"id",
-"quantity"} sets what is left of one ingredient (an "out" seen at the next poll). The stocked
-recipes include a line at 0, which takes nothing out, and an ingredient (Frites) below zero; most
-dishes have no recipe.
+The demo store's stock is empty. POST /_mock/stock {"stocked": true}, or "stocked": true in the
+seed, fills a stock with recipes, low and out ingredients, six to buy and 30 days of history
+(every kind of movement, over 300 rows, among them an order this PC took offline:
+OFFLINE_ORDER_ID, once OFFLINE_TEMP_ID); {"id", "quantity"} sets what is left of one ingredient
+(an "out" seen at the next poll). The stocked recipes include a line at 0, which takes nothing
+out, and an ingredient (Frites) below zero; most dishes have no recipe.
 """
 import datetime
 import math
@@ -242,10 +242,19 @@ def on_status(state, order, status):
 
 # The stocked demo ---------------------------------------------------------------------------------
 def stocked(state):
-    """A stock with recipes, low and out ingredients, several to buy and 30 days of history."""
+    state.data["stock"] = stocked_stock()
+
+
+def seed(data):
+    """A seed with "stocked": true (the batch tour's) starts with the stocked demo's stock."""
+    if data.get("stocked") is True:
+        data["stock"] = stocked_stock()
+
+
+def stocked_stock():
+    """A stock with recipes, low and out ingredients, six to buy and 30 days of history."""
     moment = now()
     stock = {"ingredients": [], "recipes": {}, "movements": [], "trackingSince": _ms(moment) - 30 * DAY_MS}
-    state.data["stock"] = stock
     rows = [  # id, name, unit, quantity now, minQuantity, coverDays, cost per base unit, use per day
         ("ing-flour", "Farine", "g", 5000, 4000, 7, 0.09, 900),
         ("ing-cheese", "Mozzarella", "g", 1200, 3000, 7, 1.2, 600),
@@ -271,6 +280,7 @@ def stocked(state):
         "sauce:Harissa": [{"ingredientId": "ing-harissa", "quantity": 15}],
     }
     _seed_recipe_cases(stock)
+    return stock
 
 
 def _seed_recipe_cases(stock):

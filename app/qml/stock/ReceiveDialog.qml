@@ -44,6 +44,12 @@ AppDialog {
         root.revision
         return root.chosen.some(e => e.price !== "")
     }
+    // What the dialog takes besides its list, kept as the dialog's height changes (its error line,
+    // a message in another language), and the room the window then leaves the list with 6 px to
+    // spare above and below the dialog.
+    property real chrome: 0
+    readonly property real listRoom: (root.parent ? root.parent.height : 800) - 12 - root.chrome
+    onImplicitHeightChanged: root.chrome = root.implicitHeight - list.Layout.preferredHeight
     readonly property string summaryText: {
         const text = I18n.t("stock.receiveSummary").replace("%1", root.chosen.length)
                                                    .replace("%2", I18n.money(Math.round(root.paid)))
@@ -124,8 +130,7 @@ AppDialog {
         objectName: "receiveList"
         Layout.fillWidth: true
         // At most 360 px, and less in a window too low for that, so the actions stay in view.
-        Layout.preferredHeight: Math.min(list.contentHeight, 360,
-                                         Math.max(128, (root.parent ? root.parent.height : 800) - 400))
+        Layout.preferredHeight: Math.min(list.contentHeight, 360, Math.max(128, root.listRoom))
         clip: true
         // Every row stays alive, so what was typed in a row scrolled out of view stays in its field.
         cacheBuffer: 100000
