@@ -333,6 +333,9 @@ class StoreServer:
         self.control_port = self.control.server_address[1]
         self._online = threading.Event()
         self._online.set()
+        # Set while the public port listens; cleared while it is closed.
+        self._listening = threading.Event()
+        self._listening.set()
         self._stopping = False
         self._offline_timer = None
         self._offline_plan = None  # waits for the owner's next sign-in, see plan_offline
@@ -476,6 +479,7 @@ class StoreServer:
     def go_offline(self, seconds=None):
         """Refuse connections on the public port, for `seconds` or until go_online."""
         self._online.clear()
+        self._listening.clear()
         # Synchronous, so that once the command has answered no new connection is accepted.
         # (Handlers run on their own threads, never on the thread that serves the loop.)
         self.httpd.shutdown()
@@ -489,7 +493,9 @@ class StoreServer:
             self._offline_timer.start()
 
     def go_online(self):
+        # Returns once the port listens again, so a request sent after the command is answered.
         self._online.set()
+        self._listening.wait(5)
 
     def serve_forever(self):
         threading.Thread(target=self.control.serve_forever, daemon=True).start()
@@ -502,10 +508,12 @@ class StoreServer:
             if self._stopping:
                 break
             self.httpd = self._listen(self.port)
+            self._listening.set()
 
     def shutdown_all(self):
         self._stopping = True
         self._online.set()
+        self._listening.set()
         try:
             self.httpd.server_close()
             self.control.server_close()
