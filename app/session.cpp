@@ -510,8 +510,9 @@ void Session::restoreFromSettings()
 
 void Session::refreshStore()
 {
-    call("GET", QStringLiteral("/api/store"), {}, {}, [this](const Result &result) {
-        if (!isSuccess(result.status) || !result.json.isObject())
+    const quint64 serial = ++m_storeSerial;
+    call("GET", QStringLiteral("/api/store"), {}, {}, [this, serial](const Result &result) {
+        if (serial != m_storeSerial || !isSuccess(result.status) || !result.json.isObject())
             return;
         m_store = result.object.toVariantMap();
         emit storeChanged();

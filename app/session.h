@@ -181,4 +181,6 @@ private:
     QString m_lastUsername;
     // Grows when a session ends: tells answers of an earlier session from those of the current one.
     quint64 m_sessionSerial = 0;
+    // Counts the store reads sent: only the newest one's answer replaces the store.
+    quint64 m_storeSerial = 0;
 };
