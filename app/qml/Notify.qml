@@ -12,7 +12,9 @@ QtObject {
     signal message(string text, bool isError, int duration)
     signal syncProblemsRequested()
     signal logoutRequested()
-    signal undoRequested(string text, var fn)
+    // `text` is the bar's text as asked; `describe`, when given, builds it again (in the language
+    // of the moment) for as long as the bar shows.
+    signal undoRequested(string text, var fn, var describe)
     signal undoCleared()
 
     function info(text, duration) {
@@ -23,8 +25,13 @@ QtObject {
         root.message(text, true, duration ? duration : 0)
     }
 
+    // `text` is either the bar's text or a function that returns it; a function is called again
+    // whenever what it reads changes (the language), so the bar never shows a stale text.
     function undo(text, fn) {
-        root.undoRequested(text, fn)
+        if (typeof text === "function")
+            root.undoRequested(String(text()), fn, text)
+        else
+            root.undoRequested(text, fn, null)
     }
 
     function clearUndo() {

@@ -275,6 +275,13 @@ TestCase {
         compare(root.orderById("step").status, "Preparing")
         const button = root.find(host.kitchen, "kitchenUndoButton")
         tryCompare(root.find(host.kitchen, "kitchenUndoBar"), "opacity", 1, 1000)
+        // Its text follows the language while it shows.
+        const text = root.find(host.kitchen, "kitchenUndoText")
+        const english = text.text
+        I18n.setLang("ar")
+        compare(text.text, I18n.t("undo.moved").arg(I18n.ltr(Orders.displayNo(root.orderById("step"))))
+                                                .arg(I18n.status("Preparing")))
+        verify(text.text !== english)
         mouseClick(button)
         compare(host.kitchen.undo, null)
         compare(root.orderById("step").status, "Pending")

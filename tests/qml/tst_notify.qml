@@ -93,6 +93,10 @@ Item {
             I18n.setLang("en")
         }
 
+        function cleanup() {
+            I18n.setLang("en")
+        }
+
         function init() {
             Notify.clearUndo()
             host.runs = 0
@@ -336,6 +340,38 @@ Item {
             compare(label.lineCount, 1)
             verify(label.truncated)
             verify(undoBar.width <= host.width - 32)
+        }
+
+        // A text given as a function follows the language while the bar shows, and the bar keeps
+        // its action; a plain text stays as it was given.
+        function test_undoTextFollowsTheLanguage_data() {
+            const moved = () => I18n.t("undo.moved").arg("\u200e19\u200e").arg(I18n.status("Completed"))
+            return [
+                { tag: "built", text: moved, expected: moved, follows: true },
+                { tag: "plain", text: "Order 19: Picked up", expected: () => "Order 19: Picked up", follows: false }
+            ]
+        }
+
+        function test_undoTextFollowsTheLanguage(data) {
+            const spy = createTemporaryObject(signalSpy, test, { target: Notify, signalName: "undoRequested" })
+            Notify.undo(data.text, () => ++host.runs)
+            const english = data.expected()
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], english)
+            compare(undoLabel().text, english)
+            tryCompare(undoBar, "shown", 1)
+            for (const lang of ["ar", "fr", "ar"]) {
+                I18n.setLang(lang)
+                compare(undoLabel().text, data.expected(), lang)
+                compare(undoLabel().text !== english, data.follows, lang)
+                compare(Notify.undoShown, true)
+                compare(undoBar.shown, 1)
+                verify(timerOf(undoBar).running)
+            }
+            compare(spy.count, 1)
+            findChild(undoBar, "undoButton").clicked()
+            compare(host.runs, 1)
+            compare(Notify.undoShown, false)
         }
 
         function test_barsAreNotMirrored() {

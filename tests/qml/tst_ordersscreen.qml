@@ -30,7 +30,9 @@ Item {
     }
 
     Toast {}
-    UndoToast {}
+    UndoToast {
+        id: undoBar
+    }
 
     TestCase {
         id: test
@@ -462,7 +464,14 @@ Item {
             compare(screen.busyId, "")
             compare(Orders.active[0].status, "Preparing")
             compare(test.cards()[0].order.status, "Preparing")
-            spy.signalArguments[0][1]()
+            // The bar speaks the language of the moment while it shows, and still takes the step back.
+            const text = findChild(undoBar, "undoText")
+            compare(test.clean(text.text), "Order No. 23: Preparing")
+            I18n.setLang("ar")
+            compare(test.clean(text.text), "الطلب رقم 23: " + I18n.status("Preparing"))
+            compare(Notify.undoShown, true)
+            tryCompare(undoBar, "shown", 1)
+            mouseClick(findChild(undoBar, "undoButton"))
             compare(Orders.active[0].status, "Pending")
         }
 

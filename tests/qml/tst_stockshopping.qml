@@ -450,6 +450,78 @@ Item {
             compare(test.rowItems(dialog, "receivePrice").length, 6)
         }
 
+        // Scrolled to its end with a quantity and a price typed in its last weighed row and the price
+        // field focused, the receipt keeps its rows, its place, what was typed and the focus through
+        // a change of language or theme, in a window with room for the whole list and in a low one;
+        // its rows and scroll bar follow the language's direction.
+        function test_receiptKeepsItsPlace_data() {
+            return [
+                { tag: "to Arabic", steps: [["lang", "ar"]], height: 800 },
+                { tag: "to Arabic, low window", steps: [["lang", "ar"]], height: 596 },
+                { tag: "to Arabic and back", steps: [["lang", "ar"], ["lang", "en"]], height: 800 },
+                { tag: "to French", steps: [["lang", "fr"]], height: 800 },
+                { tag: "dark theme", steps: [["mode", "dark"]], height: 800 },
+                { tag: "Arabic, then dark", steps: [["lang", "ar"], ["mode", "dark"]], height: 596 }
+            ]
+        }
+
+        function test_receiptKeepsItsPlace(data) {
+            const page = test.stockedPage()
+            host.height = data.height
+            const dialog = test.receipt(page)
+            const list = test.find(dialog.contentItem, "receiveList")
+            wait(200)
+            verify(list.height < list.contentHeight, "the list scrolls")
+            let at = -1
+            dialog.entries.forEach((e, i) => { if (e.unit !== "pcs") at = i })
+            verify(at >= 0)
+            list.positionViewAtEnd()
+            wait(50)
+            const end = list.contentHeight - list.height
+            compare(list.contentY, end)
+            const prices = test.rowItems(dialog, "receivePrice")
+            const amounts = test.rowItems(dialog, "receiveQty")
+            // Typed in grams (or millilitres), as picked beside the field.
+            amounts[at].big = false
+            amounts[at].input.text = "1500"
+            compare(dialog.entries[at].qty, 1500)
+            prices[at].text = "75"
+            prices[at].focusInput()
+            verify(prices[at].input.activeFocus)
+
+            for (const step of data.steps) {
+                if (step[0] === "lang")
+                    I18n.setLang(step[1])
+                else
+                    Theme.mode = step[1]
+                wait(100)
+                // Where it was, or at the end should the list have grown past it.
+                compare(list.contentY, Math.min(end, list.contentHeight - list.height), "after " + step.join(" "))
+            }
+            const pricesAfter = test.rowItems(dialog, "receivePrice")
+            verify(pricesAfter.every((p, i) => p === prices[i]), "the same rows")
+            compare(amounts[at].text, "1500")
+            compare(amounts[at].big, false)
+            compare(dialog.entries[at].qty, 1500)
+            compare(prices[at].text, "75")
+            compare(dialog.entries[at].price, "75")
+            verify(prices[at].input.activeFocus, "the typed field keeps the focus")
+
+            // Rows and scroll bar read in the language's direction: the tick leads, the bar trails.
+            const tick = test.rowItems(dialog, "receiveTick")[at]
+            const tickX = tick.mapToItem(list, 0, 0).x
+            const priceX = prices[at].mapToItem(list, 0, 0).x
+            const bar = Array.from(list.children).filter(c => c.orientation === Qt.Vertical && c.position !== undefined)[0]
+            verify(bar)
+            if (I18n.rtl) {
+                verify(tickX > priceX, "tick right of the price")
+                compare(bar.x, 0)
+            } else {
+                verify(tickX < priceX, "tick left of the price")
+                compare(bar.x, list.width - bar.width)
+            }
+        }
+
         // Pictures for a look (ZANVO_SHOT_DIR): the list and the receipt, Arabic and English, light and
         // dark, small and large; the printed list as PDF in both languages.
         function test_shots() {

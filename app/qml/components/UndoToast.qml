@@ -9,6 +9,9 @@ Item {
 
     property real shown: 0
     property var action: null
+    // The text as asked, and the function that builds it again, if the caller gave one.
+    property string fixedText: ""
+    property var describe: null
 
     readonly property real hostWidth: root.parent ? root.parent.width : 0
 
@@ -38,8 +41,9 @@ Item {
     Connections {
         target: Notify
 
-        function onUndoRequested(text, fn) {
-            label.text = text
+        function onUndoRequested(text, fn, describe) {
+            root.fixedText = text
+            root.describe = typeof describe === "function" ? describe : null
             root.action = fn
             root.shown = 1
             Notify.undoShown = true
@@ -79,7 +83,9 @@ Item {
         Label {
             id: label
 
+            objectName: "undoText"
             anchors.verticalCenter: parent.verticalCenter
+            text: root.describe ? String(root.describe()) : root.fixedText
             width: Math.min(implicitWidth, Math.max(120, root.hostWidth - 200))
             color: Theme.dark ? "#1d1c1a" : "#f4f2ee"
             font.family: Theme.fontFamily

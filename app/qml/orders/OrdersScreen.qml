@@ -123,7 +123,7 @@ Rectangle {
             root.busyId = ""
             root.loadHistory()
         })
-        Notify.undo(Orders.undoText(order, to), () => Orders.undoStep(order, from, to))
+        Notify.undo(() => Orders.undoText(order, to), () => Orders.undoStep(order, from, to))
     }
 
     function cancel(order) {

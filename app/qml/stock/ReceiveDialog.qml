@@ -136,8 +136,15 @@ AppDialog {
         cacheBuffer: 100000
         boundsBehavior: Flickable.StopAtBounds
         model: root.entries
+        // A list view that changes direction drops its rows and goes back to its first one, so a
+        // change of language would lose the scroll position and the rows' fields. The view itself
+        // never mirrors (nothing in a vertical list needs it); its rows and scroll bar do.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
 
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+            LayoutMirroring.enabled: I18n.rtl
+        }
 
         delegate: Item {
             id: row
@@ -156,6 +163,8 @@ AppDialog {
 
             width: ListView.view.width
             height: 64
+            LayoutMirroring.enabled: I18n.rtl
+            LayoutMirroring.childrenInherit: true
 
             Rectangle {
                 width: parent.width
