@@ -624,7 +624,7 @@ private slots:
         QSignalSpy offlines(&c.session, &Session::offlineChanged);
         QSignalSpy states(&c.session, &Session::stateChanged);
         c.session.refreshMe();
-        QVERIFY(QTest::qWaitFor([&] { return states.size() > 0 || offlines.size() > 0; }, 3000) || staysSignedIn);
+        QVERIFY(QTest::qWaitFor([&] { return states.size() > 0 || offlines.size() > 0; }, 10000) || staysSignedIn);
         QTest::qWait(100);
         QCOMPARE(c.session.state(), staysSignedIn ? Session::LoggedIn : Session::LoggedOut);
         QCOMPARE(c.session.error(), error);

@@ -4,6 +4,7 @@
 #include "steprunner.h"
 #include "tourconfig.h"
 #include "tourdriver.h"
+#include "tour/fakeorders.h"
 #include "tour/tourenv.h"
 #include "tourscripts.h"
 
@@ -44,22 +45,6 @@ QVariant dish(const QString &id, const QString &name)
 
 } // namespace
 
-// The live orders as the batch script meets them: the list, and the undo steps asked for.
-class FakeOrders : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QVariantList active MEMBER active CONSTANT)
-
-public:
-    QVariantList active;
-    QStringList undone; // "id from to"
-
-    Q_INVOKABLE void undoStep(const QVariant &order, const QString &from, const QString &to)
-    {
-        undone << order.toMap().value("_id").toString() + ' ' + from + ' ' + to;
-    }
-};
-
 class TourBatchTest : public QObject
 {
     Q_OBJECT
@@ -96,7 +81,7 @@ private slots:
     void init()
     {
         m_orders.active.clear();
-        m_orders.undone.clear();
+        m_orders.clear();
         m_lines.clear();
         m_out = std::make_unique<QTemporaryDir>();
     }

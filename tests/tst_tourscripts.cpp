@@ -3,6 +3,7 @@
 #include "steprunner.h"
 #include "tourconfig.h"
 #include "tourdriver.h"
+#include "tour/fakeorders.h"
 #include "tour/tourenv.h"
 #include "tourscripts.h"
 
@@ -37,23 +38,6 @@ QVariantMap record(const QString &id, const QVariantMap &fields)
 
 } // namespace
 
-// The orders singleton as the scripts meet it: its live list and the status changes asked for.
-class FakeOrders : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QVariantList active MEMBER active CONSTANT)
-
-public:
-    QVariantList active;
-    QList<QPair<QVariantMap, QString>> changes;
-
-    Q_INVOKABLE void setStatus(const QVariant &order, const QString &status, const QJSValue &done)
-    {
-        QVERIFY(done.isUndefined());
-        changes.append({order.toMap(), status});
-    }
-};
-
 class TourScriptsTest : public QObject
 {
     Q_OBJECT
@@ -81,7 +65,7 @@ private slots:
     void init()
     {
         m_orders.active.clear();
-        m_orders.changes.clear();
+        m_orders.clear();
     }
     void cleanup() { m_engine.reset(); }
 
@@ -239,6 +223,7 @@ private slots:
         m_orders.active = active;
         QVERIFY(loadPos({}));
         offlineChanges(TourDriver(m_engine.get(), m_out.path()));
+        QVERIFY(!m_orders.changedWithCallback);
         if (moved.isEmpty()) {
             QVERIFY(m_orders.changes.isEmpty());
             return;

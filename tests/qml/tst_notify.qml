@@ -244,7 +244,8 @@ Item {
         function test_toastLiftsOverTheUndoBar() {
             Notify.info("Saved")
             tryCompare(toast, "shown", 1)
-            compare(bottomGap(toast), 24)
+            // Its own slide-in may still be settling.
+            tryVerify(() => Math.abs(bottomGap(toast) - 24) < 0.01)
             Notify.undo("Order 12: Ready", null)
             compare(bottomGap(toast), 80)
             tryCompare(undoBar, "shown", 1)
