@@ -485,7 +485,8 @@ Item {
             compare(screen.history[0]._id, test.serverId)
             verify(TestSystem.mock("log/clear"))
             test.press(test.cards()[0].order._id, "stepButton")
-            compare(test.historyGets().length, 1)
+            // Asked at once; the request reaches the server a moment later.
+            tryVerify(() => test.historyGets().length === 1, 2000)
             compare(test.historyGets()[0].query, "status=All")
             test.waitForHistory()
         }
