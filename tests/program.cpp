@@ -46,6 +46,16 @@ void Program::forgetEverything()
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
 }
 
+bool Program::freshStart(TestServer &server, const QJsonObject &seed)
+{
+    if (!server.command(QStringLiteral("online")))
+        return false;
+    if (!seed.isEmpty() && !server.command(QStringLiteral("reset"), {{"seed", seed}}))
+        return false;
+    forgetEverything();
+    return true;
+}
+
 bool Program::saveOwnerSession(TestServer &server)
 {
     QNetworkAccessManager net;

@@ -21,6 +21,9 @@ public:
     static void setUpApplication();
     // Forgets everything a run leaves on this PC: settings, token, saved accounts, cache.
     static void forgetEverything();
+    // Before each window test: the server online again, reset to `seed` when one is given, and
+    // this PC holding nothing; false when the server did not take a command.
+    static bool freshStart(TestServer &server, const QJsonObject &seed = {});
     // Signs in over HTTP and keeps the token as a run of the program would have saved it.
     static bool saveOwnerSession(TestServer &server);
     // The rows of a screenshot test: "lang" and "theme" columns, both languages in both palettes.

@@ -7,6 +7,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #ifndef ZANVO_SOURCE_DIR
@@ -71,6 +73,23 @@ void TestServer::stop()
         m_process.kill();
         m_process.waitForFinished(3000);
     }
+}
+
+bool TestServer::goOffline()
+{
+    if (!command(QStringLiteral("offline")))
+        return false;
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+        if (!probe.waitForConnected(500))
+            return true;
+        probe.abort();
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+    }
+    return false;
 }
 
 bool TestServer::command(const QString &name, const QJsonObject &body)

@@ -26,6 +26,9 @@ public:
     // POSTs a control command ("fail", "delay", "drop", "offline", "online", "reset", "log/clear")
     // to the control port; true when it answered 2xx.
     bool command(const QString &name, const QJsonObject &body = {});
+    // Takes the public port off the network ("offline") and waits, up to 5 s, until it refuses
+    // connections; false when it did not.
+    bool goOffline();
     // Every request the public port received, oldest first.
     QJsonArray log();
     // The server's in-memory data.

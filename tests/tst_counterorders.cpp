@@ -15,7 +15,6 @@
 #include <QQmlExpression>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -72,16 +71,7 @@ class CounterOrdersTest : public QObject
 
     bool goOffline()
     {
-        if (!m_server.command(QStringLiteral("offline")))
-            return false;
-        const bool refused = QTest::qWaitFor(
-            [this] {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, quint16(m_server.port()));
-                return !probe.waitForConnected(500);
-            },
-            5000);
-        if (!refused)
+        if (!m_server.goOffline())
             return false;
         // The session learns it from an answer that does not come.
         QMetaObject::invokeMethod(m_program.session(), "refreshStore");
@@ -187,9 +177,7 @@ private slots:
 
     void init()
     {
-        QVERIFY(m_server.command(QStringLiteral("online")));
-        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(QStringLiteral("en"))}}));
-        Program::forgetEverything();
+        QVERIFY(Program::freshStart(m_server, demoSeed(QStringLiteral("en"))));
         QDir(pdfFolder()).removeRecursively();
         QSettings().setValue("prefs/receiptPrinter", "pdf");
         QSettings().setValue("prefs/autoPrint", true);

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTcpSocket>
 #include <QtTest>
 
 class MainWindowTest : public QObject
@@ -52,25 +51,10 @@ class MainWindowTest : public QObject
 
     Outbox *outbox() const { return m_program.session()->outbox(); }
 
-    // Takes the server off the network and waits until it refuses connections (it stops on its own
-    // thread, a moment after the command returned).
-    bool goOffline()
-    {
-        if (!m_server.command(QStringLiteral("offline")))
-            return false;
-        return QTest::qWaitFor(
-            [this] {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, quint16(m_server.port()));
-                return !probe.waitForConnected(500);
-            },
-            5000);
-    }
-
     // Queues status steps of orders the server does not know, while the server cannot be reached.
     void queueWhileOffline(int count)
     {
-        QVERIFY(goOffline());
+        QVERIFY(m_server.goOffline());
         for (int i = 0; i < count; ++i) {
             outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
                           QStringLiteral("/api/orders/o-%1/status").arg(i), QVariantMap{{"status", "Preparing"}});
@@ -130,10 +114,8 @@ private slots:
 
     void init()
     {
-        QVERIFY(m_server.command(QStringLiteral("online")));
         // The demo store in English, so that a sign-in keeps the tests' language.
-        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(QStringLiteral("en"))}}));
-        Program::forgetEverything();
+        QVERIFY(Program::freshStart(m_server, demoSeed(QStringLiteral("en"))));
     }
 
     void cleanup() { m_program.stop(); }
@@ -469,7 +451,7 @@ private slots:
 
         // The server is gone; the program starts again (no connection of the last run is kept).
         m_program.stop();
-        QVERIFY(goOffline());
+        QVERIFY(m_server.goOffline());
         QVERIFY(start());
         signInAsOwner(QStringLiteral("wrong"));
         QTRY_VERIFY(!m_program.session()->busy());

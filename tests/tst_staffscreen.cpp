@@ -12,7 +12,6 @@
 #include <QQmlProperty>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -133,15 +132,7 @@ class StaffScreenTest : public QObject
 
     bool goOffline()
     {
-        if (!m_server.command(QStringLiteral("offline")))
-            return false;
-        const bool refused = QTest::qWaitFor(
-            [this] {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, quint16(m_server.port()));
-                return !probe.waitForConnected(500);
-            },
-            5000);
+        const bool refused = m_server.goOffline();
         eval("load()");
         return refused && QTest::qWaitFor([this] { return m_program.session()->offline(); }, 10000);
     }
@@ -205,9 +196,7 @@ private slots:
 
     void init()
     {
-        QVERIFY(m_server.command(QStringLiteral("online")));
-        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", seed()}}));
-        Program::forgetEverything();
+        QVERIFY(Program::freshStart(m_server, seed()));
     }
 
     void cleanup() { m_program.stop(); }

@@ -6,13 +6,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -93,19 +91,6 @@ class StockImportTest : public QObject
 
     int stockReads() { return requests(QStringLiteral("GET"), QStringLiteral("/api/stock")).size(); }
 
-    bool goOffline()
-    {
-        if (!m_server.command(QStringLiteral("offline")))
-            return false;
-        return QTest::qWaitFor(
-            [this] {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, quint16(m_server.port()));
-                return !probe.waitForConnected(500);
-            },
-            5000);
-    }
-
     bool toastShows(const QString &text) const { return m_program.itemWithText(text) != nullptr; }
 
     bool start(const QString &lang = QStringLiteral("en"))
@@ -123,10 +108,7 @@ private slots:
 
     void init()
     {
-        QVERIFY(m_server.command(QStringLiteral("online")));
-        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(QStringLiteral("en"))}}));
-        Program::forgetEverything();
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
+        QVERIFY(Program::freshStart(m_server, demoSeed(QStringLiteral("en"))));
     }
 
     void cleanup() { m_program.stop(); }
@@ -207,7 +189,7 @@ private slots:
         m_program.stop();
 
         QVERIFY(writeLegacy(kStore));
-        QVERIFY(goOffline());
+        QVERIFY(m_server.goOffline());
         QVERIFY(start());
         signInAsOwner();
         QTRY_VERIFY(m_program.eval(QStringLiteral("Stock.ready")).toBool());

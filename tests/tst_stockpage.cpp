@@ -5,11 +5,9 @@
 #include "session.h"
 #include "testserver.h"
 
-#include <QHostAddress>
 #include <QJSValue>
 #include <QJsonArray>
 #include <QSettings>
-#include <QTcpSocket>
 #include <QtTest>
 
 class StockPageTest : public QObject
@@ -101,19 +99,6 @@ class StockPageTest : public QObject
         return {};
     }
 
-    bool goOffline()
-    {
-        if (!m_server.command(QStringLiteral("offline")))
-            return false;
-        return QTest::qWaitFor(
-            [this] {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, quint16(m_server.port()));
-                return !probe.waitForConnected(500);
-            },
-            5000);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -123,8 +108,7 @@ private slots:
 
     void init()
     {
-        QVERIFY(m_server.command(QStringLiteral("online")));
-        Program::forgetEverything();
+        QVERIFY(Program::freshStart(m_server));
     }
 
     void cleanup() { m_program.stop(); }
@@ -231,7 +215,7 @@ private slots:
         closeDialog(QStringLiteral("moveDialog"));
         QTRY_VERIFY(dialogGone(QStringLiteral("moveDialog")));
 
-        QVERIFY(goOffline());
+        QVERIFY(m_server.goOffline());
         m_program.eval(QStringLiteral("Stock.refresh()"));
         QTRY_VERIFY_WITH_TIMEOUT(m_program.session()->offline(), 10000);
         QTest::qWait(400);
