@@ -107,8 +107,6 @@ double percentile(const QList<double> &sorted, double p)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
     QGuiApplication app(argc, argv);
 
     QQmlApplicationEngine engine;

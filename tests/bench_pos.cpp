@@ -77,8 +77,6 @@ void settle()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
     QGuiApplication app(argc, argv);
 
     QQmlApplicationEngine engine;

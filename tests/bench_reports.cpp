@@ -142,8 +142,6 @@ QVariantMap makeSummary(int variant)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
     QGuiApplication app(argc, argv);
 
     QQmlApplicationEngine engine;

@@ -4,6 +4,7 @@
 
 #include "iconprovider.h"
 
+#include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -11,9 +12,12 @@
 
 namespace bench {
 
-// The window the document describes, or null when it did not load.
+// The window the document describes, or null when it did not load. Names the application as the
+// program does, so settings and folders are the program's.
 inline QQuickWindow *loadWindow(QQmlApplicationEngine &engine, const char *document)
 {
+    QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
