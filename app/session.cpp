@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -308,14 +309,20 @@ Session::Callback Session::jsCallback(const QJSValue &callback)
     };
 }
 
-void Session::request(const QString &method, const QString &path, const QJSValue &body, const QJSValue &callback)
+void Session::request(const QString &method, const QString &path, const QJSValue &body, const QJSValue &callback,
+                      const QString &idempotencyKey)
 {
     if (m_token.isEmpty())
         return;
     QJsonObject object;
     if (body.isObject() && !body.isArray() && !body.isCallable())
         object = QJsonObject::fromVariantMap(body.toVariant().toMap());
-    call(method.toUpper().toUtf8(), path, object, {}, jsCallback(callback));
+    call(method.toUpper().toUtf8(), path, object, idempotencyKey.toUtf8(), jsCallback(callback));
+}
+
+QString Session::newRequestKey() const
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 QString Session::absoluteUrl(const QString &path) const

@@ -270,7 +270,10 @@ private slots:
                        [&](const Session::Result &) { ++called; });
         c.session.request(QStringLiteral("delete"), QStringLiteral("/api/staff/s-1"));
         c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), c.value({ { "ignored", 1 } }));
-        QTRY_COMPARE(m_server.log().size(), 3);
+        // A write of the UI that must be safe to repeat passes its key the same way.
+        c.session.request(QStringLiteral("PUT"), QStringLiteral("/api/stock/recipes"), c.value({ { "key", "item:A" } }),
+                          QJSValue(), QStringLiteral("key-2"));
+        QTRY_COMPARE(m_server.log().size(), 4);
         QTRY_COMPARE(called, 1);
         const QJsonArray log = m_server.log();
 
@@ -290,6 +293,7 @@ private slots:
         QCOMPARE(del["body"].toString(), QStringLiteral("{}"));
         QCOMPARE(header(del, "Content-Type"), QStringLiteral("application/json"));
         QVERIFY(header(del, "Idempotency-Key").isEmpty());
+        QCOMPARE(header(entries(log, "PUT", "/api/stock/recipes").first(), "Idempotency-Key"), QStringLiteral("key-2"));
 
         const QJsonValue get = entries(log, "GET", "/api/store/menu").first();
         QCOMPARE(get["bodySize"].toInt(), 0);

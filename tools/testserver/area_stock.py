@@ -20,7 +20,7 @@ import math
 import secrets
 import urllib.parse
 
-from core import Refused, Reply, error
+from core import Refused, Reply, error, idempotent
 from area_auth import INVALID_DATA
 from storemap import ALGERIA, iso, now
 
@@ -542,12 +542,13 @@ def register(router, server):
 
     router.add("GET", "/api/stock", get_stock)
     router.add("POST", "/api/stock/import", import_stock)
-    router.add("POST", "/api/stock/ingredients", add_ingredient)
-    router.add("PUT", "/api/stock/ingredients/(?P<id>[^/]+)", update_ingredient)
-    router.add("DELETE", "/api/stock/ingredients/(?P<id>[^/]+)", remove_ingredient)
-    router.add("POST", "/api/stock/ingredients/(?P<id>[^/]+)/movements", move)
-    router.add("POST", "/api/stock/restock", restock)
-    router.add("PUT", "/api/stock/recipes", set_recipe)
+    # Every change of the stock is safe to repeat with its "Idempotency-Key".
+    router.add("POST", "/api/stock/ingredients", idempotent(add_ingredient))
+    router.add("PUT", "/api/stock/ingredients/(?P<id>[^/]+)", idempotent(update_ingredient))
+    router.add("DELETE", "/api/stock/ingredients/(?P<id>[^/]+)", idempotent(remove_ingredient))
+    router.add("POST", "/api/stock/ingredients/(?P<id>[^/]+)/movements", idempotent(move))
+    router.add("POST", "/api/stock/restock", idempotent(restock))
+    router.add("PUT", "/api/stock/recipes", idempotent(set_recipe))
     router.add("GET", "/api/stock/movements", movements)
     router.add("GET", "/api/stock/usage", usage)
     router.add("POST", "/_mock/stock", mock_stock, auth=False)

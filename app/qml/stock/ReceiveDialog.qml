@@ -19,6 +19,7 @@ AppDialog {
     property int revision: 0
     property bool busy: false
     property string error: ""
+    readonly property SaveKey saveKey: SaveKey {}
 
     readonly property var chosen: {
         root.revision
@@ -69,6 +70,7 @@ AppDialog {
         note.text = ""
         root.error = ""
         root.busy = false
+        root.saveKey.reset()
         root.revision++
         root.open()
     }
@@ -90,7 +92,7 @@ AppDialog {
             } else {
                 root.error = I18n.error(res.error)
             }
-        })
+        }, root.saveKey)
     }
 
     objectName: "receiveDialog"

@@ -12,6 +12,7 @@ AppDialog {
     property string editId: ""
     property string unit: "g"
     property bool busy: false
+    readonly property SaveKey saveKey: SaveKey {}
 
     readonly property bool editing: root.editId !== ""
     readonly property bool canEdit: !!root.page && root.page.canEdit
@@ -38,6 +39,7 @@ AppDialog {
         minQty.setValue(0)
         coverField.text = "7"
         costField.text = ""
+        root.saveKey.reset()
         root.open()
         nameField.focusInput()
     }
@@ -54,6 +56,7 @@ AppDialog {
         costField.text = cost > 0 ? String(Math.round(cost * Stock.priceFactor(i.unit) * 100) / 100) : ""
         // No field takes the focus, also when the name had it at the last opening.
         nameField.input.focus = false
+        root.saveKey.reset()
         root.open()
     }
 
@@ -71,11 +74,11 @@ AppDialog {
             body.cost = price / Stock.priceFactor(root.unit)
         root.busy = true
         if (root.editing) {
-            Stock.updateIngredient(root.editId, body, root.page.saved(root))
+            Stock.updateIngredient(root.editId, body, root.page.saved(root), root.saveKey)
         } else {
             body.unit = root.unit
             body.quantity = startQty.value
-            Stock.addIngredient(body, root.page.saved(root))
+            Stock.addIngredient(body, root.page.saved(root), root.saveKey)
         }
     }
 
