@@ -448,7 +448,10 @@ void Session::profileAnswer(QNetworkReply *reply)
         applyProfile(result.object);
         return;
     }
-    if (result.status >= 1 && result.status <= 499) {
+    // A busy server (429) or a proxy that gave up waiting (408) refused nothing: like no answer,
+    // the session and its saved sign-in stay and the profile is read again later.
+    const bool busyOrLate = result.status == 408 || result.status == 429;
+    if (result.status >= 1 && result.status <= 499 && !busyOrLate) {
         refuseProfile(result, stateAtAnswer);
         return;
     }
