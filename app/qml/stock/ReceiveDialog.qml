@@ -64,7 +64,7 @@ AppDialog {
 
     function openFor(items) {
         root.entries = (items || []).map(item => ({
-            id: item.id, name: item.name, unit: item.unit, have: Math.max(0, Number(item.quantity) || 0),
+            id: item.id, name: item.name, unit: item.unit, have: Number(item.quantity) || 0,
             on: true, qty: Number(item.toBuy) || 0, price: ""
         }))
         note.text = ""
