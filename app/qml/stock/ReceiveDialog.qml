@@ -273,9 +273,10 @@ AppDialog {
                     Layout.preferredWidth: 120
                     Layout.alignment: Qt.AlignVCenter
                     placeholder: I18n.t("stock.pricePaidShort")
+                    latinDigits: true
                     input.inputMethodHints: Qt.ImhFormattedNumbersOnly
                     input.validator: RegularExpressionValidator {
-                        regularExpression: /[0-9]{0,8}([.,][0-9]{0,2})?/
+                        regularExpression: /[0-9٠-٩]{0,8}([.,][0-9٠-٩]{0,2})?/
                     }
                     enabled: row.on
                     opacity: row.on ? 1 : 0.5

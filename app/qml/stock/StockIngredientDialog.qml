@@ -175,8 +175,10 @@ AppDialog {
             Layout.minimumWidth: root.coverWidth
             Layout.alignment: Qt.AlignBottom
             label: I18n.t("stock.coverDays")
+            latinDigits: true
             input.inputMethodHints: Qt.ImhDigitsOnly
-            input.validator: IntValidator { bottom: 1; top: 60 }
+            // Up to 60 days.
+            input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]?|[0-5٠-٥][0-9٠-٩]|[6٦][0٠]/ }
         }
     }
 
@@ -187,8 +189,9 @@ AppDialog {
         Layout.fillWidth: true
         label: I18n.t("stock.purchasePrice").replace("%1", root.page ? root.page.priceUnit(root.unit) : "")
         placeholder: I18n.t("stock.purchasePriceHint")
+        latinDigits: true
         input.inputMethodHints: Qt.ImhFormattedNumbersOnly
-        input.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,7}([.,][0-9]{0,2})?/ }
+        input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}([.,][0-9٠-٩]{0,2})?/ }
     }
 
     actions: [

@@ -58,8 +58,9 @@ AppDialog {
         Layout.fillWidth: true
         visible: root.mode === "restock"
         label: I18n.t("stock.pricePaid")
+        latinDigits: true
         input.inputMethodHints: Qt.ImhFormattedNumbersOnly
-        input.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,8}([.,][0-9]{0,2})?/ }
+        input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,8}([.,][0-9٠-٩]{0,2})?/ }
     }
 
     Field {
