@@ -364,7 +364,9 @@ Column {
                     Layout.fillWidth: true
                     visible: sizeModel.count === 0
                     label: I18n.t("dish.price")
-                    input.validator: IntValidator { bottom: 0; top: 10000000 }
+                    latinDigits: true
+                    // Whole dinars up to 10,000,000.
+                    input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}|[1١][0٠]{7}/ }
                     input.inputMethodHints: Qt.ImhDigitsOnly
                 }
 
@@ -375,7 +377,9 @@ Column {
                     Layout.fillWidth: true
                     label: I18n.t("dish.prepCost")
                     placeholder: "0"
-                    input.validator: IntValidator { bottom: 0; top: 1000000 }
+                    latinDigits: true
+                    // Whole dinars up to 1,000,000.
+                    input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,6}|[1١][0٠]{6}/ }
                 }
             }
 
@@ -437,7 +441,9 @@ Column {
 
                 objectName: "dishMaxSauces"
                 width: 80
-                input.validator: IntValidator { bottom: 0; top: 30 }
+                latinDigits: true
+                // Up to 30.
+                input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]|[0-2٠-٢][0-9٠-٩]|[3٣][0٠]/ }
             }
         }
     }
@@ -628,7 +634,8 @@ Column {
                         Layout.fillWidth: false
                         Layout.preferredWidth: 130
                         placeholder: I18n.t("dish.price")
-                        input.validator: IntValidator { bottom: 0; top: 10000000 }
+                        latinDigits: true
+                        input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}|[1١][0٠]{7}/ }
                         input.inputMethodHints: Qt.ImhDigitsOnly
                         text: line.price
                         onTextChanged: if (text !== line.price) card.model.setProperty(line.index, "price", text)

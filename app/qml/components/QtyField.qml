@@ -43,8 +43,9 @@ RowLayout {
         id: field
 
         Layout.fillWidth: true
+        latinDigits: true
         input.inputMethodHints: Qt.ImhFormattedNumbersOnly
-        input.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,7}([.,][0-9]{0,3})?/ }
+        input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}([.,][0-9٠-٩]{0,3})?/ }
         onAccepted: root.accepted()
     }
 
