@@ -13,6 +13,10 @@ class StockLegacy : public QObject
     QML_SINGLETON
 
 public:
+    // The most rows read of a table. A real stock holds a few hundred ingredients and a few
+    // thousand recipe lines; a longer table is not one, and is not sent cut short either.
+    static constexpr int kMaxRows = 100000;
+
     explicit StockLegacy(QObject *parent = nullptr);
 
     // The import payload ("ingredients" and "recipes"), or an empty map when there is nothing
