@@ -1,3 +1,4 @@
+#include "sqlitefixture.h"
 #include "stocklegacy.h"
 
 #include <QCryptographicHash>
@@ -56,42 +57,6 @@ QByteArray hashOf(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
-// Runs statements on a fixture database through a fresh connection, and gives the first column
-// of the first row of the last one.
-QVariant queryDatabase(const QString &path, const QStringList &statements)
-{
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            for (const QString &statement : statements)
-                query.exec(statement);
-            if (query.next())
-                value = query.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
-    return value;
-}
-
-// Gives two indexes each other's pages, as a damaged root page can: every page stays well formed
-// (a quick check passes) while neither index holds what its table holds.
-void swapIndexPages(const QString &path, const QString &a, const QString &b)
-{
-    const auto rootOf = [&path](const QString &name) {
-        return queryDatabase(path, { QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(name) })
-            .toInt();
-    };
-    const int pageA = rootOf(a);
-    const int pageB = rootOf(b);
-    queryDatabase(path, { QStringLiteral("PRAGMA writable_schema = ON"),
-                            QStringLiteral("UPDATE sqlite_master SET rootpage = %1 WHERE name = '%2'").arg(pageB).arg(a),
-                            QStringLiteral("UPDATE sqlite_master SET rootpage = %1 WHERE name = '%2'").arg(pageA).arg(b) });
 }
 
 // n rows of `table` from a counter i (1 to n) and the given column expressions.
@@ -163,6 +128,7 @@ private slots:
         QCOMPARE(hashOf(legacyFile()), before);
         // The connection is gone: a second read registers the name again.
         QCOMPARE(legacy.read(kStore), payload);
+        QCOMPARE(legacy.readImport(kStore), (QVariantMap { { "payload", payload }, { "skipped", 0 } }));
     }
 
     void readsNothing_data()
@@ -199,6 +165,7 @@ private slots:
         const QByteArray before = hashOf(path);
         StockLegacy legacy;
         QVERIFY(legacy.read(storeId).isEmpty());
+        QVERIFY(legacy.readImport(storeId).isEmpty());
         QCOMPARE(hashOf(path), before);
     }
 
@@ -321,13 +288,17 @@ private slots:
         QCOMPARE(payload.isEmpty(), ingredients == 0);
     }
 
-    // A file that would keep SQLite busy for minutes (an index whose expression builds tens of
-    // megabytes for every row, which the full check computes) is given up after the time limit:
-    // nothing read, the file kept.
+    // A file that would keep SQLite busy for many minutes is given up after the time limit:
+    // nothing read, the file kept. Its index holds 20000000 + id, what its expression gives too,
+    // but only after building a text of that many characters for every row, which the full check
+    // does.
     void slowFileIsGivenUp()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Qt's Windows driver keeps its SQLite to itself: only the checks between rows bound the time there");
+#endif
         QStringList statements = kTables;
-        statements << QStringLiteral("CREATE INDEX slow ON ingredients(id)")
+        statements << QStringLiteral("CREATE INDEX slow ON ingredients(20000000 + id)")
                    << rowsOf("ingredients", 2000, "i, 'x', 'g', 1, 1, 1") << QStringLiteral("PRAGMA writable_schema = ON")
                    << QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX slow ON ingredients("
                                      "length(printf(''%.*c'', 20000000 + id, ''x'')))' WHERE name = 'slow'");
@@ -347,7 +318,7 @@ private slots:
                    << QStringLiteral("INSERT INTO ingredients VALUES (2, 'Pain', 'pcs', 'nan', 10, 3)")
                    << QStringLiteral("INSERT INTO ingredients VALUES (3, 'Sel', 'g', 10, 'inf', 3)")
                    << QStringLiteral("INSERT INTO ingredients VALUES (4, 'Huile', 'ml', 9e999, 10, 3)")
-                   << QStringLiteral("INSERT INTO ingredients VALUES (5, 'Oignon', 'g', 10, 1, '-Infinity')")
+                   << QStringLiteral("INSERT INTO ingredients VALUES (5, 'Oignon', 'g', 10, 1, '-inf')")
                    << QStringLiteral("INSERT INTO ingredients VALUES (6, 'Ail', 'g', '12abc', NULL, '7')")
                    << QStringLiteral("INSERT INTO recipes VALUES ('item:Tacos', 1, 80)")
                    << QStringLiteral("INSERT INTO recipes VALUES ('item:Tacos', 6, 'NaN')")
@@ -371,6 +342,12 @@ private slots:
         QCOMPARE(recipes.at(1).toMap().value("key").toString(), QStringLiteral("sauce:Ail"));
         // Nothing non-finite is left anywhere in the payload.
         QVERIFY(!QJsonDocument(QJsonObject::fromVariantMap(payload)).toJson().contains("null"));
+
+        // The report counts the rows left out: four ingredients and two recipe lines.
+        const QVariantMap report = StockLegacy().readImport(kStore);
+        QCOMPARE(report.keys(), (QStringList { "payload", "skipped" }));
+        QCOMPARE(report.value("payload").toMap(), payload);
+        QCOMPARE(report.value("skipped").toInt(), 6);
     }
 
     void readsAWalDatabaseAndRenamesItsCompanions()
