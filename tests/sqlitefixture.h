@@ -33,13 +33,13 @@ inline QVariant queryDatabase(const QString &path, const QStringList &statements
 inline void swapIndexPages(const QString &path, const QString &a, const QString &b)
 {
     const auto rootOf = [&path](const QString &name) {
-        return queryDatabase(path, { QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(name) })
-            .toInt();
+        const QString sql = QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(name);
+        return queryDatabase(path, { sql }).toInt();
     };
     const int pageA = rootOf(a);
     const int pageB = rootOf(b);
-    queryDatabase(path, { QStringLiteral("PRAGMA writable_schema = ON"),
-                            QStringLiteral("UPDATE sqlite_master SET rootpage = %1 WHERE name = '%2'").arg(pageB).arg(a),
-                            QStringLiteral("UPDATE sqlite_master SET rootpage = %1 WHERE name = '%2'").arg(pageA).arg(b) });
+    const QString update = QStringLiteral("UPDATE sqlite_master SET rootpage = %1 WHERE name = '%2'");
+    queryDatabase(path, { QStringLiteral("PRAGMA writable_schema = ON"), update.arg(pageB).arg(a),
+                            update.arg(pageA).arg(b) });
 }
 

@@ -252,7 +252,8 @@ private slots:
                    kTables.at(1), recipe }
             << 0 << 0;
         QTest::newRow("recipes a view")
-            << QStringList { kTables.at(0), ingredient, QStringLiteral("CREATE TABLE lines (key TEXT, id INTEGER, q REAL)"),
+            << QStringList { kTables.at(0), ingredient,
+                   QStringLiteral("CREATE TABLE lines (key TEXT, id INTEGER, q REAL)"),
                    QStringLiteral("INSERT INTO lines VALUES ('item:Tacos', 1, 80)"),
                    QStringLiteral("CREATE VIEW recipes AS SELECT key, id AS ingredient_id, q AS quantity FROM lines") }
             << 1 << 0;
@@ -299,7 +300,8 @@ private slots:
 #endif
         QStringList statements = kTables;
         statements << QStringLiteral("CREATE INDEX slow ON ingredients(20000000 + id)")
-                   << rowsOf("ingredients", 2000, "i, 'x', 'g', 1, 1, 1") << QStringLiteral("PRAGMA writable_schema = ON")
+                   << rowsOf("ingredients", 2000, "i, 'x', 'g', 1, 1, 1")
+                   << QStringLiteral("PRAGMA writable_schema = ON")
                    << QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX slow ON ingredients("
                                      "length(printf(''%.*c'', 20000000 + id, ''x'')))' WHERE name = 'slow'");
         QVERIFY(writeDatabase(legacyFile(), statements));

@@ -285,8 +285,8 @@ QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
     add("file and folder in other letter case", withPaths(QStringLiteral("Lib/core.dll"), QStringLiteral("lib")),
         kBadFile);
     add("one path twice", withPaths(QStringLiteral("lib/core.dll"), QStringLiteral("lib/core.dll")), kBadFile);
-    add("one path twice in other letter case", withPaths(QStringLiteral("lib/core.dll"), QStringLiteral("LIB/Core.DLL")),
-        kBadFile);
+    add("one path twice in other letter case",
+        withPaths(QStringLiteral("lib/core.dll"), QStringLiteral("LIB/Core.DLL")), kBadFile);
     QJsonObject noPath = entry(QStringLiteral("x"), good);
     noPath.remove(QStringLiteral("path"));
     add("path missing", withEntry(noPath), kBadFile);
