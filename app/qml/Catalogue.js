@@ -617,7 +617,8 @@ var strings = {
     "stock.portionCost": ["التكلفة ≈ %1 للحصة", "≈ %1 a portion", "≈ %1 la portion"],
     "stock.margin": ["هامش %1", "margin %1", "marge %1"],
     "stock.historyEmpty": ["لا توجد حركات بعد", "No movements yet", "Aucun mouvement pour l'instant"],
-    "stock.imported": ["تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنًا)", "This PC's stock was moved to your account (%1 ingredients)", "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients)"]
+    "stock.imported": ["تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنًا)", "This PC's stock was moved to your account (%1 ingredients)", "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients)"],
+    "stock.importedSkipped": ["تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنًا؛ استُبعد %2 سطرًا تالفًا)", "This PC's stock was moved to your account (%1 ingredients; %2 damaged rows left out)", "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients ; %2 lignes endommagées écartées)"]
 }
 
 // Failure sentences of the store server, of the native layer and of the screens' own checks.
