@@ -39,6 +39,14 @@ ApplicationWindow {
         return made
     }
 
+    // Starts the background compiles and makes the toast and the undo bar.
+    function afterFirstFrame() {
+        for (const path of window.laterDocuments)
+            window.document(path, true)
+        window.toast = window.document("components/Toast.qml").createObject(window.contentItem)
+        window.undoToast = window.document("components/UndoToast.qml").createObject(window.contentItem)
+    }
+
     // Log out now, or ask first while changes still wait to be sent.
     function requestLogout() {
         const count = Session.outbox.pendingCount
@@ -70,13 +78,6 @@ ApplicationWindow {
             return
         window.started = true
         Qt.callLater(window.afterFirstFrame)
-    }
-
-    function afterFirstFrame() {
-        for (const path of window.laterDocuments)
-            window.document(path, true)
-        window.toast = window.document("components/Toast.qml").createObject(window.contentItem)
-        window.undoToast = window.document("components/UndoToast.qml").createObject(window.contentItem)
     }
 
     header: TitleBar {
