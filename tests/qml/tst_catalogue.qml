@@ -254,6 +254,7 @@ TestCase {
         "Menu item not found",
         "This already exists",
         "No printer found",
+        "The order had already moved on at the store; this step was not sent",
         "Confirm the order by phone first",
         "This order is cancelled",
         "Please enter the customer phone",
@@ -398,7 +399,7 @@ TestCase {
 
     function test_errorTableHoldsExactlyTheSentences() {
         const keys = Object.keys(Catalogue.errors)
-        compare(keys.length, 39)
+        compare(keys.length, 40)
         compare(keys.filter(k => root.errorSentences.indexOf(k) < 0), [], "sentences that should not be there")
         compare(root.errorSentences.filter(k => !Catalogue.errors.hasOwnProperty(k)), [], "missing sentences")
     }
