@@ -760,14 +760,16 @@ def run(args):
 
     caller_before = files_under(os.path.join(work, "caller"))
     if args.script == "refused":
-        # No ZANVO_BASE_URL: the program's store server is the real one, which the tour refuses.
-        env.update(ZANVO_TOUR_KITCHEN="1", QT_QPA_PLATFORM="offscreen")
+        # No ZANVO_BASE_URL: the program's store server is the real one, which the tour refuses. The
+        # QML engine's import trace shows whether the main window (and the session it restores) loaded.
+        env.update(ZANVO_TOUR_KITCHEN="1", QT_QPA_PLATFORM="offscreen", QML_IMPORT_TRACE="1")
         proc = subprocess.run([args.launcher, out], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               timeout=60)
         log = proc.stdout.decode("utf-8", "replace")
         check(proc.returncode == 2, "exit code %d, expected 2" % proc.returncode)
         check(re.search(r"^\[tour\] refused: ", log, re.M) is not None, "no refusal line")
         check(re.search(r"^\[tour\] step", log, re.M) is None, "a step ran")
+        check("addImportPath" not in log, "the main window loaded before the refusal")
         # Refused before the program loads: no setting, token, queue or shot is written anywhere.
         written = [os.path.relpath(p, out) for p in files_under(out)]
         check(not written, "a refused run wrote %s" % written)
