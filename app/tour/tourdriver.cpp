@@ -3,23 +3,24 @@
 #include "session.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaMethod>
-#include <QtMath>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTimer>
 #include <QWindow>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QtMath>
 
 #include <algorithm>
 #include <array>
