@@ -711,13 +711,24 @@ Item {
             tryCompare(d, "visible", false)
         }
 
-        function test_oneSizeOpensDialog() {
+        function test_oneSizeOpensDialog_data() {
+            return [
+                { tag: "one size", sizes: [{ name: "Normal", price: 500 }], price: "500 DA" },
+                { tag: "two sizes", sizes: [{ name: "M", price: 500 }, { name: "L", price: 700 }], price: "from 500 DA" }
+            ]
+        }
+
+        // A dish with sizes opens the options dialog; its tile says "from" only when there is a choice.
+        function test_oneSizeOpensDialog(data) {
             const page = test.makePage()
-            const one = { _id: "o1", name: "One", price: 500, available: true, sizes: [{ name: "Normal", price: 500 }] }
+            const one = { _id: "o1", name: "One", price: 500, available: true, sizes: data.sizes }
             page.menu = [one]
             waitForRendering(page)
             const tile = test.find(page, "dishTile")
             verify(tile)
+            const texts = test.findAll(tile, "").filter(i => i.visible && typeof i.text === "string" && i.text !== "")
+                                                .map(i => i.text)
+            compare(texts, ["One", data.price])
             page.pick(one)
             const d = test.dialog(page)
             tryCompare(d, "opened", true)

@@ -8,6 +8,8 @@ import Zanvo
 Item {
     id: root
 
+    objectName: "toast"
+
     property bool isError: false
     property real shown: 0
     readonly property alias text: label.text
