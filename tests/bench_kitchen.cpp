@@ -1,12 +1,16 @@
 // Benchmark of the kitchen display (run by hand, not a test): 200 live orders in a real window,
 // every column scrolled from top to bottom and back, a few pixels each frame. Reports the time
 // between frames (median, p99, max) and the frames that took longer than one refresh at 60 Hz.
+// Then one poll answer after another in which one order changed status: the time from the answer
+// until the next frame is out, and the GUI thread's processor time over it (median, p90, max).
 // Run it under a virtual X server with its own empty home, for example:
 //   xvfb-run -a -s "-screen 0 1366x768x24" env QT_QPA_PLATFORM=xcb tests/run-isolated.sh build/tests/bench_kitchen
+#include "benchstats.h"
 #include "benchwindow.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
@@ -24,6 +28,7 @@ Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 namespace {
 
 const int kOrders = 200;
+const int kChanges = 40;
 const qreal kStepPx = 12;          // per frame: about 720 px/s at 60 Hz, a brisk flick
 const double kRefreshMs = 1000.0 / 60;
 
@@ -40,6 +45,11 @@ Window {
 
     function feed(list) {
         Orders.serverActive = list
+    }
+
+    // The road a poll's answer takes once it has been read.
+    function answer(list) {
+        Orders.take({ ok: true, data: list })
     }
 
     KitchenScreen {
@@ -98,6 +108,25 @@ QList<QQuickItem *> lists(QQuickItem *root)
     return found;
 }
 
+// The answer after `orders` with one order a status further: Pending to Preparing on even
+// rounds, Preparing to Ready on odd ones, taken from the middle of the list so it moves between
+// cards on both sides of it.
+QVariantList oneChange(QVariantList orders, int round)
+{
+    const QString from = round % 2 == 0 ? QStringLiteral("Pending") : QStringLiteral("Preparing");
+    const QString to = round % 2 == 0 ? QStringLiteral("Preparing") : QStringLiteral("Ready");
+    for (int k = 0; k < orders.size(); ++k) {
+        const int i = (orders.size() / 2 + k) % orders.size();
+        QVariantMap order = orders.at(i).toMap();
+        if (order.value("status").toString() != from)
+            continue;
+        order.insert("status", to);
+        orders[i] = order;
+        break;
+    }
+    return orders;
+}
+
 double percentile(const QList<double> &sorted, double p)
 {
     return sorted.at(std::min<qsizetype>(sorted.size() - 1, qsizetype(sorted.size() * p)));
@@ -117,14 +146,23 @@ int main(int argc, char *argv[])
 
     QMutex mutex;
     QList<qint64> swaps;
+    qint64 lastSwap = 0;
+    // While an answer waits for its frame: the loop to end once a frame went out after `waitAfter`.
+    QEventLoop *waiting = nullptr;
+    qint64 waitAfter = 0;
     QElapsedTimer clock;
     clock.start();
     bool measuring = false;
     // Emitted on the render thread: the stamp is the moment the frame went out.
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         QMutexLocker lock(&mutex);
+        lastSwap = clock.nsecsElapsed();
         if (measuring)
-            swaps.append(clock.nsecsElapsed());
+            swaps.append(lastSwap);
+        if (waiting && lastSwap > waitAfter) {
+            QMetaObject::invokeMethod(waiting, &QEventLoop::quit, Qt::QueuedConnection);
+            waiting = nullptr;
+        }
     }, Qt::DirectConnection);
 
     QList<QQuickItem *> columns;
@@ -149,7 +187,7 @@ int main(int argc, char *argv[])
             if (++passes == 2) {
                 QMutexLocker lock(&mutex);
                 measuring = false;
-                QTimer::singleShot(0, &app, &QCoreApplication::quit);
+                QTimer::singleShot(200, &app, &QCoreApplication::quit);
             }
         }
         window->update();
@@ -182,5 +220,47 @@ int main(int argc, char *argv[])
     std::printf("frame time ms: median %.2f  p99 %.2f  max %.2f\n", percentile(frames, 0.5),
                 percentile(frames, 0.99), frames.last());
     std::printf("frames over one refresh (%.2f ms): %lld\n", kRefreshMs, qlonglong(over));
+
+    // One changed order per answer, with the window idle in between.
+    QVariantList orders = makeOrders();
+    QList<double> untilFrame;
+    QList<double> guiCpu;
+    for (int round = 0; round < kChanges; ++round) {
+        orders = oneChange(orders, round);
+        QEventLoop idle;
+        QTimer::singleShot(150, &idle, &QEventLoop::quit);
+        idle.exec();
+        QEventLoop frame;
+        QTimer::singleShot(5000, &frame, &QEventLoop::quit);
+        const qint64 start = clock.nsecsElapsed();
+        const qint64 cpuStart = bench::threadCpuNs();
+        {
+            QMutexLocker lock(&mutex);
+            waiting = &frame;
+            waitAfter = start;
+        }
+        QMetaObject::invokeMethod(window, "answer", Q_ARG(QVariant, QVariant(orders)));
+        window->update();
+        frame.exec();
+        guiCpu.append((bench::threadCpuNs() - cpuStart) / 1e6);
+        qint64 swapped = 0;
+        {
+            QMutexLocker lock(&mutex);
+            waiting = nullptr;
+            if (lastSwap > start)
+                swapped = lastSwap;
+        }
+        if (swapped == 0) {
+            std::printf("no frame after answer %d\n", round);
+            return 1;
+        }
+        untilFrame.append((swapped - start) / 1e6);
+    }
+    const bench::Spread frame = bench::spread(untilFrame);
+    const bench::Spread cpu = bench::spread(guiCpu);
+    std::printf("one change, %d answers: until the next frame median %.2f  p90 %.2f  max %.2f ms; "
+                "GUI thread processor time median %.2f  p90 %.2f  max %.2f ms\n",
+                kChanges, frame.median, frame.p90, frame.max, cpu.median, cpu.p90, cpu.max);
+    std::printf("kitchen %d orders: one change p90 %.1f ms\n", kOrders, frame.p90);
     return 0;
 }
