@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
@@ -22,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 
@@ -146,24 +146,50 @@ int main(int argc, char *argv[])
 
     QMutex mutex;
     QList<qint64> swaps;
-    qint64 lastSwap = 0;
-    // While an answer waits for its frame: the loop to end once a frame went out after `waitAfter`.
-    QEventLoop *waiting = nullptr;
-    qint64 waitAfter = 0;
     QElapsedTimer clock;
     clock.start();
     bool measuring = false;
+    // While an answer waits for its frame: when it was given (0 when none waits).
+    qint64 answeredAt = 0;
+    QList<double> untilFrame;
+    QList<double> guiCpu;
+    qint64 cpuStart = 0;
+    QVariantList orders = makeOrders();
+    int round = 0;
+    std::function<void()> nextAnswer;
+
     // Emitted on the render thread: the stamp is the moment the frame went out.
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         QMutexLocker lock(&mutex);
-        lastSwap = clock.nsecsElapsed();
+        const qint64 now = clock.nsecsElapsed();
         if (measuring)
-            swaps.append(lastSwap);
-        if (waiting && lastSwap > waitAfter) {
-            QMetaObject::invokeMethod(waiting, &QEventLoop::quit, Qt::QueuedConnection);
-            waiting = nullptr;
+            swaps.append(now);
+        if (answeredAt != 0 && now > answeredAt) {
+            untilFrame.append((now - answeredAt) / 1e6);
+            answeredAt = 0;
+            // Back on the GUI thread: its processor time, then the next answer once the window is idle.
+            QMetaObject::invokeMethod(&app, [&] {
+                guiCpu.append((bench::threadCpuNs() - cpuStart) / 1e6);
+                QTimer::singleShot(150, &app, nextAnswer);
+            }, Qt::QueuedConnection);
         }
     }, Qt::DirectConnection);
+
+    // One changed order per answer, with the window idle in between.
+    nextAnswer = [&] {
+        if (round == kChanges) {
+            QCoreApplication::quit();
+            return;
+        }
+        orders = oneChange(orders, round++);
+        cpuStart = bench::threadCpuNs();
+        {
+            QMutexLocker lock(&mutex);
+            answeredAt = clock.nsecsElapsed();
+        }
+        QMetaObject::invokeMethod(window, "answer", Q_ARG(QVariant, QVariant(orders)));
+        window->update();
+    };
 
     QList<QQuickItem *> columns;
     int direction = 1;
@@ -187,7 +213,7 @@ int main(int argc, char *argv[])
             if (++passes == 2) {
                 QMutexLocker lock(&mutex);
                 measuring = false;
-                QTimer::singleShot(200, &app, &QCoreApplication::quit);
+                QTimer::singleShot(300, &app, nextAnswer);
             }
         }
         window->update();
@@ -204,7 +230,7 @@ int main(int argc, char *argv[])
         measuring = true;
         window->update();
     });
-    QTimer::singleShot(120000, &app, &QCoreApplication::quit);
+    QTimer::singleShot(180000, &app, &QCoreApplication::quit);
     app.exec();
 
     QList<double> frames;
@@ -221,40 +247,9 @@ int main(int argc, char *argv[])
                 percentile(frames, 0.99), frames.last());
     std::printf("frames over one refresh (%.2f ms): %lld\n", kRefreshMs, qlonglong(over));
 
-    // One changed order per answer, with the window idle in between.
-    QVariantList orders = makeOrders();
-    QList<double> untilFrame;
-    QList<double> guiCpu;
-    for (int round = 0; round < kChanges; ++round) {
-        orders = oneChange(orders, round);
-        QEventLoop idle;
-        QTimer::singleShot(150, &idle, &QEventLoop::quit);
-        idle.exec();
-        QEventLoop frame;
-        QTimer::singleShot(5000, &frame, &QEventLoop::quit);
-        const qint64 start = clock.nsecsElapsed();
-        const qint64 cpuStart = bench::threadCpuNs();
-        {
-            QMutexLocker lock(&mutex);
-            waiting = &frame;
-            waitAfter = start;
-        }
-        QMetaObject::invokeMethod(window, "answer", Q_ARG(QVariant, QVariant(orders)));
-        window->update();
-        frame.exec();
-        guiCpu.append((bench::threadCpuNs() - cpuStart) / 1e6);
-        qint64 swapped = 0;
-        {
-            QMutexLocker lock(&mutex);
-            waiting = nullptr;
-            if (lastSwap > start)
-                swapped = lastSwap;
-        }
-        if (swapped == 0) {
-            std::printf("no frame after answer %d\n", round);
-            return 1;
-        }
-        untilFrame.append((swapped - start) / 1e6);
+    if (untilFrame.size() < kChanges || guiCpu.size() < kChanges) {
+        std::printf("one change: %lld of %d answers reached a frame\n", qlonglong(untilFrame.size()), kChanges);
+        return 1;
     }
     const bench::Spread frame = bench::spread(untilFrame);
     const bench::Spread cpu = bench::spread(guiCpu);
