@@ -1,8 +1,11 @@
 // Benchmark of the kitchen display (run by hand, not a test): 200 live orders in a real window,
 // every column scrolled from top to bottom and back, a few pixels each frame. Reports the time
 // between frames (median, p99, max) and the frames that took longer than one refresh at 60 Hz.
-// Then one poll answer after another in which one order changed status: the time from the answer
-// until the next frame is out, and the GUI thread's processor time over it (median, p90, max).
+// Then one poll answer after another in which one order changed status, from the answer's bytes
+// (JSON parse, conversion for the engine, the live orders model, the columns) until the next frame
+// is out: the GUI thread's processor time over it, the figure held to one frame at 60 Hz (the GUI
+// thread is done once the frame is synchronised; the render thread draws the pixels), and the
+// wall-clock time, pixels included.
 // Run it under a virtual X server with its own empty home, for example:
 //   xvfb-run -a -s "-screen 0 1366x768x24" env QT_QPA_PLATFORM=xcb tests/run-isolated.sh build/tests/bench_kitchen
 #include "benchstats.h"
@@ -11,6 +14,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQmlApplicationEngine>
@@ -182,12 +186,14 @@ int main(int argc, char *argv[])
             return;
         }
         orders = oneChange(orders, round++);
+        const QByteArray bytes = QJsonDocument::fromVariant(orders).toJson(QJsonDocument::Compact);
         cpuStart = bench::threadCpuNs();
         {
             QMutexLocker lock(&mutex);
             answeredAt = clock.nsecsElapsed();
         }
-        QMetaObject::invokeMethod(window, "answer", Q_ARG(QVariant, QVariant(orders)));
+        const QVariant answer = QJsonDocument::fromJson(bytes).toVariant();
+        QMetaObject::invokeMethod(window, "answer", Q_ARG(QVariant, answer));
         window->update();
     };
 
@@ -253,9 +259,9 @@ int main(int argc, char *argv[])
     }
     const bench::Spread frame = bench::spread(untilFrame);
     const bench::Spread cpu = bench::spread(guiCpu);
-    std::printf("one change, %d answers: until the next frame median %.2f  p90 %.2f  max %.2f ms; "
-                "GUI thread processor time median %.2f  p90 %.2f  max %.2f ms\n",
-                kChanges, frame.median, frame.p90, frame.max, cpu.median, cpu.p90, cpu.max);
-    std::printf("kitchen %d orders: one change p90 %.1f ms\n", kOrders, frame.p90);
+    std::printf("one change, %d answers: GUI thread processor time median %.2f  p90 %.2f  max %.2f ms; "
+                "wall clock until the frame is out median %.2f  p90 %.2f  max %.2f ms\n",
+                kChanges, cpu.median, cpu.p90, cpu.max, frame.median, frame.p90, frame.max);
+    std::printf("kitchen %d orders: one change p90 %.1f ms\n", kOrders, cpu.p90);
     return 0;
 }
