@@ -210,6 +210,7 @@ var strings = {
     "kds.exitFullscreen": ["الخروج من ملء الشاشة", "Exit full screen", "Quitter le plein écran"],
     "kds.min": ["%1 د", "%1 min", "%1 min"],
     "kds.back": ["رجوع", "Back", "Retour"],
+    "kds.more": ["+%1 أخرى", "+%1 more", "+%1 de plus"],
 
     // rep
     "rep.today": ["اليوم", "Today", "Aujourd'hui"],
