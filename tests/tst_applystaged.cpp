@@ -136,6 +136,10 @@ private slots:
             << "2.0" << v2 << both << Files()
             << signedList(m_key, manifest(QStringLiteral("2.0"), { entry(QStringLiteral("../escape.dll"), "x") }))
             << QByteArray(kBadFile);
+        const QJsonObject exe = entry(QStringLiteral("zanvo-desktop.exe"), "program 2.0");
+        QTest::newRow("staged list naming a path twice")
+            << "2.0" << v2 << both << Files()
+            << signedList(m_key, manifest(QStringLiteral("2.0"), { exe, exe })) << QByteArray(kBadFile);
     }
 
     void refusedStage()
@@ -193,22 +197,6 @@ private slots:
         QVERIFY(!apply()); // nothing moved: no restart
         QCOMPARE(snapshot(dir()), expected);
         QVERIFY(!QFileInfo::exists(stage()));
-    }
-
-    // A path named twice is moved once, so its previous copy survives.
-    void pathNamedTwiceKeepsPreviousCopy()
-    {
-        const QJsonObject exe = entry(QStringLiteral("zanvo-desktop.exe"), "program 2.0");
-        const QByteArray list = signedList(m_key, manifest(QStringLiteral("2.0"), { exe, exe }));
-        QVERIFY(updatelist::writeFile(stage() + QStringLiteral("/zanvo-update.json"), list));
-        QVERIFY(updatelist::writeFile(stage() + QStringLiteral("/files/zanvo-desktop.exe"), "program 2.0"));
-        QVERIFY(updatelist::writeFile(stage() + QStringLiteral("/ready"), ""));
-
-        QVERIFY(apply());
-        const Files after = snapshot(dir());
-        QCOMPARE(after.value(QStringLiteral("zanvo-desktop.exe")), QByteArray("program 2.0"));
-        QCOMPARE(after.value(QStringLiteral("zanvo-desktop.exe.old")), QByteArray("program 1.0"));
-        QCOMPARE(after.value(QStringLiteral("zanvo-update.json")), list);
     }
 };
 

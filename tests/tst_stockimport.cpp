@@ -189,7 +189,8 @@ private slots:
         QCOMPARE(sent["ingredients"].toArray().size(), 2);
         QCOMPARE(sent["recipes"].toArray().size(), 1);
         QVERIFY(!QJsonDocument(sent).toJson().contains("null"));
-        QTRY_VERIFY(toastShows(QStringLiteral("This PC's stock was moved to your account (2 ingredients)")));
+        QTRY_VERIFY(toastShows(
+            QStringLiteral("This PC's stock was moved to your account (2 ingredients; 2 damaged rows left out)")));
         QVERIFY(QFile::exists(importedFile(kStore)));
     }
 

@@ -481,7 +481,8 @@ private slots:
         };
         QCOMPARE(flour(), 5000.0);
         const QString token = ownerToken();
-        QVERIFY(m_server.command(QStringLiteral("lose"), {{"path", path}, {"method", QString::fromLatin1(method)}}));
+        QVERIFY(m_server.command(QStringLiteral("late"),
+                                         {{"path", path}, {"method", QString::fromLatin1(method)}, {"lose", true}}));
         QCOMPARE(keyed(method, path, body, "k-stock-1", token).status, 0);
         QCOMPARE(flour(), once);
         QTest::qWait(1100); // past the client's own resends, which the lost answer swallows too

@@ -36,7 +36,7 @@ QtObject {
     readonly property var rank: ({ "ok": 0, "low": 1, "out": 2 })
 
     signal stockAlert(string name, string status)
-    signal imported(int count)
+    signal imported(int count, int skipped)
 
     onRunningChanged: {
         if (root.running)
@@ -127,15 +127,17 @@ QtObject {
         if (!root.session || !root.legacy)
             return
         const storeId = root.storeId
-        const local = root.legacy.read(storeId)
+        const report = root.legacy.readImport(storeId)
+        const local = report ? report.payload : null
         if (!local || !Array.isArray(local.ingredients) || local.ingredients.length === 0)
             return
         const count = local.ingredients.length
+        const skipped = Number(report.skipped) || 0
         root.session.request("POST", "/api/stock/import", local, res => {
             if (res.ok) {
                 root.legacy.markImported(storeId)
                 root.apply(res.data, false)
-                root.imported(count)
+                root.imported(count, skipped)
             } else if (res.status === 409) {
                 root.legacy.markImported(storeId)
             }

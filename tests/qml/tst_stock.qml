@@ -41,8 +41,10 @@ TestCase {
         property var payload: ({})
         property var marked: []
 
-        function read(storeId) {
-            return payload
+        property int skipped: 0
+
+        function readImport(storeId) {
+            return { payload: payload, skipped: skipped }
         }
 
         function markImported(storeId) {

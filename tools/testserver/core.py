@@ -411,7 +411,7 @@ class StoreServer:
                 continue
             item["count"] -= 1
             item["until"] = now + self.RESEND_WINDOW_S
-            return dict(item, first=True)
+            return item
         return None
 
     def drop_resends(self, req):
