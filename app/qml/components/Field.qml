@@ -19,6 +19,11 @@ ColumnLayout {
     property bool revealed: false
     property bool large: false
 
+    // The width the box needs to show its whole placeholder: a caller whose field may grow where
+    // the language's placeholder is longer reads it.
+    readonly property real placeholderWidth: Math.ceil(placeholderMetrics.advanceWidth) + 22
+                                             + (root.iconName !== "" ? 16 + 8 : 0) + (root.revealable ? 38 : 0) + 12
+
     signal accepted()
 
     function focusInput() {
@@ -26,6 +31,13 @@ ColumnLayout {
     }
 
     spacing: 6
+
+    TextMetrics {
+        id: placeholderMetrics
+
+        font: input.font
+        text: input.placeholderText
+    }
 
     Label {
         Layout.fillWidth: true
