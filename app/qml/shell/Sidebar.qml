@@ -190,7 +190,8 @@ Rectangle {
                         color: Theme.text
                         font.pixelSize: Theme.fontSm
                         font.weight: Font.DemiBold
-                        elide: Text.ElideRight
+                        // Wrapped, not cut: the closing time is the point of the line.
+                        wrapMode: Text.Wrap
                     }
                 }
 
@@ -241,8 +242,10 @@ Rectangle {
             contentHeight: entryColumn.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            // Always drawn while entries are out of sight, so that the list visibly scrolls.
             ScrollBar.vertical: ScrollBar {
-                policy: entries.contentHeight > entries.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+                objectName: "sidebarScrollBar"
+                policy: entries.contentHeight > entries.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
 
             ColumnLayout {
