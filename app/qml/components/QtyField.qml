@@ -30,7 +30,9 @@ RowLayout {
             v = 0
         root.big = root.bigUnit !== "" && v >= 1000
         const shown = Math.round((root.big ? v / 1000 : v) * 1000) / 1000
-        field.text = v === 0 ? "" : String(shown)
+        // With the language's decimal separator, as every quantity beside the field is written
+        // (the field reads either separator back).
+        field.text = v === 0 ? "" : I18n.lang === "en" ? String(shown) : String(shown).replace(".", ",")
     }
 
     function focusInput() {
@@ -43,6 +45,8 @@ RowLayout {
         id: field
 
         Layout.fillWidth: true
+        // At the start edge, the right in Arabic, as the rest of the form.
+        input.horizontalAlignment: TextInput.AlignLeft
         input.inputMethodHints: Qt.ImhFormattedNumbersOnly
         input.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,7}([.,][0-9]{0,3})?/ }
         onAccepted: root.accepted()

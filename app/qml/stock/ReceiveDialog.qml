@@ -94,6 +94,17 @@ AppDialog {
     }
 
     objectName: "receiveDialog"
+    // The price column: 120 px, wider where the language's placeholder needs more to show whole.
+    readonly property real priceWidth: Math.max(120, Math.ceil(priceMetrics.advanceWidth) + 34)
+
+    TextMetrics {
+        id: priceMetrics
+
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontBase
+        text: I18n.t("stock.pricePaidShort")
+    }
+
     title: I18n.t("stock.receive")
     message: I18n.t("stock.receiveHint")
     maxWidth: 640
@@ -112,15 +123,15 @@ AppDialog {
             text: I18n.t("stock.amount")
             color: Theme.mutedText
             font.pixelSize: Theme.fontXs
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
         }
 
         Label {
-            Layout.preferredWidth: 120
+            Layout.preferredWidth: root.priceWidth
             text: I18n.t("stock.pricePaidShort")
             color: Theme.mutedText
             font.pixelSize: Theme.fontXs
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
         }
     }
 
@@ -268,9 +279,10 @@ AppDialog {
                     id: price
 
                     objectName: "receivePrice"
-                    Layout.preferredWidth: 120
+                    Layout.preferredWidth: root.priceWidth
                     Layout.alignment: Qt.AlignVCenter
                     placeholder: I18n.t("stock.pricePaidShort")
+                    input.horizontalAlignment: TextInput.AlignLeft
                     input.inputMethodHints: Qt.ImhFormattedNumbersOnly
                     input.validator: RegularExpressionValidator {
                         regularExpression: /[0-9]{0,8}([.,][0-9]{0,2})?/
