@@ -286,8 +286,14 @@ Place placeOf(const QQuickItem *item, const QRectF &window)
         }
         if (at->clip()) {
             const QRectF clip = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
-            if (place.reachable && !clip.adjusted(-1, -1, 1, 1).contains(wanted)
-                && !listed({at->objectName()}, std::begin(kClipsOnPurpose), std::end(kClipsOnPurpose))) {
+            if (listed({at->objectName()}, std::begin(kClipsOnPurpose), std::end(kClipsOnPurpose))) {
+                // What such a line shows of it is all there is to reach.
+                wanted &= clip;
+                if (wanted.isEmpty()) {
+                    place.shown = QRectF();
+                    return place;
+                }
+            } else if (place.reachable && !clip.adjusted(-1, -1, 1, 1).contains(wanted)) {
                 place.reachable = false;
                 place.why = QStringLiteral("cut by %1").arg(describe(at));
             }
