@@ -152,7 +152,8 @@ Rectangle {
             objectName: "openStateCard"
             Layout.fillWidth: true
             Layout.topMargin: 10
-            Layout.preferredHeight: cardRow.implicitHeight + 16
+            // Its texts' own heights: the state text may wrap on to a second line.
+            Layout.preferredHeight: Math.max(cardRow.implicitHeight, onlineCaption.implicitHeight + openStateText.implicitHeight) + 16
             visible: root.showsOpenState && !root.compact
             radius: Theme.radiusButton
             color: Theme.cardBg
@@ -176,6 +177,8 @@ Rectangle {
                     spacing: 0
 
                     Label {
+                        id: onlineCaption
+
                         Layout.fillWidth: true
                         text: I18n.t("header.onlineOrders")
                         color: Theme.mutedText
@@ -184,6 +187,8 @@ Rectangle {
                     }
 
                     Label {
+                        id: openStateText
+
                         objectName: "openText"
                         Layout.fillWidth: true
                         text: root.shell.openText
