@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -308,14 +309,20 @@ Session::Callback Session::jsCallback(const QJSValue &callback)
     };
 }
 
-void Session::request(const QString &method, const QString &path, const QJSValue &body, const QJSValue &callback)
+void Session::request(const QString &method, const QString &path, const QJSValue &body, const QJSValue &callback,
+                      const QString &idempotencyKey)
 {
     if (m_token.isEmpty())
         return;
     QJsonObject object;
     if (body.isObject() && !body.isArray() && !body.isCallable())
         object = QJsonObject::fromVariantMap(body.toVariant().toMap());
-    call(method.toUpper().toUtf8(), path, object, {}, jsCallback(callback));
+    call(method.toUpper().toUtf8(), path, object, idempotencyKey.toUtf8(), jsCallback(callback));
+}
+
+QString Session::newRequestKey() const
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 QString Session::absoluteUrl(const QString &path) const
@@ -441,7 +448,10 @@ void Session::profileAnswer(QNetworkReply *reply)
         applyProfile(result.object);
         return;
     }
-    if (result.status >= 1 && result.status <= 499) {
+    // A busy server (429) or a proxy that gave up waiting (408) refused nothing: like no answer,
+    // the session and its saved sign-in stay and the profile is read again later.
+    const bool busyOrLate = result.status == 408 || result.status == 429;
+    if (result.status >= 1 && result.status <= 499 && !busyOrLate) {
         refuseProfile(result, stateAtAnswer);
         return;
     }

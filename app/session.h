@@ -87,9 +87,12 @@ public:
     Q_INVOKABLE void refreshMe();
     Q_INVOKABLE void refreshStore();
     // The UI's way to call the server; the callback receives the request result
-    // (ok, status, data, error, cached).
+    // (ok, status, data, error, cached). A write that must be safe to repeat passes an
+    // idempotency key, the same one for every try of the same write.
     Q_INVOKABLE void request(const QString &method, const QString &path, const QJSValue &body = QJSValue(),
-                             const QJSValue &callback = QJSValue());
+                             const QJSValue &callback = QJSValue(), const QString &idempotencyKey = QString());
+    // A new idempotency key for a write of the UI.
+    Q_INVOKABLE QString newRequestKey() const;
     // Sends a form (values as text) and an optional photo, re-encoded as JPEG, as multipart form data.
     Q_INVOKABLE void upload(const QString &method, const QString &path, const QJSValue &fields,
                             const QString &imagePath, const QJSValue &callback = QJSValue());

@@ -270,7 +270,10 @@ private slots:
                        [&](const Session::Result &) { ++called; });
         c.session.request(QStringLiteral("delete"), QStringLiteral("/api/staff/s-1"));
         c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), c.value({ { "ignored", 1 } }));
-        QTRY_COMPARE(m_server.log().size(), 3);
+        // A write of the UI that must be safe to repeat passes its key the same way.
+        c.session.request(QStringLiteral("PUT"), QStringLiteral("/api/stock/recipes"), c.value({ { "key", "item:A" } }),
+                          QJSValue(), QStringLiteral("key-2"));
+        QTRY_COMPARE(m_server.log().size(), 4);
         QTRY_COMPARE(called, 1);
         const QJsonArray log = m_server.log();
 
@@ -290,6 +293,7 @@ private slots:
         QCOMPARE(del["body"].toString(), QStringLiteral("{}"));
         QCOMPARE(header(del, "Content-Type"), QStringLiteral("application/json"));
         QVERIFY(header(del, "Idempotency-Key").isEmpty());
+        QCOMPARE(header(entries(log, "PUT", "/api/stock/recipes").first(), "Idempotency-Key"), QStringLiteral("key-2"));
 
         const QJsonValue get = entries(log, "GET", "/api/store/menu").first();
         QCOMPARE(get["bodySize"].toInt(), 0);
@@ -572,6 +576,31 @@ private slots:
         QCOMPARE(OfflineAccounts::count(), 0);
     }
 
+    // A start-up profile read answered "busy" or "timed out" restores the last session like no answer does.
+    void restoringWhileBusy_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("429") << 429;
+        QTest::newRow("408") << 408;
+    }
+
+    void restoringWhileBusy()
+    {
+        QFETCH(int, status);
+        {
+            Client first;
+            QVERIFY(signIn(first));
+        }
+        QVERIFY(script(QStringLiteral("fail"), {{"path", "/api/auth/me"}, {"status", status}}));
+        Client c;
+        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QCOMPARE(c.session.role(), QStringLiteral("owner"));
+        QCOMPARE(c.session.storeId(), kStoreId);
+        QVERIFY(c.session.error().isEmpty());
+        QVERIFY(!TokenStore::read().isEmpty());
+        QCOMPARE(OfflineAccounts::count(), 1);
+    }
+
     void restoringWithoutConnection()
     {
         {
@@ -603,6 +632,10 @@ private slots:
         const QString me = QStringLiteral("/api/auth/me");
         QTest::newRow("no answer") << "drop" << QJsonObject{{"path", me}} << true << QString() << true;
         QTest::newRow("503") << "fail" << QJsonObject{{"path", me}, {"status", 503}} << true << QString() << false;
+        // A busy server or a proxy that gave up is no refusal of the account: the profile is read again later.
+        QTest::newRow("429") << "fail" << QJsonObject{{"path", me}, {"status", 429}, {"retryAfter", 30}} << true
+                             << QString() << false;
+        QTest::newRow("408") << "fail" << QJsonObject{{"path", me}, {"status", 408}} << true << QString() << false;
         QTest::newRow("204") << "fail" << QJsonObject{{"path", me}, {"status", 204}} << false << kServerError << false;
         QTest::newRow("401") << "fail" << QJsonObject{{"path", me}, {"status", 401}, {"message", "Expired"}} << false
                              << QString() << false;

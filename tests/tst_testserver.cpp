@@ -419,6 +419,55 @@ private slots:
                  200); // judged anew
     }
 
+    // Every stock write honours its key like the queued changes; an answer lost on the way back
+    // ("lose") was acted on all the same, and the same key sent again gets the stored answer.
+    void stockWritesAndTheirKeys_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<double>("once");
+        QTest::addColumn<double>("twice"); // the same write sent again with a new key
+        const QJsonArray lines{QJsonObject{{"ingredientId", "ing-flour"}, {"quantity", 2000}}};
+        QTest::newRow("delivery") << QByteArray("POST") << QStringLiteral("/api/stock/restock")
+                                  << QJsonObject{{"lines", lines}, {"note", ""}} << 7000.0 << 9000.0;
+        QTest::newRow("restock") << QByteArray("POST") << QStringLiteral("/api/stock/ingredients/ing-flour/movements")
+                                 << QJsonObject{{"kind", "restock"}, {"quantity", 1000}, {"note", ""}} << 6000.0
+                                 << 7000.0;
+        QTest::newRow("waste") << QByteArray("POST") << QStringLiteral("/api/stock/ingredients/ing-flour/movements")
+                               << QJsonObject{{"kind", "waste"}, {"quantity", 1000}, {"note", ""}} << 4000.0 << 3000.0;
+    }
+
+    void stockWritesAndTheirKeys()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(double, once);
+        QFETCH(double, twice);
+        QVERIFY(m_server.command(QStringLiteral("stock"), {{"stocked", true}}));
+        const auto flour = [&] {
+            const QJsonObject state = m_server.state();
+            for (const QJsonValue i : state["stock"].toObject()["ingredients"].toArray()) {
+                if (i["id"].toString() == QLatin1String("ing-flour"))
+                    return i["quantity"].toDouble();
+            }
+            return -1.0;
+        };
+        QCOMPARE(flour(), 5000.0);
+        const QString token = ownerToken();
+        QVERIFY(m_server.command(QStringLiteral("lose"), {{"path", path}, {"method", QString::fromLatin1(method)}}));
+        QCOMPARE(keyed(method, path, body, "k-stock-1", token).status, 0);
+        QCOMPARE(flour(), once);
+        QTest::qWait(1100); // past the client's own resends, which the lost answer swallows too
+        const Answer again = keyed(method, path, body, "k-stock-1", token);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(flour(), once);
+        QVERIFY(again.json["ingredients"].isArray());
+        QCOMPARE(keyed(method, path, body, "k-stock-2", token).status, 200);
+        QCOMPARE(flour(), twice);
+    }
+
     // The server prices a counter order from its menu, whatever the body says, and numbers it.
     void counterOrderPricedByServer_data()
     {

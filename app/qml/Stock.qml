@@ -142,13 +142,18 @@ QtObject {
         })
     }
 
-    function write(method, path, body, done) {
+    // Every write is safe to repeat: it carries an idempotency key, and the store records a key
+    // once. A form passes its `SaveKey`, which gives every try of the same save the same key, so a
+    // save pressed again after a lost answer is not recorded twice; a write without one gets a key
+    // of its own (the network stack may still send it twice).
+    function write(method, path, body, done, saveKey) {
+        const key = saveKey ? saveKey.take(method, path, body) : root.session.newRequestKey()
         root.session.request(method, path, body, res => {
             if (res.ok)
                 root.apply(res.data, false)
             if (done)
                 done(res)
-        })
+        }, key)
     }
 
     // Ids from answers stand in paths and queries encoded, so no id can reach another path.
@@ -156,31 +161,31 @@ QtObject {
         return "/api/stock/ingredients/" + encodeURIComponent(id)
     }
 
-    function addIngredient(data, done) {
-        root.write("POST", "/api/stock/ingredients", data, done)
+    function addIngredient(data, done, saveKey) {
+        root.write("POST", "/api/stock/ingredients", data, done, saveKey)
     }
 
-    function updateIngredient(id, data, done) {
-        root.write("PUT", root.ingredientPath(id), data, done)
+    function updateIngredient(id, data, done, saveKey) {
+        root.write("PUT", root.ingredientPath(id), data, done, saveKey)
     }
 
-    function removeIngredient(id, done) {
-        root.write("DELETE", root.ingredientPath(id), null, done)
+    function removeIngredient(id, done, saveKey) {
+        root.write("DELETE", root.ingredientPath(id), null, done, saveKey)
     }
 
-    function move(id, kind, quantity, note, done, price) {
+    function move(id, kind, quantity, note, done, price, saveKey) {
         const body = { "kind": kind, "quantity": quantity, "note": note }
         if (price !== undefined && price !== null)
             body.price = price
-        root.write("POST", root.ingredientPath(id) + "/movements", body, done)
+        root.write("POST", root.ingredientPath(id) + "/movements", body, done, saveKey)
     }
 
-    function restock(lines, note, done) {
-        root.write("POST", "/api/stock/restock", { "lines": lines, "note": note }, done)
+    function restock(lines, note, done, saveKey) {
+        root.write("POST", "/api/stock/restock", { "lines": lines, "note": note }, done, saveKey)
     }
 
-    function setRecipe(key, lines, done) {
-        root.write("PUT", "/api/stock/recipes", { "key": key, "lines": lines }, done)
+    function setRecipe(key, lines, done, saveKey) {
+        root.write("PUT", "/api/stock/recipes", { "key": key, "lines": lines }, done, saveKey)
     }
 
     function load(path, done) {

@@ -258,6 +258,33 @@ Item {
             verify(Qt.colorEqual(root.findAll(page, "sellerTrend")[1].color, Theme.accentText))
         }
 
+        // Shares of a store whose revenue passes what a 32-bit number holds (2,147,483,647 DA).
+        function test_sharesPastTwoBillion_data() {
+            return [
+                { tag: "2.6 billion", first: 1950000000, second: 650000000 },
+                { tag: "9 billion", first: 6000000000, second: 3000000000 }
+            ]
+        }
+
+        function test_sharesPastTwoBillion(data) {
+            const whole = data.first + data.second
+            const page = root.open(root.summary({
+                totals: { revenue: whole, orders: 28, average: 1000, coverage: 85, profit: 9000, margin: 32 },
+                items: [{ name: "Tacos poulet", quantity: 12, revenue: data.first, previousQuantity: 10, margin: 40 },
+                        { name: "Chawarma", quantity: 5, revenue: data.second, previousQuantity: 5, margin: null }],
+                categories: [{ name: "Tacos", revenue: data.first, quantity: 12 },
+                             { name: "Sandwichs", revenue: data.second, quantity: 5 }],
+                byStaff: [{ name: "Amina", revenue: data.first, orders: 6 }, { name: "Yacine", revenue: data.second, orders: 4 }]
+            }), 1000)
+            compare(page.itemRevenue, whole)
+            compare(page.staffRevenue, whole)
+            const pct = [Math.round(data.first / whole * 100), Math.round(data.second / whole * 100)]
+            compare(root.texts(root.findAll(page, "sellerDetail")),
+                    ["12 sold · " + pct[0] + "% · margin 40%", "5 sold · " + pct[1] + "%"])
+            compare(root.findAll(page, "categoryRow").map(r => Math.round(r.pct)), pct)
+            compare(root.findAll(page, "staffRow").map(r => Math.round(r.pct)), pct)
+        }
+
         function test_firstRevenueZeroEmptiesBars() {
             const page = root.open(root.summary({ items: [{ name: "Free", quantity: 3, revenue: 0, previousQuantity: 3, margin: null },
                                                           { name: "Water", quantity: 2, revenue: 0 }] }), 1000)

@@ -24,9 +24,14 @@ TestCase {
         property string storeId: ""
         readonly property QtObject outbox: fakeOutbox
         property var requests: []
+        property int keys: 0
 
-        function request(method, path, body, callback) {
-            requests.push({ method: method, path: path, body: body, callback: callback })
+        function request(method, path, body, callback, key) {
+            requests.push({ method: method, path: path, body: body, callback: callback, key: key })
+        }
+
+        function newRequestKey() {
+            return "key-" + (++keys)
         }
     }
 
@@ -276,6 +281,39 @@ TestCase {
         compare(req.method, data.method)
         compare(req.path, data.path)
         compare(req.body === undefined ? null : req.body, data.body)
+        // Every write is safe to repeat: it carries a key of its own; reads carry none.
+        if (data.method === "GET")
+            verify(!req.key)
+        else
+            compare(req.key, "key-" + fakeSession.keys)
+    }
+
+    Component {
+        id: saveKeyComponent
+
+        SaveKey {}
+    }
+
+    // A form's key: the same for every try of the same save, new for a changed save or a new opening.
+    function test_saveKey() {
+        const form = createTemporaryObject(saveKeyComponent, test)
+        const lines = [{ ingredientId: "i0", quantity: 2000 }]
+        Stock.restock(lines, "", null, form)
+        Stock.restock(lines, "", null, form)
+        compare(fakeSession.requests.length, 2)
+        const first = fakeSession.requests[0].key
+        verify(first !== "")
+        compare(fakeSession.requests[1].key, first)
+        Stock.restock([{ ingredientId: "i0", quantity: 3000 }], "", null, form)
+        const changed = fakeSession.requests[2].key
+        verify(changed !== first)
+        Stock.move("i0", "waste", 2, "", null, null, form)
+        verify(fakeSession.requests[3].key !== changed)
+        Stock.move("i0", "waste", 2, "", null, null, form)
+        compare(fakeSession.requests[4].key, fakeSession.requests[3].key)
+        form.reset()
+        Stock.move("i0", "waste", 2, "", null, null, form)
+        verify(fakeSession.requests[5].key !== fakeSession.requests[4].key)
     }
 
     function test_writeAppliesBeforeDone() {

@@ -629,6 +629,85 @@ Item {
             compare(test.bodies("POST", "/api/stock/ingredients/" + data.id + "/movements"), [data.body])
         }
 
+        // ---- Saves sent again ---------------------------------------------------------------------
+
+        function header(entry, name) {
+            const found = (entry.headers || []).find(h => String(h[0]).toLowerCase() === name.toLowerCase())
+            return found ? String(found[1]) : ""
+        }
+
+        function farine() {
+            return TestSystem.serverState().stock.ingredients.find(i => i.id === "f").quantity
+        }
+
+        function test_repeatAfterLostAnswer_data() {
+            const movements = "/api/stock/ingredients/f/movements"
+            return [
+                { tag: "delivery of 2 kg", dialog: "receiveDialog", path: "/api/stock/restock",
+                  open: (page, dialog) => dialog.openFor([Object.assign({}, page.items[0], { toBuy: 2000 })]),
+                  measure: test.farine, once: 7000, again: 9000 },
+                { tag: "restock of 1 kg", dialog: "moveDialog", path: movements,
+                  open: (page, dialog) => {
+                      dialog.openFor("restock", page.items[0])
+                      test.find(dialog, "moveQty").setValue(1000)
+                  },
+                  measure: test.farine, once: 6000, again: 7000 },
+                { tag: "waste of 1 kg", dialog: "moveDialog", path: movements,
+                  open: (page, dialog) => {
+                      dialog.openFor("waste", page.items[0])
+                      test.find(dialog, "moveQty").setValue(1000)
+                  },
+                  measure: test.farine, once: 4000, again: 3000 },
+                { tag: "new ingredient", dialog: "ingDialog", path: "/api/stock/ingredients",
+                  open: (page, dialog) => {
+                      dialog.openNew()
+                      test.find(dialog, "ingName").text = "Sel"
+                  },
+                  measure: () => TestSystem.serverState().stock.ingredients.filter(i => i.name === "Sel").length,
+                  once: 1 }
+            ]
+        }
+
+        // The store records a save but its answer is lost on the way back; once the line is back the
+        // user presses Save again on the same form, which is recorded once. The same values from a
+        // new form are a new write and count again.
+        function test_repeatAfterLostAnswer(data) {
+            const page = test.openPage([test.ing("f", "Farine", "g", 5000, 0)])
+            const dialog = test.find(page, data.dialog)
+            data.open(page, dialog)
+            tryCompare(dialog, "opened", true)
+            verify(TestSystem.mock("lose", { path: data.path, method: "POST" }))
+            verify(TestSystem.mock("log/clear"))
+            dialog.save()
+            tryCompare(dialog, "busy", false, 20000)
+            verify(dialog.opened)
+            compare(data.measure(), data.once)
+
+            // The line is back a little later (the server's drop of the lost answer has passed).
+            wait(1500)
+            Stock.refresh()
+            tryCompare(Session, "offline", false, 10000)
+            dialog.save()
+            test.waitClosed(dialog)
+            compare(data.measure(), data.once)
+            const sent = TestSystem.requestLog().filter(e => e.method === "POST" && e.path === data.path)
+            verify(sent.length >= 2)
+            const key = test.header(sent[0], "Idempotency-Key")
+            verify(key !== "")
+            compare(sent.map(e => test.header(e, "Idempotency-Key")), sent.map(e => key))
+
+            if (data.again === undefined)
+                return
+            data.open(page, dialog)
+            tryCompare(dialog, "opened", true)
+            dialog.save()
+            test.waitClosed(dialog)
+            compare(data.measure(), data.again)
+            const all = TestSystem.requestLog().filter(e => e.method === "POST" && e.path === data.path)
+            const newKey = test.header(all[all.length - 1], "Idempotency-Key")
+            verify(newKey !== "" && newKey !== key)
+        }
+
         // A count of a stock at or below zero opens empty; 0 can be saved. A restock or waste of 0
         // cannot, and Enter then sends nothing.
         function test_zeroAmounts() {

@@ -183,7 +183,7 @@ Item {
             ])
             const dialog = test.shopping(page)
             compare(dialog.toBuy.map(i => i.id), ["d", "f", "b", "e", "a"])
-            compare(dialog.haveText(dialog.toBuy[0]), "You have 0 pcs  ·  0 days")
+            compare(dialog.haveText(dialog.toBuy[0]), "You have -4 pcs  ·  0 days")
             compare(dialog.haveText(dialog.toBuy[1]), "You have 100 g  ·  3.5 days")
             compare(dialog.haveText(dialog.toBuy[3]), "You have 100 ml")
             verify(test.items(dialog, "shoppingPrint")[0].enabled)
@@ -198,14 +198,14 @@ Item {
             const page = test.stockedPage()
             const dialog = test.shopping(page)
             compare(dialog.toBuy.map(i => i.name), ["Sauce tomate", "Frites", "Mozzarella", "Pain tacos", "Farine", "Poulet"])
-            compare(dialog.haveText(dialog.toBuy[1]), "You have 0 g  ·  0 days")
+            compare(dialog.haveText(dialog.toBuy[1]), "You have -300 g  ·  0 days")
             const button = test.items(dialog, "shoppingReceive")[0]
             verify(button.enabled)
             mouseClick(button)
             tryCompare(page.receive, "opened", true)
             verify(!dialog.opened)
             compare(page.receive.entries.map(e => e.name), dialog.toBuy.map(i => i.name))
-            compare(page.receive.entries[1].have, 0)
+            compare(page.receive.entries[1].have, -300)
             // Offline it stays but cannot be used.
             page.receive.close()
             verify(TestSystem.mock("offline"))
@@ -268,6 +268,31 @@ Item {
         }
 
         // ---- The delivery receipt --------------------------------------------------------------
+
+        // An ingredient below zero (orders took more than was recorded) shows what it really has, and
+        // receiving what the list suggests brings it to the level its cover days ask for.
+        function test_belowZero() {
+            const page = test.stockedPage()
+            const dialog = test.shopping(page)
+            const fries = dialog.toBuy.find(i => i.name === "Frites")
+            compare(fries.quantity, -300)
+            const level = fries.avgDaily * fries.coverDays
+            fuzzyCompare(fries.toBuy, level + 300, 0.01)
+            const receipt = test.receipt(page)
+            const at = receipt.entries.findIndex(e => e.name === "Frites")
+            compare(receipt.entries[at].have, -300)
+            compare(receipt.entries[at].qty, fries.toBuy)
+            const label = test.findAll(test.find(receipt.contentItem, "receiveList").contentItem, "")
+                              .filter(i => i.text === "You have -300 g")
+            compare(label.length, 1)
+            receipt.entries.forEach((e, i) => e.on = i === at)
+            receipt.revision++
+            receipt.save()
+            tryCompare(receipt, "opened", false, 10000)
+            const after = Stock.items.find(i => i.name === "Frites")
+            fuzzyCompare(after.quantity, level, 0.01)
+            verify(!(after.toBuy > 0.01), "nothing left to buy: " + after.toBuy)
+        }
 
         function test_tickingALine() {
             const page = test.stockedPage()

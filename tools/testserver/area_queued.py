@@ -9,7 +9,7 @@ Every answer can be scripted with the /_mock/ commands (fail, drop, delay) like 
 import datetime
 import secrets
 
-from core import Refused, Reply, error
+from core import Refused, Reply, error, idempotent
 import area_stock
 from area_auth import INVALID_DATA
 from area_menu import NOT_FOUND as MENU_ITEM_NOT_FOUND
@@ -47,20 +47,6 @@ def _account_name(state, req):
 
 def _now_iso():
     return datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="milliseconds").replace("+00:00", "Z")
-
-
-def idempotent(handler):
-    def wrapped(req, state):
-        key = req.header("Idempotency-Key")
-        if key:
-            stored = state.idempotent.get(key)
-            if stored is not None:
-                return stored
-        reply = handler(req, state)
-        if key and 200 <= reply.status < 300:
-            state.idempotent[key] = reply
-        return reply
-    return wrapped
 
 
 # Counter orders ---------------------------------------------------------------------------------

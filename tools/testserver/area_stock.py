@@ -2,7 +2,7 @@
 
 Every write answers with the whole stock summary. The summary's computed fields follow the last
 14 days of use: `avgDaily` (use per day), `daysLeft` (-1 without use), `toBuy` (what `coverDays`
-days of that use need beyond what is left, whole pieces), `status` ("out" at 0 or less, "low" below
+days of that use need beyond what is left, a quantity below zero included, whole pieces), `status` ("out" at 0 or less, "low" below
 `minQuantity`, else "ok"). Orders take their dishes' recipes out when they start cooking
 ("Preparing" or later) and put them back when cancelled. For the days before the stock's tracking
 began (a stock created or imported lately), the use is what the store's cooked orders of those days
@@ -20,7 +20,7 @@ import math
 import secrets
 import urllib.parse
 
-from core import Refused, Reply, error
+from core import Refused, Reply, error, idempotent
 from area_auth import INVALID_DATA
 from storemap import ALGERIA, iso, now
 
@@ -110,7 +110,9 @@ def summary(state):
         record = dict(item)
         record["avgDaily"] = round(avg, 3)
         record["daysLeft"] = round(max(quantity, 0) / avg, 2) if avg > 0 else -1
-        need = max(avg * item["coverDays"] - max(quantity, 0), 0) if avg > 0 else 0
+        # What brings the ingredient to `coverDays` days of use, a quantity below zero (orders took
+        # more than was recorded) included.
+        need = max(avg * item["coverDays"] - quantity, 0) if avg > 0 else 0
         # Pieces are bought whole.
         record["toBuy"] = math.ceil(round(need, 3)) if item["unit"] == "pcs" else round(need, 3)
         record["status"] = "out" if quantity <= 0 else "low" if quantity < item["minQuantity"] else "ok"
@@ -542,12 +544,13 @@ def register(router, server):
 
     router.add("GET", "/api/stock", get_stock)
     router.add("POST", "/api/stock/import", import_stock)
-    router.add("POST", "/api/stock/ingredients", add_ingredient)
-    router.add("PUT", "/api/stock/ingredients/(?P<id>[^/]+)", update_ingredient)
-    router.add("DELETE", "/api/stock/ingredients/(?P<id>[^/]+)", remove_ingredient)
-    router.add("POST", "/api/stock/ingredients/(?P<id>[^/]+)/movements", move)
-    router.add("POST", "/api/stock/restock", restock)
-    router.add("PUT", "/api/stock/recipes", set_recipe)
+    # Every change of the stock is safe to repeat with its "Idempotency-Key".
+    router.add("POST", "/api/stock/ingredients", idempotent(add_ingredient))
+    router.add("PUT", "/api/stock/ingredients/(?P<id>[^/]+)", idempotent(update_ingredient))
+    router.add("DELETE", "/api/stock/ingredients/(?P<id>[^/]+)", idempotent(remove_ingredient))
+    router.add("POST", "/api/stock/ingredients/(?P<id>[^/]+)/movements", idempotent(move))
+    router.add("POST", "/api/stock/restock", idempotent(restock))
+    router.add("PUT", "/api/stock/recipes", idempotent(set_recipe))
     router.add("GET", "/api/stock/movements", movements)
     router.add("GET", "/api/stock/usage", usage)
     router.add("POST", "/_mock/stock", mock_stock, auth=False)

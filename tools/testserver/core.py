@@ -53,6 +53,23 @@ def error(status, message=None, headers=None):
     return Reply(status, {"message": message} if message is not None else {}, headers)
 
 
+def idempotent(handler):
+    """A write that is safe to repeat: a request whose "Idempotency-Key" already got a success gets
+    that stored answer again and changes nothing, so a write sent twice (an answer lost on the way
+    back, a save pressed again) is applied once. Refused answers are not stored: a retry is judged anew."""
+    def wrapped(req, state):
+        key = req.header("Idempotency-Key")
+        if key:
+            stored = state.idempotent.get(key)
+            if stored is not None:
+                return stored
+        reply = handler(req, state)
+        if key and 200 <= reply.status < 300:
+            state.idempotent[key] = reply
+        return reply
+    return wrapped
+
+
 class Request:
     def __init__(self, method, target, headers, body):
         self.method = method
@@ -221,6 +238,9 @@ class Handler(BaseHTTPRequestHandler):
         action = None if control else app.take_script(req)
         if action is not None:
             kind, value = action
+            if kind == "lose":  # the store acts on the request, then its answer is lost
+                app.dispatch(req)
+                kind = "drop"
             if kind == "drop":
                 self.close_connection = True
                 try:
@@ -381,7 +401,7 @@ class StoreServer:
                 continue
             item["count"] -= 1
             item["until"] = now + self.RESEND_WINDOW_S
-            return item
+            return dict(item, first=True)
         return None
 
     def take_failure(self, req):
@@ -442,7 +462,7 @@ class StoreServer:
         with self.state.lock:
             drop = self._take_drop(req)
             if drop is not None:
-                return ("drop", None)
+                return ("lose" if drop.get("act") and drop.get("first") else "drop", None)
             delay = self._take(self.state.delays, req)
         if delay is not None:
             return ("delay", delay["ms"])

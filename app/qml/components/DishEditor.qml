@@ -373,7 +373,9 @@ Column {
                     visible: sizeModel.count === 0
                     label: I18n.t("dish.price")
                     input.horizontalAlignment: TextInput.AlignLeft
-                    input.validator: IntValidator { bottom: 0; top: 10000000 }
+                    latinDigits: true
+                    // Whole dinars up to 10,000,000.
+                    input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}|[1١][0٠]{7}/ }
                     input.inputMethodHints: Qt.ImhDigitsOnly
                 }
 
@@ -392,7 +394,9 @@ Column {
                         label: I18n.t("dish.prepCost")
                         placeholder: "0"
                         input.horizontalAlignment: TextInput.AlignLeft
-                        input.validator: IntValidator { bottom: 0; top: 1000000 }
+                        latinDigits: true
+                        // Whole dinars up to 1,000,000.
+                        input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,6}|[1١][0٠]{6}/ }
                     }
 
                     // Wrapped: at half the form's width the hint does not fit one line.
@@ -458,7 +462,9 @@ Column {
                 objectName: "dishMaxSauces"
                 width: 80
                 input.horizontalAlignment: TextInput.AlignLeft
-                input.validator: IntValidator { bottom: 0; top: 30 }
+                latinDigits: true
+                // Up to 30.
+                input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]|[0-2٠-٢][0-9٠-٩]|[3٣][0٠]/ }
             }
         }
     }
@@ -650,7 +656,8 @@ Column {
                         Layout.preferredWidth: 130
                         placeholder: I18n.t("dish.price")
                         input.horizontalAlignment: TextInput.AlignLeft
-                        input.validator: IntValidator { bottom: 0; top: 10000000 }
+                        latinDigits: true
+                        input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}|[1١][0٠]{7}/ }
                         input.inputMethodHints: Qt.ImhDigitsOnly
                         text: line.price
                         onTextChanged: if (text !== line.price) card.model.setProperty(line.index, "price", text)

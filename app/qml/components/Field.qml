@@ -18,6 +18,10 @@ ColumnLayout {
     property bool revealable: root.password
     property bool revealed: false
     property bool large: false
+    // A number field: Arabic-Indic digits (U+0660 to U+0669, what an Arabic keyboard types) become
+    // the ASCII digits of the same value as they are typed, so the field always reads one digit
+    // set. Its validator must let both sets in.
+    property bool latinDigits: false
 
     // The width the box needs to show its whole placeholder: a caller whose field may grow where
     // the language's placeholder is longer reads it.
@@ -28,6 +32,15 @@ ColumnLayout {
 
     function focusInput() {
         input.forceActiveFocus()
+    }
+
+    function readLatinDigits() {
+        const latin = input.text.replace(/[\u0660-\u0669]/g, d => String(d.charCodeAt(0) - 0x0660))
+        if (latin === input.text)
+            return
+        const at = input.cursorPosition
+        input.text = latin
+        input.cursorPosition = at
     }
 
     spacing: 6
@@ -115,6 +128,10 @@ ColumnLayout {
                 selectByMouse: true
                 echoMode: root.password && !root.revealed ? TextInput.Password : TextInput.Normal
                 onAccepted: root.accepted()
+                onTextChanged: {
+                    if (root.latinDigits)
+                        root.readLatinDigits()
+                }
             }
 
             IconButton {

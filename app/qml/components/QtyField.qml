@@ -47,8 +47,9 @@ RowLayout {
         Layout.fillWidth: true
         // At the start edge, the right in Arabic, as the rest of the form.
         input.horizontalAlignment: TextInput.AlignLeft
+        latinDigits: true
         input.inputMethodHints: Qt.ImhFormattedNumbersOnly
-        input.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,7}([.,][0-9]{0,3})?/ }
+        input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}([.,][0-9٠-٩]{0,3})?/ }
         onAccepted: root.accepted()
     }
 

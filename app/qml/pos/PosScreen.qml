@@ -946,13 +946,7 @@ Rectangle {
                             input.validator: RegularExpressionValidator {
                                 regularExpression: /[0-9٠-٩]{0,7}/ // ASCII and Arabic-Indic digits
                             }
-                            onTextChanged: {
-                                // An Arabic keyboard types Arabic-Indic digits: keep their ASCII values.
-                                const ascii = cashField.text.replace(/[\u0660-\u0669]/g,
-                                                                     d => String(d.charCodeAt(0) - 0x0660))
-                                if (ascii !== cashField.text)
-                                    cashField.text = ascii
-                            }
+                            latinDigits: true
                             onAccepted: root.create()
                         }
 

@@ -25,8 +25,9 @@ Rectangle {
     readonly property bool hasSales: !!root.report && !!root.report.totals && Number(root.report.totals.orders) > 0
     readonly property real pageW: Math.max(320, scroll.availableWidth - 2 * Theme.pagePadding)
     readonly property bool wide: root.pageW >= 900
-    readonly property int itemRevenue: root.sum(root.report ? root.report.items : [])
-    readonly property int staffRevenue: root.sum(root.report ? root.report.byStaff : [])
+    // Whole dinars, past what a 32-bit number holds.
+    readonly property real itemRevenue: root.sum(root.report ? root.report.items : [])
+    readonly property real staffRevenue: root.sum(root.report ? root.report.byStaff : [])
     readonly property int peakHour: root.busiestHours(root.report)
     readonly property bool weekly: root.hasSales && root.report.group === "day"
                                    && (root.report.series || []).length >= 7

@@ -19,6 +19,7 @@ AppDialog {
     property int revision: 0
     property bool busy: false
     property string error: ""
+    readonly property SaveKey saveKey: SaveKey {}
 
     readonly property var chosen: {
         root.revision
@@ -63,12 +64,13 @@ AppDialog {
 
     function openFor(items) {
         root.entries = (items || []).map(item => ({
-            id: item.id, name: item.name, unit: item.unit, have: Math.max(0, Number(item.quantity) || 0),
+            id: item.id, name: item.name, unit: item.unit, have: Number(item.quantity) || 0,
             on: true, qty: Number(item.toBuy) || 0, price: ""
         }))
         note.text = ""
         root.error = ""
         root.busy = false
+        root.saveKey.reset()
         root.revision++
         root.open()
     }
@@ -90,7 +92,7 @@ AppDialog {
             } else {
                 root.error = I18n.error(res.error)
             }
-        })
+        }, root.saveKey)
     }
 
     objectName: "receiveDialog"
@@ -283,9 +285,10 @@ AppDialog {
                     Layout.alignment: Qt.AlignVCenter
                     placeholder: I18n.t("stock.pricePaidShort")
                     input.horizontalAlignment: TextInput.AlignLeft
+                    latinDigits: true
                     input.inputMethodHints: Qt.ImhFormattedNumbersOnly
                     input.validator: RegularExpressionValidator {
-                        regularExpression: /[0-9]{0,8}([.,][0-9]{0,2})?/
+                        regularExpression: /[0-9٠-٩]{0,8}([.,][0-9٠-٩]{0,2})?/
                     }
                     enabled: row.on
                     opacity: row.on ? 1 : 0.5

@@ -14,6 +14,7 @@ AppDialog {
 
     property string key: ""
     property bool busy: false
+    readonly property SaveKey saveKey: SaveKey {}
     readonly property ListModel lines: ListModel {}
 
     function openFor(key, name) {
@@ -25,6 +26,7 @@ AppDialog {
             root.lines.append({ ingredientId: String(line.ingredientId), quantity: Number(line.quantity) || 0 })
         if (root.lines.count === 0)
             root.addLine()
+        root.saveKey.reset()
         root.open()
     }
 
@@ -41,7 +43,7 @@ AppDialog {
             list.push({ ingredientId: line.ingredientId, quantity: line.quantity })
         }
         root.busy = true
-        Stock.setRecipe(root.key, list, root.page.saved(root))
+        Stock.setRecipe(root.key, list, root.page.saved(root), root.saveKey)
     }
 
     objectName: "recipeDialog"

@@ -23,7 +23,7 @@ AppDialog {
     }
 
     function haveText(item) {
-        let text = I18n.t("stock.shoppingHave").replace("%1", I18n.qty(Math.max(0, Number(item.quantity) || 0), item.unit))
+        let text = I18n.t("stock.shoppingHave").replace("%1", I18n.qty(Number(item.quantity) || 0, item.unit))
         if (Number(item.daysLeft) >= 0)
             text += "  ·  " + I18n.t("stock.days").replace("%1", I18n.decimal(Math.round(item.daysLeft * 10) / 10))
         return text

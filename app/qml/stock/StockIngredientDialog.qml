@@ -12,6 +12,7 @@ AppDialog {
     property string editId: ""
     property string unit: "g"
     property bool busy: false
+    readonly property SaveKey saveKey: SaveKey {}
 
     readonly property bool editing: root.editId !== ""
     readonly property bool canEdit: !!root.page && root.page.canEdit
@@ -38,6 +39,7 @@ AppDialog {
         minQty.setValue(0)
         coverField.text = "7"
         costField.text = ""
+        root.saveKey.reset()
         root.open()
         nameField.focusInput()
     }
@@ -54,6 +56,7 @@ AppDialog {
         costField.text = cost > 0 ? String(Math.round(cost * Stock.priceFactor(i.unit) * 100) / 100) : ""
         // No field takes the focus, also when the name had it at the last opening.
         nameField.input.focus = false
+        root.saveKey.reset()
         root.open()
     }
 
@@ -71,11 +74,11 @@ AppDialog {
             body.cost = price / Stock.priceFactor(root.unit)
         root.busy = true
         if (root.editing) {
-            Stock.updateIngredient(root.editId, body, root.page.saved(root))
+            Stock.updateIngredient(root.editId, body, root.page.saved(root), root.saveKey)
         } else {
             body.unit = root.unit
             body.quantity = startQty.value
-            Stock.addIngredient(body, root.page.saved(root))
+            Stock.addIngredient(body, root.page.saved(root), root.saveKey)
         }
     }
 
@@ -172,8 +175,10 @@ AppDialog {
             Layout.minimumWidth: root.coverWidth
             Layout.alignment: Qt.AlignBottom
             label: I18n.t("stock.coverDays")
+            latinDigits: true
             input.inputMethodHints: Qt.ImhDigitsOnly
-            input.validator: IntValidator { bottom: 1; top: 60 }
+            // Up to 60 days.
+            input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]?|[0-5٠-٥][0-9٠-٩]|[6٦][0٠]/ }
         }
     }
 
@@ -184,8 +189,9 @@ AppDialog {
         Layout.fillWidth: true
         label: I18n.t("stock.purchasePrice").replace("%1", root.page ? root.page.priceUnit(root.unit) : "")
         placeholder: I18n.t("stock.purchasePriceHint")
+        latinDigits: true
         input.inputMethodHints: Qt.ImhFormattedNumbersOnly
-        input.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,7}([.,][0-9]{0,2})?/ }
+        input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}([.,][0-9٠-٩]{0,2})?/ }
     }
 
     actions: [

@@ -11,6 +11,7 @@ AppDialog {
     property string mode: "restock"
     property var ing: ({})
     property bool busy: false
+    readonly property SaveKey saveKey: SaveKey {}
 
     readonly property bool canSave: !moveQty.empty && (root.mode === "count" || moveQty.value > 0)
                                     && !!root.page && root.page.canEdit && !root.busy
@@ -27,6 +28,7 @@ AppDialog {
         moveQty.setValue(mode === "count" ? Math.max(0, Number(ing.quantity) || 0) : 0)
         moveNote.text = ""
         movePrice.text = ""
+        root.saveKey.reset()
         root.open()
         moveQty.focusInput()
     }
@@ -36,7 +38,7 @@ AppDialog {
             return
         root.busy = true
         Stock.move(root.ing.id, root.mode, moveQty.value, moveNote.text.trim(), root.page.saved(root),
-                   root.mode === "restock" ? root.page.parsePrice(movePrice.text) : undefined)
+                   root.mode === "restock" ? root.page.parsePrice(movePrice.text) : undefined, root.saveKey)
     }
 
     QtyField {
@@ -56,8 +58,9 @@ AppDialog {
         Layout.fillWidth: true
         visible: root.mode === "restock"
         label: I18n.t("stock.pricePaid")
+        latinDigits: true
         input.inputMethodHints: Qt.ImhFormattedNumbersOnly
-        input.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,8}([.,][0-9]{0,2})?/ }
+        input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,8}([.,][0-9٠-٩]{0,2})?/ }
     }
 
     Field {
