@@ -101,6 +101,22 @@ Item {
             I18n.setLang("en")
         }
 
+        // A change of language rewrites the separator of the amount shown, never its value.
+        function test_languageChangeKeepsTheAmount() {
+            I18n.setLang("en")
+            const field = make("g")
+            field.setValue(1234.5678)
+            compare(field.text, "1.235")
+            I18n.setLang("fr")
+            compare(field.text, "1,235")
+            compare(field.value, 1235)
+            I18n.setLang("ar")
+            compare(field.text, "1,235")
+            I18n.setLang("en")
+            compare(field.text, "1.235")
+            compare(field.value, 1235)
+        }
+
         // Picking the other unit keeps the digits and moves the value by 1000.
         function test_switchKeepsText() {
             const field = make("g")

@@ -41,6 +41,18 @@ RowLayout {
 
     spacing: 8
 
+    // A change of language rewrites the decimal separator of the amount shown; its value stays.
+    Connections {
+        target: I18n
+
+        function onLangChanged() {
+            const text = String(field.text)
+            const wanted = I18n.lang === "en" ? text.replace(",", ".") : text.replace(".", ",")
+            if (wanted !== text)
+                field.text = wanted
+        }
+    }
+
     Field {
         id: field
 
