@@ -1,5 +1,6 @@
 #include "desktop.h"
 
+#include "appnames.h"
 #include "platform/platform.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 #include <QTextDocument>
 #include <QTime>
 #include <QUrl>
@@ -180,8 +180,7 @@ QVariantMap Desktop::printReceipt(const QString &html, const QString &printerNam
     QPrinter printer(QPrinter::HighResolution);
     QString pdfPath;
     if (printerName == kPdfPrinter) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                               + QStringLiteral("/Zanvo PDF");
+        const QString folder = pdfFolder();
         QDir().mkpath(folder); // a failure shows when the file cannot be written
         pdfPath = folder + QLatin1Char('/') + safeFileStem(fileStem) + QStringLiteral(".pdf");
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -70,13 +70,19 @@ QJsonObject toObject(const QVariant &value)
     }
 }
 
-QString newId(const QString &kind)
+QString newId()
 {
-    const QString hex = QUuid::createUuid().toString(QUuid::Id128);
-    if (kind == kCounterOrder)
-        return QStringLiteral("local-") + hex.left(16);
-    return hex;
+    return QUuid::createUuid().toString(QUuid::Id128);
 }
+
+// The number a customer is given for a temporary counter order id: its last 4 characters.
+QString numberOf(const QString &tempId)
+{
+    return tempId.right(4).toUpper();
+}
+
+const QStringList kSteps = {QStringLiteral("Pending"), QStringLiteral("Preparing"), QStringLiteral("Ready"),
+                            QStringLiteral("Completed")};
 
 qint64 wholeMilliseconds(const QJsonValue &value)
 {
@@ -99,6 +105,15 @@ Outbox::Outbox(Session *session)
     m_timer->setObjectName(QStringLiteral("sendTimer"));
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &Outbox::pump);
+    // Other rights: what waited for them may go out now.
+    connect(session, &Session::userChanged, this, [this] {
+        if (m_parked.isEmpty())
+            return;
+        m_parked.clear();
+        emit changed();
+        if (m_opened && !m_syncing)
+            schedule(0);
+    });
 }
 
 // Opening and closing ---------------------------------------------------------------------------
@@ -135,6 +150,8 @@ void Outbox::close()
     m_sentThisRun = 0;
     m_keepUnreadable = false;
     m_written.clear();
+    m_looked.clear();
+    m_parked.clear();
     ++m_sendSerial; // an answer to a change sent before now belongs to an ended session
     emit changed();
 }
@@ -350,6 +367,43 @@ QVariantMap Outbox::describe(const Op &op)
     return map;
 }
 
+bool Outbox::outrun(const QString &from, const QString &target, const QString &store)
+{
+    const qsizetype to = kSteps.indexOf(target);
+    if (to < 0)
+        return false; // a cancel, or a status the store judges itself
+    const QString now = store.isEmpty() ? kSteps.last() : store;
+    const qsizetype at = kSteps.indexOf(now);
+    return at > to && now != from;
+}
+
+QString Outbox::movedOnMessage()
+{
+    return QStringLiteral("The order had already moved on at the store; this step was not sent");
+}
+
+QString Outbox::newCounterOrderId() const
+{
+    QSet<QString> held;
+    for (const QString &id : m_heldNumbers)
+        held.insert(numberOf(id));
+    for (const QList<Op> *list : {&m_ops, &m_failedOps}) {
+        for (const Op &op : *list) {
+            if (op.kind == kCounterOrder)
+                held.insert(numberOf(op.id));
+        }
+    }
+    // 16 random hexadecimal digits, the last four of which become the customer's number.
+    QString id;
+    for (int attempt = 0; attempt < 256; ++attempt) {
+        const quint64 value = QRandomGenerator::system()->generate64();
+        id = QStringLiteral("local-") + QStringLiteral("%1").arg(value, 16, 16, QLatin1Char('0'));
+        if (!held.contains(numberOf(id)))
+            break;
+    }
+    return id;
+}
+
 QVariantList Outbox::pending() const
 {
     QVariantList list;
@@ -357,6 +411,9 @@ QVariantList Outbox::pending() const
     for (const Op &op : m_ops) {
         QVariantMap map = describe(op);
         map.insert(QStringLiteral("inFlight"), !m_inFlightId.isEmpty() && op.id == m_inFlightId);
+        // Only once it went out: the store may hold it while its answer is still to come.
+        if (op.sent)
+            map.insert(QStringLiteral("sent"), true);
         list.append(map);
     }
     return list;
@@ -430,7 +487,7 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
     }
 
     Op op;
-    op.id = newId(kind);
+    op.id = kind == kCounterOrder ? newCounterOrderId() : newId();
     op.kind = kind;
     op.method = method.toUpper();
     op.path = path;
@@ -438,6 +495,10 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
     op.meta = newMeta;
     op.createdAt = QDateTime::currentMSecsSinceEpoch();
     m_ops.append(op);
+    // Made from what the last answers showed: nothing to look up before it goes out, unless the
+    // connection is lost before then.
+    if (kind == kOrderStatus && !m_session->offline())
+        m_looked.insert(op.id);
     saveAndAnnounce();
 
     if (!m_syncing && !m_timer->isActive())
@@ -497,11 +558,18 @@ void Outbox::pump()
         }
         return;
     }
-    if (!m_ops.first().sent) {
-        m_ops.first().sent = true;
+    const qsizetype next = nextToSend();
+    if (next < 0)
+        return; // all wait for an account that may make them
+    if (needsLook(m_ops.at(next))) {
+        look();
+        return;
+    }
+    if (!m_ops.at(next).sent) {
+        m_ops[next].sent = true;
         save();
     }
-    const Op op = m_ops.first();
+    const Op op = m_ops.at(next);
     m_syncing = true;
     m_inFlightId = op.id;
     const quint64 serial = ++m_sendSerial;
@@ -530,6 +598,7 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
 
     const int status = result.status;
     if (status == 0) {
+        m_looked.clear(); // the store may have changed meanwhile
         emit changed();
         backoff();
     } else if (status == 429) {
@@ -545,6 +614,11 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
         else
             saveAndAnnounce();
         backoff();
+    } else if (status == 403 && Session::errorFor(result) == noPermissionMessage()) {
+        // Not for this account: it waits for one that may make it; the next change goes on.
+        m_parked.insert(id);
+        emit changed();
+        schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
     } else if (status >= 200 && status <= 299) {
         const Op op = m_ops.takeAt(index);
         ++m_sentThisRun;
@@ -559,13 +633,109 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
         } else if (op.kind == kStoreOpen) {
             m_session->refreshStore();
         }
-        saveAndAnnounce();
+        // Saved before anyone hears of it; `done` comes before `changed`, so that the screens take
+        // the store's answer before the queued change stops standing in for it.
+        save();
         emit done(op.id, op.kind, result.json.isNull() ? QVariant() : result.json.toVariant());
+        emit changed();
         schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
     } else {
         fail(m_ops.at(index), Session::errorFor(result));
         schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
     }
+}
+
+// The first change that may go out: not one the signed-in account may not make, nor one behind
+// such a change that depends on it (the same target, or a step of a counter order that waits).
+qsizetype Outbox::nextToSend() const
+{
+    if (m_parked.isEmpty())
+        return m_ops.isEmpty() ? -1 : 0;
+    QSet<QString> blockedPaths;
+    QStringList blockedOrders;
+    for (qsizetype i = 0; i < m_ops.size(); ++i) {
+        const Op &op = m_ops.at(i);
+        bool blocked = m_parked.contains(op.id) || blockedPaths.contains(op.path);
+        for (qsizetype k = 0; !blocked && k < blockedOrders.size(); ++k)
+            blocked = op.path.contains(blockedOrders.at(k));
+        if (!blocked)
+            return i;
+        blockedPaths.insert(op.path);
+        if (op.kind == kCounterOrder)
+            blockedOrders.append(op.id);
+    }
+    return -1;
+}
+
+QString Outbox::noPermissionMessage()
+{
+    return QStringLiteral("You do not have permission to do this");
+}
+
+// A status step queued without a fresh view of the store (offline, or before a lost connection)
+// is checked against the store's live list before it goes out: another PC may have moved the
+// order on meanwhile, and the store takes a bare target status as it stands.
+bool Outbox::needsLook(const Op &op) const
+{
+    return op.kind == kOrderStatus && op.meta.contains(QStringLiteral("from")) && !m_looked.contains(op.id)
+           && kSteps.contains(op.body.value(QStringLiteral("status")).toString())
+           && !op.path.contains(QStringLiteral("/local-"));
+}
+
+void Outbox::look()
+{
+    m_syncing = true;
+    const quint64 serial = ++m_sendSerial;
+    emit changed();
+    const QPointer<Outbox> self(this);
+    m_session->call("GET", QStringLiteral("/api/orders"), {}, {},
+                    [self, serial](const Session::Result &result) {
+                        if (self)
+                            self->onLook(serial, result);
+                    });
+}
+
+void Outbox::onLook(quint64 sendSerial, const Session::Result &result)
+{
+    if (sendSerial != m_sendSerial)
+        return;
+    m_syncing = false;
+    if (!m_opened)
+        return;
+    const int status = result.status;
+    if (status == 0 || status == 429 || status >= 500) {
+        emit changed();
+        backoff();
+        return;
+    }
+    QHash<QString, QString> live;
+    const bool listed = status >= 200 && status <= 299 && result.json.isArray();
+    if (listed) {
+        for (const QJsonValue &value : result.json.array()) {
+            const QJsonObject order = value.toObject();
+            const QString id = order.value(QStringLiteral("_id")).toString();
+            if (!id.isEmpty())
+                live.insert(id, order.value(QStringLiteral("status")).toString());
+        }
+    }
+    // Any other answer: the steps go out as they are and the store judges them.
+    QList<Op> outrunOps;
+    for (const Op &op : std::as_const(m_ops)) {
+        if (!needsLook(op))
+            continue;
+        m_looked.insert(op.id);
+        if (!listed)
+            continue;
+        const QStringList segments = op.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        const QString orderId = segments.size() >= 3 ? segments.at(2) : QString();
+        if (outrun(op.meta.value(QStringLiteral("from")).toString(), op.body.value(QStringLiteral("status")).toString(),
+                   live.value(orderId)))
+            outrunOps.append(op);
+    }
+    for (const Op &op : std::as_const(outrunOps))
+        fail(op, movedOnMessage());
+    emit changed();
+    pump();
 }
 
 void Outbox::fail(Op op, const QString &error)
@@ -582,6 +752,7 @@ void Outbox::fail(Op op, const QString &error)
 
 void Outbox::connectionRestored()
 {
+    m_looked.clear();
     if (!m_opened || m_ops.isEmpty() || m_syncing)
         return;
     m_delayMs = 0;

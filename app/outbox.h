@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -25,6 +26,10 @@ class Outbox : public QObject
     Q_PROPERTY(int sentThisRun READ sentThisRun NOTIFY changed)
     Q_PROPERTY(QVariantList pending READ pending NOTIFY changed)
     Q_PROPERTY(QVariantList failed READ failed NOTIFY changed)
+    // Temporary ids ("local-...") whose "L-" numbers customers may still hold beyond this queue
+    // (orders made offline that the server has since taken): a new counter order never repeats
+    // one of their numbers, nor one of a counter order still queued or refused.
+    Q_PROPERTY(QStringList heldNumbers MEMBER m_heldNumbers)
     QML_ELEMENT
     QML_UNCREATABLE("Use Session.outbox")
 
@@ -73,6 +78,14 @@ public:
     QVariantList failed() const;
 
     static QVariantMap describe(const Op &op);
+    // A queued status step made from the status `from` that the store, whose status is now
+    // `store` ("" when the order is no longer live there), has already moved past its target:
+    // sending it would take the order back.
+    static bool outrun(const QString &from, const QString &target, const QString &store);
+    // The sentence a step outrun by the store is refused with (not sent).
+    static QString movedOnMessage();
+    // The store's sentence for a change the signed-in account may not make.
+    static QString noPermissionMessage();
     static QJsonObject toJson(const Op &op);
     static Op fromJson(const QJsonObject &object);
 
@@ -92,6 +105,11 @@ signals:
 
 private:
     void onReply(const QString &id, quint64 sendSerial, const Session::Result &result);
+    QString newCounterOrderId() const;
+    bool needsLook(const Op &op) const;
+    void look();
+    void onLook(quint64 sendSerial, const Session::Result &result);
+    qsizetype nextToSend() const;
     void schedule(qint64 ms);
     void backoff();
     void fail(Op op, const QString &error);
@@ -123,4 +141,11 @@ private:
     };
     QHash<QString, Written> m_written;
     qsizetype m_lastTextSize = 0;
+    QStringList m_heldNumbers;
+    // Status steps whose order this outbox knows the store's status of since the connection was
+    // last lost: those queued online, and those checked against a fresh live list.
+    QSet<QString> m_looked;
+    // Changes the signed-in account may not make (the server said so): they wait, with the changes
+    // that depend on them, for an account that may (the next sign-in or a change of rights).
+    QSet<QString> m_parked;
 };

@@ -47,10 +47,9 @@ QUrl mainDocument()
     return QUrl(QStringLiteral("qrc:/qt/qml/Zanvo/Main.qml"));
 }
 
-void setUpApplication()
+void setUpApplication(const AppNames &names)
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
+    applyAppNames(names);
     QGuiApplication::setWindowIcon(windowIcon());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appnames.h"
+
 #include <QByteArray>
 #include <QUrl>
 
@@ -10,9 +12,9 @@ class QQmlApplicationEngine;
 // staged update lists must be signed with (empty: the release key).
 int runProgram(int argc, char **argv, const QUrl &rootDocument, const QByteArray &updateKey = {});
 
-// What every process that shows the program's window sets before it loads it: the organisation
-// and application names (which choose the settings and data folders) and the window icon.
-void setUpApplication();
+// What every process that shows the program's window sets before it loads it: the names its state
+// lives under (the program's own unless another run, the tour, gives its own) and the window icon.
+void setUpApplication(const AppNames &names = programNames());
 // The engine as the program runs it: the Basic style, the module's import path, the "icon" image
 // provider; a document that fails to load ends the event loop with -1.
 void setUpEngine(QQmlApplicationEngine &engine);

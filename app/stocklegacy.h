@@ -13,11 +13,23 @@ class StockLegacy : public QObject
     QML_SINGLETON
 
 public:
+    // The most rows read of a table. A real stock holds a few hundred ingredients and a few
+    // thousand recipe lines; a longer table is not one, and is not sent cut short either.
+    static constexpr int kMaxRows = 100000;
+
     explicit StockLegacy(QObject *parent = nullptr);
 
     // The import payload ("ingredients" and "recipes"), or an empty map when there is nothing
-    // sound to send: no valid store id, no file, not a database, a damaged one, no ingredient row.
+    // sound to send: no valid store id, no file, not a database, a damaged one (one that fails
+    // SQLite's full check, a table whose query fails or that is longer than kMaxRows, more than a
+    // few seconds of work), no ingredient row. Only real tables with the columns read are read: a
+    // view, a virtual table or one without those stored columns counts as no table. A row holding a
+    // number that is not finite ("nan", "inf") is left out.
     Q_INVOKABLE QVariantMap read(const QString &storeId) const;
+
+    // The same read with its report: "payload", the map `read` gives, and "skipped", the number
+    // of rows left out for a number that is not finite; an empty map when `read` gives one.
+    Q_INVOKABLE QVariantMap readImport(const QString &storeId) const;
 
     // Renames the database to its ".imported.sqlite" name, then its "-wal" and "-shm" companions;
     // true when the database itself took the new name. Nothing is ever overwritten.

@@ -6,13 +6,17 @@
 
 namespace {
 
-// Built on every call, from the application name current at that moment.
 std::string target()
 {
-    return (QCoreApplication::applicationName() + QStringLiteral("/session-token")).toStdString();
+    return TokenStore::name().toStdString();
 }
 
 } // namespace
+
+QString TokenStore::name()
+{
+    return QCoreApplication::applicationName() + QStringLiteral("/session-token");
+}
 
 QString TokenStore::read()
 {

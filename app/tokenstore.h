@@ -12,4 +12,6 @@ public:
     // Stores the token, replacing any earlier one; true on success.
     static bool write(const QString &token);
     static void remove();
+    // The secret's name in the credential store, from the application name current at the call.
+    static QString name();
 };

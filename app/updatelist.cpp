@@ -77,10 +77,23 @@ bool deviceName(const QString &piece)
         base.chop(1);
     if (names.contains(base))
         return true;
-    // COM1 to COM9 and LPT1 to LPT9, also with the superscript digits 1, 2 and 3.
-    static const QString digits = QStringLiteral("123456789\u00b9\u00b2\u00b3");
+    // COM0 to COM9 and LPT0 to LPT9, also with the superscript digits 1, 2 and 3.
+    static const QString digits = QStringLiteral("0123456789\u00b9\u00b2\u00b3");
     return base.size() == 4 && (base.startsWith(QLatin1String("com")) || base.startsWith(QLatin1String("lpt")))
            && digits.contains(base.at(3));
+}
+
+// A short name as Windows makes them for long ones ("PROGRA~1", "_UPDAT~1"): a tilde followed by
+// a digit. Such a name can open another file or folder than the one it spells, the staging folder
+// among them.
+bool shortName(const QString &piece)
+{
+    for (qsizetype tilde = piece.indexOf(QLatin1Char('~')); tilde >= 0 && tilde + 1 < piece.size();
+         tilde = piece.indexOf(QLatin1Char('~'), tilde + 1)) {
+        if (piece.at(tilde + 1).isDigit())
+            return true;
+    }
+    return false;
 }
 
 // Control characters and the characters Windows refuses in a file name.
@@ -89,9 +102,23 @@ bool badCharacter(QChar c)
     return c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("<>\"|?*").contains(c);
 }
 
-// The program also runs on Windows, whose file names ignore letter case and drop trailing dots and
-// spaces: the list's own file, the staging folder and the kept previous copies are compared
-// without regard to case, and every name Windows would read as another one is refused.
+// Half of a UTF-16 pair without its other half: no character, and each system turns it into a
+// different name (or none).
+bool loneSurrogate(const QString &path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (path.at(i).isHighSurrogate() && i + 1 < path.size() && path.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (path.at(i).isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// The program also runs on Windows, whose file names ignore letter case, drop trailing dots and
+// spaces and answer to short names too: the list's own file, the staging folder and the kept
+// previous copies are compared without regard to case, and every name Windows would read as
+// another one is refused.
 bool pathAllowed(const QString &path)
 {
     const auto is = [&path](const char *name) { return path.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
@@ -100,25 +127,29 @@ bool pathAllowed(const QString &path)
         || path.startsWith(QLatin1String("_update/"), Qt::CaseInsensitive)
         || path.endsWith(QLatin1String(".old"), Qt::CaseInsensitive))
         return false;
-    if (std::any_of(path.cbegin(), path.cend(), badCharacter))
+    if (std::any_of(path.cbegin(), path.cend(), badCharacter) || loneSurrogate(path))
         return false;
     const QStringList pieces = path.split(QLatin1Char('/'), Qt::KeepEmptyParts);
     for (const QString &piece : pieces) {
         // "." and ".." end in a dot too.
         if (piece.isEmpty() || piece.endsWith(QLatin1Char('.')) || piece.endsWith(QLatin1Char(' '))
-            || deviceName(piece))
+            || deviceName(piece) || shortName(piece))
             return false;
     }
     return true;
 }
 
-// Whether one path of the list is a folder of another ("a" and "a/b", in any letter case): no
-// swap could put both in place.
-bool fileUnderFile(const QList<Updater::File> &files)
+// Whether two paths of the list name one file ("a/b" twice, or "A/b" and "a/B") or one is a folder
+// of another ("a" and "a/b"), in any letter case: no swap could put both in place.
+bool pathsClash(const QList<Updater::File> &files)
 {
     QSet<QString> paths;
-    for (const Updater::File &file : files)
-        paths.insert(file.path.toLower());
+    for (const Updater::File &file : files) {
+        const QString path = file.path.toLower();
+        if (paths.contains(path))
+            return true;
+        paths.insert(path);
+    }
     for (const QString &path : std::as_const(paths)) {
         for (qsizetype slash = path.indexOf(QLatin1Char('/')); slash >= 0;
              slash = path.indexOf(QLatin1Char('/'), slash + 1)) {
@@ -183,7 +214,7 @@ std::optional<List> parseList(const QByteArray &bytes, const QByteArray &publicK
         }
         list.files.append(file);
     }
-    if (fileUnderFile(list.files)) {
+    if (pathsClash(list.files)) {
         qWarning("%s", kBadFile);
         return std::nullopt;
     }

@@ -1,13 +1,20 @@
 // Benchmark of the kitchen display (run by hand, not a test): 200 live orders in a real window,
 // every column scrolled from top to bottom and back, a few pixels each frame. Reports the time
 // between frames (median, p99, max) and the frames that took longer than one refresh at 60 Hz.
+// Then one poll answer after another in which one order changed status, from the answer's bytes
+// (JSON parse, conversion for the engine, the live orders model, the columns) until the next frame
+// is out: the GUI thread's processor time over it, the figure held to one frame at 60 Hz (the GUI
+// thread is done once the frame is synchronised; the render thread draws the pixels), and the
+// wall-clock time, pixels included.
 // Run it under a virtual X server with its own empty home, for example:
 //   xvfb-run -a -s "-screen 0 1366x768x24" env QT_QPA_PLATFORM=xcb tests/run-isolated.sh build/tests/bench_kitchen
+#include "benchstats.h"
 #include "benchwindow.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQmlApplicationEngine>
@@ -18,12 +25,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 
 namespace {
 
 const int kOrders = 200;
+const int kChanges = 40;
 const qreal kStepPx = 12;          // per frame: about 720 px/s at 60 Hz, a brisk flick
 const double kRefreshMs = 1000.0 / 60;
 
@@ -40,6 +49,11 @@ Window {
 
     function feed(list) {
         Orders.serverActive = list
+    }
+
+    // The road a poll's answer takes once it has been read.
+    function answer(list) {
+        Orders.take({ ok: true, data: list })
     }
 
     KitchenScreen {
@@ -98,6 +112,25 @@ QList<QQuickItem *> lists(QQuickItem *root)
     return found;
 }
 
+// The answer after `orders` with one order a status further: Pending to Preparing on even
+// rounds, Preparing to Ready on odd ones, taken from the middle of the list so it moves between
+// cards on both sides of it.
+QVariantList oneChange(QVariantList orders, int round)
+{
+    const QString from = round % 2 == 0 ? QStringLiteral("Pending") : QStringLiteral("Preparing");
+    const QString to = round % 2 == 0 ? QStringLiteral("Preparing") : QStringLiteral("Ready");
+    for (int k = 0; k < orders.size(); ++k) {
+        const int i = (orders.size() / 2 + k) % orders.size();
+        QVariantMap order = orders.at(i).toMap();
+        if (order.value("status").toString() != from)
+            continue;
+        order.insert("status", to);
+        orders[i] = order;
+        break;
+    }
+    return orders;
+}
+
 double percentile(const QList<double> &sorted, double p)
 {
     return sorted.at(std::min<qsizetype>(sorted.size() - 1, qsizetype(sorted.size() * p)));
@@ -120,12 +153,49 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
     bool measuring = false;
+    // While an answer waits for its frame: when it was given (0 when none waits).
+    qint64 answeredAt = 0;
+    QList<double> untilFrame;
+    QList<double> guiCpu;
+    qint64 cpuStart = 0;
+    QVariantList orders = makeOrders();
+    int round = 0;
+    std::function<void()> nextAnswer;
+
     // Emitted on the render thread: the stamp is the moment the frame went out.
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         QMutexLocker lock(&mutex);
+        const qint64 now = clock.nsecsElapsed();
         if (measuring)
-            swaps.append(clock.nsecsElapsed());
+            swaps.append(now);
+        if (answeredAt != 0 && now > answeredAt) {
+            untilFrame.append((now - answeredAt) / 1e6);
+            answeredAt = 0;
+            // Back on the GUI thread: its processor time, then the next answer once the window is idle.
+            QMetaObject::invokeMethod(&app, [&] {
+                guiCpu.append((bench::threadCpuNs() - cpuStart) / 1e6);
+                QTimer::singleShot(150, &app, nextAnswer);
+            }, Qt::QueuedConnection);
+        }
     }, Qt::DirectConnection);
+
+    // One changed order per answer, with the window idle in between.
+    nextAnswer = [&] {
+        if (round == kChanges) {
+            QCoreApplication::quit();
+            return;
+        }
+        orders = oneChange(orders, round++);
+        const QByteArray bytes = QJsonDocument::fromVariant(orders).toJson(QJsonDocument::Compact);
+        cpuStart = bench::threadCpuNs();
+        {
+            QMutexLocker lock(&mutex);
+            answeredAt = clock.nsecsElapsed();
+        }
+        const QVariant answer = QJsonDocument::fromJson(bytes).toVariant();
+        QMetaObject::invokeMethod(window, "answer", Q_ARG(QVariant, answer));
+        window->update();
+    };
 
     QList<QQuickItem *> columns;
     int direction = 1;
@@ -149,7 +219,7 @@ int main(int argc, char *argv[])
             if (++passes == 2) {
                 QMutexLocker lock(&mutex);
                 measuring = false;
-                QTimer::singleShot(0, &app, &QCoreApplication::quit);
+                QTimer::singleShot(300, &app, nextAnswer);
             }
         }
         window->update();
@@ -166,7 +236,7 @@ int main(int argc, char *argv[])
         measuring = true;
         window->update();
     });
-    QTimer::singleShot(120000, &app, &QCoreApplication::quit);
+    QTimer::singleShot(180000, &app, &QCoreApplication::quit);
     app.exec();
 
     QList<double> frames;
@@ -182,5 +252,16 @@ int main(int argc, char *argv[])
     std::printf("frame time ms: median %.2f  p99 %.2f  max %.2f\n", percentile(frames, 0.5),
                 percentile(frames, 0.99), frames.last());
     std::printf("frames over one refresh (%.2f ms): %lld\n", kRefreshMs, qlonglong(over));
+
+    if (untilFrame.size() < kChanges || guiCpu.size() < kChanges) {
+        std::printf("one change: %lld of %d answers reached a frame\n", qlonglong(untilFrame.size()), kChanges);
+        return 1;
+    }
+    const bench::Spread frame = bench::spread(untilFrame);
+    const bench::Spread cpu = bench::spread(guiCpu);
+    std::printf("one change, %d answers: GUI thread processor time median %.2f  p90 %.2f  max %.2f ms; "
+                "wall clock until the frame is out median %.2f  p90 %.2f  max %.2f ms\n",
+                kChanges, cpu.median, cpu.p90, cpu.max, frame.median, frame.p90, frame.max);
+    std::printf("kitchen %d orders: one change p90 %.1f ms\n", kOrders, cpu.p90);
     return 0;
 }

@@ -305,7 +305,8 @@ private slots:
 
         QVERIFY(QMetaObject::invokeMethod(m_program.window(), "requestLogout"));
         QTRY_VERIFY(logoutDialogOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(m_program.click(m_program.itemWithText(QStringLiteral("Log out anyway"))), 15000);
+        // One click once the dialog has opened; then wait for its outcome (a retried click would press again).
+        QVERIFY(m_program.click(m_program.itemWithText(QStringLiteral("Log out anyway"))));
         QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
         QCOMPARE(m_program.session()->state(), Session::LoggedOut);
         QCOMPARE(m_program.session()->error(), QString());

@@ -979,17 +979,66 @@ private slots:
         QVERIFY(!QFile::exists(queueFile()));
     }
 
-    void aRefusedPermissionFailsAtOnce()
+    // A change the signed-in account may not make is not refused: it waits, the changes after it
+    // that do not depend on it go on, and it goes out once an account that may make it signs in.
+    void aChangeWithoutPermissionWaitsForAnAccountThatMayMakeIt()
     {
         signIn(QStringLiteral("amina"), QStringLiteral("caisse123")); // no "store.open"
         const QString id = m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
                                          QVariantMap{{"isOpen", false}});
+        const QString behind = m_outbox->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
+                                             QStringLiteral("/api/orders/o-6f2a9b1e4c7d0a10/status"),
+                                             QVariantMap{{"status", "Preparing"}});
         QSignalSpy failed(m_outbox, &Outbox::opFailed);
         sendStep();
-        QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.at(0).at(0).toString(), id);
-        QCOMPARE(failed.at(0).at(2).toString(), kNoPermission);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(m_outbox->pendingCount(), 2);
         QCOMPARE(m_session->state(), Session::LoggedIn);
+        sendStep();                                       // the next change goes past it
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QCOMPARE(m_outbox->pending().first().toMap()["id"].toString(), id);
+        QVERIFY(!behind.isEmpty());
+        m_outbox->pump();                                 // nothing else may go out
+        QVERIFY(!m_outbox->syncing());
+        QCOMPARE(requestsTo(kOpenPath).size(), 1);
+
+        m_session->logout();
+        signIn(QStringLiteral("sofiane"), QStringLiteral("gerant123"));
+        sendStep();
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(requestsTo(kOpenPath).size(), 2);
+        QCOMPARE(header(requestsTo(kOpenPath)[1], "Idempotency-Key"), id);
+        QCOMPARE(m_server.state()["store"].toObject()["isOpen"].toBool(), false);
+    }
+
+    // Whether a queued step made from one status has been overtaken by the store's status now
+    // ("" when the order is no longer live there).
+    void aStepOvertakenByTheStore_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<bool>("outrun");
+        QTest::newRow("store where the step began") << "Pending" << "Preparing" << "Pending" << false;
+        QTest::newRow("store already at the target") << "Pending" << "Preparing" << "Preparing" << false;
+        QTest::newRow("store moved past the target") << "Pending" << "Preparing" << "Ready" << true;
+        QTest::newRow("handed over elsewhere") << "Preparing" << "Ready" << "" << true;
+        QTest::newRow("taken back elsewhere") << "Preparing" << "Ready" << "Pending" << false;
+        QTest::newRow("undo, store unchanged") << "Ready" << "Preparing" << "Ready" << false;
+        QTest::newRow("undo, store moved on") << "Preparing" << "Pending" << "Ready" << true;
+        QTest::newRow("undo of a completion") << "Completed" << "Ready" << "" << false;
+        QTest::newRow("completion, closed elsewhere") << "Ready" << "Completed" << "" << false;
+        QTest::newRow("a cancel") << "Pending" << "Cancelled" << "" << false;
+    }
+
+    void aStepOvertakenByTheStore()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, target);
+        QFETCH(QString, store);
+        QFETCH(bool, outrun);
+        QCOMPARE(Outbox::outrun(from, target, store), outrun);
     }
 
     void anAcceptedOpenSwitchReadsTheStoreAgain()

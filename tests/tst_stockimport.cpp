@@ -1,12 +1,14 @@
 #include "outbox.h"
 #include "program.h"
 #include "session.h"
+#include "sqlitefixture.h"
 #include "stocklegacy.h"
 #include "testserver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -17,8 +19,8 @@ namespace {
 
 const QString kStore = QStringLiteral("st-6f2a91c04e");
 
-// The older stock of this PC: two ingredients and one recipe.
-bool writeLegacy(const QString &storeId)
+// The older stock of this PC: two ingredients and one recipe, then `more` statements.
+bool writeLegacy(const QString &storeId, const QStringList &more = {})
 {
     const QString path = StockLegacy::fileFor(storeId);
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -37,6 +39,8 @@ bool writeLegacy(const QString &storeId)
                  "INSERT INTO recipes VALUES ('item:Pizza Margherita', 1, 250)",
                  "INSERT INTO recipes VALUES ('item:Pizza Margherita', 2, 120)" })
             ok = ok && query.exec(QString::fromLatin1(statement));
+        for (const QString &statement : more)
+            ok = ok && query.exec(statement);
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
@@ -153,6 +157,40 @@ private slots:
         QVERIFY(!QFile::exists(StockLegacy::fileFor(kStore)));
         QVERIFY(!toastShows(QStringLiteral("This PC's stock was moved to your account (2 ingredients)")));
         QCOMPARE(m_program.eval(QStringLiteral("Stock.items.length")).toInt(), 0);
+    }
+
+    // A file whose recipe index is damaged is neither sent (it would go without its recipes) nor
+    // renamed: it waits, whole, for a later version that can mend it.
+    void damagedFileStaysUnsent()
+    {
+        QVERIFY(writeLegacy(kStore, { QStringLiteral("CREATE INDEX recipes_key ON recipes(key)"),
+                                        QStringLiteral("CREATE TABLE spare (key TEXT)"),
+                                        QStringLiteral("CREATE INDEX spare_key ON spare(key)") }));
+        swapIndexPages(StockLegacy::fileFor(kStore), QStringLiteral("recipes_key"), QStringLiteral("spare_key"));
+        QVERIFY(start());
+        signInAsOwner();
+        QTRY_VERIFY(stockReads() >= 1);
+        QTest::qWait(300);
+        QCOMPARE(requests("POST", "/api/stock/import").size(), 0);
+        QVERIFY(QFile::exists(StockLegacy::fileFor(kStore)));
+        QVERIFY(!QFile::exists(importedFile(kStore)));
+        QVERIFY(!toastShows(QStringLiteral("This PC's stock was moved to your account (2 ingredients)")));
+    }
+
+    // Rows holding "nan" or "inf" stay behind; the rest goes, with no empty number in it.
+    void nonFiniteRowsStayBehind()
+    {
+        QVERIFY(writeLegacy(kStore, { QStringLiteral("INSERT INTO ingredients VALUES (3, 'Sel', 'g', 'nan', 10, 3)"),
+                                        QStringLiteral("INSERT INTO recipes VALUES ('item:Frites', 1, 'inf')") }));
+        QVERIFY(start());
+        signInAsOwner();
+        QTRY_COMPARE(requests("POST", "/api/stock/import").size(), 1);
+        const QJsonObject sent = requests("POST", "/api/stock/import").at(0).toObject()["json"].toObject();
+        QCOMPARE(sent["ingredients"].toArray().size(), 2);
+        QCOMPARE(sent["recipes"].toArray().size(), 1);
+        QVERIFY(!QJsonDocument(sent).toJson().contains("null"));
+        QTRY_VERIFY(toastShows(QStringLiteral("This PC's stock was moved to your account (2 ingredients)")));
+        QVERIFY(QFile::exists(importedFile(kStore)));
     }
 
     void staffNeverImports()

@@ -251,6 +251,31 @@ private slots:
         QVERIFY(timer.elapsed() >= 250);
     }
 
+    // A late answer: the store acts at once and only the answer waits; a lost one never comes.
+    void lateAnswer()
+    {
+        const QString token = ownerToken();
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"path", "/api/store/open"}, {"ms", 1200}}));
+        QNetworkRequest request(QUrl(m_server.baseUrl() + QStringLiteral("/api/store/open")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QElapsedTimer timer;
+        timer.start();
+        QNetworkReply *reply = m_net.sendCustomRequest(request, "PATCH", R"({"isOpen":false})");
+        // The store has acted while the answer is still held.
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.state().value("store").toObject().value("isOpen") == QJsonValue(false), 1000);
+        QVERIFY(!reply->isFinished());
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(reply->isFinished() || finished.wait(5000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        reply->deleteLater();
+        QVERIFY(timer.elapsed() >= 1100);
+
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"path", "/api/store/open"}, {"lose", true}}));
+        QCOMPARE(call("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", true}}, token).status, 0);
+        QCOMPARE(m_server.state().value("store").toObject().value("isOpen"), QJsonValue(true));
+    }
+
     void offlineRefusesConnections()
     {
         const QString token = ownerToken();

@@ -1,9 +1,12 @@
 // The screenshot tour's own rules: which script runs, the staff account and the servers it may
 // use, the step runner, and the operations its scripts drive the window with.
+#include "appnames.h"
 #include "devtour.h"
+#include "serverurl.h"
 #include "steprunner.h"
 #include "tourconfig.h"
 #include "tourdriver.h"
+#include "tokenstore.h"
 #include "tour/tourenv.h"
 
 #include <QImage>
@@ -12,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -208,6 +212,54 @@ private slots:
         QCOMPARE(QFileInfo::exists(folder), !refused);
     }
 
+    // The launcher's run keeps its state under names of its own: with a till's user signed in, its
+    // server set to a loopback one and its printing set up, the tour sees none of it, refuses to
+    // start without a test server of its own, and leaves all of it as it was.
+    void tourStateIsItsOwn()
+    {
+        const QString organisation = QCoreApplication::organizationName();
+        const QString application = QCoreApplication::applicationName();
+        const auto restore = qScopeGuard([&] {
+            QCoreApplication::setOrganizationName(organisation);
+            QCoreApplication::setApplicationName(application);
+            applyAppNames({organisation, application, QString()});
+        });
+        qunsetenv("ZANVO_BASE_URL");
+
+        applyAppNames(programNames());
+        QSettings user;
+        user.setValue(QStringLiteral("server/baseUrl"), QStringLiteral("http://127.0.0.1:9"));
+        user.setValue(QStringLiteral("printing/receiptPrinter"), QStringLiteral("Till printer"));
+        user.sync();
+        QVERIFY(TokenStore::write(QStringLiteral("the till's token")));
+        const QString userSettings = user.fileName();
+        const QString userToken = TokenStore::name();
+        const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        const QString userPdf = pdfFolder();
+        QCOMPARE(storeServerBaseUrl(), QStringLiteral("http://127.0.0.1:9"));
+
+        const QString home = m_out.filePath(QStringLiteral("tour-home"));
+        applyAppNames(tourAppNames(home));
+        QVERIFY(QSettings().fileName() != userSettings);
+        QVERIFY(QSettings().allKeys().isEmpty());
+        QVERIFY(TokenStore::name() != userToken);
+        QCOMPARE(TokenStore::read(), QString());
+        QVERIFY(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) != userData);
+        QVERIFY(pdfFolder() != userPdf);
+        QVERIFY(pdfFolder().startsWith(home + QLatin1Char('/')));
+        // The user's loopback server is not the tour's: without one of its own it is refused.
+        const QString refusal = tourRefusal(readTourConfig(environment({"ZANVO_TOUR_STAFF=a:b"})), storeServerBaseUrl());
+        QVERIFY2(refusal.startsWith(QStringLiteral("refused: ")), qPrintable(refusal));
+        QVERIFY(tourRefusal(readTourConfig(environment({"ZANVO_TOUR_STAFF=a:b"})),
+                            QStringLiteral("http://127.0.0.1:9")).isEmpty());
+
+        applyAppNames(programNames());
+        QCOMPARE(QSettings().value(QStringLiteral("printing/receiptPrinter")).toString(), QStringLiteral("Till printer"));
+        QCOMPARE(TokenStore::read(), QStringLiteral("the till's token"));
+        TokenStore::remove();
+        QSettings().clear();
+    }
+
     // Steps put in front run next; the last step comes one tick after the n steps.
     void runner()
     {
@@ -337,6 +389,27 @@ private slots:
         driver.key(Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
         driver.key(Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
         QCOMPARE(field->property("text").toString(), QStringLiteral("500"));
+    }
+
+    // A press goes the way the window system's does: a shortcut of the window takes its keys
+    // before the focused field, so one press acts once.
+    void keyShortcutBeforeTheFocusedField()
+    {
+        QQuickWindow *window = loadWindow();
+        QVERIFY(window);
+        const TourDriver driver(m_engine.get(), m_out.path());
+        QQuickItem *field = driver.item(QStringLiteral("field"));
+        QVERIFY(field && field->hasActiveFocus());
+        QObject *shortcut = window->findChild<QObject *>(QStringLiteral("create"));
+        QVERIFY(shortcut);
+        driver.key(Qt::Key_Return, Qt::ControlModifier, QString());
+        QCOMPARE(shortcut->property("activations").toInt(), 1);
+        QCOMPARE(field->property("accepts").toInt(), 0);
+        // Without a shortcut on it the field has the key.
+        shortcut->setProperty("enabled", false);
+        driver.key(Qt::Key_Return, Qt::ControlModifier, QString());
+        QCOMPARE(shortcut->property("activations").toInt(), 1);
+        QCOMPARE(field->property("accepts").toInt(), 1);
     }
 
     // A command is a POST of nothing, without a content type, to the base URL + "/_mock/" + command,

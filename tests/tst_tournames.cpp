@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -123,11 +124,13 @@ private slots:
         row("Theme", {}, "Zanvo.Theme", {"mode"});
         row("Access", {}, "Zanvo.Access", {"servicePages", "managePages"});
         row("Orders", {}, "Zanvo.Orders",
-            {"active", "needsConfirm", "confirm", "setStatus", "toggleDish", "outbox", "undoStep", "printTest"});
+            {"active", "needsConfirm", "confirm", "setStatus", "toggleDish", "outbox", "undoStep", "printTest",
+             "ownConfirmed"});
         row("Stock", {}, "Zanvo.Stock", {"items", "write"});
-        row("appShell", {}, "appShell", {"go", "toggleDisplay"});
+        row("appShell", {}, "appShell", {"go", "toggleDisplay", "page"});
+        row("toast", {}, "toast", {"shown"});
         row("undoButton", {}, "undoButton", {"clicked"});
-        row("ordersScreen", {"go orders"}, "ordersScreen", {"advance", "setFilter", "loadMore", "history", "morePages"});
+        row("ordersScreen", {"go orders"}, "ordersScreen", {"advance", "setFilter", "loadMore", "history", "morePages", "filter", "query"});
         row("ordersSearch", {"call ordersScreen setFilter All"}, "ordersSearch", {"text"});
         row("posScreen", {"go pos"}, "posScreen",
             {"menu", "lines", "total", "canCreate", "source", "orderType", "pick", "create"});
@@ -135,14 +138,14 @@ private slots:
         row("posPhoneField", {"set posScreen source phone", "set posScreen orderType delivery"}, "posPhoneField",
             {"text"});
         row("posAddressField", {}, "posAddressField", {"text"});
-        row("reportsScreen", {"go reports"}, "reportsScreen", {"applyPreset", "printClosing"});
+        row("reportsScreen", {"go reports"}, "reportsScreen", {"applyPreset", "printClosing", "preset", "from", "to"});
         row("stockScreen", {"go stock"}, "stockScreen",
             {"tab", "historyIngredient", "showShopping", "showReceive", "closeDialogs", "receive"});
         row("receiveList", {"call stockScreen showReceive"}, "receiveList",
             {"count", "height", "contentHeight", "positionViewAtEnd"});
         row("staffScreen", {"go staff"}, "staffScreen", {"staff", "openPermissions", "openNew", "editing"}, QString());
         row("permissionList", {"first staffScreen staff openPermissions"}, "permissionList", {}, QString());
-        row("menuScreen", {"go menu"}, "menuScreen", {"menu", "edit"});
+        row("menuScreen", {"go menu"}, "menuScreen", {"menu", "edit", "editing"});
         row("dishEditor", {"first menuScreen menu edit"}, "dishEditor", {"photoFile", "save"});
         row("kitchenLoader", {"go orders"}, "kitchenLoader", {"active"});
         row("kitchenScreen", {"go kitchen"}, "kitchenScreen", {"advance", "takeBack"});
@@ -178,6 +181,53 @@ private slots:
         const auto *outbox = qvariant_cast<QObject *>(TourDriver::read(m_driver->singleton("Orders"), "outbox"));
         QVERIFY(outbox);
         QVERIFY(hasMember(outbox, QStringLiteral("pending")));
+        QVERIFY(hasMember(outbox, QStringLiteral("pendingCount")));
+    }
+
+    // What the runner writes beside a shot follows what the steps did: the page, the account and
+    // dish being edited, the dialog open, the kitchen and the report period.
+    void stateFollowsTheSteps()
+    {
+        const auto state = [this] { return m_driver->state(); };
+        m_driver->item(QStringLiteral("kitchenLoader"))->setProperty("active", false);
+        QCOMPARE(state().value("screen").toString(), QStringLiteral("appShell"));
+        m_driver->go(QStringLiteral("staff"));
+        QTRY_COMPARE(state().value("page").toString(), QStringLiteral("staff"));
+        QQuickItem *staffPage = m_driver->item(QStringLiteral("staffScreen"));
+        staffPage->setProperty("editing", QVariant::fromValue(nullptr)); // the names' rows opened one
+        QCOMPARE(state().value("staffScreen").toObject().value("editing"), QJsonValue(QJsonValue::Null));
+        QTRY_VERIFY(!TourDriver::readList(staffPage, "staff").isEmpty());
+        const QVariantMap first = TourDriver::readList(staffPage, "staff").constFirst().toMap();
+        m_driver->call(staffPage, "openPermissions", {first});
+        QCOMPARE(state().value("staffScreen").toObject().value("editing").toObject().value("username").toString(),
+                 first.value("username").toString());
+
+        m_driver->go(QStringLiteral("reports"));
+        m_driver->call(m_driver->item(QStringLiteral("reportsScreen")), "applyPreset", {QStringLiteral("last7")});
+        QCOMPARE(state().value("page").toString(), QStringLiteral("reports"));
+        QCOMPARE(state().value("reportsScreen").toObject().value("preset").toString(), QStringLiteral("last7"));
+        QVERIFY(!state().contains("staffScreen"));
+
+        m_driver->go(QStringLiteral("stock"));
+        m_driver->call(m_driver->item(QStringLiteral("stockScreen")), "closeDialogs"); // the names' rows opened some
+        QTRY_COMPARE(state().value("popups").toArray(), QJsonArray());
+        m_driver->call(m_driver->item(QStringLiteral("stockScreen")), "showShopping");
+        QTRY_COMPARE(state().value("popups").toArray(), QJsonArray{QStringLiteral("shoppingDialog")});
+        m_driver->call(m_driver->item(QStringLiteral("stockScreen")), "closeDialogs");
+        QTRY_COMPARE(state().value("popups").toArray(), QJsonArray());
+
+        QVERIFY(!state().value("kitchen").toBool());
+        m_driver->go(QStringLiteral("kitchen"));
+        QTRY_VERIFY(state().value("kitchen").toBool());
+        m_driver->item(QStringLiteral("kitchenLoader"))->setProperty("active", false);
+        QTRY_VERIFY(!state().value("kitchen").toBool());
+
+        // The live orders as the board holds them; those waiting for their call, newest first.
+        QTRY_VERIFY(!state().value("active").toArray().isEmpty());
+        const QJsonArray waiting = state().value("waiting").toArray();
+        QCOMPARE(waiting.size(), 2);
+        m_driver->go(QStringLiteral("orders"));
+        QTRY_VERIFY(state().value("inView").toArray().contains(waiting.first()));
     }
 
     // The kitchen overlay closes by its loader; the customer display is a window of its own.

@@ -74,11 +74,13 @@ private slots:
         QTest::newRow("names that start like the reserved ones")
             << QStringList { "zanvo-update.json.bak", "_update2/x", "_updater.dll", "x.old.bak", "old" };
         QTest::newRow("names that start like devices")
-            << QStringList { "console.dll", "auxiliary/x", "nul_/x", "com10.dll", "lpt0", "con-x.txt" };
+            << QStringList { "console.dll", "auxiliary/x", "nul_/x", "com10.dll", "lpt00", "con-x.txt" };
+        QTest::newRow("tildes not followed by a digit") << QStringList { "~x/a.dll", "backup~", "a~b.txt", "x~.1" };
         QTest::newRow("dots and spaces inside") << QStringList { "..a", ".hidden", "my file.txt", "a.b/c d.e" };
-        QTest::newRow("one path twice") << QStringList { "lib/core.dll", "lib/core.dll" };
+        QTest::newRow("paths that differ in more than letter case") << QStringList { "lib/core.dll", "lib/core.dl" };
         QTest::newRow("folders side by side") << QStringList { "lib/a", "lib2/b", "li/c", "lib/a.d/e" };
         QTest::newRow("non-ASCII") << QStringList { QStringLiteral("ar/\u0645\u0631\u062d\u0628\u0627.qm") };
+        QTest::newRow("a character beyond 16 bits") << QStringList { QStringLiteral("icons/\U0001F600.png") };
     }
 
     void acceptedPaths()

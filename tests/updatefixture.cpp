@@ -263,6 +263,20 @@ QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
     add("path with a NUL", withPath(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), kBadFile);
     add("path with a question mark", withPath(QStringLiteral("a?b")), kBadFile);
     add("path with a star", withPath(QStringLiteral("a*.dll")), kBadFile);
+    add("path COM0", withPath(QStringLiteral("COM0")), kBadFile);
+    add("path lpt0.txt", withPath(QStringLiteral("sub/lpt0.txt")), kBadFile);
+    // Short names Windows gives long ones: "_UPDAT~1" can be the staging folder itself.
+    add("short name of the staging folder", withPath(QStringLiteral("_UPDAT~1/x")), kBadFile);
+    add("short name of the list", withPath(QStringLiteral("zanvo-~1.jso")), kBadFile);
+    add("short name of a folder", withPath(QStringLiteral("PROGRA~12/app.dll")), kBadFile);
+    // A half of a UTF-16 pair names no character: each system turns it into a different name.
+    const auto withRawPath = [&](const QByteArray &escapedPath) {
+        QByteArray bytes = manifest(version, { goodEntry, entry(QStringLiteral("@path@"), good) });
+        return signedList(key, bytes.replace("@path@", escapedPath));
+    };
+    add("path with a lone high surrogate", withRawPath("a\\ud800b.dll"), kBadFile);
+    add("path with a lone low surrogate", withRawPath("sub/\\udc00"), kBadFile);
+    add("path with two high surrogates", withRawPath("\\ud83d\\ud83d.png"), kBadFile);
     const auto withPaths = [&](const QString &a, const QString &b) {
         return signedList(key, manifest(version, { entry(a, good), entry(b, good) }));
     };
@@ -270,6 +284,9 @@ QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
     add("folder, then file at its path", withPaths(QStringLiteral("a/b/c"), QStringLiteral("a/b")), kBadFile);
     add("file and folder in other letter case", withPaths(QStringLiteral("Lib/core.dll"), QStringLiteral("lib")),
         kBadFile);
+    add("one path twice", withPaths(QStringLiteral("lib/core.dll"), QStringLiteral("lib/core.dll")), kBadFile);
+    add("one path twice in other letter case",
+        withPaths(QStringLiteral("lib/core.dll"), QStringLiteral("LIB/Core.DLL")), kBadFile);
     QJsonObject noPath = entry(QStringLiteral("x"), good);
     noPath.remove(QStringLiteral("path"));
     add("path missing", withEntry(noPath), kBadFile);

@@ -210,6 +210,7 @@ var strings = {
     "kds.exitFullscreen": ["الخروج من ملء الشاشة", "Exit full screen", "Quitter le plein écran"],
     "kds.min": ["%1 د", "%1 min", "%1 min"],
     "kds.back": ["رجوع", "Back", "Retour"],
+    "kds.more": ["+%1 أخرى", "+%1 more", "+%1 de plus"],
 
     // rep
     "rep.today": ["اليوم", "Today", "Aujourd'hui"],
@@ -617,7 +618,8 @@ var strings = {
     "stock.portionCost": ["التكلفة ≈ %1 للحصة", "≈ %1 a portion", "≈ %1 la portion"],
     "stock.margin": ["هامش %1", "margin %1", "marge %1"],
     "stock.historyEmpty": ["لا توجد حركات بعد", "No movements yet", "Aucun mouvement pour l'instant"],
-    "stock.imported": ["تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنًا)", "This PC's stock was moved to your account (%1 ingredients)", "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients)"]
+    "stock.imported": ["تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنًا)", "This PC's stock was moved to your account (%1 ingredients)", "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients)"],
+    "stock.importedSkipped": ["تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنًا؛ استُبعد %2 سطرًا تالفًا)", "This PC's stock was moved to your account (%1 ingredients; %2 damaged rows left out)", "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients ; %2 lignes endommagées écartées)"]
 }
 
 // Failure sentences of the store server, of the native layer and of the screens' own checks.
@@ -656,6 +658,7 @@ var errors = {
     "Menu item not found": ["الطبق غير موجود", "Menu item not found", "Plat introuvable"],
     "This already exists": ["هذا موجود بالفعل", "This already exists", "Cela existe déjà"],
     "No printer found": ["لم يتم العثور على طابعة", "No printer found", "Aucune imprimante trouvée"],
+    "The order had already moved on at the store; this step was not sent": ["كان الطلب قد انتقل إلى مرحلة لاحقة في المتجر؛ لم تُرسل هذه الخطوة", "The order had already moved on at the store; this step was not sent", "La commande avait déjà avancé au magasin ; cette étape n'a pas été envoyée"],
     "Confirm the order by phone first": ["أكّد الطلب بالهاتف أولًا", "Confirm the order by phone first", "Confirmez d’abord la commande par téléphone"],
     "This order is cancelled": ["هذا الطلب ملغى", "This order is cancelled", "Cette commande est annulée"],
     "Please enter the customer phone": ["الرجاء إدخال هاتف الزبون", "Please enter the customer phone", "Veuillez saisir le téléphone du client"],

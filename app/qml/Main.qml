@@ -12,6 +12,40 @@ ApplicationWindow {
     // The logout question and the sync problems dialog, once they were asked for (null before).
     readonly property alias logoutConfirm: logoutConfirmLoader.item
     readonly property alias syncProblems: syncProblemsLoader.item
+    // The toast and the undo bar over every screen, made once the first frame is out (nothing asks
+    // for either before it; null until then).
+    property Item toast: null
+    property Item undoToast: null
+
+    // False until the first frame is out. That frame needs the sign-in screen (or the loading
+    // screen) alone: the documents of the signed-in screens and of the dialogs are named by path,
+    // never by type, so that compiling them waits for their first use; once the frame is out they
+    // are compiled in the background, so that they are ready when wanted.
+    property bool started: false
+    // Path below the module -> its component, made at most once (holding it keeps it compiled).
+    readonly property var documents: ({})
+    readonly property var laterDocuments: ["shell/AppShell.qml", "orders/KitchenScreen.qml",
+                                           "shell/SyncProblemsDialog.qml", "components/ConfirmDialog.qml"]
+
+    // The component of one of the module's documents. Wanted now, it is compiled at once, or the
+    // background compile under way is waited for; `background` only starts one.
+    function document(path, background) {
+        const known = window.documents[path]
+        if (known && (background || known.status !== Component.Loading))
+            return known
+        const made = Qt.createComponent(Qt.resolvedUrl(path),
+                                        background ? Component.Asynchronous : Component.PreferSynchronous)
+        window.documents[path] = made
+        return made
+    }
+
+    // Starts the background compiles and makes the toast and the undo bar.
+    function afterFirstFrame() {
+        for (const path of window.laterDocuments)
+            window.document(path, true)
+        window.toast = window.document("components/Toast.qml").createObject(window.contentItem)
+        window.undoToast = window.document("components/UndoToast.qml").createObject(window.contentItem)
+    }
 
     // Log out now, or ask first while changes still wait to be sent.
     function requestLogout() {
@@ -20,7 +54,7 @@ ApplicationWindow {
             Session.logout()
             return
         }
-        logoutConfirmLoader.active = true
+        logoutConfirmLoader.sourceComponent = window.document("components/ConfirmDialog.qml")
         window.logoutConfirm.ask(I18n.t("sync.logoutTitle"), I18n.t("sync.logoutBody").arg(count),
                                  I18n.t("sync.logoutAnyway"), true, () => Session.logout())
     }
@@ -36,6 +70,15 @@ ApplicationWindow {
                                                                                 : "Zanvo"
     color: Theme.pageBg
     font.family: Theme.fontFamily
+
+    // What waits for the first frame starts in the next round of the event loop, not within the
+    // frame's own round.
+    onFrameSwapped: {
+        if (window.started)
+            return
+        window.started = true
+        Qt.callLater(window.afterFirstFrame)
+    }
 
     header: TitleBar {
         window: window
@@ -93,8 +136,7 @@ ApplicationWindow {
         LayoutMirroring.childrenInherit: true
         sourceComponent: Session.state === Session.Restoring ? restoringScreen
                          : Session.state !== Session.LoggedIn ? loginScreen
-                         : Access.kitchenOnly ? kitchenOnly
-                         : shell
+                         : window.document(Access.kitchenOnly ? "orders/KitchenScreen.qml" : "shell/AppShell.qml")
     }
 
     Component {
@@ -127,20 +169,6 @@ ApplicationWindow {
         LoginScreen {}
     }
 
-    Component {
-        id: kitchenOnly
-
-        KitchenScreen {
-            standalone: true
-        }
-    }
-
-    Component {
-        id: shell
-
-        AppShell {}
-    }
-
     // A change the server refused is reported once; it stays in the refused list until the user
     // retries or discards it.
     Connections {
@@ -158,7 +186,7 @@ ApplicationWindow {
         target: Notify
 
         function onSyncProblemsRequested() {
-            syncProblemsLoader.active = true
+            syncProblemsLoader.sourceComponent = window.document("shell/SyncProblemsDialog.qml")
             syncProblemsLoader.item.open()
         }
 
@@ -171,21 +199,12 @@ ApplicationWindow {
     // delay the first frame.
     Loader {
         id: syncProblemsLoader
-
-        active: false
-        sourceComponent: SyncProblemsDialog {}
     }
 
     Loader {
         id: logoutConfirmLoader
 
-        active: false
-        sourceComponent: ConfirmDialog {
-            objectName: "logoutConfirm"
-        }
+        onLoaded: logoutConfirmLoader.item.objectName = "logoutConfirm"
     }
 
-    Toast {}
-
-    UndoToast {}
 }

@@ -38,6 +38,14 @@ QtObject {
     // Bumped whenever the model stops, so an answer to a poll of an earlier run is ignored.
     property int runSerial: 0
 
+    // Numbers the polls as they start, so an answer can tell what it may already be too old for.
+    property int pollSerial: 0
+
+    // Order id -> { order, serial }: records the store answered to a change made here, newer than
+    // any poll answer of a poll that started at or before `serial` (the poll under way then).
+    // Such an older answer shows these records instead of its own; a later poll supersedes them.
+    property var known: ({})
+
     // Read-only views, worked out again whenever an input changes
 
     readonly property var outbox: Session.outbox
@@ -88,6 +96,7 @@ QtObject {
         root.loaded = false
         root.seenIds = ({})
         root.recalled = ({})
+        root.known = ({})
         root.waitingIds = ({})
         root.ownConfirmed = ({})
         root.inFlight = false
@@ -128,24 +137,32 @@ QtObject {
             return
         root.inFlight = true
         const serial = root.runSerial
+        const started = ++root.pollSerial
         Session.request("GET", "/api/orders", null, function (result) {
             if (serial !== root.runSerial)
                 return
             root.inFlight = false
-            root.take(result)
+            root.take(result, started)
         })
     }
 
     // Takes one poll answer: the new list, what it tells of new and confirmed orders, one chime at most.
     // Runs on every answer over the whole list: indexed loops (a for-of loop costs the engine about
     // 300 times as much per element), and the maps are copied only on a change.
-    function take(result) {
+    function take(result, started) {
         if (!result || !result.ok)
             return
         const data = result.data
         if (data !== undefined && data !== null && !Array.isArray(data))
             return
-        const list = data ? data : []
+        let list = data ? data : []
+        for (let i = 0; i < list.length; ++i) {
+            if (!root.isRecord(list[i])) {
+                list = list.filter(root.isRecord)
+                break
+            }
+        }
+        list = root.withKnown(root.withoutOwnInFlight(list), started === undefined ? Infinity : started)
         const wasLoaded = root.loaded
         const seen = root.seenIds
         const waiting = root.waitingIds
@@ -202,6 +219,129 @@ QtObject {
         if (Prefs.sound && (fresh || (root.kitchenViews > 0 && confirmedElsewhere)))
             Desktop.chime()
         root.loaded = true
+    }
+
+    // An order record as every reader takes it: an object with an id. Anything else in an answer
+    // (a null, a bare value, an object without `_id`) is skipped.
+    function isRecord(order) {
+        if (order === null || typeof order !== "object" || Array.isArray(order))
+            return false
+        const id = order._id
+        return (typeof id === "string" && id !== "") || (typeof id === "number" && isFinite(id))
+    }
+
+    // The answer of a poll that started at `started`, with the records learnt from changes since
+    // laid over it; records a newer poll has seen are forgotten.
+    function withKnown(list, started) {
+        const ids = Object.keys(root.known)
+        if (ids.length === 0)
+            return list
+        const keep = {}
+        const over = {}
+        let kept = 0
+        for (let i = 0; i < ids.length; ++i) {
+            const entry = root.known[ids[i]]
+            if (entry.serial >= started) {
+                keep[ids[i]] = entry
+                over[ids[i]] = entry.order
+                ++kept
+            }
+        }
+        if (kept !== ids.length)
+            root.known = keep
+        if (kept === 0)
+            return list
+        const out = []
+        const own = ({}).hasOwnProperty
+        for (let i = 0; i < list.length; ++i) {
+            const id = String(list[i]._id)
+            if (own.call(over, id)) {
+                out.push(over[id])
+                delete over[id]
+            } else {
+                out.push(list[i])
+            }
+        }
+        const rest = Object.keys(over)
+        for (let i = 0; i < rest.length; ++i)
+            out.push(over[rest[i]])
+        return out
+    }
+
+    // A counter order of this PC that the server may hold before its answer arrives (a late or
+    // lost answer) shows as its queued copy until the answer ties it to the server's id, never
+    // twice: new orders of this account matching such a change in source and lines are held
+    // back from the list meanwhile. A resend under the same key brings the same answer.
+    function withoutOwnInFlight(list) {
+        const queue = root.queue
+        const out = []
+        let mine = null
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
+            if (op.kind === "counterOrder" && (op.sent || op.inFlight) && op.meta)
+                (mine || (mine = [])).push(op.meta)
+        }
+        if (mine === null)
+            return list
+        const own = ({}).hasOwnProperty
+        const seen = root.seenIds
+        const sentHere = root.ownIds
+        let held = false
+        for (let i = 0; i < list.length; ++i) {
+            const order = list[i]
+            const id = order._id
+            if (!own.call(seen, id) && !own.call(sentHere, id) && mine.some(meta => root.sameOrder(meta, order))) {
+                held = true
+                continue
+            }
+            out.push(order)
+        }
+        return held ? out : list
+    }
+
+    // The server's record of a counter order against the preview it was queued with: same source,
+    // same account and the same dishes in the same quantities (prices are the server's own).
+    function sameOrder(meta, order) {
+        if (root.sourceOf(order) !== root.sourceOf(meta) || String(order.createdBy || "") !== String(meta.createdBy || ""))
+            return false
+        const a = Array.isArray(meta.items) ? meta.items : []
+        const b = Array.isArray(order.items) ? order.items : []
+        if (a.length !== b.length)
+            return false
+        for (let i = 0; i < a.length; ++i) {
+            if (!a[i] || !b[i] || String(a[i].itemName) !== String(b[i].itemName)
+                    || Number(a[i].quantity) !== Number(b[i].quantity))
+                return false
+        }
+        return true
+    }
+
+    // Takes the store's record of an order from the answer to a change made here: shown at once,
+    // and kept over the answers of polls that started before it came.
+    function learn(order) {
+        if (!root.isRecord(order))
+            return
+        const id = String(order._id)
+        const next = Object.assign({}, root.known)
+        next[id] = { order: order, serial: root.pollSerial }
+        root.known = next
+        if (!root.has(root.seenIds, id)) {
+            const seen = Object.assign({}, root.seenIds)
+            seen[id] = true
+            root.seenIds = seen
+        }
+        const list = root.serverActive.slice()
+        let found = false
+        for (let i = 0; i < list.length; ++i) {
+            if (String(list[i]._id) === id) {
+                list[i] = order
+                found = true
+                break
+            }
+        }
+        if (!found)
+            list.push(order)
+        root.serverActive = list
     }
 
     // Overlays of the queued changes (each a list as the outbox's `pending` gives it)
@@ -495,13 +635,20 @@ QtObject {
     }
 
     function setStatus(order, status, done) {
-        const id = root.outbox.add("orderStatus", "PATCH", root.orderPath(order, "/status"), { status: status })
+        const id = root.queueStep(order, status, order ? order.status : undefined)
         if (typeof done === "function")
             done({ ok: id !== "" })
     }
 
+    // Queues a step with the status it was made from, so that it is not sent once the store has
+    // moved the order past it elsewhere.
+    function queueStep(order, status, from) {
+        const meta = typeof from === "string" && from !== "" ? { from: from } : undefined
+        return root.outbox.add("orderStatus", "PATCH", root.orderPath(order, "/status"), { status: status }, meta)
+    }
+
     function undoStep(order, from, to) {
-        root.setStatus(order, from)
+        root.queueStep(order, from, to)
         if (to === "Completed" && !root.isLocalOrder(order)) {
             const id = root.serverIdOf(order)
             const copy = Object.assign({}, order, { _id: id, status: from })
@@ -519,9 +666,9 @@ QtObject {
         mine[id] = true
         root.ownConfirmed = mine
         Session.request("PATCH", root.orderPath(order, "/confirm"), null, function (result) {
-            const answer = result.ok && result.data && typeof result.data === "object" ? result.data : null
+            const answer = result.ok && root.isRecord(result.data) ? result.data : null
             if (answer) {
-                root.serverActive = root.serverActive.map(o => o._id === answer._id ? answer : o)
+                root.learn(answer)
                 if (Prefs.autoPrint && Prefs.autoPrintOnline)
                     root.printReceipt(answer, root.displayNo(answer), false)
                 root.refreshSoon.restart()
@@ -537,6 +684,7 @@ QtObject {
         const printLater = Prefs.autoPrint && !offline
         const meta = Object.assign({}, preview, { createdAt: createdAt, madeOffline: offline,
                                                   printOnCreate: printLater })
+        root.outbox.heldNumbers = root.heldNumbers()
         const tempId = root.outbox.add("counterOrder", "POST", "/api/orders/counter", body, meta)
         if (tempId === "")
             return ""
@@ -547,6 +695,18 @@ QtObject {
         else if (Prefs.autoPrint)
             root.printReceipt(Object.assign({}, preview, { createdAt: createdAt }), I18n.orderNo(tempId), false)
         return tempId
+    }
+
+    // The "L-" numbers customers of this PC may still hold for orders the server has taken.
+    function heldNumbers() {
+        const ids = Object.keys(root.aliases)
+        const list = []
+        for (let i = 0; i < ids.length; ++i) {
+            const entry = root.aliases[ids[i]]
+            if (entry && typeof entry.local === "string")
+                list.push(entry.local)
+        }
+        return list
     }
 
     // A copy of `map` with `key` set (`on`) or removed.
@@ -601,19 +761,36 @@ QtObject {
         target: root.outbox
 
         function onDone(id, kind, data) {
+            if (kind === "orderStatus")
+                root.learn(data)
             root.refreshSoon.restart()
+        }
+
+        // A refused step: its overlay is gone with it; a copy recalled for it goes too, and the
+        // store is asked at once for what it holds.
+        function onOpFailed(id, kind, error) {
+            if (kind !== "orderStatus")
+                return
+            const op = root.outbox.failed.filter(f => f.id === id)[0]
+            if (op && root.has(root.recalled, op.orderId)) {
+                const kept = Object.assign({}, root.recalled)
+                delete kept[op.orderId]
+                root.recalled = kept
+            }
+            root.refresh()
         }
 
         function onOrderCreated(tempId, order) {
             const serverId = order && order._id ? String(order._id) : ""
             if (serverId === "")
                 return
-            const created = Object.assign({}, root.createdIds)
-            created[tempId] = serverId
-            root.createdIds = created
             const own = Object.assign({}, root.ownIds)
             own[serverId] = true
             root.ownIds = own
+            root.learn(order)
+            const created = Object.assign({}, root.createdIds)
+            created[tempId] = serverId
+            root.createdIds = created
             if (root.has(root.madeOffline, tempId)) {
                 root.madeOffline = root.marked(root.madeOffline, tempId, false)
                 root.rememberAlias(serverId, tempId)

@@ -189,7 +189,10 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
     steps->append(shotThen(driver, QStringLiteral("05-reports"), preset(QStringLiteral("last7"))));
     steps->append(shotThen(driver, QStringLiteral("05b-reports-week"), preset(QStringLiteral("last30"))));
     steps->append(sweep);
-    steps->append(shotThen(driver, QStringLiteral("05c-reports-30d"), [driver] { driver.resize(1200, 2300); }));
+    // The window as tall as the page's content, so that the next shot holds the whole page.
+    steps->append(shotThen(driver, QStringLiteral("05c-reports-30d"), [driver] {
+        driver.resize(1200, 716 + driver.hiddenHeight(QStringLiteral("reportsScreen")));
+    }));
     steps->append(shotThen(driver, QStringLiteral("05e-reports-30d-full"), [driver] {
         driver.resize(1200, 716);
         driver.setLang(QStringLiteral("ar"));
@@ -236,7 +239,11 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
     steps->append(shotThen(driver, QStringLiteral("07d-dish-new"), [driver] {
         callOn(driver, QStringLiteral("dishEditor"), "save");
     }));
-    steps->append(shotThen(driver, QStringLiteral("07e-dish-saved"), go(QStringLiteral("settings"))));
+    steps->append(shotThen(driver, QStringLiteral("07e-dish-saved"), [driver] {
+        // The saved dish's toast has been seen: it would cover the settings page's last row.
+        setOn(driver, QStringLiteral("toast"), "shown", 0);
+        driver.go(QStringLiteral("settings"));
+    }));
     // 24 to 31: settings, the kitchen overlay, dark pages, Arabic pages.
     steps->append(shotThen(driver, QStringLiteral("08-settings"), go(QStringLiteral("kitchen"))));
     steps->append(shotThen(driver, QStringLiteral("09-kitchen"), [driver] {

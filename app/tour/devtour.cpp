@@ -21,18 +21,6 @@ bool sendsCommands(TourScript script)
     return script == TourScript::Kitchen || script == TourScript::Batch;
 }
 
-// False, with the server named in `foreign`, when the run would sign in to or command a server
-// that is not a test server on this computer.
-bool testServersOnly(const TourDriver &driver, const TourConfig &config, QString &foreign)
-{
-    const Session *session = driver.session();
-    foreign = session ? session->baseUrl() : QString();
-    if (!session || !isTestServerUrl(foreign))
-        return false;
-    foreign = config.commandBase;
-    return !sendsCommands(config.script) || isTestServerUrl(foreign);
-}
-
 } // namespace
 
 void buildTourScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config)
@@ -65,11 +53,10 @@ void startDevTour(QQmlApplicationEngine *engine, const QString &outDir, int inte
     const TourConfig config = readTourConfig(QProcessEnvironment::systemEnvironment());
     TourDriver driver(engine, outDir);
 
-    QString foreign;
-    if (!testServersOnly(driver, config, foreign)) {
-        tourLog(QStringLiteral("refused: the store server \"%1\" is not a test server on this computer "
-                               "(ZANVO_BASE_URL must name http(s) on 127.0.0.0/8, ::1 or localhost)")
-                    .arg(foreign));
+    const Session *session = driver.session();
+    const QString refusal = tourRefusal(config, session ? session->baseUrl() : QString());
+    if (!refusal.isEmpty()) {
+        tourLog(refusal);
         QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(kRefusedExitCode); });
         return;
     }

@@ -31,6 +31,18 @@ void toggleThrice(const TourDriver &driver)
     tourLog(QStringLiteral("step: %1 queued change(s) after off/on/off").arg(qlonglong(pending.size())));
 }
 
+// The newest live order that waits for its phone call, or an empty text.
+QString newestWaiting(const TourDriver &driver)
+{
+    QObject *orders = driver.singleton("Orders");
+    const QVariantList active = TourDriver::readList(orders, "active");
+    for (const QVariant &order : active) {
+        if (driver.call(orders, "needsConfirm", {order}).toBool())
+            return order.toMap().value(QStringLiteral("_id")).toString();
+    }
+    return {};
+}
+
 } // namespace
 
 void buildKitchenScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config)
@@ -57,27 +69,33 @@ void buildKitchenScript(const TourSteps &steps, const TourDriver &driver, const 
             driver.go(QStringLiteral("kitchen"));
     });
     appendWaits(steps, 3);
-    // 8, 13, 18: a server event each, five ticks after the screenshot of the one before.
+    // 8, 13, 18: a server event each, five ticks after the screenshot of the one before. The
+    // new website order's card is brought into view for its screenshot.
     const QList<QPair<QString, QString>> events{{QStringLiteral("k1-kitchen-waiting"), QStringLiteral("web")},
                                                  {QStringLiteral("k2-new-web-order"), QStringLiteral("confirm")},
                                                  {QStringLiteral("k3-confirmed-elsewhere"), QStringLiteral("counter")}};
     for (const auto &[shot, command] : events) {
         steps->append([driver, shot, command] {
+            if (command == QLatin1String("confirm"))
+                driver.bringOrderIntoView(newestWaiting(driver));
             driver.shot(shot);
             driver.mockStep(command);
         });
         appendWaits(steps, 4);
     }
-    // 23: a website order confirmed on this PC.
-    steps->append([driver] {
+    // 23: a website order confirmed on this PC, whose card its screenshot then shows.
+    const auto confirmed = std::make_shared<QString>();
+    steps->append([driver, confirmed] {
         driver.shot(QStringLiteral("k4-counter-order"));
-        confirmByPhone(driver, [](const QVariantMap &order) {
-            tourLog(QStringLiteral("step: confirm %1 on this PC").arg(order.value(QStringLiteral("_id")).toString()));
+        confirmByPhone(driver, [confirmed](const QVariantMap &order) {
+            *confirmed = order.value(QStringLiteral("_id")).toString();
+            tourLog(QStringLiteral("step: confirm %1 on this PC").arg(*confirmed));
         });
     });
     appendWaits(steps, 4);
     // 28: three availability changes of one dish, folded by the queue.
-    steps->append([driver] {
+    steps->append([driver, confirmed] {
+        driver.bringOrderIntoView(*confirmed);
         driver.shot(QStringLiteral("k5-confirmed-here"));
         toggleThrice(driver);
     });

@@ -77,3 +77,24 @@ TourConfig readTourConfig(const QProcessEnvironment &env)
     config.photo = env.value(QStringLiteral("ZANVO_TOUR_PHOTO"));
     return config;
 }
+
+AppNames tourAppNames(const QString &home)
+{
+    return {QStringLiteral("Zanvo Tour"), QStringLiteral("Zanvo Desktop Tour"),
+            home + QStringLiteral("/Documents/Zanvo PDF")};
+}
+
+QString tourRefusal(const TourConfig &config, const QString &storeServer)
+{
+    const bool commands = config.script == TourScript::Kitchen || config.script == TourScript::Batch;
+    QString foreign;
+    if (!isTestServerUrl(storeServer))
+        foreign = storeServer;
+    else if (commands && !isTestServerUrl(config.commandBase))
+        foreign = config.commandBase;
+    else
+        return {};
+    return QStringLiteral("refused: the store server \"%1\" is not a test server on this computer "
+                          "(ZANVO_BASE_URL must name http(s) on 127.0.0.0/8, ::1 or localhost)")
+        .arg(foreign);
+}

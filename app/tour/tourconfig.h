@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appnames.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -38,3 +40,12 @@ StaffLogin splitStaffValue(const QString &value);
 bool isTestServerUrl(const QString &url);
 
 TourConfig readTourConfig(const QProcessEnvironment &env);
+
+// The names a tour run keeps its state under, none of them the program's: its own settings scope,
+// data folder and credential name, and a PDF folder inside the run's `home`. A run on a till so
+// leaves the till's session, printers, preferences and saved accounts as they were.
+AppNames tourAppNames(const QString &home);
+
+// Why the run must not start, or the empty text when it may: the program's store server
+// (`storeServer`) and, for the scripts that command one, the test server must be on this computer.
+QString tourRefusal(const TourConfig &config, const QString &storeServer);

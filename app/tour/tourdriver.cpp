@@ -3,22 +3,32 @@
 #include "session.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJSValue>
-#include <QKeyEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMetaMethod>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTimer>
 #include <QWindow>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QtMath>
 
+#include <algorithm>
 #include <array>
+
+// Qt GUI's synchronous entry for a key event of the window system (exported by Qt GUI, and the one
+// its test library drives windows through); it has no header outside the private ones.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString &text = QString(), bool autorepeat = false, ushort count = 1);
 
 namespace {
 
@@ -44,6 +54,89 @@ QVariant plain(QVariant value)
 void saveGrab(QQuickWindow *window, const QString &path)
 {
     window->grabWindow().save(path);
+}
+
+void collectItems(QQuickItem *item, QList<QQuickItem *> &items)
+{
+    items << item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        collectItems(child, items);
+}
+
+// The object names (else the titles) of the popups of the window that are open, sorted. A popup
+// is found as a child object of the window or of any of its items.
+QJsonArray openPopups(QQuickWindow *main, const QList<QQuickItem *> &items)
+{
+    QSet<QObject *> seen;
+    QStringList names;
+    const auto consider = [&](QObject *object) {
+        if (!object || seen.contains(object))
+            return;
+        seen.insert(object);
+        if (!object->inherits("QQuickPopup") || !object->property("opened").toBool())
+            return;
+        const QString name = object->objectName();
+        names << (name.isEmpty() ? object->property("title").toString() : name);
+    };
+    const QList<QObject *> owned = main->findChildren<QObject *>();
+    for (QObject *object : owned)
+        consider(object);
+    for (QQuickItem *item : items) {
+        const QObjectList children = item->children();
+        for (QObject *child : children)
+            consider(child);
+    }
+    names.sort();
+    return QJsonArray::fromStringList(names);
+}
+
+// Whether the head of `item` (its top 60 px, where a card shows its number) is on view: inside
+// the window and inside every ancestor that clips.
+bool headOnView(QQuickItem *item, const QRectF &windowRect)
+{
+    if (!item->isVisible() || item->width() <= 0 || item->height() <= 0)
+        return false;
+    const QPointF head = item->mapToScene(QPointF(item->width() / 2, std::min(item->height(), 60.0) / 2));
+    if (!windowRect.contains(head))
+        return false;
+    for (QQuickItem *above = item->parentItem(); above; above = above->parentItem()) {
+        if (above->clip() && !above->mapRectToScene(QRectF(0, 0, above->width(), above->height())).contains(head))
+            return false;
+    }
+    return true;
+}
+
+// The first flickable of `page`, itself included, depth first.
+QQuickItem *firstFlickable(QQuickItem *page)
+{
+    if (page->inherits("QQuickFlickable"))
+        return page;
+    const QList<QQuickItem *> children = page->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = firstFlickable(child))
+            return found;
+    }
+    return nullptr;
+}
+
+QJsonValue recordSummary(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QJsonValue::Null;
+    const QVariantMap record = value.toMap();
+    QJsonObject summary;
+    for (const char *field : {"_id", "name", "username"}) {
+        const QString key = QString::fromLatin1(field);
+        if (record.contains(key))
+            summary.insert(key, record.value(key).toString());
+    }
+    return summary;
+}
+
+QString orderId(const QVariant &order)
+{
+    return order.toMap().value(QStringLiteral("_id")).toString();
 }
 
 QList<QSize> sweepSizes()
@@ -166,18 +259,179 @@ QVariantList TourDriver::readList(const QObject *target, const char *property)
 void TourDriver::shot(const QString &name) const
 {
     finishSweep();
-    if (QQuickWindow *main = window())
+    if (QQuickWindow *main = window()) {
         saveGrab(main, m_outDir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        saveState(name);
+    }
 }
 
 void TourDriver::windowShot(const QString &objectName, const QString &name) const
 {
     const QWindowList windows = QGuiApplication::allWindows();
+    bool saved = false;
     for (QWindow *candidate : windows) {
         auto *quick = qobject_cast<QQuickWindow *>(candidate);
-        if (quick && candidate->objectName() == objectName)
+        if (quick && candidate->objectName() == objectName) {
             saveGrab(quick, m_outDir + QLatin1Char('/') + name + QStringLiteral(".png"));
+            saved = true;
+        }
     }
+    if (saved)
+        saveState(name);
+}
+
+void TourDriver::saveState(const QString &name) const
+{
+    QFile file(m_outDir + QLatin1Char('/') + name + QStringLiteral(".json"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(state()).toJson(QJsonDocument::Indented));
+}
+
+QJsonObject TourDriver::state() const
+{
+    QJsonObject state;
+    QQuickWindow *main = window();
+    if (!main)
+        return state;
+    QList<QQuickItem *> items;
+    collectItems(main->contentItem(), items);
+    const QRectF windowRect(0, 0, main->width(), main->height());
+    const auto visibleItem = [this](const QString &objectName) -> QQuickItem * {
+        QQuickItem *found = item(objectName);
+        return found && found->isVisible() ? found : nullptr;
+    };
+
+    state.insert(QStringLiteral("size"), QJsonArray{main->width(), main->height()});
+    const QQuickItem *loader = item(QStringLiteral("screenLoader"));
+    const auto *screen = loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    state.insert(QStringLiteral("screen"), screen ? screen->objectName() : QString());
+    const QQuickItem *shell = visibleItem(QStringLiteral("appShell"));
+    state.insert(QStringLiteral("page"), shell ? QJsonValue(shell->property("page").toString()) : QJsonValue());
+    state.insert(QStringLiteral("kitchen"), visibleItem(QStringLiteral("kitchenScreen")) != nullptr);
+    bool display = false;
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (const QWindow *candidate : windows)
+        display = display || (candidate->objectName() == QLatin1String("customerDisplay") && candidate->isVisible());
+    state.insert(QStringLiteral("display"), display);
+    state.insert(QStringLiteral("lang"), read(singleton("I18n"), "lang").toString());
+    state.insert(QStringLiteral("theme"), read(singleton("Theme"), "mode").toString());
+    state.insert(QStringLiteral("popups"), openPopups(main, items));
+    state.insert(QStringLiteral("toast"), visibleItem(QStringLiteral("toast")) != nullptr);
+    if (const Session *current = session())
+        state.insert(QStringLiteral("offline"), current->offline());
+
+    if (QObject *orders = singleton("Orders")) {
+        QJsonArray active;
+        QJsonArray waiting;
+        const QVariantList list = readList(orders, "active");
+        for (const QVariant &order : list) {
+            const QVariantMap record = order.toMap();
+            active.append(QJsonObject{{QStringLiteral("_id"), record.value(QStringLiteral("_id")).toString()},
+                                      {QStringLiteral("status"), record.value(QStringLiteral("status")).toString()},
+                                      {QStringLiteral("source"), record.value(QStringLiteral("source")).toString()}});
+            if (call(orders, "needsConfirm", {order}).toBool())
+                waiting.append(orderId(order));
+        }
+        state.insert(QStringLiteral("active"), active);
+        state.insert(QStringLiteral("waiting"), waiting);
+        state.insert(QStringLiteral("confirmedHere"),
+                     QJsonArray::fromStringList(read(orders, "ownConfirmed").toMap().keys()));
+        const auto *outbox = qvariant_cast<QObject *>(read(orders, "outbox"));
+        state.insert(QStringLiteral("queued"), outbox ? outbox->property("pendingCount").toInt() : 0);
+    }
+
+    QStringList onView;
+    const QList<QQuickItem *> cards = cardHolders();
+    for (QQuickItem *candidate : cards) {
+        const QString id = orderId(read(candidate, "order"));
+        if (!id.isEmpty() && !onView.contains(id) && headOnView(candidate, windowRect))
+            onView << id;
+    }
+    onView.sort();
+    state.insert(QStringLiteral("inView"), QJsonArray::fromStringList(onView));
+
+    // The pages on view and what each shows.
+    const QList<std::pair<const char *, QList<const char *>>> pages{
+        {"ordersScreen", {"filter", "query"}},
+        {"reportsScreen", {"preset", "from", "to"}},
+        {"staffScreen", {"editing"}},
+        {"menuScreen", {"editing"}},
+        {"stockScreen", {"tab", "historyIngredient"}},
+        {"posScreen", {"lines", "source", "orderType"}}};
+    for (const auto &[objectName, properties] : pages) {
+        QQuickItem *page = visibleItem(QString::fromLatin1(objectName));
+        if (!page)
+            continue;
+        QJsonObject shown;
+        for (const char *property : properties) {
+            const QVariant value = read(page, property);
+            const QString key = QString::fromLatin1(property);
+            if (key == QLatin1String("editing"))
+                shown.insert(key, recordSummary(value));
+            else if (key == QLatin1String("lines"))
+                shown.insert(key, int(value.toList().size()));
+            else
+                shown.insert(key, value.toString());
+        }
+        shown.insert(QStringLiteral("hidden"), hiddenHeight(QString::fromLatin1(objectName)));
+        state.insert(QString::fromLatin1(objectName), shown);
+    }
+    return state;
+}
+
+QList<QQuickItem *> TourDriver::cardHolders() const
+{
+    QList<QQuickItem *> items;
+    QQuickWindow *main = window();
+    if (!main)
+        return items;
+    QQuickItem *kitchen = item(QStringLiteral("kitchenScreen"));
+    collectItems(kitchen && kitchen->isVisible() ? kitchen : main->contentItem(), items);
+    return items;
+}
+
+int TourDriver::hiddenHeight(const QString &objectName) const
+{
+    QQuickItem *page = item(objectName);
+    QQuickItem *flickable = page ? firstFlickable(page) : nullptr;
+    if (!flickable)
+        return 0;
+    return qCeil(std::max<qreal>(0, flickable->property("contentHeight").toReal() - flickable->height()));
+}
+
+bool TourDriver::bringOrderIntoView(const QString &id) const
+{
+    QQuickItem *card = nullptr;
+    const QList<QQuickItem *> cards = cardHolders();
+    for (QQuickItem *candidate : cards) {
+        if (candidate->isVisible() && orderId(read(candidate, "order")) == id) {
+            card = candidate;
+            break;
+        }
+    }
+    if (!card)
+        return false;
+    for (QQuickItem *above = card->parentItem(); above; above = above->parentItem()) {
+        if (!above->inherits("QQuickFlickable"))
+            continue;
+        // The card's place in the list's content, and the span of the content on view.
+        const QQuickItem *content = above->property("contentItem").value<QQuickItem *>();
+        if (!content)
+            break;
+        const qreal top = card->mapToItem(content, QPointF(0, 0)).y();
+        const qreal viewY = above->property("contentY").toReal();
+        const qreal height = above->height();
+        qreal wanted = viewY;
+        if (top + card->height() > viewY + height)
+            wanted = top + card->height() - height;
+        if (top < wanted)
+            wanted = top;
+        const qreal origin = above->property("originY").toReal();
+        const qreal lowest = origin + std::max<qreal>(0, above->property("contentHeight").toReal() - height);
+        above->setProperty("contentY", std::clamp<qreal>(wanted, origin, lowest));
+        break;
+    }
+    return true;
 }
 
 void TourDriver::go(const QString &page) const
@@ -201,10 +455,10 @@ void TourDriver::key(int key, Qt::KeyboardModifiers modifiers, const QString &te
     QQuickWindow *main = window();
     if (!main)
         return;
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text, false, 1);
-    QCoreApplication::sendEvent(main, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, false, 1);
-    QCoreApplication::sendEvent(main, &release);
+    // Through the window system's own entry, delivered before it returns: the application's
+    // shortcut map sees the press first, as it does a real one.
+    qt_handleKeyEvent(main, QEvent::KeyPress, key, modifiers, text, false, 1);
+    qt_handleKeyEvent(main, QEvent::KeyRelease, key, modifiers, text, false, 1);
 }
 
 void TourDriver::resizeSweep() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 #include <QString>
@@ -40,9 +41,24 @@ public:
     static QVariant read(const QObject *target, const char *property);
     static QVariantList readList(const QObject *target, const char *property);
 
+    // The main window saved as `name`.png, and beside it `name`.json: what the program holds at
+    // that moment (see state()).
     void shot(const QString &name) const;
-    // Every window of the program with that object name, saved under one name.
+    // Every window of the program with that object name, saved under one name, with the state.
     void windowShot(const QString &objectName, const QString &name) const;
+    // What a screenshot shows, read from the program rather than its pixels: the screen, page,
+    // kitchen and customer display, language and theme, the open popups and toast, the live
+    // orders (those waiting for their call, those confirmed here, those whose card is in view, of
+    // the kitchen alone while it is open),
+    // and the state of each page on view (filters, report period, account or dish being edited,
+    // stock tab, cart).
+    QJsonObject state() const;
+    // Scrolls the list that holds the card of order `id` so that the card shows; false when no
+    // card of that order is there.
+    bool bringOrderIntoView(const QString &id) const;
+    // How much of the content of the page with that object name lies below its view, in pixels
+    // (0 when it all shows or there is no such page).
+    int hiddenHeight(const QString &objectName) const;
     void go(const QString &page) const;
     void setLang(const QString &code) const;
     void setThemeMode(const QString &mode) const;
@@ -61,6 +77,9 @@ public:
 
 private:
     void post(const QString &command) const;
+    void saveState(const QString &name) const;
+    // The items that may show an order's card: the kitchen's alone while it covers the window.
+    QList<QQuickItem *> cardHolders() const;
 
     QPointer<QQmlApplicationEngine> m_engine;
     QString m_outDir;

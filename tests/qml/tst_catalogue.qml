@@ -183,7 +183,7 @@ TestCase {
             "stock.kind.restock", "stock.kind.waste", "stock.kind.count", "stock.kind.start",
             "stock.kindOrders", "stock.usageChart", "stock.purchasePrice", "stock.purchasePriceHint",
             "stock.pricePaid", "stock.colPrice", "stock.portionCost", "stock.margin", "stock.historyEmpty",
-            "stock.imported"
+            "stock.imported", "stock.importedSkipped"
         ]
     })
 
@@ -192,7 +192,7 @@ TestCase {
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 20, status: 5,
         filter: 2, src: 3, type: 2, pos: 31, undo: 2, kds: 12, rep: 54, ins: 41, exp: 13, staff: 18,
         perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 16,
-        display: 7, stock: 79
+        display: 7, stock: 80
     })
 
     // The keys whose texts take values; every other text holds no placeholder.
@@ -217,7 +217,7 @@ TestCase {
         "stock.restockTitle", "stock.countTitle", "stock.countHint", "stock.wasteTitle",
         "stock.receiveSummary", "stock.received", "stock.alertLow", "stock.alertOut", "stock.shoppingHave",
         "stock.recipeTitle", "stock.kind.order", "stock.kind.cancel", "stock.purchasePrice",
-        "stock.portionCost", "stock.margin", "stock.imported"
+        "stock.portionCost", "stock.margin", "stock.imported", "stock.importedSkipped"
     ]
 
     // The sentences of the error table, byte for byte.
@@ -254,6 +254,7 @@ TestCase {
         "Menu item not found",
         "This already exists",
         "No printer found",
+        "The order had already moved on at the store; this step was not sent",
         "Confirm the order by phone first",
         "This order is cancelled",
         "Please enter the customer phone",
@@ -302,7 +303,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 524)
+        compare(root.allExpectedKeys().length, 525)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -310,7 +311,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 524)
+        compare(actual.length, 525)
     }
 
     function test_familySizes() {
@@ -355,7 +356,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 111)
+        compare(root.placeholderKeys.length, 112)
     }
 
     function test_positionalMarkersCountFromOne() {
@@ -398,7 +399,7 @@ TestCase {
 
     function test_errorTableHoldsExactlyTheSentences() {
         const keys = Object.keys(Catalogue.errors)
-        compare(keys.length, 39)
+        compare(keys.length, 40)
         compare(keys.filter(k => root.errorSentences.indexOf(k) < 0), [], "sentences that should not be there")
         compare(root.errorSentences.filter(k => !Catalogue.errors.hasOwnProperty(k)), [], "missing sentences")
     }

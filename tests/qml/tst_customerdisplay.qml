@@ -202,6 +202,63 @@ TestCase {
         }
     }
 
+    // The tiles by order _id, across both columns.
+    function tilesById(display) {
+        const byId = {}
+        for (const tile of root.findAll(display.contentItem, "displayTile"))
+            byId[tile.order._id] = tile
+        return byId
+    }
+
+    // The largest scale `tile` takes over `ms`.
+    function largestScale(tile, ms) {
+        let largest = tile.scale
+        for (let waited = 0; waited < ms; waited += 50) {
+            wait(50)
+            largest = Math.max(largest, tile.scale)
+        }
+        return largest
+    }
+
+    // A poll that changes one order leaves every other tile as it is (the same object, its pulse
+    // not played again), a changed record reaches its tile in place, and only the tile new in its
+    // column pulses.
+    function test_tilesChangeInPlace() {
+        Prefs.displayNames = true
+        serve([root.order("a", "Ready", { dailyNo: 1 }), root.order("b", "Preparing", { dailyNo: 2 }),
+               root.order("c", "Preparing", { dailyNo: 3 }), root.order("d", "Pending", { dailyNo: 4 })])
+        const display = root.open()
+        root.setStatuses({ b: "Ready" })
+        const first = root.tilesById(display)
+        verify(first.b.fresh)
+        // Its pulse has played out; it stays fresh for 20 s.
+        tryVerify(() => root.largestScale(first.b, 300) === 1, 5000)
+
+        root.setStatuses({ c: "Ready" })
+        const second = root.tilesById(display)
+        compare(Object.keys(second).sort(), ["a", "b", "c", "d"])
+        for (const id of ["a", "b", "d"])
+            verify(second[id] === first[id], "tile " + id + " was made again")
+        verify(second.c !== first.c)
+        verify(second.c.fresh && second.b.fresh)
+        tryVerify(() => second.c.scale > 1.01, 2000, "the new ready tile pulses")
+        compare(root.largestScale(second.b, 1000), 1)
+        compare(second.a.scale, 1)
+
+        // A new name on the server: the tile shows it, still the same tile.
+        verify(TestSystem.mock("order", root.order("d", "Pending", { dailyNo: 4, customerName: "Nadia Bensalem" })))
+        tryVerify(() => {
+            Orders.refresh()
+            return root.orderById("d") && root.orderById("d").customerName === "Nadia Bensalem"
+        }, 10000)
+        tryVerify(() => !Orders.inFlight, 10000)
+        const third = root.tilesById(display)
+        verify(third.d === first.d)
+        compare(root.find(third.d, "displayName").text, "Nadia")
+        for (const id of ["a", "b", "c"])
+            verify(third[id] === second[id])
+    }
+
     function test_firstListAfterOpening() {
         serve([root.order("r1", "Ready"), root.order("r2", "Ready"), root.order("p1", "Preparing")])
         Session.logout()

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Window
 import QtTest
 import Zanvo
@@ -111,7 +112,10 @@ TestCase {
         return host
     }
 
+    // The card of order `id`. A card whose order left its column goes at the next turn of the
+    // event loop; a moved order's card in its new column is the one found.
     function card(host, id) {
+        wait(0)
         return root.find(host.kitchen, "kitchenCard_" + id)
     }
 
@@ -448,6 +452,140 @@ TestCase {
         // Shown as sent: the empty last part too.
         compare(notes, ["L", "Harissa", ""])
         verify(!networkLog.urls().some(url => url.indexOf("x.png") >= 0))
+    }
+
+    // `count` counter orders of the New column, one minute apart from t0, ids "q00", "q01", ...
+    function queue(count) {
+        const orders = []
+        for (let i = 0; i < count; ++i) {
+            const at = new Date(root.t0ms + i * 60000).toISOString()
+            orders.push(root.order("q" + (i < 10 ? "0" : "") + i, { dailyNo: 100 + i, createdAt: at, confirmedAt: at }))
+        }
+        return orders
+    }
+
+    function list(host, status) {
+        return root.find(root.find(host.kitchen, "kitchenColumn_" + status), "kitchenList")
+    }
+
+    // The cards whose top or bottom lies in view, by _id, across the three columns.
+    function cardsInView(host) {
+        const shown = {}
+        for (const status of ["Pending", "Preparing", "Ready"]) {
+            const view = root.list(host, status)
+            const cards = view.contentItem.children
+            for (let i = 0; i < cards.length; ++i) {
+                const card = cards[i]
+                if (!card.visible || String(card.objectName).indexOf("kitchenCard_") !== 0)
+                    continue
+                if (card.y + card.height > view.contentY && card.y < view.contentY + view.height)
+                    shown[card.order._id] = card
+            }
+        }
+        return shown
+    }
+
+    // A cook scrolled far down the New column: whatever happens to orders above the cards in view,
+    // the same cards stay at the same place, and no card of an unchanged order is made again.
+    function test_scrolledColumnStays_data() {
+        return [
+            { tag: "a poll with nothing new", change: "none" },
+            { tag: "an order arrives above", change: "arrive" },
+            { tag: "an order above leaves on another PC", change: "leave" },
+            { tag: "a step here of an order above", change: "step" },
+            { tag: "that step taken back", change: "undo" }
+        ]
+    }
+
+    function test_scrolledColumnStays(data) {
+        const orders = root.queue(24).concat([root.order("prep", { status: "Preparing", dailyNo: 7 })])
+        serve(orders)
+        const host = root.open()
+        const view = root.list(host, "Pending")
+        view.positionViewAtIndex(16, ListView.Beginning)
+        waitForRendering(host.kitchen)
+        const first = card(host, "q16")
+        verify(first)
+        verify(view.contentY > 2000, "scrolled to " + view.contentY)
+        const offset = first.y - view.contentY
+        const before = root.cardsInView(host)
+        verify(Object.keys(before).length >= 3)
+        verify(before["prep"])
+
+        if (data.change === "none") {
+            tryVerify(() => !Orders.inFlight, 10000)
+            Orders.refresh()
+            tryVerify(() => !Orders.inFlight, 10000)
+        } else if (data.change === "arrive") {
+            serve(orders.concat([root.order("early", { dailyNo: 99, createdAt: "2026-03-02T09:00:00.000Z",
+                                                       confirmedAt: "2026-03-02T09:00:00.000Z" })]))
+        } else if (data.change === "leave") {
+            serve(orders.map(o => o._id === "q02" ? root.order("q02", { status: "Preparing", dailyNo: 102 }) : o))
+        } else {
+            host.kitchen.advance(root.orderById("q02"))
+            compare(root.orderById("q02").status, "Preparing")
+            if (data.change === "undo") {
+                host.kitchen.takeBack()
+                compare(root.orderById("q02").status, "Pending")
+            }
+            // Through the queue, the server's answer and the next poll.
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            tryVerify(() => !Orders.inFlight, 10000)
+            Orders.refresh()
+            tryVerify(() => !Orders.inFlight, 10000)
+        }
+        waitForRendering(host.kitchen)
+
+        verify(card(host, "q16") === first, "the card in view was made again")
+        compare(first.y - view.contentY, offset)
+        const after = root.cardsInView(host)
+        for (const id in before)
+            verify(after[id] === before[id], "card " + id + " was made again or left the view")
+    }
+
+    // A column holding more cards than fit says how many lie below and shows its scroll bar; a tap
+    // on that sign brings them up without stepping the card under it.
+    function test_moreBelow() {
+        const orders = root.queue(9).concat([root.order("prep", { status: "Preparing", dailyNo: 7 })])
+        serve(orders)
+        const host = root.open()
+        const view = root.list(host, "Pending")
+        const column = root.find(host.kitchen, "kitchenColumn_Pending")
+        const more = root.find(column, "kitchenMore")
+        const bar = root.find(column, "kitchenScrollBar")
+        // Equal cards: those wholly in view from the top, the rest below.
+        const h = card(host, "q00").height
+        const fit = Math.floor((view.height + view.spacing) / (h + view.spacing))
+        verify(fit >= 1 && fit < 9, "fit " + fit)
+        verify(more.visible)
+        compare(root.find(more, "kitchenMoreText").text, "+" + (9 - fit) + " more")
+        verify(bar.visible)
+        compare(bar.policy, ScrollBar.AlwaysOn)
+        verify(bar.x >= view.x + view.width, "the bar stands beside the cards")
+
+        // The column that fits shows neither.
+        const prepColumn = root.find(host.kitchen, "kitchenColumn_Preparing")
+        verify(!root.find(prepColumn, "kitchenMore").visible)
+        verify(!root.find(prepColumn, "kitchenScrollBar").visible)
+
+        // In Arabic too, in its own words.
+        I18n.setLang("ar")
+        compare(root.find(more, "kitchenMoreText").text, I18n.t("kds.more").arg(9 - fit))
+        I18n.setLang("en")
+
+        mouseClick(more)
+        waitForRendering(host.kitchen)
+        compare(Array.from(Orders.active).filter(o => o.status === "Pending").length, 9)
+        compare(host.kitchen.undo, null)
+        const next = card(host, "q0" + fit)
+        verify(next)
+        verify(next.y + next.height <= view.contentY + view.height + 0.5, "the first card below is in view")
+
+        // At the end of the column nothing more lies below; the bar stays.
+        view.positionViewAtEnd()
+        waitForRendering(host.kitchen)
+        verify(!more.visible)
+        verify(bar.visible)
     }
 
     // Not a check: with ZANVO_SHOT_DIR set, saves the kitchen over the demo orders (a website order

@@ -138,10 +138,10 @@ Item {
             compare(page.groups.map(g => g.items.length), data.counts)
             const sold = data.menu.filter(d => !d.available).length
             compare(page.subtitle, I18n.t("menu.subtitle") + (sold > 0 ? "  ·  " + sold + " " + I18n.t("menu.soldOut").toLowerCase() : ""))
-            if (data.cats.length === 0) {
-                const empty = test.findAll(page, "").filter(i => i.title === I18n.t("menu.empty"))
-                verify(empty.length > 0)
-            }
+            // The empty state is always there; it shows exactly when no group does.
+            const empty = test.findAll(page, "").filter(i => i.title === I18n.t("menu.empty"))
+            compare(empty.length, 1)
+            compare(empty[0].visible, data.cats.length === 0)
         }
 
         // A pack has its pill and the package icon but no pencil; a dish without `available` is sold

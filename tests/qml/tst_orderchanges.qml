@@ -5,12 +5,32 @@ import ZanvoTest
 
 // The changes a screen makes through Orders, against the local store server: status steps folded
 // and sent, undo, the phone confirmation, dish switches and the open switch. A scripted delay holds
-// a change in flight where a case needs one.
+// a change in flight where a case needs one; a scripted late answer lets the store act at once and
+// holds only its answer.
 TestCase {
     id: root
     name: "OrderChanges"
 
     property var baseSeed: null
+
+    // Every status the board showed for `watched` since watching began.
+    property string watched: ""
+    property var seenStatuses: []
+
+    Connections {
+        target: Orders
+
+        function onActiveChanged() {
+            if (root.watched === "")
+                return
+            const order = Orders.active.filter(o => o._id === root.watched)[0]
+            root.seenStatuses.push(order ? order.status : "-")
+        }
+    }
+
+    Toast {
+        id: toast
+    }
 
     function order(id, fields) {
         const o = { _id: id, status: "Pending", source: "counter", type: "pickup", createdAt: { minutesAgo: 5 },
@@ -75,16 +95,20 @@ TestCase {
         verify(TestSystem.mock("online"))
         root.seed([root.order("o-a", { status: "Pending", dailyNo: 41 }),
                    root.order("o-b", { status: "Ready", dailyNo: 42 }),
-                   root.order("o-w", { source: "online", confirmedAt: undefined, dailyNo: 43 })])
+                   root.order("o-w", { source: "online", confirmedAt: undefined, dailyNo: 43 }),
+                   root.order("o-c", { status: "Preparing", dailyNo: 44 })])
         root.signIn()
         TestSystem.mock("log/clear")
     }
 
     function cleanup() {
+        root.watched = ""
+        verify(TestSystem.mock("online"))
         if (Session.state === Session.LoggedIn) {
             root.drain()
-            for (const op of Session.outbox.failed)
-                Session.outbox.discard(op.id)
+            // The list is read again at each step: take the first until none is left.
+            while (Session.outbox.failedCount > 0)
+                Session.outbox.discard(Session.outbox.failed[0].id)
             Session.logout()
         }
     }
@@ -360,5 +384,282 @@ TestCase {
         const result = Desktop.printReceipt(receipt, "pdf", "store-" + data.lang, false, 80)
         verify(result.ok, result.error)
         I18n.setLang("ar")
+    }
+
+    function goOffline() {
+        verify(TestSystem.mock("offline"))
+        Session.refreshStore()
+        tryCompare(Session, "offline", true, 5000)
+    }
+
+    function counterBody() {
+        return { source: "counter", lang: "en", items: [{ menuItemId: "m-04", quantity: 2, sauces: [], extras: [],
+                                                          notes: "" }] }
+    }
+
+    function counterPreview() {
+        return { source: "counter", type: "pickup", createdBy: Session.name, totalPrice: 1100,
+                 items: [{ itemName: "Chawarma viande", price: 550, quantity: 2, customNotes: "" }] }
+    }
+
+    // The store's counter orders of this account, in the order it took them.
+    function storeCounterOrders() {
+        return (TestSystem.serverState().orders || []).filter(o => o.source === "counter" && o.createdBy === Session.name)
+    }
+
+    // A step queued while this PC was cut off is checked against the store before it goes out: one
+    // that another PC has moved past is refused here, never sent as a step back.
+    function test_queuedStepAgainstOtherPcs_data() {
+        return [
+            { tag: "started while another PC made it Ready", id: "o-a", step: "Preparing", elsewhere: "Ready",
+              store: "Ready", refused: true },
+            { tag: "Ready while another PC handed it over", id: "o-c", step: "Ready", elsewhere: "Completed",
+              store: "Completed", refused: true },
+            { tag: "nobody else moved it", id: "o-a", step: "Preparing", elsewhere: "", store: "Preparing",
+              refused: false },
+            { tag: "an undo nobody else overtook", id: "o-c", undo: ["Pending", "Preparing"], elsewhere: "",
+              store: "Pending", refused: false },
+            { tag: "an undo another PC overtook", id: "o-c", undo: ["Pending", "Preparing"], elsewhere: "Ready",
+              store: "Ready", refused: true }
+        ]
+    }
+
+    function test_queuedStepAgainstOtherPcs(data) {
+        root.goOffline()
+        const order = root.shown(data.id)[0]
+        if (data.undo)
+            Orders.undoStep(order, data.undo[0], data.undo[1])
+        else
+            Orders.setStatus(order, data.step)
+        if (data.elsewhere !== "")
+            verify(TestSystem.mock("status", { id: data.id, status: data.elsewhere }))
+        verify(TestSystem.mock("online"))
+        Session.outbox.syncNow()
+        root.drain()
+        compare(root.serverOrder(data.id).status, data.store)
+        const patches = TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path === "/api/orders/" + data.id + "/status")
+        compare(patches.length, data.refused ? 0 : 1)
+        compare(Session.outbox.failedCount, data.refused ? 1 : 0)
+        if (data.refused) {
+            const op = Session.outbox.failed[0]
+            compare(op.error, "The order had already moved on at the store; this step was not sent")
+            I18n.setLang("en")
+            compare(I18n.error(op.error), op.error)
+            I18n.setLang("fr")
+            verify(I18n.error(op.error) !== I18n.error(""))
+            I18n.setLang("ar")
+            verify(I18n.error(op.error) !== I18n.error(""))
+        }
+        root.poll()
+        const live = data.store !== "Completed"
+        compare(root.shown(data.id).length, live ? 1 : 0)
+        if (live)
+            compare(root.shown(data.id)[0].status, data.store)
+    }
+
+    // A counter order the store took whose answer comes after the next poll, or never: the order
+    // shows once, counts once, never chimes here, and ends as the store's record.
+    function test_counterOrderWithALateAnswer_data() {
+        return [
+            { tag: "late answer", late: { ms: 3000 } },
+            { tag: "lost answer", late: { lose: true } }
+        ]
+    }
+
+    function test_counterOrderWithALateAnswer(data) {
+        Prefs.sound = true
+        Orders.refreshSoon.stop()
+        const pendingBefore = Orders.pendingCount
+        verify(TestSystem.mock("late", Object.assign({ path: "/api/orders/counter", method: "POST" }, data.late)))
+        root.poll()
+        TestSystem.resetCounts()
+        const tempId = Orders.createCounterOrder(root.counterBody(), root.counterPreview())
+        verify(tempId !== "")
+        tryVerify(() => root.storeCounterOrders().length === 1, 5000)   // the store has it
+        const stored = root.storeCounterOrders()[0]
+        root.poll()                                                     // and lists it before its answer
+        compare(Session.outbox.pendingCount, 1)
+        const mine = () => Orders.active.filter(o => o._id === tempId || o._id === stored._id)
+        compare(mine().length, 1)
+        compare(mine()[0]._id, tempId)
+        compare(Orders.pendingCount, pendingBefore + 1)
+        root.poll()
+        compare(mine().length, 1)
+        root.drain()
+        compare(mine().length, 1)
+        compare(mine()[0]._id, stored._id)                              // tied by the answer
+        verify(Orders.has(Orders.ownIds, stored._id))
+        root.poll()
+        compare(mine().length, 1)
+        compare(Orders.pendingCount, pendingBefore + 1)
+        compare(TestSystem.soundCount(), 0)
+        compare(root.storeCounterOrders().length, 1)
+        // The one copy shown is the store's order: a cancel of it reaches that order, once.
+        Orders.setStatus(mine()[0], "Cancelled")
+        root.drain()
+        compare(root.serverOrder(stored._id).status, "Cancelled")
+        Prefs.sound = false
+    }
+
+    // The store's answer to an accepted step shows at once and stays: no older poll answer lays the
+    // old status over it, also one from a poll that was under way when the step was taken.
+    function test_acceptedStepNeverShowsTheOldStatus_data() {
+        return [
+            { tag: "no poll under way", pollLate: false },
+            { tag: "a poll under way", pollLate: true }
+        ]
+    }
+
+    function test_acceptedStepNeverShowsTheOldStatus(data) {
+        tryCompare(Orders, "inFlight", false, 10000)
+        const a = root.shown("o-a")[0]
+        if (data.pollLate) {
+            verify(TestSystem.mock("late", { path: "/api/orders", method: "GET", ms: 1500 }))
+            Orders.refresh()
+            tryVerify(() => TestSystem.requestLog().some(r => r.method === "GET" && r.path === "/api/orders"), 3000)
+        }
+        root.seenStatuses = []
+        root.watched = "o-a"
+        Orders.setStatus(a, "Preparing")
+        root.drain()
+        tryCompare(Orders, "inFlight", false, 10000)
+        wait(1200)                    // the early refresh after the accepted change
+        root.poll()
+        compare(root.seenStatuses.indexOf("Pending"), -1, JSON.stringify(root.seenStatuses))
+        compare(root.shown("o-a")[0].status, "Preparing")
+        compare(root.shown("o-a")[0].unsynced, undefined)
+    }
+
+    // A refused undo of a completion shows the store's status at once: the recalled copy goes.
+    function test_refusedUndoShowsTheStoreAtOnce() {
+        const before = root.shown("o-b")[0]
+        Orders.setStatus(before, "Completed")
+        root.drain()
+        root.poll()
+        compare(root.shown("o-b").length, 0)
+        verify(TestSystem.mock("fail", { path: "/api/orders/o-b/status", status: 400, message: "Invalid status" }))
+        Orders.undoStep(before, "Ready", "Completed")
+        compare(root.shown("o-b").length, 1)
+        tryCompare(Session.outbox, "failedCount", 1, 10000)
+        compare(root.shown("o-b").length, 0)
+        verify(!Orders.has(Orders.recalled, "o-b"))
+    }
+
+    // An answer holding things that are not order records: every reader skips them, and the
+    // phone confirmation goes through.
+    function test_answerWithOddEntries() {
+        Prefs.autoPrint = true
+        Prefs.autoPrintOnline = true
+        Prefs.receiptPrinter = "no-such-printer"
+        Orders.printWarned = false
+        const live = (TestSystem.serverState().orders || []).filter(o => o.status !== "Completed")
+        verify(TestSystem.mock("fail", { path: "/api/orders", method: "GET", status: 200,
+                                         body: [null, 7, "o-x", [], { status: "Pending", dailyNo: 9 }].concat(live),
+                                         count: 3 }))
+        root.poll()
+        compare(Orders.active.length, live.length)
+        verify(Orders.active.every(o => typeof o._id === "string"))
+        compare(Orders.pendingCount, live.filter(o => o.status === "Pending").length)
+        let result = null
+        Orders.confirm(root.shown("o-w")[0], r => result = r)
+        tryVerify(() => result !== null, 10000)
+        verify(result.ok)
+        verify(!Orders.needsConfirm(root.shown("o-w")[0]))
+        compare(Orders.printWarned, true)                 // its receipt went to the printer
+        Prefs.receiptPrinter = ""
+        Prefs.autoPrint = false
+    }
+
+    // A new "L-" number is never one a customer of this PC may still hold: not one of an order
+    // the store took (remembered as an alias), nor one of a change still queued or refused.
+    function test_offlineNumbersNeverRepeat() {
+        // Every number a version-4 identifier could give is remembered for an order of today.
+        const aliases = {}
+        const now = Date.now()
+        for (let n = 0; n < 4096; ++n)
+            aliases["o-held-" + n] = { local: "local-000000000000" + (0x4000 + n).toString(16), at: now }
+        Prefs.orderAliases = JSON.stringify(aliases)
+        const held = {}
+        for (const id of Object.keys(aliases))
+            held[I18n.orderNo(aliases[id].local)] = true
+        verify(TestSystem.mock("fail", { path: "/api/orders/counter", status: 400,
+                                         message: "An item in your cart is no longer available", count: 30 }))
+        root.goOffline()
+        const numbers = {}
+        for (let i = 0; i < 30; ++i) {
+            const tempId = Orders.createCounterOrder(root.counterBody(), root.counterPreview())
+            verify(/^local-[0-9a-f]{16}$/.test(tempId), tempId)
+            const number = I18n.orderNo(tempId)
+            verify(!held[number], number)
+            verify(!numbers[number], number)
+            numbers[number] = true
+        }
+        Prefs.orderAliases = "{}"
+        verify(TestSystem.mock("online"))
+        Session.outbox.syncNow()
+        tryVerify(() => Session.outbox.pendingCount === 0, 40000)
+    }
+
+    // A receipt that cannot be printed when the store takes a counter order: its failure stays on
+    // screen for its time, and the announcement of the order comes after it.
+    function test_printFailureStaysReadable() {
+        Prefs.autoPrint = true
+        Prefs.kitchenTicket = false
+        Prefs.receiptPrinter = "no-such-printer"
+        Orders.printWarned = false
+        I18n.setLang("en")
+        let created = ""
+        const announce = (tempId, order) => {
+            created = I18n.t("pos.created").arg(Orders.displayNo(order))
+            Notify.info(created)
+        }
+        Session.outbox.orderCreated.connect(announce)     // as the point of sale does, after Orders
+        const tempId = Orders.createCounterOrder(root.counterBody(), root.counterPreview())
+        tryVerify(() => Orders.has(Orders.createdIds, tempId), 10000)
+        Session.outbox.orderCreated.disconnect(announce)
+        const failure = I18n.t("receipt.failed").arg(I18n.error("No printer found"))
+        compare(toast.isError, true)
+        compare(toast.text, failure)
+        wait(1500)
+        compare(toast.text, failure)
+        verify(created !== "")
+        tryCompare(toast, "text", created, 5000)
+        compare(toast.isError, false)
+        Prefs.receiptPrinter = ""
+        Prefs.autoPrint = false
+        I18n.setLang("ar")
+    }
+
+    // A change the signed-in account may not make waits for an account that may: a cashier's order
+    // taken offline, and the step queued for it, wait while the kitchen account is signed in and
+    // go out when the cashier signs in again.
+    function test_changeWaitsForAnAccountThatMayMakeIt() {
+        Session.logout()
+        Session.loginStaff("petit-tlemcen", "amina", "caisse123")
+        tryCompare(Session, "state", Session.LoggedIn, 10000)
+        const cashier = Session.name
+        const taken = () => (TestSystem.serverState().orders || []).filter(o => o.createdBy === cashier)
+        root.goOffline()
+        const tempId = Orders.createCounterOrder(root.counterBody(), root.counterPreview())
+        Orders.setStatus(root.shown(tempId)[0], "Preparing")
+        compare(Session.outbox.pendingCount, 2)
+        Session.logout()
+        verify(TestSystem.mock("online"))
+        Session.loginStaff("petit-tlemcen", "yacine", "cuisine123")
+        tryCompare(Session, "state", Session.LoggedIn, 10000)
+        tryVerify(() => TestSystem.requestLog().some(r => r.path === "/api/orders/counter"), 10000)
+        wait(1500)
+        compare(Session.outbox.failedCount, 0)
+        compare(Session.outbox.pendingCount, 2)
+        compare(root.shown(tempId).length, 1)                 // still shown, as waiting
+        compare(root.shown(tempId)[0].status, "Preparing")
+        compare(taken().length, 0)
+        Session.logout()
+        Session.loginStaff("petit-tlemcen", "amina", "caisse123")
+        tryCompare(Session, "state", Session.LoggedIn, 10000)
+        root.drain()
+        compare(Session.outbox.failedCount, 0)
+        compare(taken().length, 1)
+        compare(taken()[0].status, "Preparing")
     }
 }

@@ -551,6 +551,56 @@ Item {
             compare(page.visibleItems.map(dish => dish._id), data.ids)
         }
 
+        // The grid's tiles by dish _id.
+        function tilesById(page) {
+            const byId = {}
+            for (const button of test.findAll(page, "dishTile"))
+                byId[button.parent.item._id] = button.parent
+            return byId
+        }
+
+        // A keystroke, a category and a menu read again re-create only the tiles that differ: every
+        // other tile is the same object, and a changed dish is shown by its own tile in place.
+        function test_gridKeepsTiles() {
+            const menu = []
+            for (let i = 0; i < 8; ++i) {
+                menu.push({ _id: "k" + i, name: (i % 2 ? "Pizza " : "Tacos ") + i, category: i < 4 ? "Plats" : "Menus",
+                            price: 300 + i, available: true })
+            }
+            const page = test.makePage(menu)
+            const search = test.field(page, "posSearchField")
+            search.text = "pi"
+            waitForRendering(page)
+            const first = test.tilesById(page)
+            compare(Object.keys(first).sort(), ["k1", "k3", "k5", "k7"])
+
+            // `kept`: the tiles that must be those of the step before.
+            const steps = [
+                { tag: "a letter more", act: () => search.text = "piz", shown: ["k1", "k3", "k5", "k7"],
+                  kept: ["k1", "k3", "k5", "k7"] },
+                { tag: "a category", act: () => page.category = "Menus", shown: ["k5", "k7"], kept: ["k5", "k7"] },
+                { tag: "all categories", act: () => page.category = "", shown: ["k1", "k3", "k5", "k7"],
+                  kept: ["k5", "k7"] },
+                { tag: "the same menu read again", act: () => page.menu = JSON.parse(JSON.stringify(menu)),
+                  shown: ["k1", "k3", "k5", "k7"], kept: ["k1", "k3", "k5", "k7"] },
+                { tag: "one price changed", act: () => page.menu = menu.map(d => d._id === "k3"
+                                                                          ? Object.assign({}, d, { price: 990 }) : d),
+                  shown: ["k1", "k3", "k5", "k7"], kept: ["k1", "k3", "k5", "k7"] }
+            ]
+            let last = first
+            for (const step of steps) {
+                step.act()
+                waitForRendering(page)
+                const now = test.tilesById(page)
+                compare(Object.keys(now).sort(), step.shown, step.tag)
+                for (const id of step.kept)
+                    verify(now[id] === last[id], step.tag + ": tile " + id + " was made again")
+                last = now
+            }
+            compare(last.k3.item.price, 990)
+            verify(test.findAll(last.k3, "").some(item => item.text === I18n.money(990)), "the new price shows")
+        }
+
         function test_gridColumns_data() {
             return [
                 { tag: "359", width: 359, columns: 2, cell: 179.5 },
@@ -733,13 +783,24 @@ Item {
             tryCompare(d, "visible", false)
         }
 
-        function test_oneSizeOpensDialog() {
+        function test_oneSizeOpensDialog_data() {
+            return [
+                { tag: "one size", sizes: [{ name: "Normal", price: 500 }], price: "500 DA" },
+                { tag: "two sizes", sizes: [{ name: "M", price: 500 }, { name: "L", price: 700 }], price: "from 500 DA" }
+            ]
+        }
+
+        // A dish with sizes opens the options dialog; its tile says "from" only when there is a choice.
+        function test_oneSizeOpensDialog(data) {
             const page = test.makePage()
-            const one = { _id: "o1", name: "One", price: 500, available: true, sizes: [{ name: "Normal", price: 500 }] }
+            const one = { _id: "o1", name: "One", price: 500, available: true, sizes: data.sizes }
             page.menu = [one]
             waitForRendering(page)
             const tile = test.find(page, "dishTile")
             verify(tile)
+            const texts = test.findAll(tile, "").filter(i => i.visible && typeof i.text === "string" && i.text !== "")
+                                                .map(i => i.text)
+            compare(texts, ["One", data.price])
             page.pick(one)
             const d = test.dialog(page)
             tryCompare(d, "opened", true)

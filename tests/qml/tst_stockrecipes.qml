@@ -197,11 +197,27 @@ Item {
             compare(test.row(page, "Harissa").detail, "No recipe")
         }
 
+        function test_noIngredients_data() {
+            return [
+                { tag: "no ingredient", ingredients: [], empty: true, rows: 0 },
+                { tag: "one ingredient", ingredients: [test.ingredient("flour", "Farine", "g", 0.1)], empty: false, rows: 1 }
+            ]
+        }
+
         // Without any ingredient: the hint, and once the stock is loaded, the empty state; no rows.
-        function test_noIngredients() {
-            const page = test.offlinePage([{ name: "Pizza", category: "Pizzas", price: 700 }], [], {})
-            compare(test.findAll(test.tab(page), "recipeRow").filter(r => r.visible).length, 0)
-            verify(test.tab(page).visible)
+        // With one, the dishes' rows and no empty state.
+        function test_noIngredients(data) {
+            const page = test.offlinePage([{ name: "Pizza", category: "Pizzas", price: 700 }], data.ingredients, {})
+            verify(Stock.ready)
+            const tab = test.tab(page)
+            verify(tab.visible)
+            compare(test.findAll(tab, "recipeRow").filter(r => r.visible).length, data.rows)
+            const hints = test.findAll(tab, "").filter(i => i.text === I18n.t("stock.recipesHint"))
+            compare(hints.length, 1)
+            verify(hints[0].visible)
+            const empty = test.findAll(tab, "").filter(i => i.title === I18n.t("stock.needIngredients"))
+            compare(empty.length, 1)
+            compare(empty[0].visible, data.empty)
         }
 
         // ---- The recipe dialog against the stocked demo ----------------------------------------

@@ -676,7 +676,7 @@ Item {
             const dialog = test.find(page, data.dialog)
             data.open(page, dialog)
             tryCompare(dialog, "opened", true)
-            verify(TestSystem.mock("lose", { path: data.path, method: "POST" }))
+            verify(TestSystem.mock("late", { path: data.path, method: "POST", lose: true }))
             verify(TestSystem.mock("log/clear"))
             dialog.save()
             tryCompare(dialog, "busy", false, 20000)

@@ -3,7 +3,7 @@ import QtQuick.Window
 import Zanvo
 
 // A window for the tour's driving operations: two items of one name, one inside the other, a
-// field to type into, and a window of its own whose items the main window's search must not find.
+// field to type into, a shortcut, and a window of its own whose items the main window's search must not find.
 Window {
     width: 400
     height: 300
@@ -26,10 +26,20 @@ Window {
 
         TextInput {
             objectName: "field"
+            property int accepts: 0
             width: 200
             height: 30
             focus: true
+            onAccepted: ++accepts
         }
+    }
+
+    // A window shortcut on the key that the field also takes as Enter.
+    Shortcut {
+        objectName: "create"
+        property int activations: 0
+        sequences: ["Ctrl+Return"]
+        onActivated: ++activations
     }
 
     property Window other: Window {

@@ -52,7 +52,7 @@ BATCH_TWINS = [("b03-pos-delivery-ar", "b02-pos-delivery-filled"), ("b05-pos-cas
                ("b23-receive-form-ar", "b22-receive-form-scrolled"),
                ("b24-receive-form-dark", "b22-receive-form-scrolled"), ("b33-search-number-ar", "b32-search-number")]
 OFFLINE_SHOTS = ["16-offline-orders", "17-offline-kitchen", "18-offline-pos", "19-syncing", "20-synced"]
-SHOT_SIZES = {"05e-reports-30d-full": (1200, 2300), "15-customer-display": (1280, 720),
+SHOT_SIZES = {"15-customer-display": (1280, 720),
               "15b-customer-display-ar": (1280, 720)}
 MAIN_WINDOW = (1200, 716)
 # Each Arabic or dark shot and the English, light shot of the same view it is compared with.
@@ -256,6 +256,19 @@ def staff_pages(account):
     raise SystemExit("no staff account %r in the seed" % account)
 
 
+def check_staff_states(states, pages):
+    """The account signed in, then each of its pages on view in turn (the kitchen as its display)."""
+    check(states["staff-00-start"].get("screen") not in ("", "loginScreen", None),
+          "staff-00-start: the account is not signed in")
+    expected = {}
+    for page in pages:
+        if page == "kitchen":
+            expected["staff-" + page] = {"kitchen": True}
+        else:
+            expected["staff-" + page] = {"page": page, "kitchen": False}
+    check_states(states, expected)
+
+
 def caller_env(work):
     caller = os.path.join(work, "caller")
     config = os.path.join(caller, "config", "Zanvo")
@@ -273,6 +286,17 @@ def caller_env(work):
     env.update(HOME=caller, XDG_CONFIG_HOME=os.path.join(caller, "config"), XDG_DATA_HOME=os.path.join(caller, "data"),
                XDG_CACHE_HOME=os.path.join(caller, "cache"), XDG_RUNTIME_DIR=os.path.join(caller, "runtime"))
     return env, settings
+
+
+def files_under(folder):
+    """Every file under `folder` with its content, by path; {} when there is no such folder."""
+    found = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                found[path] = f.read()
+    return found
 
 
 def pngs(folder):
@@ -301,6 +325,168 @@ def index_of(lines, pattern):
             return i
     failures.append("no log line like %r" % pattern)
     return None
+
+
+def load_states(folder, names):
+    """The program's state the runner wrote beside each shot (`name`.json), by name; a missing or
+    unreadable one is a failure and maps to {}."""
+    states = {}
+    for name in names:
+        try:
+            with open(os.path.join(folder, name + ".json"), encoding="utf-8") as f:
+                states[name] = json.load(f)
+        except (OSError, ValueError) as e:
+            failures.append("%s: no state beside the shot: %s" % (name, e))
+            states[name] = {}
+    return states
+
+
+def matches(actual, expected):
+    """`expected` as a pattern: a dict names the fields that must match (an empty one wants an empty
+    dict), a function is a test of the value, anything else must be equal."""
+    if callable(expected):
+        return expected(actual)
+    if isinstance(expected, dict):
+        if not isinstance(actual, dict):
+            return False
+        if not expected:
+            return actual == {}
+        return all(matches(actual.get(key), value) for key, value in expected.items())
+    return actual == expected
+
+
+def check_states(states, expected):
+    """Each shot's state against what its step gives, field by field."""
+    for name, fields in expected.items():
+        state = states.get(name, {})
+        for key, value in fields.items():
+            check(matches(state.get(key), value), "%s: %s is %s, expected %s"
+                  % (name, key, json.dumps(state.get(key)), shown(value)))
+
+
+def described(doc, test):
+    """`test` as a pattern that reads as `doc` in a failure."""
+    def pattern(value):
+        return test(value)
+    pattern.__doc__ = doc
+    return pattern
+
+
+def shown(value):
+    return json.dumps(value, default=lambda pattern: "<%s>" % pattern.__doc__)
+
+
+SOME_ACCOUNT = {"username": described("an account", lambda v: bool(v))}
+SOME_DISH = described("a dish of the menu", lambda v: isinstance(v, dict) and bool(v.get("_id"))
+                      and v.get("name") != "Pizza tour")
+DEFAULT_STATES = {
+    "01-login": {"screen": "loginScreen", "lang": "en", "theme": "light"},
+    "02-login-ar": {"screen": "loginScreen", "lang": "ar"},
+    "03-orders": {"screen": "appShell", "page": "orders", "kitchen": False, "lang": "en",
+                  "ordersScreen": {"filter": "Active"}},
+    "03b-orders-confirmed": {"page": "orders", "lang": "en"},
+    "04-pos": {"page": "pos"},
+    "05-reports": {"page": "reports", "reportsScreen": {"preset": "today"}},
+    "05b-reports-week": {"page": "reports", "reportsScreen": {"preset": "last7"}},
+    "05c-reports-30d": {"page": "reports", "reportsScreen": {"preset": "last30"}, "size": list(MAIN_WINDOW)},
+    "05e-reports-30d-full": {"page": "reports", "reportsScreen": {"preset": "last30", "hidden": 0}},
+    "05d-reports-30d-ar": {"page": "reports", "lang": "ar", "reportsScreen": {"preset": "last30"}},
+    "06-staff": {"page": "staff", "lang": "en", "staffScreen": {"editing": None}},
+    "06b-staff-permissions": {"page": "staff", "lang": "en", "staffScreen": {"editing": SOME_ACCOUNT}},
+    "06c-staff-permissions-ar": {"page": "staff", "lang": "ar", "staffScreen": {"editing": SOME_ACCOUNT}},
+    "06d-staff-new": {"page": "staff", "lang": "en", "staffScreen": {"editing": {}}},
+    "07-menu": {"page": "menu", "menuScreen": {"editing": None}},
+    "07b-dish-edit": {"page": "menu", "lang": "en", "menuScreen": {"editing": SOME_DISH}},
+    "07c-dish-edit-ar": {"page": "menu", "lang": "ar", "menuScreen": {"editing": SOME_DISH}},
+    "07d-dish-new": {"page": "menu", "lang": "en", "menuScreen": {"editing": {"name": "Pizza tour"}}},
+    "07e-dish-saved": {"page": "menu", "menuScreen": {"editing": None}},
+    "08-settings": {"page": "settings", "kitchen": False, "toast": False, "popups": []},
+    "09-kitchen": {"kitchen": True},
+    "10-orders-dark": {"page": "orders", "kitchen": False, "theme": "dark", "lang": "en"},
+    "11-pos-dark": {"page": "pos", "theme": "dark"},
+    "12-reports-dark": {"page": "reports", "theme": "dark"},
+    "13-orders-ar": {"page": "orders", "theme": "light", "lang": "ar"},
+    "14-pos-ar": {"page": "pos", "lang": "ar"},
+    "16-settings-ar": {"page": "settings", "lang": "ar"},
+    "15-customer-display": {"display": True, "lang": "en"},
+    "15b-customer-display-ar": {"display": True, "lang": "ar"},
+    # Nothing between the tab visits and this shot changes the tab: the last one visited shows.
+    "21-stock": {"page": "stock", "stockScreen": {"tab": "history", "historyIngredient": ""}, "popups": []},
+    "22-stock-recipes": {"page": "stock", "stockScreen": {"tab": "recipes"}},
+    "23-stock-history": {"page": "stock", "stockScreen": {"tab": "history",
+                                                           "historyIngredient": described("an ingredient", bool)}},
+    "24-stock-shopping": {"page": "stock", "stockScreen": {"tab": "stock"}, "popups": ["shoppingDialog"]},
+    "25-reports-profit": {"page": "reports", "reportsScreen": {"preset": "today"}, "popups": []},
+    "16-offline-orders": {"page": "orders", "kitchen": False, "offline": True,
+                          "queued": described("changes waiting", lambda n: isinstance(n, int) and n >= 2)},
+    "17-offline-kitchen": {"kitchen": True, "offline": True},
+    "18-offline-pos": {"page": "pos", "kitchen": False, "offline": True},
+    "19-syncing": {"page": "orders"},
+    "20-synced": {"page": "orders", "offline": False, "queued": 0},
+}
+
+
+SEARCHED = described("a search", bool)
+BATCH_STATES = {
+    "b01-pos-delivery-empty": {"page": "pos", "posScreen": {"source": "phone", "orderType": "delivery"}},
+    "b02-pos-delivery-filled": {"page": "pos", "lang": "en", "posScreen": {"source": "phone",
+                                                                         "orderType": "delivery"}},
+    "b03-pos-delivery-ar": {"page": "pos", "lang": "ar", "posScreen": {"source": "phone"}},
+    "b04-pos-cash": {"page": "pos", "lang": "en", "posScreen": {"source": "counter", "lines": 1}},
+    "b05-pos-cash-ar": {"page": "pos", "lang": "ar", "posScreen": {"source": "counter", "lines": 1}},
+    "b06-pos-missing": {"page": "pos", "lang": "en", "posScreen": {"lines": 1}},
+    "b07-pos-server-total-toast": {"page": "pos", "toast": True},
+    "b10-board-undo": {"page": "orders", "kitchen": False, "lang": "en"},
+    "b11-board-undo-ar": {"page": "orders", "lang": "ar"},
+    "b12-board-after-undo": {"page": "orders", "lang": "en", "ordersScreen": {"filter": "Ready"}},
+    "b13-kitchen-undo-bar": {"kitchen": True, "lang": "en"},
+    "b14-kitchen-undo-bar-ar": {"kitchen": True, "lang": "ar"},
+    "b15-kitchen-after-undo": {"kitchen": True},
+    "b20-shopping-list": {"page": "stock", "kitchen": False, "popups": ["shoppingDialog"]},
+    "b21-receive-form": {"page": "stock", "popups": ["receiveDialog"]},
+    "b22-receive-form-scrolled": {"popups": ["receiveDialog"], "lang": "en"},
+    "b23-receive-form-ar": {"popups": ["receiveDialog"], "lang": "ar"},
+    "b24-receive-form-dark": {"popups": ["receiveDialog"], "lang": "en", "theme": "dark"},
+    "b25-after-receive": {"page": "stock", "theme": "light"},
+    "b30-history": {"page": "orders", "ordersScreen": {"filter": "All", "query": ""}},
+    "b31-history-more": {"page": "orders", "ordersScreen": {"filter": "All", "query": ""}},
+    "b32-search-number": {"page": "orders", "lang": "en", "ordersScreen": {"filter": "All", "query": SEARCHED}},
+    "b33-search-number-ar": {"page": "orders", "lang": "ar", "ordersScreen": {"filter": "All", "query": SEARCHED}},
+    "b34-search-phone": {"page": "orders", "ordersScreen": {
+        "filter": "All", "query": described("the phone", lambda q: isinstance(q, str) and q.replace(" ", "") == "0661210000")}},
+    "b35-search-nomatch": {"page": "orders", "ordersScreen": {"filter": "All", "query": "pizza"}},
+}
+
+
+def check_confirmed_newer(states, before, after):
+    """Of the orders that waited for their call in `before`, only the newest was confirmed on this PC
+    by `after`; the older ones still wait. Returns the confirmed order's id."""
+    waiting = states.get(before, {}).get("waiting") or []
+    if not check(len(waiting) >= 2, "%s: %d order(s) wait for their call, expected two or more"
+                 % (before, len(waiting))):
+        return None
+    later = states.get(after, {})
+    check(waiting[0] in (later.get("confirmedHere") or []), "%s: the newest waiting order %s is not confirmed here"
+          % (after, waiting[0]))
+    check(later.get("waiting") == waiting[1:], "%s: still waiting %s, expected %s"
+          % (after, later.get("waiting"), waiting[1:]))
+    return waiting[0]
+
+
+def check_kitchen_states(states):
+    check_states(states, {name: {"kitchen": True} for name in KITCHEN_SHOTS})
+    k1, k2, k3, k4, k5 = (states.get(name, {}) for name in KITCHEN_SHOTS)
+    new = [i for i in k2.get("waiting") or [] if i not in (k1.get("waiting") or [])]
+    if check(len(new) == 1, "k2: %d new order(s) waiting for their call, expected 1" % len(new)):
+        check(new[0] in (k2.get("inView") or []), "k2: the new website order %s is not in view" % new[0])
+        check(new[0] not in (k3.get("waiting") or []) and new[0] in [o["_id"] for o in k3.get("active") or []],
+              "k3: the website order %s is not confirmed elsewhere" % new[0])
+    counters = [o["_id"] for o in k4.get("active") or [] if o.get("source") == "counter"
+                and o["_id"] not in [p["_id"] for p in k3.get("active") or []]]
+    check(len(counters) == 1, "k4: %d new counter order(s), expected 1" % len(counters))
+    confirmed = check_confirmed_newer(states, "k4-counter-order", "k5-confirmed-here")
+    if confirmed is not None:
+        check(confirmed in (k5.get("inView") or []), "k5: the order confirmed here %s is not in view" % confirmed)
 
 
 def check_kitchen(lines, kitchen_only):
@@ -376,12 +562,23 @@ def pdfs_under(folder):
 
 
 def check_default(out, caller):
+    states = load_states(out, DEFAULT_SHOTS + OFFLINE_SHOTS)
     for name in DEFAULT_SHOTS + OFFLINE_SHOTS:
         path = os.path.join(out, name + ".png")
         if os.path.exists(path):
             size = png_size(path)
-            want = SHOT_SIZES.get(name, MAIN_WINDOW)
+            # The full page's shot is as tall as the page's content: its window's height.
+            want = SHOT_SIZES.get(name) or tuple(states[name].get("size") or MAIN_WINDOW)
             check(size == want, "%s: %dx%d, expected %dx%d" % ((name,) + tuple(size) + want))
+    check(png_size(os.path.join(out, "05e-reports-30d-full.png"))[1] > MAIN_WINDOW[1]
+          if os.path.exists(os.path.join(out, "05e-reports-30d-full.png")) else False,
+          "05e-reports-30d-full is no taller than the window")
+    check_states(states, DEFAULT_STATES)
+    check_confirmed_newer(states, "03-orders", "03b-orders-confirmed")
+    for shot, twin, page in (("06c-staff-permissions-ar", "06b-staff-permissions", "staffScreen"),
+                             ("07c-dish-edit-ar", "07b-dish-edit", "menuScreen")):
+        check((states[shot].get(page) or {}).get("editing") == (states[twin].get(page) or {}).get("editing"),
+              "%s does not show what %s edits" % (shot, twin))
     check_twins(out, LANGUAGE_TWINS, darker=False)
     check_twins(out, THEME_TWINS, darker=True)
     try:
@@ -543,6 +740,10 @@ def check_batch(out, lines):
     except (OSError, ValueError) as e:
         failures.append("no request log or server data: %s" % e)
         requests, state = [], {}
+    states = load_states(out, BATCH_SHOTS)
+    check_states(states, BATCH_STATES)
+    check((states["b33-search-number-ar"].get("ordersScreen") or {}).get("query")
+          == (states["b32-search-number"].get("ordersScreen") or {}).get("query"), "b33 does not show the search of b32")
     check_batch_pos(tour, state)
     check_batch_board(tour, requests)
     check_twins(out, BATCH_TWINS, darker=False)
@@ -557,16 +758,22 @@ def run(args):
     env, settings = caller_env(work)
     out = os.path.join(work, "out")
 
+    caller_before = files_under(os.path.join(work, "caller"))
     if args.script == "refused":
-        # No ZANVO_BASE_URL: the program's store server is the real one, which the tour refuses.
-        env.update(ZANVO_TOUR_KITCHEN="1", QT_QPA_PLATFORM="offscreen")
+        # No ZANVO_BASE_URL: the program's store server is the real one, which the tour refuses. The
+        # QML engine's import trace shows whether the main window (and the session it restores) loaded.
+        env.update(ZANVO_TOUR_KITCHEN="1", QT_QPA_PLATFORM="offscreen", QML_IMPORT_TRACE="1")
         proc = subprocess.run([args.launcher, out], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               timeout=60)
         log = proc.stdout.decode("utf-8", "replace")
         check(proc.returncode == 2, "exit code %d, expected 2" % proc.returncode)
         check(re.search(r"^\[tour\] refused: ", log, re.M) is not None, "no refusal line")
         check(re.search(r"^\[tour\] step", log, re.M) is None, "a step ran")
-        check(not pngs(out), "screenshots were saved")
+        check("addImportPath" not in log, "the main window loaded before the refusal")
+        # Refused before the program loads: no setting, token, queue or shot is written anywhere.
+        written = [os.path.relpath(p, out) for p in files_under(out)]
+        check(not written, "a refused run wrote %s" % written)
+        check(files_under(os.path.join(work, "caller")) == caller_before, "a refused run changed the caller's home")
     else:
         expected = KITCHEN_SHOTS
         if args.script == "default":
@@ -574,6 +781,7 @@ def run(args):
             env["ZANVO_TOUR_OFFLINE"] = "1"
         elif args.script == "batch":
             expected = BATCH_SHOTS
+        pages = []
         if args.account:
             staff, pages = staff_pages(args.account)
             env["ZANVO_TOUR_STAFF"] = staff["username"] + ":" + staff["password"]
@@ -590,10 +798,12 @@ def run(args):
             check_default(out, os.path.join(work, "caller"))
         elif args.script == "staff":
             check(found == [n + ".png" for n in expected], "screenshots out of order: %s" % found)
+            check_staff_states(load_states(out, expected), pages)
         elif args.script == "batch":
             check_batch(out, lines)
         else:
             check_kitchen(lines, kitchen_only=bool(args.account))
+            check_kitchen_states(load_states(out, KITCHEN_SHOTS))
 
     with open(settings, "rb") as f:
         check(f.read() == CALLER_SETTINGS, "the caller's settings file changed")

@@ -4,9 +4,9 @@ POST /_mock/fail     {"path", "method"?, "status", "message"?, "body"?, "retryAf
                      "body": a JSON answer; "raw": a text answer as it is (not JSON)
 POST /_mock/delay    {"path"?, "method"?, "ms", "count"?=1}
 POST /_mock/drop     {"path"?, "method"?, "count"?=1}   close the connection without an answer
-POST /_mock/lose     {"path"?, "method"?, "count"?=1}   the store acts on the request, then closes the
-                     connection without an answer (an answer lost on the way back); the client's own
-                     resends right after are dropped as with "drop"
+POST /_mock/late     {"path"?, "method"?, "ms"?, "lose"?, "count"?=1}   the store acts on the request at
+                     once and only its answer waits `ms`; with "lose": true the answer never comes (the
+                     connection closes after the store acted), as an answer lost on the way back
 POST /_mock/offline  {"seconds"?}    refuse connections on the public port, for a time or until /online
                      with "afterSignIn": n, the same from n seconds after the owner's next sign-in
                      request; then, with "hold": h and "holdUntil": u, the answers to the queued
@@ -63,10 +63,11 @@ def register(router, server):
     def drop(req, _):
         return _script(state.drops, req, ())
 
-    def lose(req, _):
-        reply = _script(state.drops, req, ())
-        state.drops[-1]["act"] = True
-        return reply
+    def late(req, _):
+        body = req.json if isinstance(req.json, dict) else {}
+        if not body.get("lose") and "ms" not in body:
+            return error(400, "ms or lose is required")
+        return _script(state.lates, req, ("ms", "lose"))
 
     def offline(req, _):
         body = req.json if isinstance(req.json, dict) else {}
@@ -218,7 +219,7 @@ def register(router, server):
     router.add("POST", "/_mock/fail", fail, auth=False)
     router.add("POST", "/_mock/delay", delay, auth=False)
     router.add("POST", "/_mock/drop", drop, auth=False)
-    router.add("POST", "/_mock/lose", lose, auth=False)
+    router.add("POST", "/_mock/late", late, auth=False)
     router.add("POST", "/_mock/offline", offline, auth=False)
     router.add("POST", "/_mock/online", online, auth=False)
     router.add("GET", "/_mock/log", log, auth=False)

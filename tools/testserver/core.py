@@ -197,6 +197,7 @@ class State:
             self.failures = []         # scripted failures, see area_mock
             self.delays = []
             self.drops = []
+            self.lates = []            # the store acts at once, the answer comes late or never
             self.idempotent = {}       # Idempotency-Key -> Reply
             self.extra = {}            # free room for areas
             for seeder in self.seeders:
@@ -238,9 +239,6 @@ class Handler(BaseHTTPRequestHandler):
         action = None if control else app.take_script(req)
         if action is not None:
             kind, value = action
-            if kind == "lose":  # the store acts on the request, then its answer is lost
-                app.dispatch(req)
-                kind = "drop"
             if kind == "drop":
                 self.close_connection = True
                 try:
@@ -255,7 +253,19 @@ class Handler(BaseHTTPRequestHandler):
                 return self._send(value)
         if action is not None:
             return self._send(action[1])
-        self._send(app.dispatch(req))
+        reply = app.dispatch(req)
+        late = None if control else app.take_late(req)
+        if late is not None:
+            if late.get("lose"):
+                app.drop_resends(req)
+                self.close_connection = True
+                try:
+                    self.connection.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+                return
+            time.sleep(float(late.get("ms", 0)) / 1000.0)
+        self._send(reply)
 
     def _send(self, reply):
         try:
@@ -404,6 +414,17 @@ class StoreServer:
             return dict(item, first=True)
         return None
 
+    def drop_resends(self, req):
+        """The client's own resends of a request whose answer was lost are lost too."""
+        with self.state.lock:
+            self.state.drops.append({"path": req.path, "method": req.method, "count": 0,
+                                     "until": time.monotonic() + self.RESEND_WINDOW_S})
+
+    def take_late(self, req):
+        """The scripted late answer of `req` (see area_mock), after the store has acted on it."""
+        with self.state.lock:
+            return self._take(self.state.lates, req)
+
     def take_failure(self, req):
         with self.state.lock:
             item = self._take(self.state.failures, req)
@@ -462,7 +483,7 @@ class StoreServer:
         with self.state.lock:
             drop = self._take_drop(req)
             if drop is not None:
-                return ("lose" if drop.get("act") and drop.get("first") else "drop", None)
+                return ("drop", None)
             delay = self._take(self.state.delays, req)
         if delay is not None:
             return ("delay", delay["ms"])

@@ -7,12 +7,15 @@
 // ZANVO_TOUR_STAFF, ZANVO_TOUR_PHONE, ZANVO_TOUR_PASSWORD, ZANVO_TOUR_STORE, ZANVO_TOUR_OFFLINE,
 // ZANVO_TOUR_PHOTO: the default script's dish picture, else one drawn into the output folder) and
 // the store server from ZANVO_BASE_URL, which must be a test server on this computer; scripts/tour
-// starts one and sets them. Settings, token, saved accounts, queue, cache and printed files live in
-// a new folder inside the output folder, never in the user's own.
+// starts one and sets them. The run keeps its settings, token, saved accounts and queue under names
+// of its own, never the program's, and its printed files in a new folder inside the output folder;
+// a run that would reach another server is refused before the program loads anything.
 
 #include "devtour.h"
+#include "serverurl.h"
 #include "startup.h"
 #include "tourconfig.h"
+#include "tourdriver.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -29,12 +32,13 @@
 
 namespace {
 
-// HOME and the XDG folders of this run: a new folder under `out`, kept after the run.
-bool isolateFolders(const QString &out)
+// HOME and the XDG folders of this run: a new folder under `out`, kept after the run; its path,
+// or an empty text when it cannot be made.
+QString isolateFolders(const QString &out)
 {
     QTemporaryDir home(out + QStringLiteral("/home-XXXXXX"));
     if (!home.isValid())
-        return false;
+        return {};
     home.setAutoRemove(false);
     const QDir root(home.path());
     const QList<QPair<const char *, QString>> folders{{"XDG_CONFIG_HOME", QStringLiteral("config")},
@@ -43,13 +47,13 @@ bool isolateFolders(const QString &out)
                                                       {"XDG_RUNTIME_DIR", QStringLiteral("runtime")}};
     for (const auto &[variable, name] : folders) {
         if (!root.mkpath(name))
-            return false;
+            return {};
         qputenv(variable, QFile::encodeName(root.filePath(name)));
     }
     QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", QFile::encodeName(root.path()));
-    return true;
+    return root.path();
 }
 
 // A dish picture larger than the upload keeps (2000 x 1500), so that its shrinking shows: a pizza
@@ -90,7 +94,8 @@ int main(int argc, char **argv)
         return 64;
     }
     const QString out = QFile::decodeName(argv[1]);
-    if (!QDir().mkpath(out) || !isolateFolders(QDir(out).absolutePath())) {
+    const QString home = QDir().mkpath(out) ? isolateFolders(QDir(out).absolutePath()) : QString();
+    if (home.isEmpty()) {
         std::fprintf(stderr, "zanvo-tour: cannot make a folder in %s\n", argv[1]);
         return 1;
     }
@@ -99,7 +104,15 @@ int main(int argc, char **argv)
     qputenv("ZANVO_NO_UPDATE", "1");
 
     QGuiApplication app(argc, argv);
-    setUpApplication();
+    // The run's names before anything is read: the settings, the token and the files that the
+    // program finds below are the tour's own, on every platform.
+    setUpApplication(tourAppNames(home));
+    const QString refusal
+        = tourRefusal(readTourConfig(QProcessEnvironment::systemEnvironment()), storeServerBaseUrl());
+    if (!refusal.isEmpty()) {
+        tourLog(refusal);
+        return 2;
+    }
     QQmlApplicationEngine engine;
     setUpEngine(engine);
     engine.load(mainDocument());

@@ -2,12 +2,19 @@ import QtQuick
 import Zanvo
 
 // The short message at the bottom of the window, driven by Notify.message. One at a time: a new
-// message replaces the text and kind on show and starts a fresh count. It takes no clicks.
+// message replaces the text and kind on show and starts a fresh count, except that a failure on
+// show is never covered by a message that is not one: that message waits until the failure's
+// time is up (only the latest such message waits). It takes no clicks.
 Item {
     id: root
 
+    objectName: "toast"
+
     property bool isError: false
     property real shown: 0
+    readonly property alias text: label.text
+    // The message that waits behind a failure: { text, duration }, or null.
+    property var next: null
 
     readonly property real hostWidth: root.parent ? root.parent.width : 0
 
@@ -32,12 +39,21 @@ Item {
         target: Notify
 
         function onMessage(text, isError, duration) {
-            label.text = text
-            root.isError = isError
-            root.shown = 1
-            hideTimer.interval = duration > 0 ? duration : 3500
-            hideTimer.restart()
+            if (!isError && root.isError && hideTimer.running) {
+                root.next = { text: text, duration: duration }
+                return
+            }
+            root.next = null
+            root.show(text, isError, duration)
         }
+    }
+
+    function show(text, isError, duration) {
+        label.text = text
+        root.isError = isError
+        root.shown = 1
+        hideTimer.interval = duration > 0 ? duration : 3500
+        hideTimer.restart()
     }
 
     // A message is worded in the language it was raised in: a change of language puts it away
@@ -47,6 +63,7 @@ Item {
 
         function onLangChanged() {
             hideTimer.stop()
+            root.next = null
             root.shown = 0
         }
     }
@@ -55,7 +72,14 @@ Item {
         id: hideTimer
 
         interval: 3500
-        onTriggered: root.shown = 0
+        onTriggered: {
+            const next = root.next
+            root.next = null
+            if (next)
+                root.show(next.text, false, next.duration)
+            else
+                root.shown = 0
+        }
     }
 
     Rectangle {

@@ -266,6 +266,14 @@ Window {
 
         radius: 20
 
+        // The tiles follow the lane by _id: a new list adds, removes and moves only the tiles that
+        // differ, so a tile pulses when it is new in its lane, not on every poll.
+        KeyedListModel {
+            id: tiles
+
+            values: lane.orders
+        }
+
         ColumnLayout {
             anchors.fill: parent
             anchors.margins: 24
@@ -305,17 +313,17 @@ Window {
                     spacing: lane.big ? 14 : 12
 
                     Repeater {
-                        model: lane.orders
+                        model: tiles
 
                         Tile {
-                            required property var modelData
+                            required property var item
 
-                            order: modelData
+                            order: item
                             ready: lane.big
                             now: lane.big ? root.now : 0
-                            readySince: lane.big ? (root.readySince[String(modelData._id || "")] || 0) : 0
-                            name: root.firstName(modelData)
-                            fontSize: root.numberSize(lane.orders.length, lane.big)
+                            readySince: lane.big ? (root.readySince[String(item._id || "")] || 0) : 0
+                            name: root.firstName(item)
+                            fontSize: root.numberSize(tiles.count, lane.big)
                         }
                     }
                 }
@@ -323,7 +331,7 @@ Window {
                 Text {
                     anchors.centerIn: parent
                     width: area.width
-                    visible: lane.orders.length === 0
+                    visible: tiles.count === 0
                     text: lane.emptyText
                     color: lane.emptyColor
                     horizontalAlignment: Text.AlignHCenter

@@ -8,7 +8,8 @@ import Zanvo
 Item {
     id: root
 
-    required property var modelData
+    // The order, kept up to date in place by the column's list.
+    required property var item
     property real now: Date.now()
     property real textScale: 1.0
     property string busyId: ""
@@ -17,7 +18,7 @@ Item {
     property string actionIcon: ""
     property string actionText: ""
 
-    readonly property var order: root.modelData
+    readonly property var order: root.item
     readonly property bool waitingCall: Orders.needsConfirm(root.order)
     // Whole minutes on the kitchen clock; 0 for a start in the future or one that cannot be read.
     readonly property int minutes: {

@@ -423,6 +423,14 @@ Rectangle {
         border.width: 1
         border.color: Theme.kdsBorder
 
+        // The cards follow the column's orders by _id: a new list moves, adds and removes only the
+        // cards that differ, so the others and the column's scroll position stay as they are.
+        KeyedListModel {
+            id: laneOrders
+
+            values: lane.orders
+        }
+
         ColumnLayout {
             anchors.fill: parent
             anchors.margins: 12
@@ -461,7 +469,7 @@ Rectangle {
 
                         objectName: "kitchenCount"
                         anchors.centerIn: parent
-                        text: lane.orders.length
+                        text: laneOrders.count
                         color: Theme.kdsText
                         font.family: Theme.fontFamily
                         font.pixelSize: 16 * root.fontScale
@@ -471,17 +479,48 @@ Rectangle {
             }
 
             Item {
+                id: listArea
+
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
                 ListView {
+                    id: list
+
+                    // Cards below the view's bottom edge, the one cut by it included. Counted again
+                    // as the view scrolls, resizes, changes its rows and lays its cards out.
+                    readonly property int hiddenBelow: list.countBelow(list.contentY, list.height, list.count,
+                                                                       list.contentHeight)
+                    readonly property bool overflows: list.contentHeight > list.height + 0.5
+
+                    function countBelow(top, height, count, laidOut) {
+                        const bottom = top + height
+                        const x = list.width / 2
+                        let at = list.indexAt(x, bottom - 1)
+                        let whole = false
+                        if (at < 0) {
+                            // The edge falls between two cards.
+                            at = list.indexAt(x, bottom - 1 - list.spacing)
+                            whole = true
+                        }
+                        if (at < 0)
+                            return 0
+                        if (!whole) {
+                            const card = list.itemAtIndex(at)
+                            whole = card !== null && card.y + card.height <= bottom + 0.5
+                        }
+                        return Math.max(0, count - at - (whole ? 1 : 0))
+                    }
+
                     objectName: "kitchenList"
                     anchors.fill: parent
+                    // Room for the scroll bar beside the cards, not over them.
+                    anchors.rightMargin: list.overflows ? scrollBar.width + 4 : 0
                     clip: true
                     spacing: 10
-                    model: lane.orders
+                    model: laneOrders
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: scrollBar
 
                     delegate: KitchenCard {
                         width: ListView.view.width
@@ -495,9 +534,81 @@ Rectangle {
                     }
                 }
 
+                // Always shown while the column holds more than fits, so a cook sees at a glance
+                // that it scrolls.
+                ScrollBar {
+                    id: scrollBar
+
+                    objectName: "kitchenScrollBar"
+                    anchors.top: listArea.top
+                    anchors.bottom: listArea.bottom
+                    anchors.right: listArea.right
+                    padding: 0
+                    policy: list.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+
+                    contentItem: Rectangle {
+                        implicitWidth: 6
+                        radius: 3
+                        color: scrollBar.pressed ? Theme.kdsText : Theme.kdsMuted
+                    }
+
+                    background: Rectangle {
+                        radius: 3
+                        color: Theme.kdsCard
+                    }
+                }
+
+                // At the column's foot while cards lie below the view: how many. A tap brings the
+                // first of them into view (and never reaches the card underneath).
+                Rectangle {
+                    id: more
+
+                    objectName: "kitchenMore"
+                    anchors.horizontalCenter: list.horizontalCenter
+                    anchors.bottom: listArea.bottom
+                    anchors.bottomMargin: 8
+                    visible: list.hiddenBelow > 0
+                    width: moreRow.implicitWidth + 24 * root.fontScale
+                    height: 32 * root.fontScale
+                    radius: height / 2
+                    color: Theme.kdsColumn
+                    border.width: 1
+                    border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
+
+                    Row {
+                        id: moreRow
+
+                        anchors.centerIn: parent
+                        spacing: 6
+
+                        Text {
+                            objectName: "kitchenMoreText"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: I18n.t("kds.more").arg(list.hiddenBelow)
+                            color: Theme.kdsText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 15 * root.fontScale
+                            font.bold: true
+                        }
+
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron-down"
+                            size: Math.round(16 * root.fontScale)
+                            color: Theme.kdsMuted
+                        }
+                    }
+
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: list.positionViewAtIndex(list.count - list.hiddenBelow, ListView.Beginning)
+                    }
+                }
+
                 Column {
                     anchors.centerIn: parent
-                    visible: lane.orders.length === 0
+                    visible: laneOrders.count === 0
                     spacing: 8
 
                     Icon {

@@ -7,11 +7,12 @@ import Zanvo
 Item {
     id: root
 
-    required property var modelData
+    // The dish, kept up to date in place by the grid's list.
+    required property var item
     // Sellable now (its pack members too), and a pack rather than a dish: the page decides both.
     property bool ok: true
     property bool pack: false
-    readonly property bool hasImage: typeof root.modelData.imageUrl === "string" && root.modelData.imageUrl !== ""
+    readonly property bool hasImage: typeof root.item.imageUrl === "string" && root.item.imageUrl !== ""
 
     signal picked()
 
@@ -54,7 +55,7 @@ Item {
                     objectName: "dishPhoto"
                     anchors.fill: parent
                     visible: root.hasImage && photo.status === Image.Ready
-                    source: root.hasImage ? Session.absoluteUrl(root.modelData.imageUrl) : ""
+                    source: root.hasImage ? Session.absoluteUrl(root.item.imageUrl) : ""
                     asynchronous: true
                     fillMode: Image.PreserveAspectCrop
                     sourceSize.width: 320
@@ -102,7 +103,7 @@ Item {
             Label {
                 x: 12
                 width: tile.width - 24
-                text: String(root.modelData.name || "")
+                text: String(root.item.name || "")
                 color: Theme.text
                 font.pixelSize: Theme.fontSm + 1
                 font.weight: Font.DemiBold
@@ -114,8 +115,8 @@ Item {
                 x: 12
                 width: tile.width - 24
                 text: {
-                    const price = I18n.money(Number(root.modelData.price) || 0)
-                    const sizes = root.modelData.sizes || []
+                    const price = I18n.money(Number(root.item.price) || 0)
+                    const sizes = root.item.sizes || []
                     return sizes.length > 1 ? I18n.t("pos.from").replace("%1", price) : price
                 }
                 color: Theme.textSecondary

@@ -501,6 +501,14 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
+                // The dishes shown, kept by _id: a keystroke in the search or a new menu adds,
+                // removes and changes only the tiles that differ.
+                KeyedListModel {
+                    id: shownDishes
+
+                    values: root.visibleItems
+                }
+
                 GridView {
                     id: grid
 
@@ -513,7 +521,7 @@ Rectangle {
                     cellHeight: 168
                     cacheBuffer: 336
                     boundsBehavior: Flickable.StopAtBounds
-                    model: root.visibleItems
+                    model: shownDishes
                     ScrollBar.vertical: ScrollBar {}
 
                     delegate: DishTile {
@@ -521,9 +529,9 @@ Rectangle {
 
                         width: grid.cellWidth
                         height: grid.cellHeight
-                        ok: root.sellable(cell.modelData)
-                        pack: root.isPack(cell.modelData)
-                        onPicked: root.pick(cell.modelData)
+                        ok: root.sellable(cell.item)
+                        pack: root.isPack(cell.item)
+                        onPicked: root.pick(cell.item)
                     }
                 }
 

@@ -13,8 +13,10 @@ QtObject {
             Notify.error(I18n.t(status === "out" ? "stock.alertOut" : "stock.alertLow").arg(name))
         }
 
-        function onImported(count) {
-            Notify.info(I18n.t("stock.imported").arg(count))
+        // `skipped`: the rows of the older stock left out as damaged, when the model reports them.
+        function onImported(count, skipped) {
+            Notify.info(skipped > 0 ? I18n.t("stock.importedSkipped").arg(count).arg(skipped)
+                                    : I18n.t("stock.imported").arg(count))
         }
     }
 }
