@@ -332,6 +332,43 @@ Item {
             verify(test.find(sizes, "addRow").enabled)
         }
 
+        // The form's grid: price under name, preparation cost under category with its hint right
+        // under it, and the numbers typed at the start edge (the right in Arabic).
+        function test_editorGrid_data() {
+            return [{ tag: "English", lang: "en" }, { tag: "Arabic", lang: "ar" }]
+        }
+
+        function test_editorGrid(data) {
+            I18n.setLang(data.lang)
+            test.seed()
+            test.signIn(false)
+            const page = test.makePage()
+            page.edit(page.menu.filter(d => d._id === "m-06")[0] || {})
+            const ed = test.editor(page)
+            const box = item => item.mapToItem(ed, 0, 0)
+            const name = test.find(ed, "dishName"), category = test.find(ed, "dishCategory")
+            const price = test.find(ed, "dishPrice"), prep = test.find(ed, "dishPrepCost")
+            const hint = test.find(ed, "dishPrepHint")
+            verify(price.visible)
+            compare(box(price).x, box(name).x)
+            compare(price.width, name.width)
+            compare(box(prep).x, box(category).x)
+            compare(prep.width, category.width)
+            compare(box(hint).x, box(prep).x)
+            compare(hint.width, prep.width)
+            verify(box(hint).y >= box(prep).y + prep.height)
+            price.text = "700"
+            const input = price.input
+            const rtl = data.lang === "ar"
+            const textLeft = input.mapToItem(ed, input.positionToRectangle(0).x, 0).x
+            const textRight = input.mapToItem(ed, input.positionToRectangle(input.text.length).x, 0).x
+            // Within a cursor's width of the start edge.
+            if (rtl)
+                verify(Math.abs(textRight - box(input).x - input.width) <= 6, "right-aligned in Arabic")
+            else
+                verify(Math.abs(textLeft - box(input).x) <= 6, "left-aligned in English")
+        }
+
         // File addresses to paths and back, on both kinds of system.
         function test_paths_data() {
             return [

@@ -305,15 +305,26 @@ Item {
             const last = test.part("metaAuthor")
             verify(last.x + last.width <= row.width, "the meta row stays inside the card")
             compare(findChild(test.parts(card, "itemLine")[0], "itemTexts").width, 40)
-            // The header keeps the pill and the badge inside the card; the reference and the time give way.
-            card.width = 300
-            card.order = test.web({ source: "counter", dailyNo: 123, unsynced: true, status: "Preparing",
-                                    createdAt: "2026-03-04T11:42:00.000Z" })
-            waitForRendering(card)
-            const badge = test.part("statusBadge")
-            verify(badge.mapToItem(card, badge.width, 0).x <= card.width - 18, "badge inside the card")
-            verify(test.part("orderRef").width < test.part("orderRef").implicitWidth
-                   || test.part("orderTime").width < test.part("orderTime").implicitWidth)
+            // The header keeps every piece whole inside the card: where one line is too short, the
+            // time and the pill go on to a second line, under the number; a wide card keeps one line.
+            for (const width of [300, 700]) {
+                card.width = width
+                for (const closed of [false, true]) {
+                    card.order = test.web({ source: "counter", dailyNo: 123, unsynced: true,
+                                            status: closed ? "Completed" : "Preparing",
+                                            createdAt: "2026-03-04T11:42:00.000Z" })
+                    waitForRendering(card)
+                    const tag = width + (closed ? " closed" : " live")
+                    const badge = test.part("statusBadge")
+                    verify(badge.mapToItem(card, badge.width, 0).x <= card.width - 18 + 0.5, "badge inside the card " + tag)
+                    for (const name of ["orderNo", "orderRef", "orderTime"])
+                        verify(!test.part(name).truncated, name + " cut " + tag)
+                    verify(!test.part("notSentText").truncated, "pill cut " + tag)
+                    const time = test.part("orderTime"), no = test.part("orderNo")
+                    const below = time.mapToItem(card, 0, 0).y >= no.mapToItem(card, 0, no.height).y
+                    compare(below, width === 300, "time on a second line " + tag)
+                }
+            }
             // The address keeps 23 px for its icon, and the map button's room when it shows.
             card.width = 400
             card.order = test.web({ type: "delivery", address: "Rue 1", confirmedAt: "x" })

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Controls
 import Zanvo
 import ZanvoTest
 
@@ -258,12 +259,14 @@ Item {
             compare(test.findAll(page, "quickCash").filter(b => b.visible).length, data.notes.length)
         }
 
-        // The amount typed stays in sight: where the quick amounts are too wide for the row (the
-        // Arabic ones), the last ones are left out, never the cash field squeezed.
+        // Every quick amount shows whole, and the cash field shows its whole placeholder: where the
+        // amounts are too wide for one line beside the field (the Arabic ones), they go on to a
+        // second line.
         function test_quickCashFitsBesideTheField_data() {
             return [
-                { tag: "en", lang: "en", shown: [200, 500, 1000] },
-                { tag: "ar", lang: "ar", shown: [200, 500] }
+                { tag: "en", lang: "en" },
+                { tag: "fr", lang: "fr" },
+                { tag: "ar", lang: "ar" }
             ]
         }
 
@@ -276,10 +279,29 @@ Item {
             cash.text = "1000000"
             waitForRendering(page)
             const shown = test.findAll(page, "quickCash").filter(b => b.visible)
-            compare(shown.map(b => b.modelData), data.shown)
-            verify(cash.width >= 80, "cash field " + cash.width + " px wide")
-            for (const button of shown)
+            compare(shown.map(b => b.modelData), [200, 500, 1000])
+            verify(cash.width >= 120, "cash field " + cash.width + " px wide")
+            cash.text = ""
+            waitForRendering(page)
+            let placeholder = null
+            for (let i = 0; i < cash.input.children.length; ++i) {
+                if (cash.input.children[i].text === cash.placeholder)
+                    placeholder = cash.input.children[i]
+            }
+            verify(placeholder && !placeholder.truncated, "placeholder cut")
+            const row = test.find(page, "posCashRow")
+            // The row grows by a line for the amounts that went on; nothing overlaps the field.
+            verify(row.height >= cash.height)
+            for (const button of shown) {
+                const top = button.mapToItem(row, 0, 0).y
+                verify(top >= cash.height || button.mapToItem(row, 0, 0).x >= cash.width
+                       || button.mapToItem(row, button.width, 0).x <= row.width - cash.width, button.text + " over the field")
+            }
+            for (const button of shown) {
                 verify(button.width >= button.implicitWidth - 0.5, button.text + " squeezed")
+                verify(button.mapToItem(row, button.width, 0).x <= row.width + 0.5, button.text + " beyond the row")
+            }
+            I18n.setLang("en")
         }
 
         function test_cashAndChange() {
@@ -1110,13 +1132,23 @@ Item {
             }
             compare(scroll.contentHeight > scroll.height, data.scrolls)
             verify(test.find(page, "posLines").height >= 140)
+            // The create button stays in view under the scrolling rows, which show their scroll bar
+            // while there is more to see.
+            const panel = test.find(page, "posTicket")
+            const buttonInPanel = () => {
+                const y = button.mapToItem(panel, 0, 0).y
+                return y >= 0 && y + button.height <= panel.height
+            }
+            verify(buttonInPanel())
+            verify(button.mapToItem(scroll, 0, 0).y >= scroll.height, "the button is under the scrolling rows")
+            const bar = test.find(page, "posTicketScrollBar")
+            compare(bar.policy === ScrollBar.AlwaysOn, data.scrolls)
             if (data.scrolls) {
-                verify(!inView(button))
                 test.field(page, "posPhoneField").input.forceActiveFocus()
                 tryVerify(() => inView(test.field(page, "posPhoneField")), 2000)
                 scroll.contentY = scroll.contentHeight - scroll.height
             }
-            verify(inView(button))
+            verify(buttonInPanel())
             test.field(page, "posAddressField").text = "3 Rue Khemisti"
             test.field(page, "posPhoneField").text = "0661"
             verify(button.enabled)

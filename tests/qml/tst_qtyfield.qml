@@ -78,17 +78,43 @@ Item {
                 { tag: "rounds to 0", base: 0.0001, text: "0", big: false },
                 { tag: "1250 g", base: 1250, text: "1.25", big: true },
                 { tag: "a number as text", base: "2500", text: "2.5", big: true },
-                { tag: "1500 pcs", unit: "pcs", base: 1500, text: "1500", big: false }
+                { tag: "1500 pcs", unit: "pcs", base: 1500, text: "1500", big: false },
+                // The decimal separator of the language, as the quantities written beside the field.
+                { tag: "1234.5678 g in Arabic", lang: "ar", base: 1234.5678, text: "1,235", big: true },
+                { tag: "1425 g in French", lang: "fr", base: 1425, text: "1,425", big: true },
+                { tag: "3060 g in Arabic", lang: "ar", base: 3060, text: "3,06", big: true },
+                { tag: "2000 g in Arabic", lang: "ar", base: 2000, text: "2", big: true }
             ]
         }
 
         function test_setValue(data) {
+            I18n.setLang(data.lang || "en")
             const field = make(data.unit || "g")
             field.big = true
             field.setValue(data.base)
             compare(field.text, data.text)
             compare(field.big, data.big)
             compare(switchOf(field).value, data.big ? "big" : "small")
+            // What it shows reads back as the same amount.
+            if (data.text !== "")
+                fuzzyCompare(field.value, Math.round(Number(data.base) * 1000) / 1000, 0.5)
+            I18n.setLang("en")
+        }
+
+        // A change of language rewrites the separator of the amount shown, never its value.
+        function test_languageChangeKeepsTheAmount() {
+            I18n.setLang("en")
+            const field = make("g")
+            field.setValue(1234.5678)
+            compare(field.text, "1.235")
+            I18n.setLang("fr")
+            compare(field.text, "1,235")
+            compare(field.value, 1235)
+            I18n.setLang("ar")
+            compare(field.text, "1,235")
+            I18n.setLang("en")
+            compare(field.text, "1.235")
+            compare(field.value, 1235)
         }
 
         // Picking the other unit keeps the digits and moves the value by 1000.

@@ -240,6 +240,11 @@ Item {
             const bars = root.findAll(page, "sellerBar")
             compare(bars[0].width, tracks[0].width)
             fuzzyCompare(bars[9].width, tracks[9].width * 910 / 1000, 0.01)
+            // One scale for all: every track is as long, whatever detail and trend stand beside it
+            // (row 2 has no margin in its detail, row 1 a longer trend than row 0).
+            for (let i = 1; i < tracks.length; ++i)
+                compare(tracks[i].width, tracks[0].width, "track " + i)
+            fuzzyCompare(bars[2].width, bars[0].width * 980 / 1000, 0.01)
             const trends = root.findAll(page, "sellerTrend")
             compare(trends[1].text, "▼9%")
             verify(Qt.colorEqual(trends[1].color, Theme.danger))

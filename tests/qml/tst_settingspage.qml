@@ -162,6 +162,30 @@ Item {
                 compare(data.width - column.x - column.width, 28)
         }
 
+        // The password block mirrors like every other row: its icon and title at the start edge, on
+        // the right in Arabic.
+        function test_passwordHeadingMirrors_data() {
+            return [{ tag: "English", lang: "en", iconRight: false }, { tag: "Arabic", lang: "ar", iconRight: true }]
+        }
+
+        function test_passwordHeadingMirrors(data) {
+            I18n.setLang(data.lang)
+            const page = test.makePage(1200, 900)
+            const column = test.find(page, "settingsColumn")
+            const icon = test.find(page, "passwordIcon")
+            const title = test.find(page, "passwordTitle")
+            verify(icon.visible)
+            const middle = column.mapToItem(page, column.width / 2, 0).x
+            const iconX = icon.mapToItem(page, icon.width / 2, 0).x
+            compare(iconX > middle, data.iconRight, "icon at " + iconX + ", middle " + middle)
+            const titleStart = data.iconRight ? title.mapToItem(page, title.width, 0).x : title.mapToItem(page, 0, 0).x
+            const iconEnd = data.iconRight ? icon.mapToItem(page, 0, 0).x : icon.mapToItem(page, icon.width, 0).x
+            compare(Math.abs(titleStart - iconEnd), 14)
+            const textStart = data.iconRight ? title.mapToItem(page, title.width - title.contentWidth, 0).x
+                                             : title.mapToItem(page, title.contentWidth, 0).x
+            compare(textStart > middle, data.iconRight, "title text at " + textStart)
+        }
+
         function test_pickingEnglishTurnsThePage() {
             I18n.setLang("ar")
             const page = test.makePage(1200, 900)

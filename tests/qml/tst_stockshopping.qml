@@ -294,6 +294,30 @@ Item {
             verify(!(after.toBuy > 0.01), "nothing left to buy: " + after.toBuy)
         }
 
+        // The amounts are written as every quantity beside them: with the language's decimal
+        // separator, and they read back as the amount suggested.
+        function test_amountsInTheLanguage_data() {
+            return [{ tag: "en", lang: "en", separator: "." }, { tag: "ar", lang: "ar", separator: "," },
+                    { tag: "fr", lang: "fr", separator: "," }]
+        }
+
+        function test_amountsInTheLanguage(data) {
+            I18n.setLang(data.lang)
+            const page = test.stockedPage()
+            const dialog = test.receipt(page)
+            const amounts = test.rowItems(dialog, "receiveQty")
+            let fractions = 0
+            for (let i = 0; i < amounts.length; ++i) {
+                const text = amounts[i].text
+                const other = data.separator === "." ? "," : "."
+                verify(text.indexOf(other) < 0, text)
+                if (text.indexOf(data.separator) >= 0)
+                    ++fractions
+                fuzzyCompare(amounts[i].value, dialog.entries[i].qty, 0.0001)
+            }
+            verify(fractions > 0, "a suggested amount with decimals")
+        }
+
         function test_tickingALine() {
             const page = test.stockedPage()
             const dialog = test.receipt(page)

@@ -539,16 +539,25 @@ Rectangle {
                         Column {
                             id: passwordColumn
 
-                            x: 18
+                            // Anchored, not placed by x: the start margin goes to the right in Arabic.
+                            anchors.left: parent.left
+                            anchors.leftMargin: 18
                             width: passwordBlock.width - 36
                             topPadding: 18
                             bottomPadding: 18
                             spacing: 12
 
-                            Row {
-                                spacing: 14
+                            // Anchored like every other row, so that it mirrors in Arabic.
+                            Item {
+                                objectName: "passwordHeading"
+                                width: passwordColumn.width
+                                height: passwordTexts.height
 
                                 Icon {
+                                    id: passwordIcon
+
+                                    objectName: "passwordIcon"
+                                    anchors.left: parent.left
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: "key-round"
                                     size: 18
@@ -556,17 +565,28 @@ Rectangle {
                                 }
 
                                 Column {
+                                    id: passwordTexts
+
+                                    anchors.left: passwordIcon.right
+                                    anchors.leftMargin: 14
+                                    anchors.right: parent.right
+
                                     Label {
+                                        objectName: "passwordTitle"
+                                        width: parent.width
                                         text: I18n.t("settings.password")
                                         color: Theme.text
                                         font.pixelSize: Theme.fontBase
                                         font.weight: Font.DemiBold
+                                        wrapMode: Text.Wrap
                                     }
 
                                     Label {
+                                        width: parent.width
                                         text: I18n.t("settings.passwordHint")
                                         color: Theme.mutedText
                                         font.pixelSize: Theme.fontSm
+                                        wrapMode: Text.Wrap
                                     }
                                 }
                             }

@@ -467,7 +467,7 @@ Flickable {
                 text: I18n.t("perm.hint")
                 color: Theme.mutedText
                 font.pixelSize: Theme.fontSm
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
             }
         }
 
@@ -671,7 +671,8 @@ Flickable {
                     color: Theme.text
                     font.pixelSize: Theme.fontBase
                     font.weight: Font.DemiBold
-                    elide: Text.ElideRight
+                    // Wrapped in a narrow window rather than losing the role.
+                    wrapMode: Text.Wrap
                 }
 
                 Label {

@@ -301,10 +301,12 @@ Column {
 
                     Label {
                         Layout.fillWidth: true
+                        objectName: "dishPhotoHint"
                         text: I18n.t("dish.photoHint")
                         color: Theme.mutedText
                         font.pixelSize: Theme.fontXs
-                        elide: Text.ElideRight
+                        // Wrapped where the form is too narrow for its one line.
+                        wrapMode: Text.Wrap
                     }
                 }
             }
@@ -318,6 +320,7 @@ Column {
 
                     objectName: "dishName"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     label: I18n.t("dish.name")
                     input.maximumLength: 80
                 }
@@ -327,6 +330,7 @@ Column {
 
                     objectName: "dishCategory"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     label: I18n.t("dish.category")
                     input.maximumLength: 40
                 }
@@ -353,6 +357,8 @@ Column {
                 }
             }
 
+            // Two equal halves, as name and category above, so that price lines up under the name
+            // and the preparation cost under the category, its hint right under it.
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 14
@@ -362,33 +368,47 @@ Column {
 
                     objectName: "dishPrice"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop
                     visible: sizeModel.count === 0
                     label: I18n.t("dish.price")
+                    input.horizontalAlignment: TextInput.AlignLeft
                     latinDigits: true
                     // Whole dinars up to 10,000,000.
                     input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}|[1١][0٠]{7}/ }
                     input.inputMethodHints: Qt.ImhDigitsOnly
                 }
 
-                Field {
-                    id: prepField
-
-                    objectName: "dishPrepCost"
+                ColumnLayout {
+                    objectName: "dishPrepColumn"
                     Layout.fillWidth: true
-                    label: I18n.t("dish.prepCost")
-                    placeholder: "0"
-                    latinDigits: true
-                    // Whole dinars up to 1,000,000.
-                    input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,6}|[1١][0٠]{6}/ }
-                }
-            }
+                    Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 6
 
-            Label {
-                Layout.fillWidth: true
-                text: I18n.t("dish.prepCostHint")
-                color: Theme.mutedText
-                font.pixelSize: Theme.fontXs
-                elide: Text.ElideRight
+                    Field {
+                        id: prepField
+
+                        objectName: "dishPrepCost"
+                        Layout.fillWidth: true
+                        label: I18n.t("dish.prepCost")
+                        placeholder: "0"
+                        input.horizontalAlignment: TextInput.AlignLeft
+                        latinDigits: true
+                        // Whole dinars up to 1,000,000.
+                        input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,6}|[1١][0٠]{6}/ }
+                    }
+
+                    // Wrapped: at half the form's width the hint does not fit one line.
+                    Label {
+                        objectName: "dishPrepHint"
+                        Layout.fillWidth: true
+                        text: I18n.t("dish.prepCostHint")
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.fontXs
+                        wrapMode: Text.Wrap
+                    }
+                }
             }
 
             Field {
@@ -441,6 +461,7 @@ Column {
 
                 objectName: "dishMaxSauces"
                 width: 80
+                input.horizontalAlignment: TextInput.AlignLeft
                 latinDigits: true
                 // Up to 30.
                 input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]|[0-2٠-٢][0-9٠-٩]|[3٣][0٠]/ }
@@ -634,6 +655,7 @@ Column {
                         Layout.fillWidth: false
                         Layout.preferredWidth: 130
                         placeholder: I18n.t("dish.price")
+                        input.horizontalAlignment: TextInput.AlignLeft
                         latinDigits: true
                         input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}|[1١][0٠]{7}/ }
                         input.inputMethodHints: Qt.ImhDigitsOnly

@@ -23,6 +23,11 @@ ColumnLayout {
     // set. Its validator must let both sets in.
     property bool latinDigits: false
 
+    // The width the box needs to show its whole placeholder: a caller whose field may grow where
+    // the language's placeholder is longer reads it.
+    readonly property real placeholderWidth: Math.ceil(placeholderMetrics.advanceWidth) + 22
+                                             + (root.iconName !== "" ? 16 + 8 : 0) + (root.revealable ? 38 : 0) + 12
+
     signal accepted()
 
     function focusInput() {
@@ -39,6 +44,13 @@ ColumnLayout {
     }
 
     spacing: 6
+
+    TextMetrics {
+        id: placeholderMetrics
+
+        font: input.font
+        text: input.placeholderText
+    }
 
     Label {
         Layout.fillWidth: true

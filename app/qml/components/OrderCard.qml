@@ -89,24 +89,32 @@ Card {
         spacing: 12
 
         // The header: number, reference, time (taking the free width), the not-sent pill and the
-        // badge. On a narrow card the reference gives way first, then the pill's text, then the time.
-        RowLayout {
+        // badge on one line. On a card too narrow for all of them whole, the time and the pill go
+        // on to a second line under the number, so that none of them is cut.
+        GridLayout {
             id: header
 
             readonly property bool pillShown: !!root.order?.local || !!root.order?.unsynced
+            readonly property real pillWidth: notSentIcon.width + 4 + notSentText.implicitWidth + 14
             readonly property real room: root.textWidth - orderNo.implicitWidth - badge.implicitWidth
                                          - 8 * ((orderRef.visible ? 1 : 0) + (header.pillShown ? 1 : 0) + 2)
-            readonly property real pillWidth: Math.min(notSentIcon.width + 4 + notSentText.implicitWidth + 14,
-                                                       Math.max(notSentIcon.width + 14,
-                                                                header.room - orderTime.implicitWidth))
+            // Everything fits on one line.
+            readonly property bool oneLine: header.room >= orderTime.implicitWidth
+                                                           + (orderRef.visible ? orderRef.implicitWidth : 0)
+                                                           + (header.pillShown ? header.pillWidth : 0)
 
+            objectName: "orderHeader"
             width: parent.width
-            spacing: 8
+            columns: 5
+            columnSpacing: 8
+            rowSpacing: 6
 
             Label {
                 id: orderNo
 
                 objectName: "orderNo"
+                Layout.row: 0
+                Layout.column: 0
                 text: Orders.displayNo(root.order)
                 color: Theme.text
                 font.pixelSize: Theme.fontLg
@@ -116,8 +124,10 @@ Card {
                 id: orderRef
 
                 objectName: "orderRef"
-                Layout.preferredWidth: Math.min(implicitWidth, Math.max(0, header.room - orderTime.implicitWidth
-                                                                        - (header.pillShown ? header.pillWidth : 0)))
+                Layout.row: 0
+                Layout.column: 1
+                // Cut only on a card too narrow even for number, reference and badge.
+                Layout.maximumWidth: Math.max(0, root.textWidth - orderNo.implicitWidth - badge.implicitWidth - 24)
                 elide: Text.ElideRight
                 visible: text !== ""
                 text: Orders.refNo(root.order)
@@ -128,6 +138,9 @@ Card {
                 id: orderTime
 
                 objectName: "orderTime"
+                Layout.row: header.oneLine ? 0 : 1
+                Layout.column: header.oneLine ? 2 : 0
+                Layout.columnSpan: header.oneLine ? 1 : 3
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 elide: Text.ElideRight
@@ -135,8 +148,19 @@ Card {
                 color: Theme.mutedText
                 font.pixelSize: Theme.fontSm
             }
+            // Keeps the badge at the end of the first line while the time is on the second.
+            Item {
+                Layout.row: 0
+                Layout.column: 2
+                Layout.fillWidth: true
+                visible: !header.oneLine
+            }
             Rectangle {
                 objectName: "notSent"
+                Layout.row: header.oneLine ? 0 : 1
+                Layout.column: 3
+                Layout.columnSpan: header.oneLine ? 1 : 2
+                Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                 visible: header.pillShown
                 Layout.preferredWidth: header.pillWidth
                 implicitHeight: 22
@@ -156,6 +180,7 @@ Card {
                 Label {
                     id: notSentText
 
+                    objectName: "notSentText"
                     anchors.left: notSentIcon.right
                     anchors.leftMargin: 4
                     anchors.right: parent.right
@@ -172,6 +197,9 @@ Card {
                 id: badge
 
                 objectName: "statusBadge"
+                Layout.row: 0
+                Layout.column: 4
+                Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                 status: root.status
             }
         }

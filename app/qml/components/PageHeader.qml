@@ -14,6 +14,9 @@ RowLayout {
 
     ColumnLayout {
         Layout.fillWidth: true
+        // A page's own title stays whole where the actions can give up room; only a long one (a
+        // dish's name) is cut.
+        Layout.minimumWidth: Math.min(titleLabel.implicitWidth, 200)
         spacing: 2
 
         Label {
@@ -33,7 +36,9 @@ RowLayout {
             visible: text !== ""
             color: Theme.mutedText
             font.pixelSize: Theme.fontSm
-            elide: Text.ElideRight
+            // Wrapped rather than cut where the page is too narrow: it carries figures (how many
+            // dishes are sold out) that must not be lost.
+            wrapMode: Text.Wrap
         }
     }
 

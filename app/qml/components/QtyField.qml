@@ -30,7 +30,9 @@ RowLayout {
             v = 0
         root.big = root.bigUnit !== "" && v >= 1000
         const shown = Math.round((root.big ? v / 1000 : v) * 1000) / 1000
-        field.text = v === 0 ? "" : String(shown)
+        // With the language's decimal separator, as every quantity beside the field is written
+        // (the field reads either separator back).
+        field.text = v === 0 ? "" : I18n.lang === "en" ? String(shown) : String(shown).replace(".", ",")
     }
 
     function focusInput() {
@@ -39,10 +41,24 @@ RowLayout {
 
     spacing: 8
 
+    // A change of language rewrites the decimal separator of the amount shown; its value stays.
+    Connections {
+        target: I18n
+
+        function onLangChanged() {
+            const text = String(field.text)
+            const wanted = I18n.lang === "en" ? text.replace(",", ".") : text.replace(".", ",")
+            if (wanted !== text)
+                field.text = wanted
+        }
+    }
+
     Field {
         id: field
 
         Layout.fillWidth: true
+        // At the start edge, the right in Arabic, as the rest of the form.
+        input.horizontalAlignment: TextInput.AlignLeft
         latinDigits: true
         input.inputMethodHints: Qt.ImhFormattedNumbersOnly
         input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}([.,][0-9٠-٩]{0,3})?/ }

@@ -153,6 +153,7 @@ Item {
                 Label {
                     readonly property string ref: Orders.refNo(root.order)
 
+                    objectName: "kitchenRef"
                     visible: ref !== ""
                     Layout.maximumWidth: Math.max(0, numberLine.width - number.width - 16
                                                      - (notSent.visible ? notSent.width + 8 : 0))

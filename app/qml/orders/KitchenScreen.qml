@@ -237,10 +237,17 @@ Rectangle {
                 size: 34
             }
 
+            // Never wider than its texts; in a narrow window the store's name is cut rather than
+            // pushing the buttons out of the window.
             ColumnLayout {
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                Layout.minimumWidth: kitchenTitle.implicitWidth
                 spacing: 0
 
                 Text {
+                    id: kitchenTitle
+
                     text: I18n.t("role.kitchen")
                     color: Theme.kdsText
                     font.family: Theme.fontFamily
@@ -249,10 +256,13 @@ Rectangle {
                 }
 
                 Label {
+                    objectName: "kitchenStoreName"
+                    Layout.fillWidth: true
                     text: typeof Session.store["name"] === "string" ? Session.store["name"] : ""
                     color: Theme.kdsMuted
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontXs
+                    elide: Text.ElideRight
                 }
             }
 

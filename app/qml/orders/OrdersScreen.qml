@@ -207,7 +207,8 @@ Rectangle {
         subtitle: I18n.t("orders.subtitle").arg(Orders.active.length)
 
         Item {
-            implicitWidth: 240
+            // 240 px, wider where the language's hint needs it (the French one).
+            implicitWidth: Math.max(240, search.placeholderWidth)
             implicitHeight: search.implicitHeight
             visible: root.historyFilter
 

@@ -415,40 +415,62 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // The menu column.
+        // The menu column. However wide its header's texts, it takes no more than the room the
+        // ticket panel leaves it.
         ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.minimumWidth: 240
             Layout.leftMargin: Theme.pagePadding
             Layout.rightMargin: Theme.pagePadding
             Layout.topMargin: Theme.pagePadding
             Layout.bottomMargin: 12
             spacing: 16
 
-            PageHeader {
+            // The page header with the search and refresh at its end; in a column too narrow for
+            // the three on one line (the smallest window), the search goes under the title.
+            GridLayout {
+                id: headerGrid
+
+                readonly property bool narrow: headerGrid.width < 460
+
+                objectName: "posHeader"
                 Layout.fillWidth: true
-                title: I18n.t("nav.pos")
-                subtitle: I18n.t("pos.subtitle")
+                columns: headerGrid.narrow ? 1 : 2
+                columnSpacing: 12
+                rowSpacing: 12
 
-                Field {
-                    id: search
-
-                    objectName: "posSearchField"
-                    Layout.preferredWidth: 260
-                    Layout.maximumWidth: 260
-                    placeholder: I18n.t("common.search")
-                    iconName: "search"
-                    onTextChanged: root.query = search.text
-                    onAccepted: {
-                        if (root.visibleItems.length > 0)
-                            root.pick(root.visibleItems[0])
-                    }
+                PageHeader {
+                    Layout.fillWidth: true
+                    title: I18n.t("nav.pos")
+                    subtitle: I18n.t("pos.subtitle")
                 }
 
-                IconButton {
-                    iconName: "refresh-cw"
-                    tip: I18n.t("common.refresh")
-                    onClicked: root.load()
+                RowLayout {
+                    Layout.fillWidth: headerGrid.narrow
+                    spacing: 8
+
+                    Field {
+                        id: search
+
+                        objectName: "posSearchField"
+                        Layout.fillWidth: headerGrid.narrow
+                        Layout.preferredWidth: 260
+                        Layout.maximumWidth: headerGrid.narrow ? Infinity : 260
+                        placeholder: I18n.t("common.search")
+                        iconName: "search"
+                        onTextChanged: root.query = search.text
+                        onAccepted: {
+                            if (root.visibleItems.length > 0)
+                                root.pick(root.visibleItems[0])
+                        }
+                    }
+
+                    IconButton {
+                        iconName: "refresh-cw"
+                        tip: I18n.t("common.refresh")
+                        onClicked: root.load()
+                    }
                 }
             }
 
@@ -523,22 +545,28 @@ Rectangle {
                 }
             }
 
-            Row {
+            RowLayout {
                 Layout.fillWidth: true
                 spacing: 6
 
                 Icon {
-                    anchors.verticalCenter: parent.verticalCenter
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 1
                     name: "sparkles"
                     size: 13
                     color: Theme.mutedText
                 }
 
+                // A line that starts with a Latin key name: its direction is given, not guessed from
+                // its first letter, so that in Arabic it reads from the right and each key stays
+                // beside its action. It wraps where the column is too narrow for it.
                 Label {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: I18n.t("pos.keys")
+                    objectName: "posKeys"
+                    Layout.fillWidth: true
+                    text: (I18n.rtl ? "\u200f" : "\u200e") + I18n.t("pos.keys")
                     color: Theme.mutedText
                     font.pixelSize: Theme.fontXs
+                    wrapMode: Text.Wrap
                 }
             }
         }
@@ -547,6 +575,7 @@ Rectangle {
         Rectangle {
             objectName: "posTicket"
             Layout.preferredWidth: 360
+            Layout.minimumWidth: 320
             Layout.fillHeight: true
             color: Theme.cardBg
 
@@ -565,13 +594,23 @@ Rectangle {
                 id: ticketScroll
 
                 objectName: "posTicketScroll"
-                anchors.fill: parent
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: createButton.top
                 anchors.leftMargin: 1
+                anchors.bottomMargin: 14
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 contentWidth: ticketScroll.width
-                contentHeight: Math.max(ticketScroll.height, ticketColumn.implicitHeight + 40)
-                ScrollBar.vertical: ScrollBar {}
+                contentHeight: Math.max(ticketScroll.height, ticketColumn.implicitHeight + 20)
+                // Shown for as long as there is more to scroll to: the fields above the create
+                // button are then out of sight.
+                ScrollBar.vertical: ScrollBar {
+                    objectName: "posTicketScrollBar"
+                    policy: ticketScroll.contentHeight > ticketScroll.height + 1 ? ScrollBar.AlwaysOn
+                                                                                 : ScrollBar.AlwaysOff
+                }
                 // A shorter ticket (cleared, back to pickup) keeps no scroll past its end.
                 onContentHeightChanged: {
                     const end = Math.max(0, ticketScroll.contentHeight - ticketScroll.height)
@@ -610,7 +649,7 @@ Rectangle {
                     x: 20
                     y: 20
                     width: ticketScroll.width - 40
-                    height: ticketScroll.contentHeight - 40
+                    height: ticketScroll.contentHeight - 20
                     spacing: 14
 
                     RowLayout {
@@ -701,6 +740,16 @@ Rectangle {
                             ScrollBar.vertical: ScrollBar {}
                             onCountChanged: Qt.callLater(lineList.showEnd)
 
+                            // A list at its end stays there when the rows below it change height
+                            // (the cash row taking a second line).
+                            property bool atEnd: true
+                            onContentYChanged: lineList.atEnd = lineList.contentY + lineList.height
+                                                                >= lineList.originY + lineList.contentHeight - 8
+                            onHeightChanged: {
+                                if (lineList.atEnd)
+                                    Qt.callLater(lineList.showEnd)
+                            }
+
                             function showEnd() {
                                 lineList.forceLayout()
                                 lineList.positionViewAtEnd()
@@ -760,9 +809,17 @@ Rectangle {
                         maximumLineCount: 1
                     }
 
-                    RowLayout {
+                    // Phone and time side by side, or one under the other where the row is too
+                    // narrow for both placeholders (the French ones).
+                    GridLayout {
+                        id: phoneRow
+
+                        objectName: "posPhoneRow"
                         Layout.fillWidth: true
-                        spacing: 8
+                        columns: phoneField.placeholderWidth + 8 + Math.max(150, timeField.placeholderWidth)
+                                 <= phoneRow.width ? 2 : 1
+                        columnSpacing: 8
+                        rowSpacing: 14
 
                         Field {
                             id: phoneField
@@ -778,8 +835,11 @@ Rectangle {
                             id: timeField
 
                             objectName: "posTimeField"
-                            Layout.preferredWidth: 150
-                            Layout.maximumWidth: 150
+                            // 150 px, wider only where the language's placeholder needs it.
+                            Layout.fillWidth: phoneRow.columns === 1
+                            Layout.preferredWidth: Math.max(150, timeField.placeholderWidth)
+                            Layout.maximumWidth: phoneRow.columns === 1 ? Infinity
+                                                                         : Math.max(150, timeField.placeholderWidth)
                             placeholder: root.delivery ? I18n.t("pos.deliveryTime") : I18n.t("pos.pickupTime")
                             iconName: "clock"
                         }
@@ -871,25 +931,12 @@ Rectangle {
                         }
                     }
 
-                    RowLayout {
+                    // The cash field and every quick amount, 8 px apart; the amounts that do not fit
+                    // beside the field (the wider Arabic ones) go on to a second line.
+                    Flow {
                         id: cashRow
 
-                        // The quick amounts that fit beside the cash field kept at least 80 px wide,
-                        // in order: the wider Arabic amounts leave out the last one rather than
-                        // squeezing the amount typed out of sight.
-                        readonly property int notesShown: {
-                            let room = cashRow.width - 80
-                            let shown = 0
-                            for (let i = 0; i < quickCash.count; ++i) {
-                                const button = quickCash.itemAt(i)
-                                room -= (button ? button.implicitWidth : 0) + cashRow.spacing
-                                if (!button || room < 0)
-                                    break
-                                shown += 1
-                            }
-                            return shown
-                        }
-
+                        objectName: "posCashRow"
                         Layout.fillWidth: true
                         visible: root.cashShown
                         spacing: 8
@@ -898,9 +945,8 @@ Rectangle {
                             id: cashField
 
                             objectName: "posCashField"
-                            Layout.preferredWidth: 120
-                            Layout.minimumWidth: 80
-                            Layout.maximumWidth: 120
+                            // 120 px, wider only where the language's placeholder needs it.
+                            width: Math.max(120, cashField.placeholderWidth)
                             placeholder: I18n.t("pos.received")
                             iconName: "receipt-text"
                             input.maximumLength: 7
@@ -917,20 +963,28 @@ Rectangle {
 
                             model: root.notes
 
-                            AppButton {
+                            // As high as the field, the button centred in it.
+                            Item {
+                                id: note
+
                                 required property int modelData
-                                required property int index
 
-                                objectName: "quickCash"
-                                visible: index < cashRow.notesShown
-                                size: "sm"
-                                text: I18n.money(modelData)
-                                onClicked: cashField.text = String(modelData)
+                                width: noteButton.implicitWidth
+                                height: cashField.height
+
+                                AppButton {
+                                    id: noteButton
+
+                                    readonly property int modelData: note.modelData
+
+                                    objectName: "quickCash"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width
+                                    size: "sm"
+                                    text: I18n.money(note.modelData)
+                                    onClicked: cashField.text = String(note.modelData)
+                                }
                             }
-                        }
-
-                        Item {
-                            Layout.fillWidth: true
                         }
                     }
 
@@ -954,18 +1008,27 @@ Rectangle {
                             font.weight: Font.Bold
                         }
                     }
-
-                    AppButton {
-                        objectName: "posCreateButton"
-                        Layout.fillWidth: true
-                        size: "lg"
-                        variant: "primary"
-                        iconName: "check"
-                        text: I18n.t("pos.create")
-                        enabled: root.canCreate
-                        onClicked: root.create()
-                    }
                 }
+            }
+
+            // Always in view, at the foot of the panel: the rows above it scroll when the page is too
+            // short for all of them.
+            AppButton {
+                id: createButton
+
+                objectName: "posCreateButton"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.leftMargin: 21
+                anchors.rightMargin: 20
+                anchors.bottomMargin: 20
+                size: "lg"
+                variant: "primary"
+                iconName: "check"
+                text: I18n.t("pos.create")
+                enabled: root.canCreate
+                onClicked: root.create()
             }
         }
     }

@@ -851,17 +851,44 @@ Rectangle {
                     spacing: 14
 
                     Panel {
+                        id: sellersPanel
+
+                        // The widest detail and trend of all rows: every row keeps the same room
+                        // for them, so that every track is as long and the bars share one scale.
+                        readonly property real detailWidth: {
+                            let widest = 0
+                            for (let i = 0; i < sellers.count; ++i) {
+                                const row = sellers.itemAt(i)
+                                if (row)
+                                    widest = Math.max(widest, row.detailImplicitWidth)
+                            }
+                            return widest
+                        }
+                        readonly property real trendWidth: {
+                            let widest = 48
+                            for (let i = 0; i < sellers.count; ++i) {
+                                const row = sellers.itemAt(i)
+                                if (row)
+                                    widest = Math.max(widest, row.trendImplicitWidth)
+                            }
+                            return widest
+                        }
+
                         objectName: "bestSellersPanel"
                         width: root.cellWidth(parent.columns)
                         title: I18n.t("rep.bestSellers")
 
                         Repeater {
+                            id: sellers
+
                             model: root.hasSales ? root.bestSellers(root.report) : []
 
                             RowLayout {
                                 id: seller
 
                                 required property var modelData
+                                readonly property real detailImplicitWidth: sellerDetail.implicitWidth
+                                readonly property real trendImplicitWidth: sellerTrend.implicitWidth
 
                                 objectName: "sellerRow"
                                 width: parent ? parent.width : 0
@@ -932,15 +959,21 @@ Rectangle {
                                         }
 
                                         PlainText {
+                                            id: sellerDetail
+
                                             objectName: "sellerDetail"
+                                            Layout.preferredWidth: sellersPanel.detailWidth
                                             text: seller.modelData.detail
                                             color: Theme.mutedText
                                             font.pixelSize: Theme.fontXs
                                         }
 
                                         PlainText {
+                                            id: sellerTrend
+
                                             objectName: "sellerTrend"
                                             Layout.minimumWidth: 48
+                                            Layout.preferredWidth: sellersPanel.trendWidth
                                             horizontalAlignment: Text.AlignRight
                                             text: seller.modelData.trend.text
                                             color: root.trendColor(seller.modelData.trend.tone)

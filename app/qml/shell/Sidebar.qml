@@ -152,7 +152,8 @@ Rectangle {
             objectName: "openStateCard"
             Layout.fillWidth: true
             Layout.topMargin: 10
-            Layout.preferredHeight: cardRow.implicitHeight + 16
+            // Its texts' own heights: the state text may wrap on to a second line.
+            Layout.preferredHeight: Math.max(cardRow.implicitHeight, onlineCaption.implicitHeight + openStateText.implicitHeight) + 16
             visible: root.showsOpenState && !root.compact
             radius: Theme.radiusButton
             color: Theme.cardBg
@@ -176,6 +177,8 @@ Rectangle {
                     spacing: 0
 
                     Label {
+                        id: onlineCaption
+
                         Layout.fillWidth: true
                         text: I18n.t("header.onlineOrders")
                         color: Theme.mutedText
@@ -184,13 +187,16 @@ Rectangle {
                     }
 
                     Label {
+                        id: openStateText
+
                         objectName: "openText"
                         Layout.fillWidth: true
                         text: root.shell.openText
                         color: Theme.text
                         font.pixelSize: Theme.fontSm
                         font.weight: Font.DemiBold
-                        elide: Text.ElideRight
+                        // Wrapped, not cut: the closing time is the point of the line.
+                        wrapMode: Text.Wrap
                     }
                 }
 
@@ -241,8 +247,10 @@ Rectangle {
             contentHeight: entryColumn.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            // Always drawn while entries are out of sight, so that the list visibly scrolls.
             ScrollBar.vertical: ScrollBar {
-                policy: entries.contentHeight > entries.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+                objectName: "sidebarScrollBar"
+                policy: entries.contentHeight > entries.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
 
             ColumnLayout {

@@ -83,7 +83,8 @@ ColumnLayout {
                     color: root.stateColor
                     font.pixelSize: Theme.fontSm
                     font.weight: Font.DemiBold
-                    elide: Text.ElideRight
+                    // Wrapped, never cut: the count of waiting changes is the point of the line.
+                    wrapMode: Text.Wrap
                 }
             }
 

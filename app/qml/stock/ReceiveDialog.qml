@@ -96,6 +96,17 @@ AppDialog {
     }
 
     objectName: "receiveDialog"
+    // The price column: 120 px, wider where the language's placeholder needs more to show whole.
+    readonly property real priceWidth: Math.max(120, Math.ceil(priceMetrics.advanceWidth) + 34)
+
+    TextMetrics {
+        id: priceMetrics
+
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontBase
+        text: I18n.t("stock.pricePaidShort")
+    }
+
     title: I18n.t("stock.receive")
     message: I18n.t("stock.receiveHint")
     maxWidth: 640
@@ -114,15 +125,15 @@ AppDialog {
             text: I18n.t("stock.amount")
             color: Theme.mutedText
             font.pixelSize: Theme.fontXs
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
         }
 
         Label {
-            Layout.preferredWidth: 120
+            Layout.preferredWidth: root.priceWidth
             text: I18n.t("stock.pricePaidShort")
             color: Theme.mutedText
             font.pixelSize: Theme.fontXs
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
         }
     }
 
@@ -270,9 +281,10 @@ AppDialog {
                     id: price
 
                     objectName: "receivePrice"
-                    Layout.preferredWidth: 120
+                    Layout.preferredWidth: root.priceWidth
                     Layout.alignment: Qt.AlignVCenter
                     placeholder: I18n.t("stock.pricePaidShort")
+                    input.horizontalAlignment: TextInput.AlignLeft
                     latinDigits: true
                     input.inputMethodHints: Qt.ImhFormattedNumbersOnly
                     input.validator: RegularExpressionValidator {

@@ -1,0 +1,866 @@
+// Every screen fits the window: signed in as each kind of account whose pages differ, the check
+// opens every page and every dialog they open, with long names and a busy board, at the smallest
+// window (900 x 596) and the restored one (1200 x 716), in Arabic, English and French, and walks
+// the item tree for controls out of reach, overlapping controls and cut texts. Each finding names
+// the view, size, language and item. With ZANVO_SHOT_DIR set it also saves each view in the light
+// and the dark palette, to look at.
+#include "outbox.h"
+#include "program.h"
+#include "session.h"
+#include "testserver.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// The sizes the window must fit: its minimum and its restored size.
+const QList<QSize> kSizes{QSize(900, 596), QSize(1200, 716)};
+const QStringList kLanguages{QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("fr")};
+
+// Data from outside (names, addresses, notes): a text holding some of it may be cut with an
+// ellipsis, a text of the program's own (captions, amounts, dates, codes) must show whole.
+QStringList g_outside;
+
+void addOutside(const QJsonValue &value)
+{
+    const QString text = value.toString().trimmed();
+    if (text.size() >= 3 && !g_outside.contains(text))
+        g_outside << text;
+}
+
+// The demo store made long and busy: a long store name, long dish names, a sold-out dish, more
+// orders on the board and a stock with recipes and history.
+QJsonObject layoutSeed()
+{
+    QJsonObject seed = demoSeed(QStringLiteral("en"));
+    QJsonObject store = seed["store"].toObject();
+    store["name"] = QStringLiteral("Le Grand Restaurant Familial de la Place des Martyrs");
+    store["publicUrl"] = QStringLiteral("https://grand-restaurant-familial.example");
+    seed["store"] = store;
+
+    QJsonArray menu = seed["menu"].toArray();
+    QJsonObject longDish = menu[0].toObject();
+    longDish["_id"] = QStringLiteral("m-long-1");
+    longDish["name"] = QStringLiteral("Pizza quatre fromages du chef avec supplément de champignons frais");
+    menu.append(longDish);
+    QJsonObject soldOut = menu[2].toObject();
+    soldOut["_id"] = QStringLiteral("m-long-2");
+    soldOut["name"] = QStringLiteral("Grande assiette mixte grillades et brochettes maison");
+    soldOut["available"] = false;
+    menu.append(soldOut);
+    seed["menu"] = menu;
+
+    // The board: every order twice more, under new ids and numbers.
+    QJsonArray orders = seed["orders"].toArray();
+    const int count = orders.size();
+    for (int copy = 1; copy <= 2; ++copy) {
+        for (int i = 0; i < count; ++i) {
+            QJsonObject order = orders[i].toObject();
+            order["_id"] = order["_id"].toString() + QStringLiteral("-%1").arg(copy);
+            order["dailyNo"] = order["dailyNo"].toInt() + 40 * copy;
+            if (copy == 2 && order["customerName"].isString())
+                order["customerName"] = QStringLiteral("Abdelkader Benmohamed-Belkacemi");
+            orders.append(order);
+        }
+    }
+    seed["orders"] = orders;
+    seed["stocked"] = true;
+
+    g_outside.clear();
+    addOutside(store["name"]);
+    addOutside(store["slug"]);
+    addOutside(store["address"]);
+    addOutside(store["publicUrl"]);
+    addOutside(seed["owner"].toObject()["name"]);
+    for (const QJsonValue &dish : std::as_const(menu)) {
+        addOutside(dish["name"]);
+        addOutside(dish["category"]);
+        addOutside(dish["description"]);
+    }
+    for (const QJsonValue &order : std::as_const(orders)) {
+        for (const char *key : {"customerName", "customerPhone", "address", "deliveryAddress", "notes"})
+            addOutside(order[key]);
+        for (const QJsonValue &line : order["items"].toArray()) {
+            addOutside(line["itemName"]);
+            addOutside(line["customNotes"]);
+        }
+    }
+    for (const QJsonValue &member : seed["staff"].toArray()) {
+        addOutside(member["name"]);
+        addOutside(member["username"]);
+    }
+    // The stocked store's ingredients.
+    for (const char *name : {"Farine", "Mozzarella", "Sauce tomate", "Poulet", "Pain tacos", "Frites", "Huile",
+                             "Harissa"})
+        g_outside << QString::fromUtf8(name);
+    return seed;
+}
+
+// An explicit, short list of what the check lets pass, each with its reason. Entries name an
+// item by object name (its own or an ancestor's).
+struct Allowance
+{
+    const char *name;
+    const char *reason;
+};
+
+// Texts of the program's own that may be cut.
+const Allowance kMayElide[] = {
+    {"windowTitle", "the title bar's title holds the store's name and is cut beside the buttons"},
+    {"staffSummary", "an account's whole list of rights, cut on its line; the rights editor shows them all"},
+    {"stockTable", "the stock table's column titles are cut to their columns"},
+    {"headlineTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
+    {"stockTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
+    {"kitchenRef", "a kitchen card's small reference gives way to the number and the minutes"},
+};
+
+// Scroll areas that may hide controls without drawing their scroll bar at rest: a page's or a
+// list's own area, whose bar shows while the pointer is over it or it scrolls, and whose last row
+// shows cut at its edge.
+const Allowance kScrollsQuietly[] = {
+    {"ordersScroll", "the orders board's columns"},
+    {"posGrid", "the counter's dish grid"},
+    {"posLines", "the ticket's lines; a new line scrolls into view by itself"},
+    {"receiveList", "the delivery receipt's lines"},
+    {"slot-settings", "the settings page"},
+    {"menuScreen", "the menu page and the dish editor"},
+    {"stockScreen", "the stock page"},
+    {"staffScreen", "the staff page and its editor"},
+    {"reportsScreen", "the reports page"},
+};
+
+// Pairs of controls meant to lie over each other.
+const Allowance kMayOverlap[] = {
+    {"kitchenLoader", "the kitchen display opens over the whole shell"},
+};
+
+// Lines that clip what does not fit on purpose.
+const Allowance kClipsOnPurpose[] = {
+    {"categoryChips", "the dish editor's category suggestions: one line, the rest can be typed"},
+    {"presetChips", "the dish editor's size, sauce and extra suggestions: one line, the rest can be typed"},
+};
+
+// Controls that must stay in view, never scrolled away: the action a panel exists for.
+const char *const kPinned[] = {"posCreateButton"};
+
+bool listed(const QStringList &names, const Allowance *begin, const Allowance *end)
+{
+    for (const Allowance *entry = begin; entry != end; ++entry) {
+        if (names.contains(QString::fromLatin1(entry->name)))
+            return true;
+    }
+    return false;
+}
+
+// The object names of an item and of its ancestors, nearest first.
+QStringList namesUp(const QQuickItem *item)
+{
+    QStringList names;
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (!at->objectName().isEmpty())
+            names << at->objectName();
+    }
+    return names;
+}
+
+// How a finding names an item: its object name, or its kind under the nearest named ancestor,
+// and its text when it has one.
+QString describe(const QQuickItem *item)
+{
+    QString kind = QString::fromLatin1(item->metaObject()->className());
+    kind = kind.section(QLatin1String("_QML"), 0, 0).remove(QLatin1String("QQuick"));
+    QString name = item->objectName();
+    if (name.isEmpty()) {
+        const QStringList up = namesUp(item);
+        name = (up.isEmpty() ? QStringLiteral("window") : up.first()) + QLatin1Char('/') + kind;
+    }
+    const QString text = item->property("text").toString();
+    if (!text.isEmpty())
+        name += QStringLiteral(" \"%1\"").arg(text.left(40));
+    return name;
+}
+
+bool effectivelyShown(const QQuickItem *item)
+{
+    if (!item->isVisible() || item->width() < 1 || item->height() < 1)
+        return false;
+    qreal opacity = 1;
+    for (const QQuickItem *at = item; at; at = at->parentItem())
+        opacity *= at->opacity();
+    return opacity > 0.01;
+}
+
+bool isControl(const QQuickItem *item)
+{
+    if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox") || item->inherits("QQuickSpinBox")
+        || item->inherits("QQuickSlider"))
+        return true;
+    if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
+        return !item->property("readOnly").toBool();
+    return false;
+}
+
+QQuickItem *flickableOf(const QQuickItem *contentItem)
+{
+    QQuickItem *parent = contentItem->parentItem();
+    if (parent && parent->inherits("QQuickFlickable")
+        && parent->property("contentItem").value<QQuickItem *>() == contentItem)
+        return parent;
+    return nullptr;
+}
+
+// Where an item is now and whether it can be brought into view: `shown` is its part visible now
+// (cut by every clipping ancestor and the window), `reachable` false with the reason when no
+// scrolling shows it whole.
+struct Place
+{
+    QRectF rect;
+    QRectF shown;
+    bool reachable = true;
+    QString why;
+    // A scroll area that holds the item out of sight now and shows no scroll bar.
+    const QQuickItem *silentScroll = nullptr;
+};
+
+// Whether a scroll area shows that it scrolls: a vertical scroll bar drawn now (always on, or
+// active). Attached scroll bars are children of the area, a scroll view's of the view.
+bool showsScrollBar(const QQuickItem *flick)
+{
+    QList<QQuickItem *> candidates = flick->childItems();
+    if (flick->parentItem() && flick->parentItem()->inherits("QQuickScrollView"))
+        candidates += flick->parentItem()->childItems();
+    for (const QQuickItem *bar : std::as_const(candidates)) {
+        if (!bar->inherits("QQuickScrollBar") || bar->property("orientation").toInt() != Qt::Vertical)
+            continue;
+        const int policy = bar->property("policy").toInt(); // AsNeeded, AlwaysOff, AlwaysOn
+        if (bar->isVisible() && (policy == 2 || bar->property("active").toBool()))
+            return true;
+    }
+    return false;
+}
+
+Place placeOf(const QQuickItem *item, const QRectF &window)
+{
+    Place place;
+    place.rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    place.shown = place.rect;
+    // Where the item would be once every scroll area above it brought it into view.
+    QRectF wanted = place.rect;
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+        if (const QQuickItem *flick = flickableOf(at)) {
+            const qreal contentWidth = flick->property("contentWidth").toReal();
+            const qreal contentHeight = flick->property("contentHeight").toReal();
+            const QRectF content(flick->property("originX").toReal(), flick->property("originY").toReal(),
+                                 contentWidth < 0 ? flick->width() : contentWidth,
+                                 contentHeight < 0 ? flick->height() : contentHeight);
+            const QRectF inContent = at->mapRectFromScene(wanted);
+            if (place.reachable && !content.adjusted(-1, -1, 1, 1).contains(inContent)) {
+                place.reachable = false;
+                place.why = QStringLiteral("beyond the end of %1").arg(describe(flick));
+            }
+            const QRectF view = flick->mapRectToScene(QRectF(0, 0, flick->width(), flick->height()));
+            if (!view.adjusted(-1, -1, 1, 1).contains(wanted) && !place.silentScroll
+                && flick->property("contentHeight").toReal() > flick->height() + 2 && !showsScrollBar(flick))
+                place.silentScroll = flick;
+            // Scrolled as little as needed to show it.
+            QPointF shift;
+            if (wanted.right() > view.right())
+                shift.rx() = view.right() - wanted.right();
+            if (wanted.left() + shift.x() < view.left())
+                shift.rx() = view.left() - wanted.left();
+            if (wanted.bottom() > view.bottom())
+                shift.ry() = view.bottom() - wanted.bottom();
+            if (wanted.top() + shift.y() < view.top())
+                shift.ry() = view.top() - wanted.top();
+            wanted.translate(shift);
+            place.shown &= view;
+            at = flick;
+            continue;
+        }
+        if (at->clip()) {
+            const QRectF clip = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+            if (listed({at->objectName()}, std::begin(kClipsOnPurpose), std::end(kClipsOnPurpose))) {
+                // What such a line shows of it is all there is to reach.
+                wanted &= clip;
+                if (wanted.isEmpty()) {
+                    place.shown = QRectF();
+                    return place;
+                }
+            } else if (place.reachable && !clip.adjusted(-1, -1, 1, 1).contains(wanted)) {
+                place.reachable = false;
+                place.why = QStringLiteral("cut by %1").arg(describe(at));
+            }
+            place.shown &= clip;
+        }
+    }
+    if (place.reachable && !window.adjusted(-1, -1, 1, 1).contains(wanted)) {
+        place.reachable = false;
+        place.why = QStringLiteral("outside the window");
+    }
+    place.shown &= window;
+    return place;
+}
+
+bool related(const QQuickItem *a, const QQuickItem *b)
+{
+    return a->isAncestorOf(b) || b->isAncestorOf(a);
+}
+
+void collect(QQuickItem *parent, QList<QQuickItem *> &items)
+{
+    const QList<QQuickItem *> children = parent->childItems();
+    for (QQuickItem *child : children) {
+        if (!child->isVisible())
+            continue;
+        items << child;
+        collect(child, items);
+    }
+}
+
+} // namespace
+
+class LayoutTest : public QObject
+{
+    Q_OBJECT
+
+    TestServer m_server;
+    Program m_program;
+    QStringList m_findings;
+    QSize m_size;
+    QString m_lang;
+
+    QQuickItem *item(const QString &name) const { return m_program.item(name); }
+
+    QVariant call(const QString &name, const char *function, const QVariantList &arguments = {})
+    {
+        QQuickItem *target = item(name);
+        if (!target) {
+            m_findings << QStringLiteral("%1 not found (%2)").arg(name, QString::fromLatin1(function));
+            return {};
+        }
+        QVariant result;
+        bool ok = false;
+        switch (arguments.size()) {
+        case 0:
+            ok = QMetaObject::invokeMethod(target, function, Q_RETURN_ARG(QVariant, result));
+            break;
+        case 1:
+            ok = QMetaObject::invokeMethod(target, function, Q_RETURN_ARG(QVariant, result),
+                                           Q_ARG(QVariant, arguments[0]));
+            break;
+        default:
+            ok = QMetaObject::invokeMethod(target, function, Q_RETURN_ARG(QVariant, result),
+                                           Q_ARG(QVariant, arguments[0]), Q_ARG(QVariant, arguments[1]));
+            break;
+        }
+        if (!ok)
+            m_findings << QStringLiteral("%1.%2 could not be called").arg(name, QString::fromLatin1(function));
+        if (result.metaType() == QMetaType::fromType<QJSValue>())
+            result = result.value<QJSValue>().toVariant();
+        return result;
+    }
+
+    void set(const QString &name, const char *property, const QVariant &value)
+    {
+        if (QQuickItem *target = item(name))
+            target->setProperty(property, value);
+        else
+            m_findings << QStringLiteral("%1 not found (%2)").arg(name, QString::fromLatin1(property));
+    }
+
+    QVariant eval(const QString &expression) const { return m_program.eval(expression); }
+
+    void settle(int ms = 160)
+    {
+        QTest::qWait(ms);
+        QCoreApplication::processEvents();
+    }
+
+    void signIn(const QString &username, const QString &password)
+    {
+        QTRY_COMPARE(m_program.screenName(), QStringLiteral("loginScreen"));
+        QQuickItem *login = m_program.screen();
+        if (username.isEmpty()) {
+            QVERIFY(QMetaObject::invokeMethod(login, "setMode", Q_ARG(QVariant, QStringLiteral("owner"))));
+            item(QStringLiteral("phoneField"))->setProperty("text", QStringLiteral("0550123456"));
+            item(QStringLiteral("ownerPassword"))->setProperty("text", password);
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(login, "setMode", Q_ARG(QVariant, QStringLiteral("staff"))));
+            item(QStringLiteral("storeField"))->setProperty("text", QStringLiteral("petit-tlemcen"));
+            item(QStringLiteral("usernameField"))->setProperty("text", username);
+            item(QStringLiteral("staffPassword"))->setProperty("text", password);
+        }
+        QVERIFY(QMetaObject::invokeMethod(login, "submit"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.screenName() == QLatin1String("appShell")
+                                     || m_program.screenName() == QLatin1String("kitchenScreen"),
+                                 10000);
+    }
+
+    void resize(const QSize &size)
+    {
+        QQuickWindow *window = m_program.window();
+        if (window->visibility() != QWindow::Windowed)
+            window->showNormal();
+        window->setGeometry(QRect(QPoint(40, 40), size));
+        QTRY_COMPARE(window->size(), size);
+        m_size = size;
+        settle(250);
+    }
+
+    void setLanguage(const QString &lang)
+    {
+        eval(QStringLiteral("I18n.setLang('%1')").arg(lang));
+        m_lang = lang;
+        settle(200);
+    }
+
+    // The popups of the window that are open now, with the item each draws in, the one in front
+    // last. A popup is a child object of the item that declares it.
+    QList<QPair<QObject *, QQuickItem *>> openPopups() const
+    {
+        QList<QPair<QObject *, QQuickItem *>> open;
+        const QList<QQuickItem *> all = m_program.items();
+        for (QQuickItem *holder : all) {
+            for (QObject *candidate : holder->children()) {
+                if (!candidate->inherits("QQuickPopup") || !candidate->property("visible").toBool())
+                    continue;
+                QQuickItem *content = candidate->property("contentItem").value<QQuickItem *>();
+                if (content && content->parentItem())
+                    open.append({candidate, content->parentItem()});
+            }
+        }
+        // In front: the higher z, then the later child of the overlay.
+        std::stable_sort(open.begin(), open.end(), [](const auto &a, const auto &b) {
+            if (a.second->z() != b.second->z())
+                return a.second->z() < b.second->z();
+            const QQuickItem *overlay = a.second->parentItem();
+            if (!overlay || overlay != b.second->parentItem())
+                return false;
+            const QList<QQuickItem *> order = overlay->childItems();
+            return order.indexOf(a.second) < order.indexOf(b.second);
+        });
+        return open;
+    }
+
+    // The part of the window a view is made of: the open dialog, the kitchen overlay, or the
+    // window's whole content.
+    QQuickItem *scope() const
+    {
+        QQuickWindow *window = m_program.window();
+        const auto popups = openPopups();
+        for (auto popup = popups.crbegin(); popup != popups.crend(); ++popup) {
+            if (popup->first->property("modal").toBool())
+                return popup->second;
+        }
+        QQuickItem *kitchen = item(QStringLiteral("kitchenLoader"));
+        if (kitchen && kitchen->property("active").toBool())
+            return kitchen;
+        return window->contentItem();
+    }
+
+    // Checks the view on screen now and files what it finds under `view`.
+    void inspect(const QString &view)
+    {
+        const QString where = QStringLiteral("%1 %2x%3 %4").arg(view).arg(m_size.width()).arg(m_size.height()).arg(m_lang);
+        QQuickWindow *window = m_program.window();
+        const QRectF bounds(0, 0, window->width(), window->height());
+        QQuickItem *root = scope();
+        QList<QQuickItem *> items;
+        collect(root, items);
+
+        QList<QPair<QQuickItem *, Place>> controls;
+        // Scroll areas holding controls out of sight without a sign that they scroll, with the first.
+        QMap<const QQuickItem *, QQuickItem *> silent;
+        for (QQuickItem *it : std::as_const(items)) {
+            if (!effectivelyShown(it))
+                continue;
+            const QStringList names = namesUp(it);
+            if (isControl(it)) {
+                const Place place = placeOf(it, bounds);
+                // Enabled or not: a disabled create button below the window hides that it exists.
+                for (const char *pinned : kPinned) {
+                    if (it->objectName() == QLatin1String(pinned)
+                        && !place.shown.adjusted(-1, -1, 1, 1).contains(place.rect))
+                        m_findings << QStringLiteral("%1: %2 not wholly in view (%3 of its %4 px shown)")
+                                          .arg(where, describe(it))
+                                          .arg(place.shown.isEmpty() ? 0 : place.shown.height())
+                                          .arg(place.rect.height());
+                }
+            }
+            if (isControl(it) && it->isEnabled()) {
+                const Place place = placeOf(it, bounds);
+                if (!place.reachable)
+                    m_findings << QStringLiteral("%1: %2 out of reach, %3").arg(where, describe(it), place.why);
+                else if (place.silentScroll && !silent.contains(place.silentScroll)
+                         && !listed(namesUp(place.silentScroll), std::begin(kScrollsQuietly), std::end(kScrollsQuietly)))
+                    silent.insert(place.silentScroll, it);
+                if (!place.shown.isEmpty())
+                    controls.append({it, place});
+            }
+            if (it->inherits("QQuickText") && it->property("truncated").toBool()) {
+                const QString text = it->property("text").toString();
+                const bool outside = std::any_of(g_outside.cbegin(), g_outside.cend(),
+                                                 [&](const QString &part) { return text.contains(part); });
+                const QRectF shown = placeOf(it, bounds).shown;
+                if (!outside && !shown.isEmpty()
+                    && !listed(names, std::begin(kMayElide), std::end(kMayElide)))
+                    m_findings << QStringLiteral("%1: %2 cut").arg(where, describe(it));
+            }
+        }
+        for (auto at = silent.cbegin(); at != silent.cend(); ++at)
+            m_findings << QStringLiteral("%1: %2 out of sight in %3, which shows no sign that it scrolls")
+                              .arg(where, describe(at.value()), describe(at.key()));
+        for (int i = 0; i < controls.size(); ++i) {
+            for (int j = i + 1; j < controls.size(); ++j) {
+                QQuickItem *a = controls[i].first;
+                QQuickItem *b = controls[j].first;
+                if (related(a, b))
+                    continue;
+                const QRectF both = controls[i].second.shown & controls[j].second.shown;
+                if (both.width() <= 2 || both.height() <= 2)
+                    continue;
+                if (listed(namesUp(a), std::begin(kMayOverlap), std::end(kMayOverlap))
+                    || listed(namesUp(b), std::begin(kMayOverlap), std::end(kMayOverlap)))
+                    continue;
+                m_findings << QStringLiteral("%1: %2 overlaps %3 (%4 x %5 px)")
+                                  .arg(where, describe(a), describe(b))
+                                  .arg(both.width())
+                                  .arg(both.height());
+            }
+        }
+        shoot(view);
+    }
+
+    // With ZANVO_SHOT_DIR: the view in the light and the dark palette.
+    void shoot(const QString &view)
+    {
+        if (qEnvironmentVariableIsEmpty("ZANVO_SHOT_DIR"))
+            return;
+        QString name = QStringLiteral("%1-%2x%3-%4").arg(view).arg(m_size.width()).arg(m_size.height()).arg(m_lang);
+        name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(' '), QLatin1Char('-'));
+        for (const char *theme : {"light", "dark"}) {
+            eval(QStringLiteral("Theme.mode = '%1'").arg(QLatin1String(theme)));
+            settle(60);
+            m_program.shot(name + QLatin1Char('-') + QLatin1String(theme));
+        }
+        eval(QStringLiteral("Theme.mode = 'light'"));
+    }
+
+    // A view of the program: how to show it and how to leave it again.
+    struct View
+    {
+        QString name;
+        std::function<void()> show;
+        std::function<void()> leave;
+    };
+
+    // Every view at every size in every language; fails listing every finding.
+    void walk(const QList<View> &views)
+    {
+        // A first visit of each view loads its data.
+        resize(kSizes.last());
+        setLanguage(QStringLiteral("en"));
+        for (const View &view : views) {
+            view.show();
+            settle(700);
+            if (view.leave)
+                view.leave();
+        }
+        for (const QSize &size : kSizes) {
+            resize(size);
+            for (const QString &lang : kLanguages) {
+                setLanguage(lang);
+                for (const View &view : views) {
+                    view.show();
+                    settle();
+                    inspect(view.name);
+                    if (view.leave) {
+                        view.leave();
+                        settle(60);
+                    }
+                }
+            }
+        }
+        for (const QString &finding : std::as_const(m_findings))
+            qWarning().noquote() << finding;
+        QVERIFY2(m_findings.isEmpty(), qPrintable(QStringLiteral("%1 layout findings").arg(m_findings.size())));
+    }
+
+    View page(const QString &name)
+    {
+        return {name, [this, name] { call(QStringLiteral("appShell"), "go", {name}); }, {}};
+    }
+
+    // The counter's ticket with a few lines, one of them a long dish name.
+    void fillTicket()
+    {
+        call(QStringLiteral("posScreen"), "clear");
+        const QVariantList menu = item(QStringLiteral("posScreen"))->property("menu").value<QJSValue>().toVariant().toList();
+        int added = 0;
+        for (const QVariant &entry : menu) {
+            const QVariantMap dish = entry.toMap();
+            if (dish.value(QStringLiteral("available")).toBool() && added < 4) {
+                QMetaObject::invokeMethod(item(QStringLiteral("posScreen")), "addLine", Q_ARG(QVariant, entry),
+                                          Q_ARG(QVariant, 1 + added), Q_ARG(QVariant, QString()),
+                                          Q_ARG(QVariant, QVariantList()), Q_ARG(QVariant, QVariantList()),
+                                          Q_ARG(QVariant, QString()));
+                ++added;
+            }
+        }
+    }
+
+    QList<View> shellViews(bool owner)
+    {
+        QList<View> views;
+        views << page(QStringLiteral("orders"));
+        views << View{QStringLiteral("orders-history"),
+                      [this] {
+                          call(QStringLiteral("appShell"), "go", {QStringLiteral("orders")});
+                          call(QStringLiteral("ordersScreen"), "setFilter", {QStringLiteral("All")});
+                      },
+                      [this] { call(QStringLiteral("ordersScreen"), "setFilter", {QStringLiteral("Active")}); }};
+        views << View{QStringLiteral("pos-walkin"),
+                      [this] {
+                          call(QStringLiteral("appShell"), "go", {QStringLiteral("pos")});
+                          settle(60);
+                          fillTicket();
+                          set(QStringLiteral("posScreen"), "source", QStringLiteral("counter"));
+                          set(QStringLiteral("posCashField"), "text", QString());
+                      },
+                      {}};
+        views << View{QStringLiteral("pos-delivery"),
+                      [this] {
+                          call(QStringLiteral("appShell"), "go", {QStringLiteral("pos")});
+                          settle(60);
+                          fillTicket();
+                          set(QStringLiteral("posScreen"), "source", QStringLiteral("phone"));
+                          set(QStringLiteral("posScreen"), "orderType", QStringLiteral("delivery"));
+                          set(QStringLiteral("posAddressField"), "text", QString());
+                          set(QStringLiteral("posPhoneField"), "text", QString());
+                      },
+                      [this] {
+                          call(QStringLiteral("posScreen"), "clear");
+                          set(QStringLiteral("posScreen"), "source", QStringLiteral("counter"));
+                          set(QStringLiteral("posScreen"), "orderType", QStringLiteral("pickup"));
+                      }};
+        views << View{QStringLiteral("pos-options"),
+                      [this] {
+                          call(QStringLiteral("appShell"), "go", {QStringLiteral("pos")});
+                          settle(60);
+                          const QVariantList menu =
+                              item(QStringLiteral("posScreen"))->property("menu").value<QJSValue>().toVariant().toList();
+                          if (!menu.isEmpty())
+                              call(QStringLiteral("posScreen"), "pick", {menu.first()});
+                          settle(200);
+                      },
+                      [this] { closePopups(); }};
+        views << View{QStringLiteral("kitchen"),
+                      [this] { call(QStringLiteral("appShell"), "go", {QStringLiteral("kitchen")}); },
+                      [this] { set(QStringLiteral("kitchenLoader"), "active", false); }};
+        if (owner) {
+            views << page(QStringLiteral("reports"));
+            for (const char *tab : {"stock", "recipes", "history"}) {
+                const QString name = QString::fromLatin1(tab);
+                views << View{QStringLiteral("stock-") + name,
+                              [this, name] {
+                                  call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
+                                  set(QStringLiteral("stockScreen"), "tab", name);
+                              },
+                              [this] { set(QStringLiteral("stockScreen"), "tab", QStringLiteral("stock")); }};
+            }
+            views << View{QStringLiteral("stock-shopping"),
+                          [this] {
+                              call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
+                              call(QStringLiteral("stockScreen"), "showShopping");
+                              settle(200);
+                          },
+                          [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); }};
+            views << View{QStringLiteral("stock-receive"),
+                          [this] {
+                              call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
+                              call(QStringLiteral("stockScreen"), "showShopping");
+                              settle(100);
+                              call(QStringLiteral("stockScreen"), "showReceive");
+                              settle(200);
+                          },
+                          [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); }};
+            views << View{QStringLiteral("stock-ingredient"),
+                          [this] {
+                              call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
+                              openStockDialog(QStringLiteral("openEdit"), {});
+                          },
+                          [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); }};
+            views << View{QStringLiteral("stock-move"),
+                          [this] {
+                              call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
+                              openStockDialog(QStringLiteral("openFor"), {QStringLiteral("count")});
+                          },
+                          [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); }};
+            views << View{QStringLiteral("stock-recipe"),
+                          [this] {
+                              call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
+                              set(QStringLiteral("stockScreen"), "tab", QStringLiteral("recipes"));
+                              settle(100);
+                              QObject *dialog = item(QStringLiteral("stockRecipesTab"))
+                                                    ->property("recipeDialog").value<QObject *>();
+                              if (dialog)
+                                  QMetaObject::invokeMethod(dialog, "openFor",
+                                                            Q_ARG(QVariant, QStringLiteral("item:Pizza Margherita")),
+                                                            Q_ARG(QVariant, QStringLiteral("Pizza Margherita")));
+                              settle(200);
+                          },
+                          [this] {
+                              call(QStringLiteral("stockScreen"), "closeDialogs");
+                              set(QStringLiteral("stockScreen"), "tab", QStringLiteral("stock"));
+                          }};
+            views << page(QStringLiteral("staff"));
+            views << View{QStringLiteral("staff-new"),
+                          [this] {
+                              call(QStringLiteral("appShell"), "go", {QStringLiteral("staff")});
+                              call(QStringLiteral("staffScreen"), "openNew");
+                          },
+                          [this] { set(QStringLiteral("staffScreen"), "editing", QVariant()); }};
+            views << View{QStringLiteral("staff-permissions"),
+                          [this] {
+                              call(QStringLiteral("appShell"), "go", {QStringLiteral("staff")});
+                              const QVariantList staff = item(QStringLiteral("staffScreen"))
+                                                             ->property("staff").value<QJSValue>().toVariant().toList();
+                              if (!staff.isEmpty())
+                                  call(QStringLiteral("staffScreen"), "openPermissions", {staff.first()});
+                          },
+                          [this] { set(QStringLiteral("staffScreen"), "editing", QVariant()); }};
+        }
+        views << page(QStringLiteral("menu"));
+        if (owner) {
+            views << View{QStringLiteral("menu-editor"),
+                          [this] {
+                              call(QStringLiteral("appShell"), "go", {QStringLiteral("menu")});
+                              const QVariantList menu = item(QStringLiteral("menuScreen"))
+                                                            ->property("menu").value<QJSValue>().toVariant().toList();
+                              if (!menu.isEmpty())
+                                  call(QStringLiteral("menuScreen"), "edit", {menu.first()});
+                          },
+                          [this] { set(QStringLiteral("menuScreen"), "editing", QVariant()); }};
+        }
+        views << page(QStringLiteral("settings"));
+        views << View{QStringLiteral("sync-problems"),
+                      [this] { eval(QStringLiteral("Notify.requestSyncProblems()")); },
+                      [this] { closePopups(); }};
+        views << View{QStringLiteral("logout-question"),
+                      [this] {
+                          eval(QStringLiteral("logoutConfirmLoader.active = true"));
+                          eval(QStringLiteral("logoutConfirm.ask(I18n.t('sync.logoutTitle'), "
+                                              "I18n.t('sync.logoutBody').arg(3), I18n.t('sync.logoutAnyway'), true, null)"));
+                      },
+                      [this] { closePopups(); }};
+        return views;
+    }
+
+    void openStockDialog(const QString &function, const QVariantList &before)
+    {
+        const QVariantList items = eval(QStringLiteral("Stock.items")).toList();
+        if (items.isEmpty()) {
+            m_findings << QStringLiteral("the stock is empty");
+            return;
+        }
+        // The stock page's dialogs are its children by id; reach them through the page's own
+        // opener of each kind.
+        QQuickItem *page = item(QStringLiteral("stockScreen"));
+        for (QObject *child : page->findChildren<QObject *>()) {
+            if (!child->inherits("QQuickPopup"))
+                continue;
+            const QByteArray cls = child->metaObject()->className();
+            const bool ingredient = cls.startsWith("StockIngredientDialog") && function == QLatin1String("openEdit");
+            const bool move = cls.startsWith("StockMoveDialog") && function == QLatin1String("openFor");
+            if (ingredient)
+                QMetaObject::invokeMethod(child, "openEdit", Q_ARG(QVariant, items.first()));
+            else if (move)
+                QMetaObject::invokeMethod(child, "openFor", Q_ARG(QVariant, before.value(0)),
+                                          Q_ARG(QVariant, items.first()));
+        }
+        settle(200);
+    }
+
+    void closePopups()
+    {
+        const auto popups = openPopups();
+        for (const auto &popup : popups)
+            QMetaObject::invokeMethod(popup.first, "close");
+        settle(150);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Program::setUpApplication();
+        QVERIFY(m_server.start());
+    }
+
+    void init()
+    {
+        QVERIFY(Program::freshStart(m_server, layoutSeed()));
+        QSettings().setValue("ui/lang", "en");
+        QVERIFY(m_program.start(m_server.baseUrl()));
+        m_findings.clear();
+    }
+
+    void cleanup() { m_program.stop(); }
+
+    void signInScreen()
+    {
+        walk({View{QStringLiteral("signin-owner"),
+                   [this] { QMetaObject::invokeMethod(m_program.screen(), "setMode", Q_ARG(QVariant, QStringLiteral("owner"))); },
+                   {}},
+              View{QStringLiteral("signin-staff"),
+                   [this] { QMetaObject::invokeMethod(m_program.screen(), "setMode", Q_ARG(QVariant, QStringLiteral("staff"))); },
+                   {}}});
+    }
+
+    // The owner offline with changes waiting, so that the sidebar shows its offline box.
+    void owner()
+    {
+        signIn(QString(), QStringLiteral("demo1234"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->store().isEmpty(), 10000);
+        QList<View> views = shellViews(true);
+        // Every page loaded once while online.
+        resize(kSizes.last());
+        for (const View &view : std::as_const(views)) {
+            view.show();
+            settle(500);
+            if (view.leave)
+                view.leave();
+        }
+        QVERIFY(m_server.goOffline());
+        for (int i = 0; i < 3; ++i) {
+            m_program.session()->outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
+                                               QStringLiteral("/api/orders/o-%1/status").arg(i),
+                                               QVariantMap{{"status", "Preparing"}});
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.session()->property("offline").toBool(), 15000);
+        walk(views);
+    }
+
+    void cashier()
+    {
+        signIn(QStringLiteral("amina"), QStringLiteral("caisse123"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->store().isEmpty(), 10000);
+        walk(shellViews(false));
+    }
+
+    void kitchenOnly()
+    {
+        signIn(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
+        QTRY_COMPARE(m_program.screenName(), QStringLiteral("kitchenScreen"));
+        walk({View{QStringLiteral("kitchen-only"), [] {}, {}}});
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "tst_layout.moc"
