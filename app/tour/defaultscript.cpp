@@ -40,7 +40,8 @@ QVariantMap recipe(const QString &key, const QVariantList &lines)
 void seedStock(const TourDriver &driver)
 {
     if (QObject *stock = driver.singleton("Stock"))
-        driver.call(stock, "write", {QStringLiteral("POST"), QStringLiteral("/api/stock/import"), tourStockSeed(), QVariant()});
+        driver.call(stock, "write",
+                    {QStringLiteral("POST"), QStringLiteral("/api/stock/import"), tourStockSeed(), QVariant(), QVariant()});
 }
 
 QString cocaIngredient(const TourDriver &driver)

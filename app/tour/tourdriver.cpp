@@ -243,6 +243,8 @@ QVariant TourDriver::call(QObject *target, const char *function, const QVariantL
                       passed[5], passed[6], passed[7], passed[8], passed[9]);
         return plain(result);
     }
+    qWarning("tour: %s has no function %s taking %d arguments", target->metaObject()->className(), function,
+             int(arguments.size()));
     return {};
 }
 
