@@ -470,9 +470,16 @@ void TourDriver::resizeSweep() const
     timer->setInterval(12);
     auto sizes = sweepSizes();
     qsizetype next = 0;
+    int waited = 0;
     const TourDriver driver = *this;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, sizes, next, driver]() mutable {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, sizes, next, waited, driver]() mutable {
         QQuickWindow *main = driver.window();
+        // Each size is laid out before the next: on a busy machine the window system could
+        // otherwise take two requests at once and one size would never be seen. A size the
+        // window does not take is given up after a quarter of a second.
+        if (main && next > 0 && main->size() != sizes[next - 1] && ++waited < 20)
+            return;
+        waited = 0;
         if (!main || next >= sizes.size()) {
             timer->stop();
             timer->deleteLater();

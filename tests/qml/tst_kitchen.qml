@@ -114,8 +114,20 @@ TestCase {
 
     // The card of order `id`. A card whose order left its column goes at the next turn of the
     // event loop; a moved order's card in its new column is the one found.
+    // The card of the column that lists the order now: a card whose order left its column is
+    // released by its list and deleted a moment later, so it may still be found for a while.
     function card(host, id) {
         wait(0)
+        for (const status of ["Pending", "Preparing", "Ready"]) {
+            const view = root.list(host, status)
+            if (!view || !view.model || view.model.indexOf(id) < 0)
+                continue
+            const cards = view.contentItem.children
+            for (let i = 0; i < cards.length; ++i) {
+                if (cards[i].objectName === "kitchenCard_" + id)
+                    return cards[i]
+            }
+        }
         return root.find(host.kitchen, "kitchenCard_" + id)
     }
 

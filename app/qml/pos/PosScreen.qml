@@ -563,7 +563,8 @@ Rectangle {
                 Label {
                     objectName: "posKeys"
                     Layout.fillWidth: true
-                    text: (I18n.rtl ? "\u200f" : "\u200e") + I18n.t("pos.keys")
+                    // A range of digits after Arabic words would take their direction ("9-1").
+                    text: (I18n.rtl ? "\u200f" : "\u200e") + I18n.t("pos.keys").replace(/\d+-\d+/g, I18n.ltr)
                     color: Theme.mutedText
                     font.pixelSize: Theme.fontXs
                     wrapMode: Text.Wrap
