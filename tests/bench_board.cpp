@@ -7,7 +7,9 @@
 //   - one poll answer with one new order at the top;
 // each as processor time of the GUI thread, from the answer's bytes (JSON parse, conversion for the
 // engine, the live orders model, the page) until the scene graph has synchronised the next frame.
-// The pixels themselves are not counted. BENCH_ROUNDS sets the repetitions (30 unless set), BENCH_SIZES
+// The pixels themselves are not counted. On the standard error it also gives, for the two answers,
+// the handling alone (up to the cards the view makes, before layout and scene graph; with the
+// software renderer of a headless run, synchronising moved cards costs more than with a GPU). BENCH_ROUNDS sets the repetitions (30 unless set), BENCH_SIZES
 // the sizes ("50,150,300"). Run it with its own empty home, for example:
 //   QT_QPA_PLATFORM=offscreen tests/run-isolated.sh build/tests/bench_board
 #include "benchstats.h"
@@ -284,8 +286,9 @@ int main(int argc, char *argv[])
             const double ms = board.timed([&] { board.take(round % 2 ? baseBytes : steppedBytes); });
             if (round > 0)
                 change.append(ms);
-            if (round > 0)
+            if (round > 0) {
                 changeTake.append(board.lastChangeMs());
+            }
         }
         board.timed([&] { board.take(baseBytes); });
 
@@ -298,16 +301,20 @@ int main(int argc, char *argv[])
             const double ms = board.timed([&] { board.take(withNewBytes); });
             if (round > 0)
                 added.append(ms);
-            if (round > 0)
+            if (round > 0) {
                 addedTake.append(board.lastChangeMs());
+            }
             board.timed([&] { board.take(baseBytes); });
         }
 
-        std::fprintf(stderr, "%d orders: %d cards shown, %d rounds; show max %.1f ms; one change median %.1f ms "
-                             "(the answer's handling %.1f ms); one new order median %.1f ms (the answer's handling "
-                             "%.1f ms)\n",
-                     size, shownCards, rounds, bench::spread(show).max, bench::spread(change).median,
-                     bench::spread(changeTake).median, bench::spread(added).median, bench::spread(addedTake).median);
+        const bench::Spread ct = bench::spread(changeTake);
+        const bench::Spread at = bench::spread(addedTake);
+        std::fprintf(stderr,
+                     "%d orders: %d cards shown, %d rounds; show max %.1f ms\n"
+                     "  one change: median %.1f ms; of which the answer's handling median %.1f p90 %.1f ms\n"
+                     "  one new order: median %.1f ms; of which the answer's handling median %.1f p90 %.1f ms\n",
+                     size, shownCards, rounds, bench::spread(show).max, bench::spread(change).median, ct.median,
+                     ct.p90, bench::spread(added).median, at.median, at.p90);
         std::printf("board %d orders: show %.1f ms; one change p90 %.1f ms; one new order p90 %.1f ms\n", size,
                     bench::spread(show).median, bench::spread(change).p90, bench::spread(added).p90);
         std::fflush(stdout);
