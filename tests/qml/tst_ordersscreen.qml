@@ -102,21 +102,31 @@ Item {
             return findChild(test.screen, name)
         }
 
+        // The cards in the order of the list.
         function cards() {
             const found = []
-            const masonry = test.part("ordersMasonry")
-            for (let i = 0; i < masonry.children.length; ++i)
-                found.push(...test.column(i))
-            return found
+            const walk = item => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    if (item.children[i].order !== undefined)
+                        found.push(item.children[i])
+                    else
+                        walk(item.children[i])
+                }
+            }
+            walk(test.part("ordersMasonry"))
+            const place = {}
+            test.screen.shown.forEach((order, n) => place[order._id] = n)
+            return found.sort((a, b) => place[a.order._id] - place[b.order._id])
         }
 
-        // Clicks a button of the card of this order once the cards have found their places (the
-        // live list deals them anew at every change).
+        // Waits until the masonry has placed its cards for the list of the moment.
+        function placed() {
+            waitForItemPolished(test.part("ordersMasonry"))
+        }
+
+        // Clicks a button of the card of this order once the cards have found their places.
         function press(id, button) {
-            const masonry = test.part("ordersMasonry")
-            waitForItemPolished(masonry)
-            for (let i = 0; i < masonry.columns; ++i)
-                waitForItemPolished(test.part("ordersColumn" + i))
+            test.placed()
             mouseClick(findChild(test.cardOf(id), button))
         }
 
@@ -124,14 +134,20 @@ Item {
             return test.cards().filter(card => card.order._id === id)[0]
         }
 
+        // The cards of the i-th column from the top, the first column at the start of the reading
+        // direction.
         function column(i) {
-            const column = test.part("ordersColumn" + i)
-            const found = []
-            for (let i = 0; column && i < column.children.length; ++i) {
-                if (column.children[i].order !== undefined)
-                    found.push(column.children[i])
-            }
-            return found
+            test.placed()
+            const masonry = test.part("ordersMasonry")
+            const at = card => card.mapToItem(masonry, 0, 0)
+            const lefts = [...new Set(test.cards().map(card => at(card).x))].sort((a, b) => a - b)
+            if (I18n.rtl)
+                lefts.reverse()
+            return test.cards().filter(card => at(card).x === lefts[i]).sort((a, b) => at(a).y - at(b).y)
+        }
+
+        function ids(cards) {
+            return cards.map(card => card.order._id)
         }
 
         function requests(method, path) {
@@ -184,13 +200,20 @@ Item {
             return [
                 { tag: "643 px", width: 643, columns: 1, columnWidth: 643 },
                 { tag: "644 px", width: 644, columns: 2, columnWidth: 314 },
+                { tag: "644 px, Arabic", width: 644, columns: 2, columnWidth: 314, lang: "ar" },
                 { tag: "974 px", width: 974, columns: 3, columnWidth: 314 },
                 { tag: "973 px", width: 973, columns: 2, columnWidth: 478.5 },
             ]
         }
 
+        // The n-th order goes in column n % columns, under the one before it in that column; in
+        // Arabic the first column is on the right.
         function test_masonry(data) {
-            Orders.serverActive = [1, 2, 3, 4, 5].map(n => test.order("o-" + n, { createdAt: test.iso(n) }))
+            I18n.setLang(data.lang || "en")
+            Orders.serverActive = [1, 2, 3, 4, 5].map(n => test.order("o-" + n, {
+                createdAt: test.iso(n),
+                items: Array(n).fill({ itemName: "Pizza", price: 700, quantity: 1, customNotes: "" })
+            }))
             root.width = data.width + 2 * Theme.pagePadding
             test.open()
             const masonry = test.part("ordersMasonry")
@@ -198,11 +221,91 @@ Item {
             compare(masonry.columnWidth, data.columnWidth)
             for (const card of test.cards())
                 compare(card.width, data.columnWidth)
-            if (data.columns === 2) {
-                compare(test.column(0).map(card => card.order._id), ["o-1", "o-3", "o-5"])
-                compare(test.column(1).map(card => card.order._id), ["o-2", "o-4"])
-                tryVerify(() => test.part("ordersColumn1").x - test.part("ordersColumn0").x === data.columnWidth + 16)
+            const columns = []
+            for (let i = 0; i < data.columns; ++i)
+                columns.push(test.column(i))
+            for (let i = 0; i < data.columns; ++i)
+                compare(test.ids(columns[i]), ["o-1", "o-2", "o-3", "o-4", "o-5"].filter((id, n) => n % data.columns === i))
+            const at = card => card.mapToItem(masonry, 0, 0)
+            let bottom = 0
+            for (const column of columns) {
+                compare(at(column[0]).y, 0)
+                for (let k = 1; k < column.length; ++k)
+                    compare(at(column[k]).y, at(column[k - 1]).y + column[k - 1].height + 16)
+                bottom = Math.max(bottom, at(column[column.length - 1]).y + column[column.length - 1].height)
             }
+            compare(masonry.height, bottom + Theme.pagePadding)
+            if (data.columns > 1) {
+                const step = at(columns[1][0]).x - at(columns[0][0]).x
+                compare(step, (data.lang === "ar" ? -1 : 1) * (data.columnWidth + 16))
+                compare(Math.min(at(columns[0][0]).x, at(columns[data.columns - 1][0]).x), 0)
+            }
+        }
+
+        // One change re-creates no other card: the card of every order still listed is the same
+        // object as before, even where the change moves it to another column.
+        function test_cardsKept_data() {
+            return [
+                { tag: "status change", change: list => list.map(o => o._id === "o-4" ? Object.assign({}, o, { status: "Ready" }) : o) },
+                { tag: "new order at the top", change: list => [test.order("o-new", { createdAt: test.iso(0) })].concat(list) },
+                { tag: "order leaves", change: list => list.filter(o => o._id !== "o-2") },
+                { tag: "same list again", change: list => JSON.parse(JSON.stringify(list)) },
+                { tag: "narrowed to Pending", filter: "Pending" },
+            ]
+        }
+
+        function test_cardsKept(data) {
+            const list = [1, 2, 3, 4, 5, 6, 7].map(n => test.order("o-" + n, { createdAt: test.iso(n),
+                                                                               status: n % 3 ? "Pending" : "Preparing" }))
+            Orders.serverActive = list
+            const screen = test.open()
+            compare(test.part("ordersMasonry").columns, 3)
+            const before = {}
+            for (const card of test.cards())
+                before[card.order._id] = card
+            if (data.change)
+                Orders.serverActive = data.change(list)
+            else
+                screen.setFilter(data.filter)
+            const shown = screen.shown.map(o => o._id)
+            compare(test.ids(test.cards()), shown)
+            for (const card of test.cards()) {
+                if (before[card.order._id] !== undefined)
+                    verify(card === before[card.order._id], card.order._id + " was made again")
+            }
+            for (let i = 0; i < 3; ++i)
+                compare(test.ids(test.column(i)), shown.filter((id, n) => n % 3 === i))
+            compare(test.cardOf("o-1").order.status, "Pending")
+            if (shown.indexOf("o-4") >= 0)
+                compare(test.cardOf("o-4").order.status, screen.shown.filter(o => o._id === "o-4")[0].status)
+        }
+
+        // A board scrolled down stays where it is when an order arrives or leaves above, or one
+        // above takes a step.
+        function test_scrollKept_data() {
+            return [
+                { tag: "arrives above", change: list => [test.order("o-new", { createdAt: test.iso(0) })].concat(list) },
+                { tag: "leaves above", change: list => list.slice(1) },
+                { tag: "step above", change: list => list.map((o, n) => n === 0 ? Object.assign({}, o, { status: "Preparing" }) : o) },
+            ]
+        }
+
+        function test_scrollKept(data) {
+            const list = []
+            for (let n = 1; n <= 30; ++n)
+                list.push(test.order("o-" + n, { createdAt: test.iso(n) }))
+            Orders.serverActive = list
+            test.open()
+            test.placed()
+            const scroll = test.part("ordersScroll")
+            verify(scroll.contentHeight > scroll.height + 800)
+            scroll.contentY = 700
+            const kept = test.cardOf("o-22")
+            Orders.serverActive = data.change(list)
+            test.placed()
+            waitForRendering(scroll)
+            compare(scroll.contentY, 700)
+            verify(test.cardOf("o-22") === kept)
         }
 
         function test_chips() {
@@ -273,8 +376,14 @@ Item {
             compare(test.historyGets().map(r => r.query), ["status=All"])
             const last = screen.history[199].createdAt
             verify(test.part("ordersLoadMore").enabled)
+            const firstPage = test.cards()
+            compare(firstPage.length, 200)
             screen.loadMore()
             test.waitForHistory()
+            // The next page's cards go under the first page's, which stay as they are.
+            const cards = test.cards()
+            compare(cards.length, total)
+            verify(firstPage.every((card, n) => cards[n] === card))
             const gets = test.historyGets()
             compare(gets.length, 2)
             // The time goes percent-encoded, its colons as %3A.

@@ -302,46 +302,39 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
 
-            Row {
+            // One card per shown order, kept while its order stays listed: a poll, a step or a new
+            // order changes, moves, adds or removes only the cards whose orders did, so the others
+            // keep their hover, their busy mark and the scroll position. The n-th order goes in
+            // column n % columns, under the one before it in that column.
+            MasonryLayout {
                 id: masonry
 
                 objectName: "ordersMasonry"
-
-                readonly property int columns: Math.max(1, Math.floor((scroller.width + 16) / 330))
-                readonly property real columnWidth: (scroller.width - 16 * (masonry.columns - 1)) / masonry.columns
-
                 width: scroller.width
                 height: implicitHeight + Theme.pagePadding
+                columns: Math.floor((scroller.width + masonry.spacing) / 330)
                 spacing: 16
+                mirrored: LayoutMirroring.enabled
 
                 Repeater {
-                    model: masonry.columns
+                    model: KeyedListModel {
+                        values: root.shown
+                    }
 
-                    delegate: Column {
-                        id: column
+                    delegate: OrderCard {
+                        id: card
 
+                        required property var item
                         required property int index
 
-                        objectName: "ordersColumn" + index
                         width: masonry.columnWidth
-                        spacing: 16
-
-                        Repeater {
-                            model: root.shown.filter((order, i) => i % masonry.columns === column.index)
-
-                            delegate: OrderCard {
-                                required property var modelData
-
-                                width: column.width
-                                order: modelData
-                                busy: root.busyId !== "" && root.busyId === modelData._id
-                                canCancel: Access.can("orders.cancel")
-                                canAdvance: Access.can("orders.update")
-                                onAdvance: root.advance(modelData)
-                                onCancel: root.cancel(modelData)
-                                onConfirmCall: root.confirmCall(modelData)
-                            }
-                        }
+                        order: card.item
+                        busy: root.busyId !== "" && root.busyId === card.item._id
+                        canCancel: Access.can("orders.cancel")
+                        canAdvance: Access.can("orders.update")
+                        onAdvance: root.advance(card.item)
+                        onCancel: root.cancel(card.item)
+                        onConfirmCall: root.confirmCall(card.item)
                     }
                 }
             }

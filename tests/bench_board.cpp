@@ -1,0 +1,323 @@
+// Benchmark of the orders board (run by hand, not a test): the real board in a 1366 x 768 window
+// (three columns) with 50, 150 and 300 live orders like the demo store's: counter, phone and website
+// orders, 1 to 6 dishes with their notes, deliveries with an address, tables, website orders that
+// wait for their phone call. For each size it times
+//   - showing the board: from creating the page until its first frame is ready;
+//   - one poll answer in which one order changed status;
+//   - one poll answer with one new order at the top;
+// each as processor time of the GUI thread, from the answer's bytes (JSON parse, conversion for the
+// engine, the live orders model, the page) until the scene graph has synchronised the next frame.
+// The pixels themselves are not counted. On the standard error it also gives, for the two answers,
+// the handling alone (up to the cards the view makes, before layout and scene graph; with the
+// software renderer of a headless run, synchronising moved cards costs more than with a GPU). BENCH_ROUNDS sets the repetitions (30 unless set), BENCH_SIZES
+// the sizes ("50,150,300"). Run it with its own empty home, for example:
+//   QT_QPA_PLATFORM=offscreen tests/run-isolated.sh build/tests/bench_board
+#include "benchstats.h"
+#include "benchwindow.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QThread>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
+
+namespace {
+
+const char kDocument[] = R"(
+import QtQuick
+import QtQuick.Window
+import Zanvo
+
+Window {
+    id: window
+
+    property bool shown: false
+
+    // As the poll's callback hands an answer to the model.
+    function take(list) {
+        Orders.take({ ok: true, status: 200, data: list })
+    }
+
+    width: 1366
+    height: 768
+    visible: true
+    color: Theme.pageBg
+
+    QtObject {
+        id: owner
+
+        property string role: "owner"
+        property var permissions: []
+    }
+
+    Component.onCompleted: {
+        Prefs.sound = false
+        Access.session = owner
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: window.shown
+        sourceComponent: OrdersScreen {}
+    }
+}
+)";
+
+const QStringList kDishes{"Pizza Margherita", "Tacos poulet", "Chawarma viande", "Salade niçoise",
+                          "Burger double fromage", "Limonade 33cl", "Tiramisu", "Frites maison",
+                          "Couscous royal", "Thé à la menthe"};
+const QStringList kNotes{"", "Taille: L | Sauces: Harissa | Suppléments: Olives", "", "Taille: XL | Sauces: Fromagère",
+                         "Note: Sans oignons", "", "Sauces: Mayonnaise | Note: Bien cuit"};
+const QStringList kNames{"Yasmine Boudiaf", "Mehdi Ouali", "Amina Haddad", "Karim Benali", "Sofiane Mansouri",
+                         "Nour El Houda"};
+
+QString orderId(int n)
+{
+    return QStringLiteral("o-%1").arg(n, 16, 16, QLatin1Char('0'));
+}
+
+// Order `n` of the evening (a higher `n` is newer), made `minutesAgo` minutes ago.
+QJsonObject makeOrder(int n, int minutesAgo, const QString &status)
+{
+    static const char *sources[] = {"online", "counter", "phone"};
+    const QString source = QString::fromLatin1(sources[n % 3]);
+    QJsonArray items;
+    int total = 0;
+    for (int j = 0; j < 1 + n % 6; ++j) {
+        const int price = 300 + ((n + j) % 8) * 100;
+        const int quantity = 1 + (n + j) % 3;
+        total += price * quantity;
+        items.append(QJsonObject{{"itemName", kDishes.at((n + j) % kDishes.size())}, {"price", price},
+                                 {"quantity", quantity}, {"customNotes", kNotes.at((n + j) % kNotes.size())}});
+    }
+    const QString created = QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo).toString(Qt::ISODateWithMs);
+    QJsonObject order{{"_id", orderId(n)}, {"status", status}, {"source", source}, {"createdAt", created},
+                      {"dailyNo", n + 1}, {"items", items}};
+    if (source != QLatin1String("counter")) {
+        order.insert("customerName", kNames.at(n % kNames.size()));
+        order.insert("customerPhone", QStringLiteral("0661 %1 %2 00").arg(10 + n % 90).arg(10 + n % 80));
+    } else {
+        order.insert("createdBy", "Amina Haddad");
+    }
+    // Every fifth website order still waits for its phone call.
+    if (!(source == QLatin1String("online") && status == QLatin1String("Pending") && n % 5 == 0))
+        order.insert("confirmedAt", created);
+    int fee = 0;
+    if (n % 4 == 0) {
+        order.insert("type", "delivery");
+        order.insert("address", "5 Boulevard de la Soummam, Oran");
+        order.insert("location", QJsonObject{{"lat", 35.6987}, {"lng", -0.6349}});
+        fee = 150;
+    } else if (n % 7 == 3) {
+        order.insert("type", "dine_in");
+        order.insert("table", QString::number(1 + n % 12));
+    } else {
+        order.insert("type", "pickup");
+        if (n % 5 == 1)
+            order.insert("pickupTime", "13:15");
+    }
+    order.insert("deliveryFee", fee);
+    order.insert("totalPrice", total + fee);
+    return order;
+}
+
+// `count` live orders, newest first, as the server lists them.
+QJsonArray makeOrders(int count)
+{
+    static const char *statuses[] = {"Pending", "Preparing", "Ready"};
+    QJsonArray list;
+    for (int n = count - 1; n >= 0; --n)
+        list.append(makeOrder(n, (count - n) * 2, QString::fromLatin1(statuses[n % 3])));
+    return list;
+}
+
+QByteArray bytes(const QJsonArray &list)
+{
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+const char *nextStatus(const QString &status)
+{
+    return status == QLatin1String("Pending") ? "Preparing" : status == QLatin1String("Preparing") ? "Ready" : "Pending";
+}
+
+class Board
+{
+public:
+    Board(QQmlApplicationEngine &engine, QQuickWindow *window)
+        : m_engine(engine)
+        , m_window(window)
+    {
+        // Stamped on the GUI thread once the next frame's scene graph is synchronised, before the
+        // pixels are drawn.
+        QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [this] {
+            if (!m_synced && QThread::currentThread() == m_window->thread()) {
+                m_syncedCpu = bench::threadCpuNs();
+                m_synced = true;
+            } else if (!m_synced) {
+                m_offThread = true;
+            }
+        }, Qt::DirectConnection);
+        // A render loop that synchronises on its own thread: the GUI thread's part ends here.
+        QObject::connect(window, &QQuickWindow::afterAnimating, window, [this] {
+            m_animatedCpu = bench::threadCpuNs();
+        }, Qt::DirectConnection);
+    }
+
+    // Processor time (ms) of `change` and of the GUI thread's work until the next frame is ready.
+    template<typename Change>
+    double timed(Change change)
+    {
+        settle();
+        m_synced = false;
+        m_offThread = false;
+        const qint64 start = bench::threadCpuNs();
+        change();
+        m_lastChangeMs = (bench::threadCpuNs() - start) / 1e6;
+        m_window->update();
+        while (!m_synced && !m_offThread)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+        return ((m_offThread ? m_animatedCpu : m_syncedCpu) - start) / 1e6;
+    }
+
+    void take(const QByteArray &answer)
+    {
+        // What the server client does with an answer's bytes before the poll's callback runs.
+        const QJsonDocument json = QJsonDocument::fromJson(answer);
+        const QJSValue list = m_engine.toScriptValue(json.array());
+        QMetaObject::invokeMethod(m_window, "take", Q_ARG(QVariant, QVariant::fromValue(list)));
+    }
+
+    // Of the last timed change, the change itself (for an answer: up to the bindings it sets off and
+    // the cards the view makes), without the layout and the scene graph.
+    double lastChangeMs() const { return m_lastChangeMs; }
+
+    void show(bool on) { m_window->setProperty("shown", on); }
+
+    // Lets the frame under way finish and the events of the change run out, and deletes the items
+    // the change let go (outside an event loop nothing else would).
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    int cards() const
+    {
+        QQuickItem *masonry = bench::byName(m_window->contentItem(), QStringLiteral("ordersMasonry"));
+        return masonry ? count(masonry) : -1;
+    }
+
+private:
+    static int count(QQuickItem *item)
+    {
+        int found = 0;
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (child->property("order").isValid())
+                ++found;
+            else
+                found += count(child);
+        }
+        return found;
+    }
+
+    QQmlApplicationEngine &m_engine;
+    QQuickWindow *m_window;
+    double m_lastChangeMs = 0;
+    bool m_synced = false;
+    bool m_offThread = false;
+    qint64 m_syncedCpu = 0;
+    qint64 m_animatedCpu = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = bench::loadWindow(engine, kDocument);
+    if (!window)
+        return 1;
+    const int rounds = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 30;
+    QList<int> sizes;
+    for (const QString &size : qEnvironmentVariable("BENCH_SIZES", QStringLiteral("50,150,300")).split(u','))
+        sizes.append(size.toInt());
+
+    Board board(engine, window);
+    board.settle();
+    for (const int size : std::as_const(sizes)) {
+        const QJsonArray base = makeOrders(size);
+        const QByteArray baseBytes = bytes(base);
+        // One order in the middle takes its next step.
+        QJsonArray stepped = base;
+        QJsonObject moved = stepped.at(size / 2).toObject();
+        moved.insert("status", nextStatus(moved.value("status").toString()));
+        stepped.replace(size / 2, moved);
+        const QByteArray steppedBytes = bytes(stepped);
+
+        board.show(false);
+        board.timed([&] { board.take(baseBytes); });
+
+        QList<double> show;
+        for (int round = 0; round < rounds; ++round) {
+            board.timed([&] { board.show(false); });
+            show.append(board.timed([&] { board.show(true); }));
+        }
+        const int shownCards = board.cards();
+
+        // Each answer is timed; the answers alternate, so every one changes one order.
+        QList<double> change, changeTake;
+        for (int round = 0; round <= rounds; ++round) {
+            const double ms = board.timed([&] { board.take(round % 2 ? baseBytes : steppedBytes); });
+            if (round > 0)
+                change.append(ms);
+            if (round > 0) {
+                changeTake.append(board.lastChangeMs());
+            }
+        }
+        board.timed([&] { board.take(baseBytes); });
+
+        // A new order at the top, then (untimed) the list as it was.
+        QList<double> added, addedTake;
+        for (int round = 0; round <= rounds; ++round) {
+            QJsonArray withNew = base;
+            withNew.prepend(makeOrder(size + round, 0, QStringLiteral("Pending")));
+            const QByteArray withNewBytes = bytes(withNew);
+            const double ms = board.timed([&] { board.take(withNewBytes); });
+            if (round > 0)
+                added.append(ms);
+            if (round > 0) {
+                addedTake.append(board.lastChangeMs());
+            }
+            board.timed([&] { board.take(baseBytes); });
+        }
+
+        const bench::Spread ct = bench::spread(changeTake);
+        const bench::Spread at = bench::spread(addedTake);
+        std::fprintf(stderr,
+                     "%d orders: %d cards shown, %d rounds; show max %.1f ms\n"
+                     "  one change: median %.1f ms; of which the answer's handling median %.1f p90 %.1f ms\n"
+                     "  one new order: median %.1f ms; of which the answer's handling median %.1f p90 %.1f ms\n",
+                     size, shownCards, rounds, bench::spread(show).max, bench::spread(change).median, ct.median,
+                     ct.p90, bench::spread(added).median, at.median, at.p90);
+        std::printf("board %d orders: show %.1f ms; one change p90 %.1f ms; one new order p90 %.1f ms\n", size,
+                    bench::spread(show).median, bench::spread(change).p90, bench::spread(added).p90);
+        std::fflush(stdout);
+    }
+    return 0;
+}
