@@ -118,6 +118,10 @@ TestCase {
     // released by its list and deleted a moment later, so it may still be found for a while.
     function card(host, id) {
         wait(0)
+        return root.cardIn(host, id)
+    }
+
+    function cardIn(host, id) {
         for (const status of ["Pending", "Preparing", "Ready"]) {
             const view = root.list(host, status)
             if (!view || !view.model || view.model.indexOf(id) < 0)
@@ -341,7 +345,10 @@ TestCase {
         host.kitchen.advance(root.orderById("sync"))
         compare(text.text, "Offline \u00b7 1 waiting to send")
         compare(icon.name, "cloud-off")
-        verify(root.find(card(host, "sync"), "kitchenNotSent").visible)
+        tryVerify(() => {
+            const moved = root.cardIn(host, "sync")
+            return !!moved && root.find(moved, "kitchenNotSent").visible
+        }, 3000)
 
         // Back online while the step is still on its way.
         verify(TestSystem.mock("delay", { path: "/api/orders/sync/status", ms: 4000 }))
