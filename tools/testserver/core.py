@@ -240,12 +240,7 @@ class Handler(BaseHTTPRequestHandler):
         if action is not None:
             kind, value = action
             if kind == "drop":
-                self.close_connection = True
-                try:
-                    self.connection.shutdown(socket.SHUT_RDWR)
-                except OSError:
-                    pass
-                return
+                return self._hang_up()
             if kind == "delay":
                 time.sleep(value / 1000.0)
                 action = app.take_failure(req)
@@ -258,14 +253,17 @@ class Handler(BaseHTTPRequestHandler):
         if late is not None:
             if late.get("lose"):
                 app.drop_resends(req)
-                self.close_connection = True
-                try:
-                    self.connection.shutdown(socket.SHUT_RDWR)
-                except OSError:
-                    pass
-                return
+                return self._hang_up()
             time.sleep(float(late.get("ms", 0)) / 1000.0)
         self._send(reply)
+
+    def _hang_up(self):
+        """Closes the connection without an answer."""
+        self.close_connection = True
+        try:
+            self.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
 
     def _send(self, reply):
         try:
