@@ -76,6 +76,15 @@ Item {
 
         function clearLog() { verify(TestSystem.mock("log/clear")) }
 
+        // Asked at least once since the log was cleared, and every time with these filters: a stock
+        // poll that brings a change asks again (with the same filters), which a busy machine can
+        // make land inside a step.
+        function askedWith(requests, filters) {
+            verify(requests.length >= 1)
+            for (let i = 0; i < requests.length; ++i)
+                compare(requests[i], filters)
+        }
+
         // Signed in as the owner over the stocked demo, the page open on the history tab and its
         // first movements shown.
         function openHistory() {
@@ -188,8 +197,8 @@ Item {
             page.historyIngredient = "ing-cheese"
             tryVerify(() => page.usage.length === 30, 5000)
             tryVerify(() => page.moves.length > 0 && page.moves.every(m => m.name === "Mozzarella"), 5000)
-            compare(test.moveRequests(), [{ limit: "300", ingredient: "ing-cheese" }])
-            compare(test.usageRequests(), [{ ingredient: "ing-cheese", days: "30" }])
+            test.askedWith(test.moveRequests(), { limit: "300", ingredient: "ing-cheese" })
+            test.askedWith(test.usageRequests(), { ingredient: "ing-cheese", days: "30" })
             verify(test.find(page, "usageCard").visible)
             compare(test.find(page, "usageTitle").text, "Daily use · 30 days · Mozzarella")
 
@@ -197,8 +206,8 @@ Item {
             test.clearLog()
             page.historyKind = "restock"
             tryVerify(() => page.moves.every(m => m.kind === "restock" && m.name === "Mozzarella"), 5000)
-            compare(test.moveRequests(), [{ limit: "300", ingredient: "ing-cheese", kind: "restock" }])
-            compare(test.usageRequests(), [{ ingredient: "ing-cheese", days: "30" }])
+            test.askedWith(test.moveRequests(), { limit: "300", ingredient: "ing-cheese", kind: "restock" })
+            test.askedWith(test.usageRequests(), { ingredient: "ing-cheese", days: "30" })
 
             // All ingredients: the usage goes at once, only the movements are asked for.
             test.clearLog()
@@ -207,7 +216,7 @@ Item {
             verify(!test.find(page, "usageCard").visible)
             tryVerify(() => page.moves.some(m => m.name !== "Mozzarella"), 5000)
             test.settle()
-            compare(test.moveRequests(), [{ limit: "300", kind: "restock" }])
+            test.askedWith(test.moveRequests(), { limit: "300", kind: "restock" })
             compare(test.usageRequests().length, 0)
 
             // The kind picker and the combo set the filters.
