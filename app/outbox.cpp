@@ -406,6 +406,7 @@ QString Outbox::newCounterOrderId() const
 
 QVariantList Outbox::pending() const
 {
+    ++m_pendingReads;
     QVariantList list;
     list.reserve(m_ops.size());
     for (const Op &op : m_ops) {

@@ -24,8 +24,10 @@ class Outbox : public QObject
     Q_PROPERTY(int failedCount READ failedCount NOTIFY changed)
     Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
     Q_PROPERTY(int sentThisRun READ sentThisRun NOTIFY changed)
-    Q_PROPERTY(QVariantList pending READ pending NOTIFY changed)
-    Q_PROPERTY(QVariantList failed READ failed NOTIFY changed)
+    // Lists as plain values: a list-typed property reaches a script as a view of the property,
+    // which reads the whole list again at every index.
+    Q_PROPERTY(QVariant pending READ pendingValue NOTIFY changed)
+    Q_PROPERTY(QVariant failed READ failedValue NOTIFY changed)
     // Temporary ids ("local-...") whose "L-" numbers customers may still hold beyond this queue
     // (orders made offline that the server has since taken): a new counter order never repeats
     // one of their numbers, nor one of a counter order still queued or refused.
@@ -76,6 +78,10 @@ public:
     int sentThisRun() const { return m_sentThisRun; }
     QVariantList pending() const;
     QVariantList failed() const;
+    QVariant pendingValue() const { return pending(); }
+    QVariant failedValue() const { return failed(); }
+    // How many times the waiting list was built (each read of `pending`), for tests of its readers.
+    qsizetype pendingReads() const { return m_pendingReads; }
 
     static QVariantMap describe(const Op &op);
     // A queued status step made from the status `from` that the store, whose status is now
@@ -148,4 +154,5 @@ private:
     // Changes the signed-in account may not make (the server said so): they wait, with the changes
     // that depend on them, for an account that may (the next sign-in or a change of rights).
     QSet<QString> m_parked;
+    mutable qsizetype m_pendingReads = 0;
 };
