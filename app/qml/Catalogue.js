@@ -211,6 +211,7 @@ var strings = {
     "kds.min": ["%1 د", "%1 min", "%1 min"],
     "kds.back": ["رجوع", "Back", "Retour"],
     "kds.more": ["+%1 أخرى", "+%1 more", "+%1 de plus"],
+    "kds.above": ["%1 في الأعلى", "%1 above", "%1 au-dessus"],
 
     // rep
     "rep.today": ["اليوم", "Today", "Aujourd'hui"],
