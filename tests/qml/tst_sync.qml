@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Zanvo
 import ZanvoTest
@@ -23,6 +24,47 @@ Item {
         id: dialogComponent
 
         SyncProblemsDialog {}
+    }
+
+    // A window with the sidebar's foot and the dialog, for the pictures.
+    Component {
+        id: shotComponent
+
+        Window {
+            id: shotWindow
+
+            property alias status: shotStatus
+            property alias dialog: shotDialog
+
+            visible: true
+            color: Theme.pageBg
+
+            Item {
+                anchors.fill: parent
+                LayoutMirroring.enabled: I18n.rtl
+                LayoutMirroring.childrenInherit: true
+
+                Rectangle {
+                    anchors.left: parent.left
+                    width: 240
+                    height: parent.height
+                    color: Theme.sidebarBg
+
+                    SyncStatus {
+                        id: shotStatus
+
+                        x: 12
+                        width: 216
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 12
+                    }
+                }
+
+                SyncProblemsDialog {
+                    id: shotDialog
+                }
+            }
+        }
     }
 
     TestCase {
@@ -299,6 +341,44 @@ Item {
             verify(dialog.opened)
             mouseClick(test.find(list.currentItem, "problemDiscard"))
             tryCompare(dialog, "visible", false)
+        }
+
+        // Not a check: with ZANVO_SHOT_DIR set, saves the sidebar's foot and the dialog with two
+        // changes waiting for permission and one refused, in three languages, both themes, two sizes.
+        function test_shots_data() {
+            const rows = []
+            for (const lang of ["ar", "en", "fr"]) {
+                for (const theme of ["light", "dark"])
+                    rows.push({ tag: lang + "-" + theme, lang: lang, theme: theme })
+            }
+            return rows
+        }
+
+        function test_shots(data) {
+            if (TestSystem.shotPath("probe") === "")
+                skip("ZANVO_SHOT_DIR is not set")
+            test.park(["m-01"])
+            verify(TestSystem.mock("fail", { path: "/api/store/open", status: 403,
+                                             message: "You do not have permission to do this" }))
+            verify(test.box.add("storeOpen", "PATCH", "/api/store/open", { isOpen: false }) !== "")
+            tryCompare(test.box, "parkedCount", 2, 5000)
+            test.refuse(["m-02"], "Menu item not found")
+            Theme.mode = data.theme
+            I18n.setLang(data.lang)
+            for (const size of [{ w: 900, h: 596 }, { w: 1200, h: 716 }]) {
+                const window = createTemporaryObject(shotComponent, test, { width: size.w, height: size.h })
+                waitForRendering(window.contentItem)
+                grabImage(window.contentItem).save(TestSystem.shotPath(
+                    "sync-sidebar-" + size.w + "-" + data.lang + "-" + data.theme))
+                window.dialog.open()
+                tryCompare(window.dialog, "opened", true)
+                wait(300)
+                grabImage(window.contentItem).save(TestSystem.shotPath(
+                    "sync-dialog-" + size.w + "-" + data.lang + "-" + data.theme))
+                window.destroy()
+                wait(0)
+            }
+            Theme.mode = "system"
         }
 
         function test_signOutCloses() {
