@@ -518,6 +518,8 @@ var strings = {
     "sync.offlineHint": ["واصل العمل؛ تُرسل التغييرات عند عودة الاتصال", "Keep working; changes are sent when the connection returns", "Continuez à travailler ; les changements partiront au retour de la connexion"],
     "sync.syncing": ["جارٍ الإرسال · بقي %1", "Syncing · %1 left", "Synchronisation · %1 restant(s)"],
     "sync.failed": ["%1 تغييرات رفضها الخادم", "%1 changes refused by the server", "%1 changements refusés par le serveur"],
+    "sync.parked": ["%1 بانتظار الإذن", "%1 waiting for permission", "%1 en attente d'autorisation"],
+    "sync.parkedWhy": ["بانتظار الإذن: يُرسل عند تسجيل دخول حساب مسموح له بهذا التغيير", "Waiting for permission: it is sent once an account allowed to make it is signed in", "En attente d'autorisation : il partira dès qu'un compte autorisé sera connecté"],
     "sync.notSynced": ["لم يُرسل بعد", "Not sent yet", "Pas encore envoyé"],
     "sync.savedOffline": ["حُفظ الطلب %1 وسيُرسل عند عودة الاتصال", "Order %1 saved; it will be sent when the connection returns", "Commande %1 enregistrée ; elle partira au retour de la connexion"],
     "sync.problemsTitle": ["تغييرات رفضها الخادم", "Changes the server refused", "Changements refusés par le serveur"],

@@ -158,7 +158,8 @@ TestCase {
             "update.ready", "update.error"
         ],
         sync: [
-            "sync.offlineWaiting", "sync.offlineHint", "sync.syncing", "sync.failed", "sync.notSynced",
+            "sync.offlineWaiting", "sync.offlineHint", "sync.syncing", "sync.failed", "sync.parked",
+            "sync.parkedWhy", "sync.notSynced",
             "sync.savedOffline", "sync.problemsTitle", "sync.problemsHint", "sync.discard",
             "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.kind.menuToggle", "sync.kind.storeOpen",
             "sync.logoutTitle", "sync.logoutBody", "sync.logoutAnyway"
@@ -192,7 +193,7 @@ TestCase {
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 20, status: 5,
         filter: 2, src: 3, type: 2, pos: 31, undo: 2, kds: 14, rep: 54, ins: 41, exp: 13, staff: 18,
-        perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 16,
+        perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 18,
         display: 7, stock: 80
     })
 
@@ -212,7 +213,7 @@ TestCase {
         "rep.coverage", "staff.resetHint", "staff.deleteConfirm", "perm.count", "perm.needs", "perm.editTitle",
         "receipt.pickupAt", "receipt.deliverAt", "dish.editTitle", "dish.deleteAsk", "order.no", "order.ref",
         "receipt.failed", "settings.offlineSignInHint", "update.version", "update.downloading", "update.ready",
-        "orders.subtitle", "rep.subtitle", "sync.offlineWaiting", "sync.syncing", "sync.failed",
+        "orders.subtitle", "rep.subtitle", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.parked",
         "sync.savedOffline", "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.logoutBody",
         "display.footer", "display.screen", "stock.subtitle", "stock.days", "stock.deleteConfirm",
         "stock.restockTitle", "stock.countTitle", "stock.countHint", "stock.wasteTitle",
@@ -304,7 +305,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 527)
+        compare(root.allExpectedKeys().length, 529)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -312,7 +313,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 527)
+        compare(actual.length, 529)
     }
 
     function test_familySizes() {

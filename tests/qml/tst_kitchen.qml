@@ -310,6 +310,20 @@ TestCase {
         compare(root.orderById("step").status, "Pending")
     }
 
+    // The offer goes as soon as the store refuses its step: there is nothing to take back.
+    function test_undoLeavesWhenItsStepIsRefused() {
+        serve([root.order("refused", {})])
+        verify(TestSystem.mock("fail", { path: "/api/orders/refused/status", method: "PATCH", status: 400,
+                                         message: "Invalid status" }))
+        const host = root.open()
+        mouseClick(card(host, "refused"))
+        verify(host.kitchen.undo !== null)
+        tryCompare(Session.outbox, "failedCount", 1, 5000)
+        tryCompare(host.kitchen, "undo", null, 1000)
+        tryCompare(root.find(host.kitchen, "kitchenUndoBar"), "visible", false, 1000)
+        Session.outbox.discard(Session.outbox.failed[0].id)
+    }
+
     function test_handedOverComesBack() {
         serve([root.order("handed", { status: "Ready" })])
         // The steps stay on their way while the test looks, so the order is not on the server yet.

@@ -78,6 +78,7 @@ Rectangle {
         Orders.setStatus(order, to, () => root.busyId = "")
         root.undo = { order: order, from: from, to: to }
         undoTimer.restart()
+        undoStep.follow(Session.outbox.lastQueued)
     }
 
     function takeBack() {
@@ -154,6 +155,12 @@ Rectangle {
 
         interval: 10000
         onTriggered: root.undo = null
+    }
+
+    StepWatch {
+        id: undoStep
+
+        onSettled: root.undo = null
     }
 
     Shortcut {
