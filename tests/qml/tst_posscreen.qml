@@ -517,7 +517,7 @@ Item {
         function test_soldOutIgnored() {
             const page = test.makePage([test.soldOut, test.plain])
             waitForRendering(page)
-            const tiles = test.findAll(page, "dishTile")
+            const tiles = test.shownTiles(page).map(tile => test.find(tile, "dishTile"))
             compare(tiles.length, 2)
             const soldTile = tiles.find(t => !t.enabled)
             verify(soldTile)
@@ -551,12 +551,88 @@ Item {
             compare(page.visibleItems.map(dish => dish._id), data.ids)
         }
 
+        // The tiles that show a dish now. A tile waiting on the page's shelf for the next cell says so
+        // (`pooled`) and is out of the scene; it still holds the dish it showed last.
+        function shownTiles(page) {
+            return test.findAll(page, "dishTile").map(button => button.parent).filter(tile => !tile.pooled)
+        }
+
         // The grid's tiles by dish _id.
         function tilesById(page) {
             const byId = {}
-            for (const button of test.findAll(page, "dishTile"))
-                byId[button.parent.item._id] = button.parent
+            for (const tile of test.shownTiles(page)) {
+                verify(!byId.hasOwnProperty(tile.item._id), "one tile per dish: " + tile.item._id)
+                byId[tile.item._id] = tile
+            }
             return byId
+        }
+
+        function manyDishes(count) {
+            const menu = []
+            for (let i = 0; i < count; ++i) {
+                menu.push({ _id: "t" + i, name: ["Pizza ", "Tacos ", "Burger "][i % 3] + i, category: "Plats",
+                            price: 300 + i, available: true })
+            }
+            return menu
+        }
+
+        // Typing a word and erasing it again, once the grid has shown every tile it needs, makes no
+        // tile: the tiles of the dishes that leave wait in the grid's pool and show those that come.
+        function test_typingMakesNoTile() {
+            const page = test.makePage(test.manyDishes(90))
+            const search = test.field(page, "posSearchField")
+            const grid = test.find(page, "posGrid")
+            const word = "pizza 1"
+            const steps = []
+            for (let n = 1; n <= word.length; ++n)
+                steps.push(word.slice(0, n))
+            for (let n = word.length - 1; n >= 0; --n)
+                steps.push(word.slice(0, n))
+            const type = () => {
+                for (const text of steps) {
+                    search.text = text
+                    grid.forceLayout()
+                    wait(0)
+                }
+            }
+            const shelf = Array.from(page.data).find(d => d.objectName === "posTileShelf")
+            verify(shelf)
+            type()
+            const made = shelf.made
+            const seen = test.findAll(page, "dishTile")
+            type()
+            type()
+            compare(shelf.made, made, "tiles made while typing")
+            const fresh = test.findAll(page, "dishTile").filter(tile => seen.indexOf(tile) < 0)
+            compare(fresh.length, 0, "tiles not seen before")
+            // Every tile on show holds a dish the filter gives, each dish on one tile.
+            search.text = "pizza"
+            grid.forceLayout()
+            const shown = Object.keys(test.tilesById(page))
+            verify(shown.length > 0)
+            const ids = page.visibleItems.map(dish => dish._id)
+            verify(shown.every(id => ids.indexOf(id) >= 0), shown.join(" "))
+        }
+
+        // The grid keeps its own keys and its positioning: arrows move the current cell by one and by
+        // a row, and a dish far down the menu can be brought into view.
+        function test_gridKeysAndPosition() {
+            const page = test.makePage(test.manyDishes(90))
+            const grid = test.find(page, "posGrid")
+            grid.forceLayout()
+            grid.currentIndex = 0
+            grid.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(grid.currentIndex, grid.columns)
+            keyClick(Qt.Key_Right)
+            compare(grid.currentIndex, grid.columns + 1)
+            grid.positionViewAtIndex(89, GridView.End)
+            grid.forceLayout()
+            const last = test.tilesById(page).t89
+            verify(last, "the last dish has a tile")
+            const y = last.mapToItem(grid, 0, 0).y
+            verify(y >= 0 && y + last.height <= grid.height + 1, "in view: " + y)
+            compare(grid.currentItem.item._id, "t" + (grid.columns + 1))
         }
 
         // A keystroke, a category and a menu read again re-create only the tiles that differ: every
@@ -643,13 +719,14 @@ Item {
             tryVerify(() => page.menu.length > 0, 10000)
             test.field(page, "posSearchField").text = "menu chorba"
             waitForRendering(page)
-            const missing = test.find(page, "dishPhoto")
+            const tile = test.shownTiles(page)[0]
+            const missing = test.find(tile, "dishPhoto")
             tryVerify(() => missing.status === Image.Error, 10000)
             verify(!missing.visible)
-            verify(!test.find(page, "dishPlaceholder").visible)
+            verify(!test.find(tile, "dishPlaceholder").visible)
             test.field(page, "posSearchField").text = "burger"
             waitForRendering(page)
-            const shown = test.find(page, "dishPhoto")
+            const shown = test.find(test.shownTiles(page)[0], "dishPhoto")
             tryVerify(() => shown.status === Image.Ready && shown.visible, 10000)
         }
 
@@ -796,7 +873,8 @@ Item {
             const one = { _id: "o1", name: "One", price: 500, available: true, sizes: data.sizes }
             page.menu = [one]
             waitForRendering(page)
-            const tile = test.find(page, "dishTile")
+            compare(test.shownTiles(page).length, 1)
+            const tile = test.find(test.shownTiles(page)[0], "dishTile")
             verify(tile)
             const texts = test.findAll(tile, "").filter(i => i.visible && typeof i.text === "string" && i.text !== "")
                                                 .map(i => i.text)
@@ -1051,6 +1129,9 @@ Item {
 
         function test_refusals() {
             const page = test.serverPage()
+            // Off screen the page reads no availability in the background: every menu read counted
+            // here is a reload.
+            page.visibleNow = false
             verify(page.sellable(test.dish(page, "m-08")))
             test.setAvailable("m-08", false)
             page.addLine(test.dish(page, "m-08"), 2, "", [], [], "")
@@ -1072,6 +1153,7 @@ Item {
             tryCompare(Session.outbox, "failedCount", 2, 10000)
             wait(300)
             compare(test.menuReads(), 1)
+            page.clear()
             Session.outbox.discard(Session.outbox.failed.find(op => op.error === "Invalid data").id)
 
             // Sent again once the dish is back, at another price: announced with the cash kept.
@@ -1088,6 +1170,7 @@ Item {
 
         function test_toggleAnswers() {
             const page = test.serverPage()
+            page.visibleNow = false // no availability read in the background
             const ids = page.menu.map(d => d._id)
             const tea = test.dish(page, "m-08")
             verify(TestSystem.mock("log/clear"))

@@ -49,24 +49,20 @@ Rectangle {
         }
         return list
     }
-    // Reads the queued availability changes through Orders.available, so it follows them live.
-    readonly property var visibleItems: {
-        const q = root.query.trim().toLowerCase()
-        const shown = []
+    // The packs that cannot be sold now, which the grid hides rather than shows as sold out. Reads
+    // the queued availability changes through Orders.available, so it follows them live.
+    readonly property var hiddenPacks: {
+        const ids = []
         for (let i = 0; i < root.menu.length; ++i) {
             const dish = root.menu[i]
-            if (!dish)
-                continue
-            if (root.isPack(dish) && !root.sellable(dish))
-                continue
-            if (root.category !== "" && String(dish.category) !== root.category)
-                continue
-            if (q !== "" && String(dish.name || "").toLowerCase().indexOf(q) < 0)
-                continue
-            shown.push(dish)
+            if (dish && dish._id !== undefined && dish._id !== null && root.isPack(dish) && !root.sellable(dish))
+                ids.push(String(dish._id))
         }
-        return shown
+        return ids
     }
+    // The dishes the grid shows, in the menu's order: worked out natively from the menu, the
+    // category, the search and the hidden packs, and read only when asked for.
+    readonly property alias visibleItems: shownDishes.values
 
     // Totals: money stays in JS numbers so that no half is cut off on the way.
     readonly property real subtotal: {
@@ -376,6 +372,31 @@ Rectangle {
         }
     }
 
+    // The dishes shown, kept by _id: a keystroke in the search or a new menu adds, removes and
+    // changes only the tiles that differ.
+    MenuFilterModel {
+        id: shownDishes
+
+        menu: root.menu
+        query: root.query
+        category: root.category
+        hidden: root.hiddenPacks
+    }
+
+    TileShelf {
+        id: tiles
+
+        objectName: "posTileShelf"
+        surface: grid.contentItem
+        tile: DishTile {
+            id: dishTile
+
+            ok: root.sellable(dishTile.item)
+            pack: root.isPack(dishTile.item)
+            onPicked: root.pick(dishTile.item)
+        }
+    }
+
     ItemOptionsDialog {
         id: options
 
@@ -461,8 +482,8 @@ Rectangle {
                         iconName: "search"
                         onTextChanged: root.query = search.text
                         onAccepted: {
-                            if (root.visibleItems.length > 0)
-                                root.pick(root.visibleItems[0])
+                            if (shownDishes.count > 0)
+                                root.pick(shownDishes.get(0))
                         }
                     }
 
@@ -501,14 +522,6 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                // The dishes shown, kept by _id: a keystroke in the search or a new menu adds,
-                // removes and changes only the tiles that differ.
-                KeyedListModel {
-                    id: shownDishes
-
-                    values: root.visibleItems
-                }
-
                 GridView {
                     id: grid
 
@@ -524,14 +537,29 @@ Rectangle {
                     model: shownDishes
                     ScrollBar.vertical: ScrollBar {}
 
-                    delegate: DishTile {
+                    // A light cell that borrows its tile from the shelf while the grid holds it; the
+                    // tile lies over the cell.
+                    delegate: Item {
                         id: cell
+
+                        required property var item
+                        required property string key
+                        property DishTile tile: null
 
                         width: grid.cellWidth
                         height: grid.cellHeight
-                        ok: root.sellable(cell.item)
-                        pack: root.isPack(cell.item)
-                        onPicked: root.pick(cell.item)
+                        Component.onCompleted: cell.tile = tiles.take(cell)
+                        // The grid lets go of a cell by taking it out of the scene.
+                        onParentChanged: {
+                            if (cell.parent === null && cell.tile !== null) {
+                                tiles.give(cell.tile)
+                                cell.tile = null
+                            }
+                        }
+                        Component.onDestruction: {
+                            if (cell.tile !== null)
+                                tiles.give(cell.tile)
+                        }
                     }
                 }
 
