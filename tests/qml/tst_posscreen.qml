@@ -595,7 +595,7 @@ Item {
                     wait(0)
                 }
             }
-            const shelf = Array.from(page.data).find(d => d.objectName === "posTileShelf")
+            const shelf = Array.from(grid.parent.data).find(d => d.objectName === "posTileShelf")
             verify(shelf)
             type()
             const made = shelf.made
@@ -1145,6 +1145,8 @@ Item {
             tryVerify(() => test.menuReads() === 1, 5000)
             tryVerify(() => !page.sellable(test.dish(page, "m-08")), 5000)
             compare(toasts.count, 0)
+            tryVerify(() => page.lines.length === 1, 5000, "the refused ticket is back")
+            page.clear()
 
             // Any other refusal leaves the menu alone.
             page.addLine(test.dish(page, "m-05"), 1, "", [], [], "")
@@ -1187,6 +1189,91 @@ Item {
             compare(page.menu.map(d => d._id), ids)
             compare(test.menuReads(), 0)
             test.setAvailable("m-08", true)
+        }
+
+        // The store as another PC leaves it: dishes switched off there while this page stays open.
+
+        function test_soldOutElsewhereShows() {
+            const page = test.serverPage()
+            verify(page.sellable(test.dish(page, "m-08")))
+            verify(TestSystem.mock("log/clear"))
+            try {
+                test.soldOutElsewhere(page)
+            } finally {
+                test.setAvailable("m-08", true)
+            }
+        }
+
+        function soldOutElsewhere(page) {
+            test.setAvailable("m-08", false)
+            tryVerify(() => !page.sellable(test.dish(page, "m-08")), 12000, "sold out without leaving the page")
+            const tile = test.tilesById(page)["m-08"]
+            verify(tile)
+            verify(test.find(tile, "soldOutBadge").visible)
+            verify(!test.find(tile, "dishTile").enabled)
+            // The rest of the menu stays as the page had it; only the availability follows.
+            verify(page.sellable(test.dish(page, "m-05")))
+            test.setAvailable("m-08", true)
+            tryVerify(() => page.sellable(test.dish(page, "m-08")), 12000, "on sale again")
+            // Off screen the page reads nothing in the background.
+            page.visibleNow = false
+            verify(TestSystem.mock("log/clear"))
+            wait(5500)
+            compare(test.menuReads(), 0)
+        }
+
+        // An order taken in the moment before the page hears of the switch is refused: its ticket
+        // comes back as it was, at once into an empty ticket, and on request over a new one.
+        function test_refusedOrderComesBack() {
+            const page = test.serverPage()
+            try {
+                test.refusedOrderComesBack(page)
+            } finally {
+                test.setAvailable("m-07", true)
+            }
+        }
+
+        function refusedOrderComesBack(page) {
+            const sold = test.dish(page, "m-07")
+            page.addLine(sold, 2, "", [], [], "")
+            page.addLine(test.dish(page, "m-05"), 1, "", [], [], "sans sel")
+            page.source = "phone"
+            page.orderType = "delivery"
+            test.fill(page, { name: "Amina", phone: "0661", address: "3 Rue Khemisti", time: "13:30" })
+            const ticket = test.keys(page)
+            test.setAvailable("m-07", false)
+            page.create()
+            compare(page.lines.length, 0)
+            tryCompare(Session.outbox, "failedCount", 1, 10000)
+            tryVerify(() => page.lines.length === 2, 5000, "the refused ticket is back")
+            compare(test.keys(page), ticket)
+            compare(page.source, "phone")
+            compare(page.orderType, "delivery")
+            compare(test.field(page, "posPhoneField").text, "0661")
+            compare(test.field(page, "posAddressField").text, "3 Rue Khemisti")
+            compare(test.find(page, "posNameField").text, "Amina")
+            compare(test.find(page, "posTimeField").text, "13:30")
+            tryVerify(() => !page.sellable(test.dish(page, "m-07")), 5000, "the menu read again marks the dish")
+
+            // A refusal that finds the next ticket begun asks before it sets that one aside.
+            page.clear()
+            page.source = "counter"
+            page.addLine(sold, 1, "", [], [], "")
+            test.field(page, "posCashField").text = "500"
+            page.create()
+            page.addLine(test.dish(page, "m-05"), 3, "", [], [], "")
+            tryCompare(Session.outbox, "failedCount", 2, 10000)
+            const dialog = Array.from(page.data).find(d => d.objectName === "posRefusedDialog")
+            verify(dialog)
+            tryCompare(dialog, "opened", true, 5000)
+            compare(test.keys(page), ["m-05||||x3"], "nothing set aside without asking")
+            const putBack = test.findAll(dialog.contentItem, "").find(i => i.text === "Put back" && i.visible)
+            verify(putBack)
+            mouseClick(putBack)
+            tryCompare(dialog, "visible", false, 2000)
+            compare(test.keys(page), ["m-07||||x1"])
+            compare(test.field(page, "posCashField").text, "500")
+            page.clear()
         }
 
         // The smallest window leaves the page 660 x 556: a delivery ticket scrolls, and a field that

@@ -18,6 +18,8 @@ Rectangle {
     // reads the menu again.
     property bool visibleNow: true
     property var myOrders: ({})
+    // Refused orders whose ticket waits for the page to be on screen to ask about it.
+    property var askLater: []
 
     // The menu.
     property var menu: []
@@ -258,7 +260,7 @@ Rectangle {
         const offline = Session.offline
         const remembered = Object.assign({}, root.myOrders)
         remembered[tempId] = { received: root.source === "counter" && !offline ? root.received : -1,
-                               preview: Math.round(root.total) }
+                               preview: Math.round(root.total), ticket: root.ticketNow() }
         root.myOrders = remembered
         if (offline)
             Notify.info(I18n.t("sync.savedOffline").arg(I18n.orderNo(tempId)))
@@ -290,6 +292,55 @@ Rectangle {
         Notify.info(I18n.t("pos.created").arg(number))
     }
 
+    // The ticket as it stands, to put back as it was when the store refuses its order.
+    function ticketNow() {
+        return { lines: root.lines, source: root.source, orderType: root.orderType, name: nameField.text,
+                 phone: phoneField.text, time: timeField.text, address: addressField.text, cash: cashField.text }
+    }
+
+    function ticketEmpty() {
+        return root.lines.length === 0 && nameField.text === "" && phoneField.text === "" && timeField.text === ""
+               && addressField.text === "" && cashField.text === ""
+    }
+
+    function restoreTicket(ticket) {
+        root.lines = ticket.lines
+        root.source = ticket.source
+        root.orderType = ticket.orderType
+        nameField.text = ticket.name
+        phoneField.text = ticket.phone
+        timeField.text = ticket.time
+        addressField.text = ticket.address
+        cashField.text = ticket.cash
+    }
+
+    // The store refused an order this page took: its ticket comes back, at once into an empty
+    // ticket, else when the cashier agrees to set the current one aside (asked while the page is on
+    // screen). It comes back once; the refused order stays in the queue's list of refused changes,
+    // where it can still be sent again.
+    function bringBack(tempId) {
+        if (!root.myOrders.hasOwnProperty(tempId) || !root.myOrders[tempId].ticket)
+            return
+        if (root.ticketEmpty()) {
+            root.putBack(tempId)
+        } else if (!root.visibleNow) {
+            root.askLater = root.askLater.concat([tempId])
+        } else {
+            refusedDialog.ask(I18n.t("pos.refusedTitle").arg(I18n.orderNo(tempId)), I18n.t("pos.refusedBack"),
+                              I18n.t("pos.putBack"), true, () => root.putBack(tempId))
+        }
+    }
+
+    function putBack(tempId) {
+        if (!root.myOrders.hasOwnProperty(tempId) || !root.myOrders[tempId].ticket)
+            return
+        const ticket = root.myOrders[tempId].ticket
+        const remembered = Object.assign({}, root.myOrders)
+        remembered[tempId] = Object.assign({}, remembered[tempId], { ticket: null })
+        root.myOrders = remembered
+        root.restoreTicket(ticket)
+    }
+
     // Menu
 
     function isPack(item) {
@@ -319,6 +370,31 @@ Rectangle {
             root.addLine(item, 1, "", [], [], "")
     }
 
+    // While the page is on screen: the availability the store gives now, for the dishes the page
+    // holds. A dish switched off on another PC shows sold out here without the page being shown
+    // again; the rest of the menu is read when it is. A saved copy (offline) says nothing new.
+    function followAvailability() {
+        Session.request("GET", "/api/store/menu", null, result => {
+            if (!root || !result.ok || result.cached || !Array.isArray(result.data))
+                return
+            const store = new Map()
+            for (let i = 0; i < result.data.length; ++i) {
+                const dish = result.data[i]
+                if (dish && dish._id !== undefined && dish._id !== null)
+                    store.set(dish._id, dish.available)
+            }
+            let changed = false
+            const next = root.menu.map(dish => {
+                if (!dish || !store.has(dish._id) || store.get(dish._id) === dish.available)
+                    return dish
+                changed = true
+                return Object.assign({}, dish, { available: store.get(dish._id) })
+            })
+            if (changed)
+                root.menu = next
+        })
+    }
+
     function load() {
         root.loading = true
         Session.request("GET", "/api/store/menu", null, result => {
@@ -342,8 +418,13 @@ Rectangle {
     color: Theme.pageBg
 
     onVisibleNowChanged: {
-        if (root.visibleNow)
-            root.load()
+        if (!root.visibleNow)
+            return
+        root.load()
+        const later = root.askLater
+        root.askLater = []
+        for (let i = 0; i < later.length; ++i)
+            root.bringBack(later[i])
     }
     onSourceChanged: {
         if (root.source !== "phone")
@@ -367,34 +448,26 @@ Rectangle {
         }
 
         function onOpFailed(id, kind, error) {
-            if (kind === "counterOrder" && error === "An item in your cart is no longer available")
+            if (kind !== "counterOrder")
+                return
+            if (error === "An item in your cart is no longer available")
                 root.load()
+            root.bringBack(id)
         }
     }
 
-    // The dishes shown, kept by _id: a keystroke in the search or a new menu adds, removes and
-    // changes only the tiles that differ.
-    MenuFilterModel {
-        id: shownDishes
-
-        menu: root.menu
-        query: root.query
-        category: root.category
-        hidden: root.hiddenPacks
+    // As often as the live orders are read.
+    Timer {
+        interval: 5000
+        repeat: true
+        running: root.visibleNow && Session.loggedIn
+        onTriggered: root.followAvailability()
     }
 
-    TileShelf {
-        id: tiles
+    ConfirmDialog {
+        id: refusedDialog
 
-        objectName: "posTileShelf"
-        surface: grid.contentItem
-        tile: DishTile {
-            id: dishTile
-
-            ok: root.sellable(dishTile.item)
-            pack: root.isPack(dishTile.item)
-            onPicked: root.pick(dishTile.item)
-        }
+        objectName: "posRefusedDialog"
     }
 
     ItemOptionsDialog {
@@ -521,6 +594,31 @@ Rectangle {
             Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+
+                // The dishes shown, kept by _id: a keystroke in the search or a new menu adds,
+                // removes and changes only the tiles that differ.
+                MenuFilterModel {
+                    id: shownDishes
+
+                    menu: root.menu
+                    query: root.query
+                    category: root.category
+                    hidden: root.hiddenPacks
+                }
+
+                TileShelf {
+                    id: tiles
+
+                    objectName: "posTileShelf"
+                    surface: grid.contentItem
+                    tile: DishTile {
+                        id: dishTile
+
+                        ok: root.sellable(dishTile.item)
+                        pack: root.isPack(dishTile.item)
+                        onPicked: root.pick(dishTile.item)
+                    }
+                }
 
                 GridView {
                     id: grid
