@@ -1273,6 +1273,22 @@ Item {
             tryCompare(dialog, "visible", false, 2000)
             compare(test.keys(page), ["m-07||||x1"])
             compare(test.field(page, "posCashField").text, "500")
+
+            // Off screen the question waits for the page to be shown again.
+            page.clear()
+            page.visibleNow = false
+            page.addLine(sold, 1, "", [], [], "")
+            page.create()
+            page.addLine(test.dish(page, "m-05"), 2, "", [], [], "")
+            tryCompare(Session.outbox, "failedCount", 3, 10000)
+            wait(200)
+            verify(!dialog.opened, "no question over another page")
+            page.visibleNow = true
+            tryCompare(dialog, "opened", true, 5000)
+            compare(test.keys(page), ["m-05||||x2"])
+            dialog.close()
+            tryCompare(dialog, "visible", false, 2000)
+            compare(test.keys(page), ["m-05||||x2"], "a question closed sets nothing aside")
             page.clear()
         }
 
