@@ -532,6 +532,12 @@ Item {
             search.text = "chor"
             keyClick(Qt.Key_Enter)
             compare(test.keys(page), ["p1||||x1"])
+            // A click on a tile that is on sale adds its dish.
+            waitForRendering(page)
+            const shown = test.shownTiles(page)
+            compare(shown.length, 1)
+            mouseClick(test.find(shown[0], "dishTile"))
+            compare(test.keys(page), ["p1||||x2"])
         }
 
         function test_search_data() {
