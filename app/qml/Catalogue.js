@@ -191,6 +191,9 @@ var strings = {
     "pos.missingServer": ["الطلب %1: المجموع %2، ينقص %3", "Order %1: total %2, %3 missing", "Commande %1 : total %2, il manque %3"],
     "pos.noResults": ["لا توجد أطباق", "No dishes", "Aucun plat"],
     "pos.soldOut": ["نفد", "Sold out", "Épuisé"],
+    "pos.refusedTitle": ["رُفض الطلب %1", "Order %1 refused", "Commande %1 refusée"],
+    "pos.refusedBack": ["إعادة أطباقه إلى التذكرة مكان الطلب الحالي؟", "Put its lines back in the ticket, in place of the current order?", "Remettre ses lignes dans le ticket, à la place de la commande en cours ?"],
+    "pos.putBack": ["إعادتها", "Put back", "Remettre"],
     "pos.subtitle": ["طلبات المحل والهاتف", "Walk-in and phone orders", "Commandes au comptoir et par téléphone"],
 
     // undo
