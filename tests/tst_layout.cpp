@@ -1109,7 +1109,7 @@ class LayoutTest : public QObject
                               call(QStringLiteral("appShell"), "go", {QStringLiteral("staff")});
                               call(QStringLiteral("staffScreen"), "openNew");
                           },
-                          [this] { set(QStringLiteral("staffScreen"), "editing", QVariant()); },
+                          [this] { set(QStringLiteral("staffScreen"), "editing", QVariant::fromValue(nullptr)); },
                           [this] { return editorOpen(QStringLiteral("staffScreen")); }};
             views << View{QStringLiteral("staff-permissions"),
                           [this] {
@@ -1119,7 +1119,7 @@ class LayoutTest : public QObject
                               if (!staff.isEmpty())
                                   call(QStringLiteral("staffScreen"), "openPermissions", {staff.first()});
                           },
-                          [this] { set(QStringLiteral("staffScreen"), "editing", QVariant()); },
+                          [this] { set(QStringLiteral("staffScreen"), "editing", QVariant::fromValue(nullptr)); },
                           [this] { return editorOpen(QStringLiteral("staffScreen")); }};
         }
         views << page(QStringLiteral("menu"));
@@ -1132,7 +1132,7 @@ class LayoutTest : public QObject
                               if (!menu.isEmpty())
                                   call(QStringLiteral("menuScreen"), "edit", {menu.first()});
                           },
-                          [this] { set(QStringLiteral("menuScreen"), "editing", QVariant()); },
+                          [this] { set(QStringLiteral("menuScreen"), "editing", QVariant::fromValue(nullptr)); },
                           [this] { return editorOpen(QStringLiteral("menuScreen")); }};
         }
         views << page(QStringLiteral("settings"));

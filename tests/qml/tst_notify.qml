@@ -29,6 +29,17 @@ Item {
         id: toast
     }
 
+    // A part of the window given to messages, as the kitchen display gives its dark surface.
+    Item {
+        id: darkArea
+
+        readonly property bool darkSurface: true
+
+        x: 300
+        width: 400
+        height: 500
+    }
+
     UndoToast {
         id: undoBar
     }
@@ -100,8 +111,10 @@ Item {
         function init() {
             // No message of an earlier test on show or waiting.
             timerOf(toast).stop()
-            toast.waiting = []
+            if ("waiting" in toast)
+                toast.waiting = []
             toast.shown = 0
+            toast.parent = host
             Notify.clearUndo()
             host.runs = 0
             messageSpy.clear()
@@ -221,6 +234,25 @@ Item {
             toast.shownChanged.disconnect(watch)
             verify(lowest > 0)
             verify(toast.visible)
+        }
+
+        // The toast stands at the foot of the part of the window it is given, centred in it and
+        // never wider than it less 32 px; on a surface that is dark in every theme it takes the
+        // light look of the dark theme, so it never reads dark on dark.
+        function test_toastInItsArea() {
+            compare(Theme.dark, false)
+            const face = () => String(findItem(toast, it => it.radius === 10 && it.color !== undefined).color)
+            compare(face(), "#1d1c1a")
+            toast.parent = darkArea
+            Notify.info("A long message that goes on and on ".repeat(6))
+            tryCompare(toast, "shown", 1)
+            compare(toast.width, darkArea.width - 32)
+            compare(toast.x, 16)
+            tryVerify(() => Math.abs(darkArea.height - (toast.y + toast.height) - 24) < 0.01)
+            compare(face(), "#eceae6")
+            compare(String(toastLabel().color), "#1d1c1a")
+            toast.parent = host
+            compare(face(), "#1d1c1a")
         }
 
         function test_toastTakesNoClicks() {
