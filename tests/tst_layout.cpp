@@ -9,13 +9,19 @@
 #include "session.h"
 #include "testserver.h"
 
+#include <QColor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -147,8 +153,22 @@ const Allowance kClipsOnPurpose[] = {
     {"presetChips", "the dish editor's size, sauce and extra suggestions: one line, the rest can be typed"},
 };
 
-// Controls that must stay in view, never scrolled away: the action a panel exists for.
-const char *const kPinned[] = {"posCreateButton"};
+// Items a person needs in view together: whenever one of them shows, each one that shows must be
+// wholly in view at once, without scrolling.
+struct Together
+{
+    const char *what;
+    QList<const char *> names;
+};
+
+const Together kTogether[] = {
+    {"the counter's total, cash and create button",
+     {"posTotal", "posCashField", "posChangeLabel", "posChange", "posCreateButton"}},
+};
+
+// Where the toast must never lie: over the sidebar, over the counter's ticket panel (its totals and
+// its create button) or over a kitchen card. By object name, or by the start of the QML type's name.
+const char *const kToastKeepsOff[] = {"sidebar", "posTicket", "KitchenCard"};
 
 bool listed(const QStringList &names, const Allowance *begin, const Allowance *end)
 {
@@ -313,6 +333,84 @@ bool related(const QQuickItem *a, const QQuickItem *b)
     return a->isAncestorOf(b) || b->isAncestorOf(a);
 }
 
+bool typeStarts(const QQuickItem *item, const char *prefix)
+{
+    return QByteArray(item->metaObject()->className()).startsWith(prefix);
+}
+
+// A mouse area that takes clicks: a clickable surface (a card, a pill) drawn by the items beside
+// it under their common parent.
+bool isClickArea(const QQuickItem *item)
+{
+    return item->inherits("QQuickMouseArea") && item->isEnabled() && item->acceptedMouseButtons() != Qt::NoButton;
+}
+
+// The shown items under `item`, in the order they are painted: children below their parent first
+// (negative z), then the parent, then the rest by z and, at equal z, by their order.
+void paintOrder(QQuickItem *item, QList<QQuickItem *> &order)
+{
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (QQuickItem *child : std::as_const(children)) {
+        if (child->z() < 0 && child->isVisible())
+            paintOrder(child, order);
+    }
+    order << item;
+    for (QQuickItem *child : std::as_const(children)) {
+        if (child->z() >= 0 && child->isVisible())
+            paintOrder(child, order);
+    }
+}
+
+// Whether an item painted over a control hides part of it or takes its clicks: a filled
+// rectangle, an image, a mouse area or another control. Scroll bars stand over the edge of what
+// they scroll by design.
+bool covers(const QQuickItem *item)
+{
+    if (item->inherits("QQuickScrollBar"))
+        return false;
+    if (item->inherits("QQuickRectangle"))
+        return item->property("color").value<QColor>().alphaF() > 0.05;
+    if (item->inherits("QQuickImage"))
+        return true;
+    return isClickArea(item) || isControl(item);
+}
+
+// Items that stand over the window on purpose: its resize edges, a few pixels over its border.
+bool overWindowOnPurpose(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (typeStarts(at, "ResizeFrame"))
+            return true;
+    }
+    return false;
+}
+
+bool inScrollBar(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (at->inherits("QQuickScrollBar"))
+            return true;
+    }
+    return false;
+}
+
+// The relative luminance of a colour and the contrast of two (as the web's accessibility
+// guidelines define them).
+qreal luminance(const QColor &colour)
+{
+    const auto channel = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 void collect(QQuickItem *parent, QList<QQuickItem *> &items)
 {
     const QList<QQuickItem *> children = parent->childItems();
@@ -335,6 +433,10 @@ class LayoutTest : public QObject
     QStringList m_findings;
     QSize m_size;
     QString m_lang;
+    // The account signed in: its shots go to a folder of their own.
+    QString m_account;
+    // The view being shown, for findings made while it opens.
+    QString m_view;
 
     QQuickItem *item(const QString &name) const { return m_program.item(name); }
 
@@ -375,7 +477,22 @@ class LayoutTest : public QObject
             m_findings << QStringLiteral("%1 not found (%2)").arg(name, QString::fromLatin1(property));
     }
 
-    QVariant eval(const QString &expression) const { return m_program.eval(expression); }
+    // Evaluates in the main window's document; a script that fails is a finding (a view that
+    // cannot be opened must not pass as the view before it).
+    QVariant eval(const QString &expression)
+    {
+        QQmlExpression script(qmlContext(m_program.window()), m_program.window(), expression);
+        QVariant value = script.evaluate();
+        if (script.hasError())
+            m_findings << QStringLiteral("%1 %2x%3 %4: script failed: %5")
+                              .arg(m_view)
+                              .arg(m_size.width())
+                              .arg(m_size.height())
+                              .arg(m_lang, script.error().toString());
+        if (value.metaType() == QMetaType::fromType<QJSValue>())
+            value = value.value<QJSValue>().toVariant();
+        return value;
+    }
 
     void settle(int ms = 160)
     {
@@ -482,18 +599,6 @@ class LayoutTest : public QObject
             if (!effectivelyShown(it))
                 continue;
             const QStringList names = namesUp(it);
-            if (isControl(it)) {
-                const Place place = placeOf(it, bounds);
-                // Enabled or not: a disabled create button below the window hides that it exists.
-                for (const char *pinned : kPinned) {
-                    if (it->objectName() == QLatin1String(pinned)
-                        && !place.shown.adjusted(-1, -1, 1, 1).contains(place.rect))
-                        m_findings << QStringLiteral("%1: %2 not wholly in view (%3 of its %4 px shown)")
-                                          .arg(where, describe(it))
-                                          .arg(place.shown.isEmpty() ? 0 : place.shown.height())
-                                          .arg(place.rect.height());
-                }
-            }
             if (isControl(it) && it->isEnabled()) {
                 const Place place = placeOf(it, bounds);
                 if (!place.reachable)
@@ -512,6 +617,15 @@ class LayoutTest : public QObject
                 if (!outside && !shown.isEmpty()
                     && !listed(names, std::begin(kMayElide), std::end(kMayElide)))
                     m_findings << QStringLiteral("%1: %2 cut").arg(where, describe(it));
+            }
+            // The sidebar's entry of what is shown now.
+            if (names.contains(QLatin1String("sidebar")) && it->property("current").toBool()) {
+                const Place place = placeOf(it, bounds);
+                if (!place.shown.adjusted(-1, -1, 1, 1).contains(place.rect))
+                    m_findings << QStringLiteral("%1: the current entry %2 not wholly in view (%3 of its %4 px shown)")
+                                      .arg(where, describe(it))
+                                      .arg(place.shown.isEmpty() ? 0 : place.shown.height())
+                                      .arg(place.rect.height());
             }
         }
         for (auto at = silent.cbegin(); at != silent.cend(); ++at)
@@ -535,7 +649,162 @@ class LayoutTest : public QObject
                                   .arg(both.height());
             }
         }
+        QList<QPair<QQuickItem *, Place>> clickables = controls;
+        for (QQuickItem *it : std::as_const(items)) {
+            if (isClickArea(it) && effectivelyShown(it)) {
+                const Place place = placeOf(it, bounds);
+                if (!place.shown.isEmpty())
+                    clickables.append({it, place});
+            }
+        }
+        checkCovered(where, root, clickables, bounds);
+        checkTogether(where, items, bounds);
+        checkToast(where, bounds);
+        checkTitleBar(where);
         shoot(view);
+    }
+
+    // A clickable item (a control, or a mouse area and what its parent draws with it) with
+    // something painted over it that is not part of it (a pill, a badge, a strip, another mouse
+    // area): what covers it hides it or takes its clicks. Controls over controls are reported as
+    // overlaps above; the toast has rules of its own.
+    void checkCovered(const QString &where, QQuickItem *root, const QList<QPair<QQuickItem *, Place>> &clickables,
+                      const QRectF &bounds)
+    {
+        QList<QQuickItem *> order;
+        paintOrder(root, order);
+        QHash<const QQuickItem *, int> rank;
+        for (int i = 0; i < order.size(); ++i)
+            rank.insert(order[i], i);
+        QQuickItem *toast = item(QStringLiteral("toast"));
+        QList<QPair<QQuickItem *, QRectF>> coverers;
+        for (QQuickItem *it : std::as_const(order)) {
+            if (!effectivelyShown(it) || !covers(it) || inScrollBar(it) || overWindowOnPurpose(it)
+                || (toast && (it == toast || toast->isAncestorOf(it))))
+                continue;
+            const QRectF shown = placeOf(it, bounds).shown;
+            if (!shown.isEmpty())
+                coverers.append({it, shown});
+        }
+        for (const auto &[control, place] : clickables) {
+            const int below = rank.value(control, -1);
+            if (below < 0)
+                continue;
+            // A mouse area's face is what its parent draws beside it.
+            const QQuickItem *face = isClickArea(control) ? control->parentItem() : control;
+            for (const auto &[over, shown] : std::as_const(coverers)) {
+                if (rank.value(over) <= below || face->isAncestorOf(over))
+                    continue;
+                // Controls over controls are the overlaps above.
+                if (isControl(control) && isControl(over))
+                    continue;
+                const QRectF both = place.shown & shown;
+                if (both.width() <= 2 || both.height() <= 2)
+                    continue;
+                if (listed(namesUp(control), std::begin(kMayOverlap), std::end(kMayOverlap))
+                    || listed(namesUp(over), std::begin(kMayOverlap), std::end(kMayOverlap)))
+                    continue;
+                m_findings << QStringLiteral("%1: %2 covered by %3 (%4 x %5 px)")
+                                  .arg(where, describe(control), describe(over))
+                                  .arg(both.width())
+                                  .arg(both.height());
+                break;
+            }
+        }
+    }
+
+    // Each group of items needed together: every member that shows is wholly in view.
+    void checkTogether(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        for (const Together &group : kTogether) {
+            QStringList cut;
+            for (QQuickItem *it : items) {
+                const QByteArray name = it->objectName().toLatin1();
+                if (name.isEmpty() || !group.names.contains(name) || !effectivelyShown(it))
+                    continue;
+                const Place place = placeOf(it, bounds);
+                if (!place.shown.adjusted(-1, -1, 1, 1).contains(place.rect))
+                    cut << QStringLiteral("%1 (%2 of its %3 px shown)")
+                               .arg(describe(it))
+                               .arg(place.shown.isEmpty() ? 0 : place.shown.height())
+                               .arg(place.rect.height());
+            }
+            if (!cut.isEmpty())
+                m_findings << QStringLiteral("%1: %2 not in view together: %3")
+                                  .arg(where, QString::fromLatin1(group.what), cut.join(QStringLiteral(", ")));
+        }
+    }
+
+    // The toast while it shows: never over the sidebar, the ticket panel or a kitchen card, and
+    // readable on what lies beneath it.
+    void checkToast(const QString &where, const QRectF &bounds)
+    {
+        QQuickItem *toast = item(QStringLiteral("toast"));
+        if (!toast || !effectivelyShown(toast))
+            return;
+        const QRectF rect = toast->mapRectToScene(QRectF(0, 0, toast->width(), toast->height()));
+        // What the toast stands over: the kitchen display while it is open (it hides the rest), else
+        // the window's content, dialogs aside (the toast lies beneath them).
+        QQuickItem *kitchen = item(QStringLiteral("kitchenLoader"));
+        QList<QQuickItem *> order;
+        paintOrder(kitchen && kitchen->property("active").toBool() ? kitchen : m_program.window()->contentItem(), order);
+        QStringList over;
+        const QColor face = toastFace(toast);
+        QList<QQuickItem *> popupItems;
+        for (const auto &popup : openPopups())
+            popupItems << popup.second;
+        QColor beneath;
+        for (QQuickItem *it : std::as_const(order)) {
+            if (it == toast || toast->isAncestorOf(it) || !effectivelyShown(it) || it->inherits("QQuickPopupItem")
+                || std::any_of(popupItems.cbegin(), popupItems.cend(), [&](const QQuickItem *p) { return p->isAncestorOf(it); }))
+                continue;
+            const bool keepOff = std::any_of(std::begin(kToastKeepsOff), std::end(kToastKeepsOff), [&](const char *name) {
+                return it->objectName() == QLatin1String(name) || typeStarts(it, name);
+            });
+            const QRectF shown = placeOf(it, bounds).shown;
+            const QRectF both = shown & rect;
+            if (keepOff && both.width() > 2 && both.height() > 2)
+                over << QStringLiteral("%1 (%2 x %3 px)").arg(describe(it)).arg(both.width()).arg(both.height());
+            // The surface under its middle: the last filled rectangle painted there before it.
+            if (it->inherits("QQuickRectangle") && shown.contains(rect.center())
+                && it->property("color").value<QColor>().alphaF() > 0.9 && !toast->isAncestorOf(it))
+                beneath = it->property("color").value<QColor>();
+        }
+        if (!over.isEmpty())
+            m_findings << QStringLiteral("%1: the toast \"%2\" lies over %3")
+                              .arg(where, toast->property("text").toString().left(40), over.join(QStringLiteral(", ")));
+        if (face.isValid() && beneath.isValid() && contrast(face, beneath) < 3)
+            m_findings << QStringLiteral("%1: the toast (%2) hardly shows on %3 beneath it (contrast %4:1)")
+                              .arg(where, face.name(), beneath.name())
+                              .arg(contrast(face, beneath), 0, 'f', 2);
+    }
+
+    // The colour of the toast's own background.
+    static QColor toastFace(const QQuickItem *toast)
+    {
+        for (const QQuickItem *child : toast->childItems()) {
+            if (child->inherits("QQuickRectangle"))
+                return child->property("color").value<QColor>();
+        }
+        return {};
+    }
+
+    // An open dialog never lies over the window's title bar.
+    void checkTitleBar(const QString &where)
+    {
+        QQuickItem *bar = m_program.window()->property("header").value<QQuickItem *>();
+        if (!bar || !bar->isVisible())
+            return;
+        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        const auto popups = openPopups();
+        for (const auto &[popup, drawn] : popups) {
+            const QRectF rect = drawn->mapRectToScene(QRectF(0, 0, drawn->width(), drawn->height()));
+            const QRectF both = rect & barRect;
+            if (both.height() > 0.5 && both.width() > 2)
+                m_findings << QStringLiteral("%1: the dialog %2 covers the title bar (%3 px of it)")
+                                  .arg(where, QString::fromLatin1(popup->metaObject()->className()).section(QLatin1String("_QML"), 0, 0))
+                                  .arg(both.height());
+        }
     }
 
     // With ZANVO_SHOT_DIR: the view in the light and the dark palette.
@@ -545,21 +814,52 @@ class LayoutTest : public QObject
             return;
         QString name = QStringLiteral("%1-%2x%3-%4").arg(view).arg(m_size.width()).arg(m_size.height()).arg(m_lang);
         name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(' '), QLatin1Char('-'));
+        // One folder per account: the same view of another account keeps its own shots.
+        QDir(qEnvironmentVariable("ZANVO_SHOT_DIR")).mkpath(m_account);
         for (const char *theme : {"light", "dark"}) {
             eval(QStringLiteral("Theme.mode = '%1'").arg(QLatin1String(theme)));
             settle(60);
-            m_program.shot(name + QLatin1Char('-') + QLatin1String(theme));
+            m_program.shot(m_account + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(theme));
         }
         eval(QStringLiteral("Theme.mode = 'light'"));
     }
 
-    // A view of the program: how to show it and how to leave it again.
+    // A view of the program: how to show it, how to leave it again, and what shows that it
+    // opened (empty when it did, else what is missing).
     struct View
     {
         QString name;
         std::function<void()> show;
         std::function<void()> leave;
+        std::function<QString()> opened;
     };
+
+    // A dialog of the given type is open in front.
+    QString dialogOpen(const char *type)
+    {
+        const auto popups = openPopups();
+        if (!popups.isEmpty() && QByteArray(popups.last().first->metaObject()->className()).startsWith(type))
+            return {};
+        return QStringLiteral("no %1 open").arg(QLatin1String(type));
+    }
+
+    // The shell shows the page `name`, made.
+    QString pageShown(const QString &name)
+    {
+        QQuickItem *shell = item(QStringLiteral("appShell"));
+        if (!shell || shell->property("page").toString() != name)
+            return QStringLiteral("the page %1 is not shown").arg(name);
+        QQuickItem *slot = item(QStringLiteral("slot-") + name);
+        if (!slot || !slot->isVisible() || !slot->property("item").value<QQuickItem *>())
+            return QStringLiteral("the page %1 is not made").arg(name);
+        return {};
+    }
+
+    QString toastShown()
+    {
+        QQuickItem *toast = item(QStringLiteral("toast"));
+        return toast && toast->isVisible() ? QString() : QStringLiteral("no toast shows");
+    }
 
     // Every view at every size in every language; fails listing every finding.
     void walk(const QList<View> &views)
@@ -568,6 +868,7 @@ class LayoutTest : public QObject
         resize(kSizes.last());
         setLanguage(QStringLiteral("en"));
         for (const View &view : views) {
+            m_view = view.name;
             view.show();
             settle(700);
             if (view.leave)
@@ -578,9 +879,18 @@ class LayoutTest : public QObject
             for (const QString &lang : kLanguages) {
                 setLanguage(lang);
                 for (const View &view : views) {
+                    m_view = view.name;
                     view.show();
                     settle();
-                    inspect(view.name);
+                    const QString missing = view.opened ? view.opened() : QString();
+                    if (missing.isEmpty())
+                        inspect(view.name);
+                    else
+                        m_findings << QStringLiteral("%1 %2x%3 %4: the view did not open: %5")
+                                          .arg(view.name)
+                                          .arg(m_size.width())
+                                          .arg(m_size.height())
+                                          .arg(m_lang, missing);
                     if (view.leave) {
                         view.leave();
                         settle(60);
@@ -595,7 +905,22 @@ class LayoutTest : public QObject
 
     View page(const QString &name)
     {
-        return {name, [this, name] { call(QStringLiteral("appShell"), "go", {name}); }, {}};
+        return {name, [this, name] { call(QStringLiteral("appShell"), "go", {name}); }, {},
+                [this, name] { return pageShown(name); }};
+    }
+
+    // A long message as a toast, as the main window shows a change the server refused, for as
+    // long as the view is looked at, whatever the program showed before it.
+    void showToast()
+    {
+        eval(QStringLiteral("toast.show(I18n.t('sync.logoutBody').arg(3), false, 60000)"));
+        settle(250);
+    }
+
+    void hideToast()
+    {
+        eval(QStringLiteral("toast.shown = 0"));
+        settle(200);
     }
 
     // The counter's ticket with a few lines, one of them a long dish name.
@@ -625,16 +950,26 @@ class LayoutTest : public QObject
                           call(QStringLiteral("appShell"), "go", {QStringLiteral("orders")});
                           call(QStringLiteral("ordersScreen"), "setFilter", {QStringLiteral("All")});
                       },
-                      [this] { call(QStringLiteral("ordersScreen"), "setFilter", {QStringLiteral("Active")}); }};
+                      [this] { call(QStringLiteral("ordersScreen"), "setFilter", {QStringLiteral("Active")}); },
+                      [this] { return pageShown(QStringLiteral("orders")); }};
         views << View{QStringLiteral("pos-walkin"),
                       [this] {
                           call(QStringLiteral("appShell"), "go", {QStringLiteral("pos")});
                           settle(60);
                           fillTicket();
                           set(QStringLiteral("posScreen"), "source", QStringLiteral("counter"));
-                          set(QStringLiteral("posCashField"), "text", QString());
+                          // Less than the total: the row says what is missing.
+                          set(QStringLiteral("posCashField"), "text", QStringLiteral("100"));
+                          showToast();
                       },
-                      {}};
+                      [this] {
+                          set(QStringLiteral("posCashField"), "text", QString());
+                          hideToast();
+                      },
+                      [this] {
+                          const QString page = pageShown(QStringLiteral("pos"));
+                          return page.isEmpty() ? toastShown() : page;
+                      }};
         views << View{QStringLiteral("pos-delivery"),
                       [this] {
                           call(QStringLiteral("appShell"), "go", {QStringLiteral("pos")});
@@ -649,21 +984,57 @@ class LayoutTest : public QObject
                           call(QStringLiteral("posScreen"), "clear");
                           set(QStringLiteral("posScreen"), "source", QStringLiteral("counter"));
                           set(QStringLiteral("posScreen"), "orderType", QStringLiteral("pickup"));
+                      },
+                      [this] {
+                          const QString page = pageShown(QStringLiteral("pos"));
+                          if (!page.isEmpty())
+                              return page;
+                          return item(QStringLiteral("posAddressField")) && item(QStringLiteral("posAddressField"))->isVisible()
+                                     ? QString()
+                                     : QStringLiteral("no delivery address field");
                       }};
         views << View{QStringLiteral("pos-options"),
                       [this] {
                           call(QStringLiteral("appShell"), "go", {QStringLiteral("pos")});
                           settle(60);
+                          fillTicket();
+                          // A dish that has options: sizes, sauces or extras.
                           const QVariantList menu =
                               item(QStringLiteral("posScreen"))->property("menu").value<QJSValue>().toVariant().toList();
-                          if (!menu.isEmpty())
-                              call(QStringLiteral("posScreen"), "pick", {menu.first()});
+                          for (const QVariant &entry : menu) {
+                              const QVariantMap dish = entry.toMap();
+                              const auto some = [&](const char *key) { return !dish.value(QLatin1String(key)).toList().isEmpty(); };
+                              if (dish.value(QStringLiteral("available")).toBool() && (some("sizes") || some("sauces") || some("extras"))) {
+                                  call(QStringLiteral("posScreen"), "pick", {entry});
+                                  break;
+                              }
+                          }
                           settle(200);
+                          showToast();
                       },
-                      [this] { closePopups(); }};
+                      [this] {
+                          closePopups();
+                          call(QStringLiteral("posScreen"), "clear");
+                          hideToast();
+                      },
+                      [this] {
+                          const QString dialog = dialogOpen("ItemOptionsDialog");
+                          return dialog.isEmpty() ? toastShown() : dialog;
+                      }};
         views << View{QStringLiteral("kitchen"),
-                      [this] { call(QStringLiteral("appShell"), "go", {QStringLiteral("kitchen")}); },
-                      [this] { set(QStringLiteral("kitchenLoader"), "active", false); }};
+                      [this] {
+                          call(QStringLiteral("appShell"), "go", {QStringLiteral("kitchen")});
+                          settle(200);
+                          showToast();
+                      },
+                      [this] {
+                          set(QStringLiteral("kitchenLoader"), "active", false);
+                          hideToast();
+                      },
+                      [this] {
+                          QQuickItem *kitchen = item(QStringLiteral("kitchenScreen"));
+                          return kitchen && kitchen->isVisible() ? toastShown() : QStringLiteral("no kitchen display");
+                      }};
         if (owner) {
             views << page(QStringLiteral("reports"));
             for (const char *tab : {"stock", "recipes", "history"}) {
@@ -673,7 +1044,14 @@ class LayoutTest : public QObject
                                   call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
                                   set(QStringLiteral("stockScreen"), "tab", name);
                               },
-                              [this] { set(QStringLiteral("stockScreen"), "tab", QStringLiteral("stock")); }};
+                              [this] { set(QStringLiteral("stockScreen"), "tab", QStringLiteral("stock")); },
+                              [this, name] {
+                                  const QString page = pageShown(QStringLiteral("stock"));
+                                  return !page.isEmpty() ? page
+                                         : item(QStringLiteral("stockScreen"))->property("tab").toString() == name
+                                             ? QString()
+                                             : QStringLiteral("the tab %1 is not shown").arg(name);
+                              }};
             }
             views << View{QStringLiteral("stock-shopping"),
                           [this] {
@@ -681,7 +1059,8 @@ class LayoutTest : public QObject
                               call(QStringLiteral("stockScreen"), "showShopping");
                               settle(200);
                           },
-                          [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); }};
+                          [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); },
+                          [this] { return dialogOpen("ShoppingDialog"); }};
             views << View{QStringLiteral("stock-receive"),
                           [this] {
                               call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
@@ -690,19 +1069,22 @@ class LayoutTest : public QObject
                               call(QStringLiteral("stockScreen"), "showReceive");
                               settle(200);
                           },
-                          [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); }};
+                          [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); },
+                          [this] { return dialogOpen("ReceiveDialog"); }};
             views << View{QStringLiteral("stock-ingredient"),
                           [this] {
                               call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
                               openStockDialog(QStringLiteral("openEdit"), {});
                           },
-                          [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); }};
+                          [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); },
+                          [this] { return dialogOpen("StockIngredientDialog"); }};
             views << View{QStringLiteral("stock-move"),
                           [this] {
                               call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
                               openStockDialog(QStringLiteral("openFor"), {QStringLiteral("count")});
                           },
-                          [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); }};
+                          [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); },
+                          [this] { return dialogOpen("StockMoveDialog"); }};
             views << View{QStringLiteral("stock-recipe"),
                           [this] {
                               call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
@@ -719,14 +1101,16 @@ class LayoutTest : public QObject
                           [this] {
                               call(QStringLiteral("stockScreen"), "closeDialogs");
                               set(QStringLiteral("stockScreen"), "tab", QStringLiteral("stock"));
-                          }};
+                          },
+                          [this] { return dialogOpen("RecipeDialog"); }};
             views << page(QStringLiteral("staff"));
             views << View{QStringLiteral("staff-new"),
                           [this] {
                               call(QStringLiteral("appShell"), "go", {QStringLiteral("staff")});
                               call(QStringLiteral("staffScreen"), "openNew");
                           },
-                          [this] { set(QStringLiteral("staffScreen"), "editing", QVariant()); }};
+                          [this] { set(QStringLiteral("staffScreen"), "editing", QVariant::fromValue(nullptr)); },
+                          [this] { return editorOpen(QStringLiteral("staffScreen")); }};
             views << View{QStringLiteral("staff-permissions"),
                           [this] {
                               call(QStringLiteral("appShell"), "go", {QStringLiteral("staff")});
@@ -735,7 +1119,8 @@ class LayoutTest : public QObject
                               if (!staff.isEmpty())
                                   call(QStringLiteral("staffScreen"), "openPermissions", {staff.first()});
                           },
-                          [this] { set(QStringLiteral("staffScreen"), "editing", QVariant()); }};
+                          [this] { set(QStringLiteral("staffScreen"), "editing", QVariant::fromValue(nullptr)); },
+                          [this] { return editorOpen(QStringLiteral("staffScreen")); }};
         }
         views << page(QStringLiteral("menu"));
         if (owner) {
@@ -747,20 +1132,44 @@ class LayoutTest : public QObject
                               if (!menu.isEmpty())
                                   call(QStringLiteral("menuScreen"), "edit", {menu.first()});
                           },
-                          [this] { set(QStringLiteral("menuScreen"), "editing", QVariant()); }};
+                          [this] { set(QStringLiteral("menuScreen"), "editing", QVariant::fromValue(nullptr)); },
+                          [this] { return editorOpen(QStringLiteral("menuScreen")); }};
         }
         views << page(QStringLiteral("settings"));
         views << View{QStringLiteral("sync-problems"),
                       [this] { eval(QStringLiteral("Notify.requestSyncProblems()")); },
-                      [this] { closePopups(); }};
+                      [this] { closePopups(); },
+                      [this] { return dialogOpen("SyncProblemsDialog"); }};
         views << View{QStringLiteral("logout-question"),
                       [this] {
-                          eval(QStringLiteral("logoutConfirmLoader.active = true"));
+                          // As the window asks it while changes wait, without signing out on yes.
+                          eval(QStringLiteral("logoutConfirmLoader.sourceComponent = window.document('components/ConfirmDialog.qml')"));
                           eval(QStringLiteral("logoutConfirm.ask(I18n.t('sync.logoutTitle'), "
                                               "I18n.t('sync.logoutBody').arg(3), I18n.t('sync.logoutAnyway'), true, null)"));
                       },
-                      [this] { closePopups(); }};
+                      [this] { closePopups(); },
+                      [this] {
+                          const auto popups = openPopups();
+                          return !popups.isEmpty() && popups.last().first->objectName() == QLatin1String("logoutConfirm")
+                                     ? QString()
+                                     : QStringLiteral("no logout question open");
+                      }};
         return views;
+    }
+
+    QString signInShown(const QString &mode)
+    {
+        QQuickItem *screen = m_program.screen();
+        return m_program.screenName() == QLatin1String("loginScreen") && screen->property("mode").toString() == mode
+                   ? QString()
+                   : QStringLiteral("no %1 sign-in").arg(mode);
+    }
+
+    QString editorOpen(const QString &screen)
+    {
+        QQuickItem *page = item(screen);
+        return page && page->property("editing").value<QJSValue>().isObject() ? QString()
+                                                                             : QStringLiteral("%1 edits nothing").arg(screen);
     }
 
     void openStockDialog(const QString &function, const QVariantList &before)
@@ -815,23 +1224,28 @@ private slots:
 
     void signInScreen()
     {
+        m_account = QStringLiteral("signin");
         walk({View{QStringLiteral("signin-owner"),
                    [this] { QMetaObject::invokeMethod(m_program.screen(), "setMode", Q_ARG(QVariant, QStringLiteral("owner"))); },
-                   {}},
+                   {},
+                   [this] { return signInShown(QStringLiteral("owner")); }},
               View{QStringLiteral("signin-staff"),
                    [this] { QMetaObject::invokeMethod(m_program.screen(), "setMode", Q_ARG(QVariant, QStringLiteral("staff"))); },
-                   {}}});
+                   {},
+                   [this] { return signInShown(QStringLiteral("staff")); }}});
     }
 
     // The owner offline with changes waiting, so that the sidebar shows its offline box.
     void owner()
     {
+        m_account = QStringLiteral("owner");
         signIn(QString(), QStringLiteral("demo1234"));
         QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->store().isEmpty(), 10000);
         QList<View> views = shellViews(true);
         // Every page loaded once while online.
         resize(kSizes.last());
         for (const View &view : std::as_const(views)) {
+            m_view = view.name;
             view.show();
             settle(500);
             if (view.leave)
@@ -849,6 +1263,7 @@ private slots:
 
     void cashier()
     {
+        m_account = QStringLiteral("cashier");
         signIn(QStringLiteral("amina"), QStringLiteral("caisse123"));
         QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->store().isEmpty(), 10000);
         walk(shellViews(false));
@@ -856,9 +1271,14 @@ private slots:
 
     void kitchenOnly()
     {
+        m_account = QStringLiteral("kitchen");
         signIn(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
         QTRY_COMPARE(m_program.screenName(), QStringLiteral("kitchenScreen"));
-        walk({View{QStringLiteral("kitchen-only"), [] {}, {}}});
+        walk({View{QStringLiteral("kitchen-only"), [this] { showToast(); }, [this] { hideToast(); },
+                   [this] {
+                       return m_program.screenName() == QLatin1String("kitchenScreen") ? toastShown()
+                                                                                       : QStringLiteral("no kitchen screen");
+                   }}});
     }
 };
 

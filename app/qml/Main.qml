@@ -16,6 +16,9 @@ ApplicationWindow {
     // for either before it; null until then).
     property Item toast: null
     property Item undoToast: null
+    // Where the toast stands: the part of the window the screen on show gives to messages, else
+    // the whole content.
+    readonly property Item toastArea: screen.item && screen.item.toastArea ? screen.item.toastArea : screen
 
     // False until the first frame is out. That frame needs the sign-in screen (or the loading
     // screen) alone: the documents of the signed-in screens and of the dialogs are named by path,
@@ -44,6 +47,7 @@ ApplicationWindow {
         for (const path of window.laterDocuments)
             window.document(path, true)
         window.toast = window.document("components/Toast.qml").createObject(window.contentItem)
+        window.toast.parent = Qt.binding(() => window.toastArea)
         window.undoToast = window.document("components/UndoToast.qml").createObject(window.contentItem)
     }
 

@@ -8,6 +8,10 @@ QtObject {
 
     // True while the undo bar is up. Only UndoToast writes it; Toast reads it to sit above the bar.
     property bool undoShown: false
+    // The height the toast takes at the foot of its part of the window while it shows, its margin
+    // included (0 while it is hidden). Only Toast writes it; a screen that keeps that room free of
+    // its own content (the kitchen display) reads it.
+    property real toastSpace: 0
 
     signal message(string text, bool isError, int duration)
     signal syncProblemsRequested()

@@ -1,4 +1,6 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import QtTest
 import Zanvo
 
@@ -35,6 +37,53 @@ Item {
                 onClicked: plain.close()
             }
         ]
+    }
+
+    // A window with its own title bar, as the main window, holding a dialog taller than it.
+    Component {
+        id: framedWindow
+
+        ApplicationWindow {
+            property alias tall: tallDialog
+            property alias small: shortDialog
+
+            width: 900
+            height: 596
+            visible: true
+            header: Rectangle {
+                implicitHeight: 36
+                color: "grey"
+            }
+
+            AppDialog {
+                id: tallDialog
+
+                title: "Receive the delivery"
+                message: "Tick what came"
+
+                Repeater {
+                    model: 12
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 56
+                        color: "lightgrey"
+                    }
+                }
+
+                actions: [
+                    AppButton {
+                        text: "Add to the stock"
+                    }
+                ]
+            }
+
+            AppDialog {
+                id: shortDialog
+
+                title: "Short"
+            }
+        }
     }
 
     TestCase {
@@ -186,6 +235,30 @@ Item {
             compare(confirm.width, overlay.width - 32)
             compare(confirm.x, 16)
             confirm.maxWidth = 460
+        }
+
+        // However tall, a dialog leaves the window's title bar in view, 8 px from it and from the
+        // window's foot, and its body scrolls between its title and its actions; a short one stays
+        // centred over the whole window.
+        function test_tallDialogBelowTheTitleBar() {
+            const window = createTemporaryObject(framedWindow, host)
+            tryCompare(window, "visible", true)
+            const tall = window.tall
+            tall.open()
+            tryCompare(tall, "opened", true)
+            verify(tall.y >= 36 + 8 - 0.5, "below the title bar: " + tall.y)
+            verify(tall.y + tall.height <= window.height - 8 + 0.5, "above the foot: " + (tall.y + tall.height))
+            const body = findItem(tall.contentItem, it => it.objectName === "dialogBody")
+            verify(body.contentHeight > body.height, "the body scrolls")
+            const action = tall.actions[0]
+            const bottom = action.mapToItem(tall.contentItem, 0, 0).y + action.height
+            verify(bottom <= tall.contentItem.height + 0.5, "the actions show whole")
+            tall.close()
+            tryCompare(tall, "visible", false)
+            window.small.open()
+            tryCompare(window.small, "opened", true)
+            compare(window.small.y, Math.round((window.small.parent.height - window.small.height) / 2))
+            window.small.close()
         }
 
         function test_mirroredInArabic() {

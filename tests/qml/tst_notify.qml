@@ -29,6 +29,17 @@ Item {
         id: toast
     }
 
+    // A part of the window given to messages, as the kitchen display gives its dark surface.
+    Item {
+        id: darkArea
+
+        readonly property bool darkSurface: true
+
+        x: 300
+        width: 400
+        height: 500
+    }
+
     UndoToast {
         id: undoBar
     }
@@ -98,6 +109,12 @@ Item {
         }
 
         function init() {
+            // No message of an earlier test on show or waiting.
+            timerOf(toast).stop()
+            if ("waiting" in toast)
+                toast.waiting = []
+            toast.shown = 0
+            toast.parent = host
             Notify.clearUndo()
             host.runs = 0
             messageSpy.clear()
@@ -139,24 +156,57 @@ Item {
             SignalSpy {}
         }
 
-        // The hide timer of the toast: 3500 ms unless the message brings a positive duration.
+        // The hide timer of the toast: 3500 ms for an information and 8000 ms for a failure, unless
+        // the message brings a positive duration.
         function test_toastDuration_data() {
             return [
                 { tag: "absent", duration: undefined, interval: 3500 },
                 { tag: "zero", duration: 0, interval: 3500 },
                 { tag: "negative", duration: -1, interval: 3500 },
                 { tag: "8 s", duration: 8000, interval: 8000 },
+                { tag: "failure, absent", error: true, duration: undefined, interval: 8000 },
+                { tag: "failure, zero", error: true, duration: 0, interval: 8000 },
+                { tag: "failure, negative", error: true, duration: -1, interval: 8000 },
+                { tag: "failure, 5 s", error: true, duration: 5000, interval: 5000 },
             ]
         }
 
         function test_toastDuration(data) {
-            Notify.info("Saved", data.duration)
+            if (data.error)
+                Notify.error("Not sent", data.duration)
+            else
+                Notify.info("Saved", data.duration)
             const timer = timerOf(toast)
             compare(timer.interval, data.interval)
             verify(timer.running)
         }
 
-        function test_toastReplacedAndHiddenAfter3500() {
+        // A failure stays its whole time: what comes while it shows, a failure or not, waits behind
+        // it and follows in its order, each message for its own time; none is dropped.
+        function test_messagesWaitBehindAFailure() {
+            const seen = []
+            const note = () => { if (seen[seen.length - 1] !== toast.text) seen.push(toast.text) }
+            toast.textChanged.connect(note)
+            Notify.error("First failure", 1200)
+            note()
+            Notify.info("Saved meanwhile", 800)
+            Notify.error("Second failure", 1000)
+            Notify.info("Saved last", 600)
+            compare(toast.text, "First failure")
+            compare(toast.isError, true)
+            wait(900)
+            compare(toast.text, "First failure")
+            tryCompare(toast, "text", "Saved meanwhile", 1000)
+            compare(toast.isError, false)
+            tryCompare(toast, "text", "Second failure", 1500)
+            compare(toast.isError, true)
+            tryCompare(toast, "text", "Saved last", 1500)
+            tryCompare(toast, "shown", 0, 1500)
+            toast.textChanged.disconnect(note)
+            compare(seen, ["First failure", "Saved meanwhile", "Second failure", "Saved last"])
+        }
+
+        function test_toastReplacedAndFailureHiddenAfter8s() {
             Notify.info("Saved")
             compare(toastLabel().text, "Saved")
             compare(toast.isError, false)
@@ -169,11 +219,11 @@ Item {
             compare(toast.isError, true)
             compare(toastIcon().name, "triangle-alert")
             compare(String(toastIcon().color), "#f87171")
-            // Counted from the second call, not the first.
-            wait(3300 - (Date.now() - second))
+            // Counted from the second call, not the first, and long enough to read a failure.
+            wait(7800 - (Date.now() - second))
             compare(toast.shown, 1)
             tryVerify(() => toast.shown < 1, 700)
-            verify(Date.now() - second >= 3500)
+            verify(Date.now() - second >= 8000)
             // A message while it fades brings it back from where it is, never through hidden.
             verify(toast.shown > 0)
             let lowest = toast.shown
@@ -184,6 +234,25 @@ Item {
             toast.shownChanged.disconnect(watch)
             verify(lowest > 0)
             verify(toast.visible)
+        }
+
+        // The toast stands at the foot of the part of the window it is given, centred in it and
+        // never wider than it less 32 px; on a surface that is dark in every theme it takes the
+        // light look of the dark theme, so it never reads dark on dark.
+        function test_toastInItsArea() {
+            compare(Theme.dark, false)
+            const face = () => String(findItem(toast, it => it.radius === 10 && it.color !== undefined).color)
+            compare(face(), "#1d1c1a")
+            toast.parent = darkArea
+            Notify.info("A long message that goes on and on ".repeat(6))
+            tryCompare(toast, "shown", 1)
+            compare(toast.width, darkArea.width - 32)
+            compare(toast.x, 16)
+            tryVerify(() => Math.abs(darkArea.height - (toast.y + toast.height) - 24) < 0.01)
+            compare(face(), "#eceae6")
+            compare(String(toastLabel().color), "#1d1c1a")
+            toast.parent = host
+            compare(face(), "#1d1c1a")
         }
 
         function test_toastTakesNoClicks() {

@@ -628,7 +628,7 @@ TestCase {
         wait(1500)
         compare(toast.text, failure)
         verify(created !== "")
-        tryCompare(toast, "text", created, 5000)
+        tryCompare(toast, "text", created, 8000)
         compare(toast.isError, false)
         Prefs.receiptPrinter = ""
         Prefs.autoPrint = false

@@ -465,24 +465,29 @@ Item {
             compare(test.keys(page), ["p1||||x2"])
         }
 
+        // The lines scroll with the customer's details under them: a new line comes into view.
         function test_listScrollsOnNewLine() {
             const page = test.makePage([])
-            const list = test.find(page, "posLines")
+            const scroll = test.find(page, "posTicketScroll")
             for (let i = 0; i < 20; ++i)
                 page.addLine({ _id: "d" + i, name: "Dish " + i, price: 10, available: true }, 1, "", [], [], "")
             waitForRendering(page)
-            // The last line is in view (within the 6 px gap above a line).
-            const nearEnd = () => list.contentY + list.height >= list.originY + list.contentHeight - 8
-            tryVerify(() => list.contentHeight > list.height && nearEnd(), 5000,
-                      "at the end: " + list.originY + " " + list.contentY + " of " + list.contentHeight + " in " + list.height)
-            list.positionViewAtBeginning()
-            verify(list.atYBeginning)
+            const lastInView = () => {
+                const last = test.findAll(page, "posTicketLine").find(line => line.index === page.lines.length - 1)
+                if (!last)
+                    return false
+                const y = last.mapToItem(scroll, 0, 0).y
+                return y >= -0.5 && y + last.height <= scroll.height + 0.5
+            }
+            tryVerify(() => scroll.contentHeight > scroll.height && lastInView(), 5000,
+                      "the last line in view: " + scroll.contentY + " of " + scroll.contentHeight + " in " + scroll.height)
+            scroll.contentY = 0
             // A merge moves the line last but keeps the count: no scroll.
             page.addLine({ _id: "d0", name: "Dish 0", price: 10, available: true }, 1, "", [], [], "")
             wait(50)
-            verify(list.atYBeginning)
+            compare(scroll.contentY, 0)
             page.addLine({ _id: "new", name: "New", price: 10, available: true }, 1, "", [], [], "")
-            tryVerify(nearEnd, 5000)
+            tryVerify(lastInView, 5000)
         }
 
         // Menu
@@ -1323,7 +1328,7 @@ Item {
                 return y >= 0 && y + item.height <= scroll.height
             }
             compare(scroll.contentHeight > scroll.height, data.scrolls)
-            verify(test.find(page, "posLines").height >= 140)
+            verify(scroll.height >= 140, "the scrolling rows keep their room: " + scroll.height)
             // The create button stays in view under the scrolling rows, which show their scroll bar
             // while there is more to see.
             const panel = test.find(page, "posTicket")
@@ -1349,7 +1354,68 @@ Item {
             tryCompare(Session.outbox, "pendingCount", 0, 10000)
             // The shorter ticket shows from its top again.
             verify(scroll.contentY <= Math.max(0, scroll.contentHeight - scroll.height))
-            verify(inView(test.find(page, "posSource")))
+            verify(inView(test.find(page, "posLinesEmpty")))
+        }
+
+        // Wholly in view inside `page`: cut by no clipping ancestor (a scroll area included).
+        function wholeInView(item, page) {
+            const inside = (r, c) => r.x >= c.x - 0.5 && r.y >= c.y - 0.5 && r.x + r.width <= c.x + c.width + 0.5
+                                     && r.y + r.height <= c.y + c.height + 0.5
+            const rect = item.mapToItem(page, 0, 0, item.width, item.height)
+            if (!inside(rect, Qt.rect(0, 0, page.width, page.height)))
+                return false
+            for (let at = item.parent; at && at !== page; at = at.parent) {
+                if (at.clip && !inside(rect, at.mapToItem(page, 0, 0, at.width, at.height)))
+                    return false
+            }
+            return true
+        }
+
+        // The cashier sees the total, the cash with what is missing or due, and the create button
+        // together, in the page the smallest and the restored window leave, in every language; only
+        // the lines (and the customer's details under them) scroll.
+        function test_totalsStayInView_data() {
+            const rows = []
+            for (const size of [{ name: "900x596", w: 660, h: 556 }, { name: "1200x716", w: 960, h: 676 }]) {
+                for (const lang of ["ar", "en", "fr"]) {
+                    for (const kind of ["walk-in", "delivery"])
+                        rows.push({ tag: [size.name, lang, kind].join(" "), width: size.w, height: size.h, lang: lang,
+                                    delivery: kind === "delivery" })
+                }
+            }
+            return rows
+        }
+
+        function test_totalsStayInView(data) {
+            host.width = data.width
+            host.height = data.height
+            I18n.setLang(data.lang)
+            const page = test.serverPage()
+            for (const id of ["m-01", "m-02", "m-05", "m-07", "m-08", "m-10"])
+                page.addLine(test.dish(page, id), 1, "", [], [], "")
+            if (data.delivery) {
+                page.source = "phone"
+                page.orderType = "delivery"
+            } else {
+                test.field(page, "posCashField").text = "100"
+            }
+            waitForRendering(page)
+            const wanted = data.delivery ? ["posTotal", "posFee", "posCreateButton"]
+                                         : ["posTotal", "posCashField", "posChangeLabel", "posChange", "posCreateButton"]
+            const check = () => wanted.filter(name => !test.wholeInView(test.find(page, name), page))
+            tryVerify(() => check().length === 0, 2000, "not in view: " + check().join(", "))
+            compare(test.find(page, "posChangeLabel").visible, !data.delivery)
+            // However the lines are scrolled.
+            const lines = test.find(page, "posTicketScroll")
+            lines.contentY = Math.max(0, lines.contentHeight - lines.height)
+            waitForRendering(page)
+            compare(check(), [])
+            lines.contentY = 0
+            waitForRendering(page)
+            compare(check(), [])
+            // The lines keep room for more than one of them.
+            const first = test.findAll(page, "posTicketLine")[0]
+            verify(lines.height >= first.height + 20, "lines " + lines.height + " for a line of " + first.height)
         }
 
         // Screens for a look (ZANVO_SHOT_DIR): the grid narrow and wide with sold-out dishes, the

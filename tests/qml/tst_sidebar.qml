@@ -373,6 +373,62 @@ Item {
             compare(TestSystem.openedLinks(), data.opened === "" ? [] : [data.opened])
         }
 
+        // The entry of the page on show stays in view however low the window, with the offline box
+        // and its waiting changes at the foot; that box keeps to one line where the entries need
+        // the room, and shows its hint where they all fit.
+        function test_currentEntryInView_data() {
+            const rows = []
+            for (const size of [{ name: "900x596", w: 900, h: 560 }, { name: "1200x716", w: 1200, h: 680 }]) {
+                for (const lang of ["ar", "en", "fr"])
+                    rows.push({ tag: size.name + " " + lang, width: size.w, height: size.h, lang: lang, hint: false })
+            }
+            rows.push({ tag: "1920x1080 en", width: 1920, height: 1044, lang: "en", hint: true })
+            return rows
+        }
+
+        function test_currentEntryInView(data) {
+            I18n.setLang(data.lang)
+            test.signAs("owner", [])
+            verify(TestSystem.mock("offline"))
+            Session.refreshStore()
+            tryCompare(Session, "offline", true, 5000)
+            for (const dish of ["m-01", "m-02", "m-03"])
+                verify(Session.outbox.add("menuToggle", "PATCH", "/api/store/menu/" + dish + "/toggle",
+                                          { available: true }) !== "")
+            const frame = createTemporaryObject(framedShell, host, { width: data.width, height: data.height })
+            const shell = frame.shell
+            const sidebar = test.find(shell, "sidebar")
+            const entries = test.find(shell, "sidebarEntries")
+            const within = (item, outer) => {
+                for (let at = item.parent; at; at = at.parent) {
+                    if (at === outer)
+                        return true
+                }
+                return false
+            }
+            const inView = entry => {
+                const inside = within(entry, entries) ? entries : sidebar
+                const y = entry.mapToItem(inside, 0, 0).y
+                return y >= -0.5 && y + entry.height <= inside.height + 0.5
+            }
+            try {
+                tryVerify(() => test.shows(shell, "syncStateBox"), 5000)
+                for (const page of shell.pages.filter(name => name !== "kitchen").concat(["orders"])) {
+                    shell.go(page)
+                    const entry = test.find(shell, "nav-" + page)
+                    verify(entry, page)
+                    tryVerify(() => inView(entry), 2000, page + " in view")
+                }
+                compare(test.shows(shell, "syncHint"), data.hint)
+            } finally {
+                verify(TestSystem.mock("online"))
+                Session.outbox.syncNow()
+                tryCompare(Session.outbox, "pendingCount", 0, 15000)
+                Session.refreshStore()
+                tryCompare(Session, "offline", false, 5000)
+            }
+        }
+
         // Open and closed (the stored state wins over the server's clock): closed, the state's text
         // takes a second line and the last entries go below the list's lower edge at this height.
         // They stay within reach: the list shows its scroll bar and a person scrolls them into view.

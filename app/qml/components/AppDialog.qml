@@ -6,7 +6,9 @@ import Zanvo
 
 // The one dialog frame: a modal card centred over the window with an optional title and message,
 // the dialog's own content and a row of actions. It lives in the window overlay, outside the
-// mirrored screens, so it mirrors its content itself in Arabic.
+// mirrored screens, so it mirrors its content itself in Arabic. However tall, it leaves the
+// window's own title bar in view and keeps 8 px from it and from the window's foot: where the
+// window is too low for all of it, its body scrolls between the title and the actions.
 Popup {
     id: root
 
@@ -15,10 +17,18 @@ Popup {
     property int maxWidth: 460
     default property alias content: body.data
     property alias actions: actionRow.data
+    // The main window's title bar, when the dialog is in such a window and the bar shows.
+    readonly property Item titleBar: {
+        const window = root.parent ? root.parent.Window.window : null
+        const bar = window ? window.header : null
+        return bar && bar.visible ? bar : null
+    }
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(root.maxWidth, (parent ? parent.width : root.maxWidth + 32) - 32)
+    topMargin: (root.titleBar ? root.titleBar.height : 0) + 8
+    bottomMargin: 8
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -90,12 +100,33 @@ Popup {
             lineHeight: 1.15
         }
 
-        ColumnLayout {
-            id: body
+        Flickable {
+            id: bodyScroll
 
+            readonly property bool overflows: bodyScroll.contentHeight > bodyScroll.height + 1
+
+            objectName: "dialogBody"
             Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: body.implicitHeight
+            Layout.minimumHeight: Math.min(body.implicitHeight, 48)
             visible: body.children.length > 0
-            spacing: 14
+            contentWidth: bodyScroll.width
+            contentHeight: body.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: bodyScroll.overflows
+            // Cut only while it scrolls: a field's focus frame at its edge shows whole otherwise.
+            clip: bodyScroll.overflows
+            ScrollBar.vertical: ScrollBar {
+                policy: bodyScroll.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            ColumnLayout {
+                id: body
+
+                width: bodyScroll.width
+                spacing: 14
+            }
         }
 
         RowLayout {

@@ -1,10 +1,13 @@
 import QtQuick
 import Zanvo
 
-// The short message at the bottom of the window, driven by Notify.message. One at a time: a new
-// message replaces the text and kind on show and starts a fresh count, except that a failure on
-// show is never covered by a message that is not one: that message waits until the failure's
-// time is up (only the latest such message waits). It takes no clicks.
+// The short message at the foot of the screen, driven by Notify.message. An information gives way
+// to the next message at once; a failure stays its whole time, and the messages that come while it
+// shows wait behind it and follow in their order, each for its own time. It takes no clicks.
+//
+// The host puts it into the part of the window that the screen on show gives to messages (its
+// parent): it stands at that part's bottom centre, never wider, and takes the light look on a
+// surface that says it is dark.
 Item {
     id: root
 
@@ -13,8 +16,10 @@ Item {
     property bool isError: false
     property real shown: 0
     readonly property alias text: label.text
-    // The message that waits behind a failure: { text, duration }, or null.
-    property var next: null
+    // The messages waiting behind a failure, oldest first: { text, isError, duration }.
+    property var waiting: []
+    // Light on dark: in the dark theme, or over a surface that is dark in every theme.
+    readonly property bool light: Theme.dark || (root.parent !== null && root.parent.darkSurface === true)
 
     readonly property real hostWidth: root.parent ? root.parent.width : 0
 
@@ -35,24 +40,30 @@ Item {
         NumberAnimation { duration: 160; easing.type: Easing.OutCubic }
     }
 
+    Binding {
+        target: Notify
+        property: "toastSpace"
+        value: root.visible ? root.height + 24 + (Notify.undoShown ? 56 : 0) : 0
+    }
+
     Connections {
         target: Notify
 
         function onMessage(text, isError, duration) {
-            if (!isError && root.isError && hideTimer.running) {
-                root.next = { text: text, duration: duration }
-                return
-            }
-            root.next = null
-            root.show(text, isError, duration)
+            if (root.waiting.length > 0 || (root.isError && hideTimer.running))
+                root.waiting = root.waiting.concat([{ text: text, isError: isError, duration: duration }])
+            else
+                root.show(text, isError, duration)
         }
     }
 
+    // A failure is read, understood and acted on: it stays as long as the longest message the
+    // program gives a time of its own, unless it brings its own.
     function show(text, isError, duration) {
         label.text = text
         root.isError = isError
         root.shown = 1
-        hideTimer.interval = duration > 0 ? duration : 3500
+        hideTimer.interval = duration > 0 ? duration : isError ? 8000 : 3500
         hideTimer.restart()
     }
 
@@ -63,7 +74,7 @@ Item {
 
         function onLangChanged() {
             hideTimer.stop()
-            root.next = null
+            root.waiting = []
             root.shown = 0
         }
     }
@@ -73,19 +84,20 @@ Item {
 
         interval: 3500
         onTriggered: {
-            const next = root.next
-            root.next = null
-            if (next)
-                root.show(next.text, false, next.duration)
-            else
+            if (root.waiting.length > 0) {
+                const next = root.waiting[0]
+                root.waiting = root.waiting.slice(1)
+                root.show(next.text, next.isError, next.duration)
+            } else {
                 root.shown = 0
+            }
         }
     }
 
     Rectangle {
         anchors.fill: parent
         radius: 10
-        color: Theme.dark ? "#eceae6" : "#1d1c1a"
+        color: root.light ? "#eceae6" : "#1d1c1a"
 
         Elevation {
             radius: 10
@@ -122,7 +134,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: text !== ""
             width: Math.min(Math.ceil(metrics.advanceWidth) + 2, Math.max(120, root.hostWidth - 92))
-            color: Theme.dark ? "#1d1c1a" : "#f4f2ee"
+            color: root.light ? "#1d1c1a" : "#f4f2ee"
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBase
             font.weight: Font.Medium

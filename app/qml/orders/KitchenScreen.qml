@@ -32,6 +32,10 @@ Rectangle {
     property var undo: null
     // From 0 to 1 while the undo bar fades in, back to 0 as it goes.
     property real undoPresence: root.undo ? 1 : 0
+    // Messages stand at the foot of the display, in the light look of the dark theme; the columns
+    // end above them while one shows, so that none lies over a card.
+    readonly property Item toastArea: root
+    readonly property bool darkSurface: true
 
     readonly property var columns: [
         { status: "Pending", title: "kds.new", action: "kds.start", icon: "chef-hat", dot: "#eab308" },
@@ -225,6 +229,7 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 16
+        anchors.bottomMargin: Math.max(16, Notify.toastSpace + 12)
         spacing: 14
 
         RowLayout {

@@ -414,6 +414,9 @@ Rectangle {
         search.input.selectAll()
     }
 
+    // Where the window's toast stands on this page.
+    readonly property Item toastArea: menuToastArea
+
     objectName: "posScreen"
     color: Theme.pageBg
 
@@ -698,8 +701,12 @@ Rectangle {
             }
         }
 
-        // The ticket panel.
+        // The ticket panel: the heading and the source at its top; the totals, the cash and the
+        // create button pinned at its foot, always in view together; between them the lines, and the
+        // customer's details under them, the one part that scrolls.
         Rectangle {
+            id: ticketPanel
+
             objectName: "posTicket"
             Layout.preferredWidth: 360
             Layout.minimumWidth: 320
@@ -714,69 +721,17 @@ Rectangle {
                 color: Theme.border
             }
 
-            // Where the page is too short for every row (a delivery in a small window), the
-            // panel scrolls instead of cutting its last rows off; otherwise the lines list takes
-            // the height left.
-            Flickable {
-                id: ticketScroll
-
-                objectName: "posTicketScroll"
-                anchors.top: parent.top
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: createButton.top
+            ColumnLayout {
+                anchors.fill: parent
                 anchors.leftMargin: 1
-                anchors.bottomMargin: 14
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                contentWidth: ticketScroll.width
-                contentHeight: Math.max(ticketScroll.height, ticketColumn.implicitHeight + 20)
-                // Shown for as long as there is more to scroll to: the fields above the create
-                // button are then out of sight.
-                ScrollBar.vertical: ScrollBar {
-                    objectName: "posTicketScrollBar"
-                    policy: ticketScroll.contentHeight > ticketScroll.height + 1 ? ScrollBar.AlwaysOn
-                                                                                 : ScrollBar.AlwaysOff
-                }
-                // A shorter ticket (cleared, back to pickup) keeps no scroll past its end.
-                onContentHeightChanged: {
-                    const end = Math.max(0, ticketScroll.contentHeight - ticketScroll.height)
-                    if (ticketScroll.contentY > end)
-                        ticketScroll.contentY = end
-                }
-
-                // Brings a field that takes the keyboard focus (Tab) into view.
-                function reveal(item) {
-                    let inside = item
-                    while (inside && inside !== ticketColumn)
-                        inside = inside.parent
-                    if (!inside || ticketScroll.contentHeight <= ticketScroll.height)
-                        return
-                    const top = item.mapToItem(ticketScroll.contentItem, 0, 0).y - 8
-                    const bottom = top + item.height + 16
-                    let y = ticketScroll.contentY
-                    if (bottom > y + ticketScroll.height)
-                        y = bottom - ticketScroll.height
-                    if (top < y)
-                        y = top
-                    ticketScroll.contentY = Math.max(0, Math.min(y, ticketScroll.contentHeight - ticketScroll.height))
-                }
-
-                Connections {
-                    target: root.Window.window
-
-                    function onActiveFocusItemChanged() {
-                        ticketScroll.reveal(root.Window.activeFocusItem)
-                    }
-                }
+                anchors.topMargin: 20
+                anchors.bottomMargin: 20
+                spacing: 14
 
                 ColumnLayout {
-                    id: ticketColumn
-
-                    x: 20
-                    y: 20
-                    width: ticketScroll.width - 40
-                    height: ticketScroll.contentHeight - 20
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
                     spacing: 14
 
                     RowLayout {
@@ -844,144 +799,229 @@ Rectangle {
                                   { value: "delivery", text: I18n.t("type.delivery"), icon: "bike" }]
                         onPicked: value => root.orderType = value
                     }
+                }
 
-                    Item {
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        Layout.minimumHeight: 140
-                        Layout.preferredHeight: 140
+                // The lines with the customer's details under them. Where the page leaves them less
+                // room than they need, they scroll (with their bar drawn), a new line comes into view
+                // and so does a field that takes the keyboard focus; otherwise the lines take the
+                // height the details leave.
+                Flickable {
+                    id: ticketScroll
 
-                        ListView {
-                            id: lineList
+                    // The last line was in view at the last scroll: it stays in view when the room
+                    // changes (the change row coming under the cash).
+                    property bool lastLineShown: true
 
-                            objectName: "posLines"
-                            anchors.fill: parent
-                            clip: true
-                            boundsBehavior: Flickable.StopAtBounds
-                            // The count alone is the model: a merge or a new quantity changes no count,
-                            // so the rows update in place and the list keeps its position.
-                            model: root.lines.length
-                            // At most 50 lines: keep them all made, so that the content height is
-                            // exact and the end is really the end.
-                            cacheBuffer: 10000
-                            ScrollBar.vertical: ScrollBar {}
-                            onCountChanged: Qt.callLater(lineList.showEnd)
+                    objectName: "posTicketScroll"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    contentWidth: ticketScroll.width
+                    contentHeight: ticketColumn.implicitHeight
+                    ScrollBar.vertical: ScrollBar {
+                        objectName: "posTicketScrollBar"
+                        policy: ticketScroll.contentHeight > ticketScroll.height + 1 ? ScrollBar.AlwaysOn
+                                                                                     : ScrollBar.AlwaysOff
+                    }
+                    // A shorter ticket (cleared, back to pickup) keeps no scroll past its end.
+                    onContentHeightChanged: {
+                        const end = Math.max(0, ticketScroll.contentHeight - ticketScroll.height)
+                        if (ticketScroll.contentY > end)
+                            ticketScroll.contentY = end
+                    }
+                    onContentYChanged: ticketScroll.lastLineShown = ticketScroll.lastLineBottom()
+                                                                    <= ticketScroll.contentY + ticketScroll.height + 8
+                    onHeightChanged: {
+                        if (ticketScroll.lastLineShown)
+                            Qt.callLater(ticketScroll.showLastLine)
+                    }
 
-                            // A list at its end stays there when the rows below it change height
-                            // (the cash row taking a second line).
-                            property bool atEnd: true
-                            onContentYChanged: lineList.atEnd = lineList.contentY + lineList.height
-                                                                >= lineList.originY + lineList.contentHeight - 8
-                            onHeightChanged: {
-                                if (lineList.atEnd)
-                                    Qt.callLater(lineList.showEnd)
-                            }
+                    function lastLineBottom() {
+                        const last = lineList.count > 0 ? lineList.itemAtIndex(lineList.count - 1) : null
+                        return last ? last.mapToItem(ticketScroll.contentItem, 0, 0).y + last.height : 0
+                    }
 
-                            function showEnd() {
-                                lineList.forceLayout()
-                                lineList.positionViewAtEnd()
-                                if (lineList.contentHeight > lineList.height)
-                                    lineList.contentY = lineList.originY + lineList.contentHeight - lineList.height
-                            }
+                    // Scrolls as little as needed to show the band from `top` to `bottom`.
+                    function showBand(top, bottom) {
+                        let y = ticketScroll.contentY
+                        if (bottom > y + ticketScroll.height)
+                            y = bottom - ticketScroll.height
+                        if (top < y)
+                            y = top
+                        ticketScroll.contentY = Math.max(0, Math.min(y, ticketScroll.contentHeight - ticketScroll.height))
+                    }
 
-                            delegate: TicketLine {
-                                id: entry
+                    function showLastLine() {
+                        lineList.forceLayout()
+                        const last = lineList.count > 0 ? lineList.itemAtIndex(lineList.count - 1) : null
+                        if (!last || ticketScroll.contentHeight <= ticketScroll.height)
+                            return
+                        const top = last.mapToItem(ticketScroll.contentItem, 0, 0).y
+                        ticketScroll.showBand(top, top + last.height)
+                        ticketScroll.lastLineShown = true
+                    }
 
-                                required property int index
+                    // Brings a field that takes the keyboard focus (Tab) into view.
+                    function reveal(item) {
+                        let inside = item
+                        while (inside && inside !== ticketColumn)
+                            inside = inside.parent
+                        if (!inside || ticketScroll.contentHeight <= ticketScroll.height)
+                            return
+                        const top = item.mapToItem(ticketScroll.contentItem, 0, 0).y
+                        ticketScroll.showBand(top - 8, top + item.height + 8)
+                    }
 
-                                width: lineList.width
-                                line: root.lines[entry.index] || root.emptyLine
-                                onQuantityPicked: quantity => root.setQuantity(entry.index, quantity)
-                            }
+                    Connections {
+                        target: root.Window.window
+
+                        function onActiveFocusItemChanged() {
+                            ticketScroll.reveal(root.Window.activeFocusItem)
                         }
-
-                        EmptyState {
-                            objectName: "posLinesEmpty"
-                            anchors.centerIn: parent
-                            width: parent.width - 20
-                            visible: root.lines.length === 0
-                            iconName: "shopping-cart"
-                            title: I18n.t("pos.empty")
-                        }
                     }
 
-                    Field {
-                        id: nameField
+                    ColumnLayout {
+                        id: ticketColumn
 
-                        objectName: "posNameField"
-                        Layout.fillWidth: true
-                        placeholder: I18n.t("pos.customerName") + " (" + I18n.t("common.optional") + ")"
-                        iconName: "user"
-                    }
+                        x: 20
+                        width: ticketScroll.width - 40
+                        spacing: 14
 
-                    Field {
-                        id: addressField
-
-                        objectName: "posAddressField"
-                        Layout.fillWidth: true
-                        visible: root.delivery
-                        placeholder: I18n.t("pos.address")
-                        iconName: "map-pin"
-                        input.maximumLength: 200
-                    }
-
-                    Label {
-                        objectName: "posAddressWarning"
-                        Layout.fillWidth: true
-                        visible: root.delivery && !root.addressOk
-                        text: I18n.error("Please enter your delivery address")
-                        color: Theme.dangerText
-                        font.pixelSize: Theme.fontXs
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                    }
-
-                    // Phone and time side by side, or one under the other where the row is too
-                    // narrow for both placeholders (the French ones).
-                    GridLayout {
-                        id: phoneRow
-
-                        objectName: "posPhoneRow"
-                        Layout.fillWidth: true
-                        columns: phoneField.placeholderWidth + 8 + Math.max(150, timeField.placeholderWidth)
-                                 <= phoneRow.width ? 2 : 1
-                        columnSpacing: 8
-                        rowSpacing: 14
-
-                        Field {
-                            id: phoneField
-
-                            objectName: "posPhoneField"
+                        Item {
                             Layout.fillWidth: true
-                            placeholder: I18n.t("pos.customerPhone")
-                            iconName: "phone"
-                            input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                            Layout.preferredHeight: Math.max(lineList.contentHeight, 120,
+                                                             ticketScroll.height - customer.implicitHeight - ticketColumn.spacing)
+
+                            ListView {
+                                id: lineList
+
+                                objectName: "posLines"
+                                anchors.fill: parent
+                                // The panel's scroll area scrolls the lines; the list shows them all.
+                                interactive: false
+                                // The count alone is the model: a merge or a new quantity changes no count,
+                                // so the rows update in place.
+                                model: root.lines.length
+                                // At most 50 lines: keep them all made, so that the content height is
+                                // exact and the end is really the end.
+                                cacheBuffer: 10000
+                                onCountChanged: Qt.callLater(ticketScroll.showLastLine)
+
+                                delegate: TicketLine {
+                                    id: entry
+
+                                    required property int index
+
+                                    objectName: "posTicketLine"
+                                    width: lineList.width
+                                    line: root.lines[entry.index] || root.emptyLine
+                                    onQuantityPicked: quantity => root.setQuantity(entry.index, quantity)
+                                }
+                            }
+
+                            EmptyState {
+                                objectName: "posLinesEmpty"
+                                anchors.centerIn: parent
+                                width: parent.width - 20
+                                visible: root.lines.length === 0
+                                iconName: "shopping-cart"
+                                title: I18n.t("pos.empty")
+                            }
                         }
 
-                        Field {
-                            id: timeField
+                        ColumnLayout {
+                            id: customer
 
-                            objectName: "posTimeField"
-                            // 150 px, wider only where the language's placeholder needs it.
-                            Layout.fillWidth: phoneRow.columns === 1
-                            Layout.preferredWidth: Math.max(150, timeField.placeholderWidth)
-                            Layout.maximumWidth: phoneRow.columns === 1 ? Infinity
-                                                                         : Math.max(150, timeField.placeholderWidth)
-                            placeholder: root.delivery ? I18n.t("pos.deliveryTime") : I18n.t("pos.pickupTime")
-                            iconName: "clock"
+                            Layout.fillWidth: true
+                            spacing: 14
+
+                            Field {
+                                id: nameField
+
+                                objectName: "posNameField"
+                                Layout.fillWidth: true
+                                placeholder: I18n.t("pos.customerName") + " (" + I18n.t("common.optional") + ")"
+                                iconName: "user"
+                            }
+
+                            Field {
+                                id: addressField
+
+                                objectName: "posAddressField"
+                                Layout.fillWidth: true
+                                visible: root.delivery
+                                placeholder: I18n.t("pos.address")
+                                iconName: "map-pin"
+                                input.maximumLength: 200
+                            }
+
+                            Label {
+                                objectName: "posAddressWarning"
+                                Layout.fillWidth: true
+                                visible: root.delivery && !root.addressOk
+                                text: I18n.error("Please enter your delivery address")
+                                color: Theme.dangerText
+                                font.pixelSize: Theme.fontXs
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+
+                            // Phone and time side by side, or one under the other where the row is too
+                            // narrow for both placeholders (the French ones).
+                            GridLayout {
+                                id: phoneRow
+
+                                objectName: "posPhoneRow"
+                                Layout.fillWidth: true
+                                columns: phoneField.placeholderWidth + 8 + Math.max(150, timeField.placeholderWidth)
+                                         <= phoneRow.width ? 2 : 1
+                                columnSpacing: 8
+                                rowSpacing: 14
+
+                                Field {
+                                    id: phoneField
+
+                                    objectName: "posPhoneField"
+                                    Layout.fillWidth: true
+                                    placeholder: I18n.t("pos.customerPhone")
+                                    iconName: "phone"
+                                    input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                                }
+
+                                Field {
+                                    id: timeField
+
+                                    objectName: "posTimeField"
+                                    // 150 px, wider only where the language's placeholder needs it.
+                                    Layout.fillWidth: phoneRow.columns === 1
+                                    Layout.preferredWidth: Math.max(150, timeField.placeholderWidth)
+                                    Layout.maximumWidth: phoneRow.columns === 1 ? Infinity
+                                                                                 : Math.max(150, timeField.placeholderWidth)
+                                    placeholder: root.delivery ? I18n.t("pos.deliveryTime") : I18n.t("pos.pickupTime")
+                                    iconName: "clock"
+                                }
+                            }
+
+                            Label {
+                                objectName: "posPhoneWarning"
+                                Layout.fillWidth: true
+                                visible: root.delivery && !root.phoneOk
+                                text: I18n.t("pos.phoneNeeded")
+                                color: Theme.dangerText
+                                font.pixelSize: Theme.fontXs
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
                         }
                     }
+                }
 
-                    Label {
-                        objectName: "posPhoneWarning"
-                        Layout.fillWidth: true
-                        visible: root.delivery && !root.phoneOk
-                        text: I18n.t("pos.phoneNeeded")
-                        color: Theme.dangerText
-                        font.pixelSize: Theme.fontXs
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                    }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    spacing: 14
 
                     Rectangle {
                         Layout.fillWidth: true
@@ -1135,28 +1175,30 @@ Rectangle {
                             font.weight: Font.Bold
                         }
                     }
+
+                    AppButton {
+                        id: createButton
+
+                        objectName: "posCreateButton"
+                        Layout.fillWidth: true
+                        size: "lg"
+                        variant: "primary"
+                        iconName: "check"
+                        text: I18n.t("pos.create")
+                        enabled: root.canCreate
+                        onClicked: root.create()
+                    }
                 }
             }
-
-            // Always in view, at the foot of the panel: the rows above it scroll when the page is too
-            // short for all of them.
-            AppButton {
-                id: createButton
-
-                objectName: "posCreateButton"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.leftMargin: 21
-                anchors.rightMargin: 20
-                anchors.bottomMargin: 20
-                size: "lg"
-                variant: "primary"
-                iconName: "check"
-                text: I18n.t("pos.create")
-                enabled: root.canCreate
-                onClicked: root.create()
-            }
         }
+    }
+
+    // Messages stand over the menu, never over the ticket and its create button.
+    Item {
+        id: menuToastArea
+
+        x: ticketPanel.x > 0 ? 0 : ticketPanel.width
+        width: root.width - ticketPanel.width
+        height: root.height
     }
 }

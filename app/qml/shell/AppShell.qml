@@ -52,6 +52,15 @@ Rectangle {
         }
         return I18n.t("header.closed")
     }
+    // Where messages stand: over the kitchen display while it is open, else in the part of the page
+    // on show that it gives to them, else over the whole page; never over the sidebar.
+    readonly property Item toastArea: {
+        if (kitchenLoader.item)
+            return kitchenLoader.item.toastArea
+        const slot = slots.count > 0 ? slots.itemAt(slots.model.indexOf(root.page)) : null
+        const page = slot ? slot.item : null
+        return page && page.toastArea ? page.toastArea : content
+    }
     // The wanted position of a queued open or close of the store, or null.
     readonly property var pendingOpen: Orders.pendingOpen === undefined ? null : Orders.pendingOpen
 
@@ -111,6 +120,8 @@ Rectangle {
             Layout.fillHeight: true
 
             Repeater {
+                id: slots
+
                 model: ["orders", "pos", "reports", "stock", "staff", "menu", "settings"]
 
                 Loader {

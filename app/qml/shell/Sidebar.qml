@@ -247,10 +247,40 @@ Rectangle {
             contentHeight: entryColumn.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            onHeightChanged: Qt.callLater(entries.revealCurrent)
+            onContentHeightChanged: Qt.callLater(entries.revealCurrent)
             // Always drawn while entries are out of sight, so that the list visibly scrolls.
             ScrollBar.vertical: ScrollBar {
                 objectName: "sidebarScrollBar"
                 policy: entries.contentHeight > entries.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            // The entry of the page on show stays in view: scrolled to, as little as needed, when
+            // the page changes and when the room for the entries changes.
+            function revealCurrent() {
+                const name = "nav-" + root.shell.page
+                let entry = null
+                for (let i = 0; i < entryColumn.children.length && !entry; ++i) {
+                    const child = entryColumn.children[i]
+                    if (child.objectName === name && child.visible)
+                        entry = child
+                }
+                if (!entry)
+                    return
+                let y = entries.contentY
+                if (entry.y + entry.height > y + entries.height)
+                    y = entry.y + entry.height - entries.height
+                if (entry.y < y)
+                    y = entry.y
+                entries.contentY = Math.max(0, Math.min(y, entries.contentHeight - entries.height))
+            }
+
+            Connections {
+                target: root.shell
+
+                function onPageChanged() {
+                    Qt.callLater(entries.revealCurrent)
+                }
             }
 
             ColumnLayout {
@@ -365,10 +395,15 @@ Rectangle {
         }
 
         SyncStatus {
+            id: syncStatus
+
             objectName: "syncStatus"
             Layout.fillWidth: true
             Layout.bottomMargin: 6
             compact: root.compact
+            // The hint takes its lines only where every entry still fits above it.
+            hintShown: entries.contentHeight + syncStatus.hintSpace
+                       <= entries.height + (syncStatus.hintOnShow ? syncStatus.hintSpace : 0)
         }
 
         NavItem {

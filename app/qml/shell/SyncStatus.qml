@@ -11,6 +11,12 @@ ColumnLayout {
     id: root
 
     property bool compact: false
+    // Whether the offline hint has its line under the state: false where the sidebar needs the
+    // room for its entries; the hint is then the box's tooltip and the box keeps to one line.
+    property bool hintShown: true
+    // The height the hint adds to the box.
+    readonly property real hintSpace: hint.implicitHeight + inner.spacing
+    readonly property bool hintOnShow: hint.visible && root.visible
 
     readonly property var box: Session.outbox
     readonly property bool offline: Session.offline
@@ -52,8 +58,8 @@ ColumnLayout {
             id: stateHover
         }
 
-        ToolTip.visible: root.compact && stateHover.hovered
-        ToolTip.text: root.stateText
+        ToolTip.visible: stateHover.hovered && (root.compact || (root.offline && !hint.visible))
+        ToolTip.text: root.compact ? root.stateText : I18n.t("sync.offlineHint")
 
         // A plain column: the wrapped hint inside nested layouts would make their polish loop.
         Column {
@@ -100,9 +106,11 @@ ColumnLayout {
             }
 
             Label {
+                id: hint
+
                 objectName: "syncHint"
                 width: inner.width
-                visible: root.offline && !root.compact
+                visible: root.offline && !root.compact && root.hintShown
                 text: I18n.t("sync.offlineHint")
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontXs

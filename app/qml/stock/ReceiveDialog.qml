@@ -46,10 +46,11 @@ AppDialog {
         return root.chosen.some(e => e.price !== "")
     }
     // What the dialog takes besides its list, kept as the dialog's height changes (its error line,
-    // a message in another language), and the room the window then leaves the list with 6 px to
-    // spare above and below the dialog.
+    // a message in another language), and the room the window then leaves the list between the
+    // dialog's margins (below the window's title bar).
     property real chrome: 0
-    readonly property real listRoom: (root.parent ? root.parent.height : 800) - 12 - root.chrome
+    readonly property real listRoom: (root.parent ? root.parent.height : 800) - root.topMargin - root.bottomMargin
+                                     - root.chrome
     onImplicitHeightChanged: root.chrome = root.implicitHeight - list.Layout.preferredHeight
     readonly property string summaryText: {
         const text = I18n.t("stock.receiveSummary").replace("%1", root.chosen.length)
