@@ -187,14 +187,19 @@ QNetworkReply *Session::send(const QByteArray &method, const QString &path, cons
 
 Session::Result Session::readReply(QNetworkReply *reply)
 {
+    // An aborted reply (time-out, cancelled) is closed and has nothing to read.
+    return readReply(reply, reply->isOpen() ? reply->readAll() : QByteArray());
+}
+
+Session::Result Session::readReply(QNetworkReply *reply, const QByteArray &body)
+{
     Result result;
     // Errors below the content range (refused, reset, time-out, aborted, proxy) mean no answer,
     // even when a status line had arrived before the transfer broke off.
     const bool noAnswer
         = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
     result.status = noAnswer ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // An aborted reply (time-out, cancelled) is closed and has nothing to read.
-    const QJsonDocument json = QJsonDocument::fromJson(reply->isOpen() ? reply->readAll() : QByteArray());
+    const QJsonDocument json = QJsonDocument::fromJson(body);
     if (json.isObject() || json.isArray())
         result.json = json;
     result.object = result.json.object();
@@ -223,15 +228,41 @@ void Session::call(const QByteArray &method, const QString &path, const QJsonObj
 void Session::handle(QNetworkReply *reply, const QByteArray &method, const QString &path, const QJsonObject &body,
                      Callback callback)
 {
+    handle(reply, method, path, body, [](QNetworkReply *r) { return readReply(r); }, std::move(callback));
+}
+
+void Session::handle(QNetworkReply *reply, const QByteArray &method, const QString &path, const QJsonObject &body,
+                     std::function<Result(QNetworkReply *)> read, Callback callback)
+{
     // An answer to a request of an ended session is dropped before the policy (a late 401 would
     // end the next session) and the cache (it would be kept under the next store) see it.
     const quint64 sentIn = m_sessionSerial;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, method, path, body, callback, sentIn] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, method, path, body, read, callback, sentIn] {
         reply->deleteLater();
         if (m_state != LoggedIn || sentIn != m_sessionSerial)
             return;
-        applyPolicy(method, path, body, readReply(reply), callback);
+        applyPolicy(method, path, body, read(reply), callback);
     });
+}
+
+Session::Result Session::readPoll(QNetworkReply *reply, const QString &path, quint64 since)
+{
+    const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
+    PollBody &last = m_polls[path];
+    if (since != 0 && since == last.tag && bytes == last.bytes) {
+        Result result = readReply(reply, QByteArray());
+        if (isSuccess(result.status)) {
+            result.same = true;
+            result.pollTag = last.tag;
+            return result;
+        }
+    }
+    Result result = readReply(reply, bytes);
+    if (isSuccess(result.status) && result.json.isArray()) {
+        last = {++m_pollTags, bytes};
+        result.pollTag = last.tag;
+    }
+    return result;
 }
 
 void Session::applyPolicy(const QByteArray &method, const QString &path, const QJsonObject &body, Result result,
@@ -303,6 +334,10 @@ Session::Callback Session::jsCallback(const QJSValue &callback)
             answer.setProperty(QStringLiteral("data"), QJSValue(QJSValue::UndefinedValue));
         answer.setProperty(QStringLiteral("error"), isSuccess(result.status) ? QString() : errorFor(result));
         answer.setProperty(QStringLiteral("cached"), result.cached);
+        if (result.pollTag != 0) {
+            answer.setProperty(QStringLiteral("tag"), double(result.pollTag));
+            answer.setProperty(QStringLiteral("same"), result.same);
+        }
         const QJSValue outcome = QJSValue(callback).call({ answer });
         if (outcome.isError())
             qWarning().noquote() << "Session: a request callback failed:" << outcome.toString();
@@ -318,6 +353,15 @@ void Session::request(const QString &method, const QString &path, const QJSValue
     if (body.isObject() && !body.isArray() && !body.isCallable())
         object = QJsonObject::fromVariantMap(body.toVariant().toMap());
     call(method.toUpper().toUtf8(), path, object, idempotencyKey.toUtf8(), jsCallback(callback));
+}
+
+void Session::poll(const QString &path, double since, const QJSValue &callback)
+{
+    if (m_token.isEmpty())
+        return;
+    const quint64 tag = since > 0 ? quint64(since) : 0;
+    handle(send("GET", path, {}, {}), "GET", path, {},
+           [this, path, tag](QNetworkReply *reply) { return readPoll(reply, path, tag); }, jsCallback(callback));
 }
 
 QString Session::newRequestKey() const
@@ -532,6 +576,7 @@ void Session::refreshStore()
 void Session::endSession()
 {
     ++m_sessionSerial;
+    m_polls.clear();
     m_outbox->close();
     m_token.clear();
     m_account.clear();

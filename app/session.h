@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJSValue>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,6 +55,9 @@ public:
         QString message;     // the top-level "message" text
         int retryAfter = 0;  // "Retry-After" in seconds (whole number, capped at one hour)
         bool cached = false; // read from the local cache instead of the network
+        // A poll's answer whose body is the very text of the one its caller took last: not read.
+        bool same = false;
+        quint64 pollTag = 0; // names a poll answer's list for the caller's next poll; 0 otherwise
     };
     using Callback = std::function<void(const Result &)>;
 
@@ -91,6 +95,10 @@ public:
     // idempotency key, the same one for every try of the same write.
     Q_INVOKABLE void request(const QString &method, const QString &path, const QJSValue &body = QJSValue(),
                              const QJSValue &callback = QJSValue(), const QString &idempotencyKey = QString());
+    // A GET repeated every few seconds. Its answer carries `tag` when it is a list; an answer
+    // whose body is the very text of the list tagged `since` comes back `same`, without data and
+    // unread, so a list that did not change costs its reader nothing.
+    Q_INVOKABLE void poll(const QString &path, double since, const QJSValue &callback);
     // A new idempotency key for a write of the UI.
     Q_INVOKABLE QString newRequestKey() const;
     // Sends a form (values as text) and an optional photo, re-encoded as JPEG, as multipart form data.
@@ -102,11 +110,14 @@ public:
     QNetworkReply *send(const QByteArray &method, const QString &path, const QJsonObject &body,
                         const QByteArray &idempotencyKey);
     static Result readReply(QNetworkReply *reply);
+    static Result readReply(QNetworkReply *reply, const QByteArray &body);
     static QString errorFor(const Result &result);
     void call(const QByteArray &method, const QString &path, const QJsonObject &body, const QByteArray &idempotencyKey,
               Callback callback);
     void handle(QNetworkReply *reply, const QByteArray &method, const QString &path, const QJsonObject &body,
                 Callback callback);
+    void handle(QNetworkReply *reply, const QByteArray &method, const QString &path, const QJsonObject &body,
+                std::function<Result(QNetworkReply *)> read, Callback callback);
     Callback jsCallback(const QJSValue &callback);
 
     // GET cache of the current store.
@@ -186,4 +197,13 @@ private:
     quint64 m_sessionSerial = 0;
     // Counts the store reads sent: only the newest one's answer replaces the store.
     quint64 m_storeSerial = 0;
+    // The last list each polled path answered, and the tag it was handed on with.
+    struct PollBody
+    {
+        quint64 tag = 0;
+        QByteArray bytes;
+    };
+    QHash<QString, PollBody> m_polls;
+    quint64 m_pollTags = 0;
+    Result readPoll(QNetworkReply *reply, const QString &path, quint64 since);
 };

@@ -138,15 +138,26 @@ int main(int argc, char *argv[])
     QJSValue take = ordersValue.property(QStringLiteral("take"));
     int active = 0;
     int pending = 0;
-    // One answer from its bytes, as the server client and the poll's callback hand it on; ms.
+    // One answer from its bytes, as the server client's poll and the poll's callback hand it on: a
+    // body equal to the last list's is not read and comes tagged `same`; ms.
+    QByteArray lastBytes;
+    double tag = 0;
     auto answer = [&](const QByteArray &bytes) {
         QElapsedTimer clock;
         clock.start();
-        const QJsonDocument json = QJsonDocument::fromJson(bytes);
         QJSValue result = engine.newObject();
         result.setProperty(QStringLiteral("ok"), true);
         result.setProperty(QStringLiteral("status"), 200);
-        result.setProperty(QStringLiteral("data"), engine.toScriptValue(json.array()));
+        if (bytes == lastBytes) {
+            result.setProperty(QStringLiteral("same"), true);
+        } else {
+            const QJsonDocument json = QJsonDocument::fromJson(bytes);
+            result.setProperty(QStringLiteral("data"), engine.toScriptValue(json.array()));
+            result.setProperty(QStringLiteral("same"), false);
+            lastBytes = bytes;
+            tag += 1;
+        }
+        result.setProperty(QStringLiteral("tag"), tag);
         take.callWithInstance(ordersValue, {result});
         active = ordersValue.property(QStringLiteral("active")).property(QStringLiteral("length")).toInt();
         pending = ordersValue.property(QStringLiteral("pendingCount")).toInt();

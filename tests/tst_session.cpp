@@ -259,6 +259,52 @@ private slots:
         QCOMPARE(c.session.state(), Session::LoggedIn);
     }
 
+    // A poll hands on a list with a tag; the same body again, polled since that tag, comes back
+    // `same` and without data; a changed body, an error or a poll since another tag is read in full.
+    void pollOfAnUnchangedList()
+    {
+        Client c;
+        QVERIFY(signIn(c));
+        const QString path = QStringLiteral("/api/orders");
+        auto poll = [&](double since) {
+            const int before = c.answers();
+            c.session.poll(path, since, c.callback());
+            return waitAnswers(c, before + 1) ? c.last() : QJSValue();
+        };
+        const QJSValue first = poll(0);
+        QVERIFY(first.property("ok").toBool());
+        QVERIFY(first.property("data").isArray());
+        QCOMPARE(first.property("same").toBool(), false);
+        const double tag = first.property("tag").toNumber();
+        QVERIFY(tag > 0);
+
+        const QJSValue again = poll(tag);
+        QCOMPARE(again.property("same").toBool(), true);
+        QVERIFY(again.property("data").isUndefined());
+        QCOMPARE(again.property("tag").toNumber(), tag);
+        // Polled without the tag (the caller forgot its list): read in full.
+        const QJSValue fresh = poll(0);
+        QCOMPARE(fresh.property("same").toBool(), false);
+        QVERIFY(fresh.property("data").isArray());
+        const double freshTag = fresh.property("tag").toNumber();
+        // An error between two equal bodies is an error; the body after it is still the same.
+        QVERIFY(script(QStringLiteral("fail"), QJsonObject{{"path", path}, {"status", 503}, {"message", kServerError}}));
+        const QJSValue failed = poll(freshTag);
+        QCOMPARE(failed.property("ok").toBool(), false);
+        QCOMPARE(failed.property("same").toBool(), false);
+        QCOMPARE(poll(freshTag).property("same").toBool(), true);
+        // A body that is not a list gets no tag; a changed list a new one.
+        QVERIFY(script(QStringLiteral("fail"), QJsonObject{{"path", path}, {"status", 200}, {"raw", "<html></html>"}}));
+        const QJSValue page = poll(freshTag);
+        QCOMPARE(page.property("same").toBool(), false);
+        QVERIFY(page.property("tag").isUndefined());
+        QVERIFY(script(QStringLiteral("fail"), QJsonObject{{"path", path}, {"status", 200}, {"body", QJsonArray()}}));
+        const QJSValue changed = poll(freshTag);
+        QCOMPARE(changed.property("same").toBool(), false);
+        QVERIFY(changed.property("data").isArray());
+        QVERIFY(changed.property("tag").toNumber() > freshTag);
+    }
+
     void headersAndBodies()
     {
         Client c;

@@ -46,6 +46,12 @@ QtObject {
     // Such an older answer shows these records instead of its own; a later poll supersedes them.
     property var known: ({})
 
+    // The last list taken, its records as the server gave them, with the tag the session gave it
+    // and the queue it was taken over: an identical next answer over the same queue changes nothing.
+    property var lastAnswer: null
+    property real lastTag: 0
+    property var queueAtAnswer: null
+
     // Read-only views, worked out again whenever an input changes
 
     readonly property var outbox: Session.outbox
@@ -99,6 +105,9 @@ QtObject {
         root.seenIds = ({})
         root.recalled = ({})
         root.known = ({})
+        root.lastAnswer = null
+        root.lastTag = 0
+        root.queueAtAnswer = null
         root.waitingIds = ({})
         root.ownConfirmed = ({})
         root.inFlight = false
@@ -140,7 +149,7 @@ QtObject {
         root.inFlight = true
         const serial = root.runSerial
         const started = ++root.pollSerial
-        Session.request("GET", "/api/orders", null, function (result) {
+        Session.poll("/api/orders", root.lastTag, function (result) {
             if (serial !== root.runSerial)
                 return
             root.inFlight = false
@@ -154,8 +163,13 @@ QtObject {
     function take(result, started) {
         if (!result || !result.ok)
             return
+        // The very list taken last: nothing to do unless something laid over it may have changed.
+        const same = result.same === true && root.lastAnswer !== null
+        if (same && root.queue === root.queueAtAnswer && Object.keys(root.known).length === 0
+                && Object.keys(root.recalled).length === 0)
+            return
         // Anything but a list (a proxy's page, a cut text, null) is no answer: the last list stays.
-        const data = result.data
+        const data = same ? root.lastAnswer : result.data
         if (!Array.isArray(data))
             return
         let list = data
@@ -165,6 +179,9 @@ QtObject {
                 break
             }
         }
+        root.lastAnswer = list
+        root.lastTag = typeof result.tag === "number" ? result.tag : 0
+        root.queueAtAnswer = root.queue
         list = root.withKnown(root.withoutOwnInFlight(list, root.queue), started === undefined ? Infinity : started)
         const wasLoaded = root.loaded
         const seen = root.seenIds

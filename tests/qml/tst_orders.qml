@@ -307,6 +307,48 @@ TestCase {
         compare(TestSystem.soundCount(), data.chimes)
     }
 
+    // An answer whose body is the very list taken last changes nothing (no new list, no binding
+    // worked out again); a change at the store or in the queue shows at once or at the next answer.
+    SignalSpy {
+        id: activeSpy
+
+        target: Orders
+        signalName: "activeChanged"
+    }
+
+    SignalSpy {
+        id: serverSpy
+
+        target: Orders
+        signalName: "serverActiveChanged"
+    }
+
+    function test_identicalAnswerChangesNothing() {
+        root.seed([root.order("o-1"), root.order("o-2", { createdAt: root.minutesAgo(9) })])
+        root.signInOwner()
+        tryCompare(Orders, "loaded", true)
+        root.poll()
+        activeSpy.clear()
+        serverSpy.clear()
+        verify(TestSystem.mock("log/clear"))
+        root.poll()
+        root.poll()
+        verify(root.ordersRequests() >= 2)   // the 5 s tick may add one
+        compare(activeSpy.count, 0)
+        compare(serverSpy.count, 0)
+        compare(root.ids(Orders.active), ["o-1", "o-2"])
+        // A step queued here shows at once, and the next identical answer keeps it over the list.
+        Session.outbox.add("orderStatus", "PATCH", "/api/orders/o-2/status", { status: "Preparing" })
+        verify(activeSpy.count > 0)
+        compare(root.find(Orders.active, "o-2").status, "Preparing")
+        root.drainQueue()
+        verify(TestSystem.mock("order", root.order("o-3", { createdAt: root.minutesAgo(1) })))
+        root.poll()
+        compare(root.ids(Orders.active), ["o-3", "o-1", "o-2"])
+        compare(root.find(Orders.active, "o-2").status, "Preparing")
+        compare(root.find(Orders.active, "o-2").unsynced, undefined)
+    }
+
     // Queued changes laid over the answer
 
     function test_newestQueuedStatusWins() {
