@@ -176,6 +176,25 @@ Item {
             verify(!test.find(test.rowOf(page, "d"), "editButton").visible)
         }
 
+        // A row shows the dish's photo, or the placeholder: without a photo, and when the photo's
+        // address gives no picture.
+        function test_photos() {
+            test.seed([test.dish("a", "With photo", "Plats", { imageUrl: "/uploads/dish-tacos-poulet.png" }),
+                       test.dish("b", "Lost photo", "Plats", { imageUrl: "/uploads/no-such-photo.png" }),
+                       test.dish("c", "No photo", "Plats")])
+            test.signIn(false)
+            const page = test.makePage()
+            const shown = test.find(test.rowOf(page, "a"), "menuRowPhoto")
+            tryVerify(() => shown.status === Image.Ready, 10000)
+            verify(shown.visible)
+            verify(!test.find(test.rowOf(page, "a"), "menuRowPlaceholder").visible)
+            const lost = test.find(test.rowOf(page, "b"), "menuRowPhoto")
+            tryVerify(() => lost.status === Image.Error, 10000)
+            verify(!lost.visible)
+            verify(test.find(test.rowOf(page, "b"), "menuRowPlaceholder").visible)
+            verify(test.find(test.rowOf(page, "c"), "menuRowPlaceholder").visible)
+        }
+
         // Offline, a switch changes the row at once; a second one restores it and leaves nothing queued.
         function test_offlineToggle() {
             test.seed([test.dish("a", "Burger", "Burgers"), test.dish("b", "Frites", "Burgers")])

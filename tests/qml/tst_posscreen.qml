@@ -646,7 +646,8 @@ Item {
             const missing = test.find(page, "dishPhoto")
             tryVerify(() => missing.status === Image.Error, 10000)
             verify(!missing.visible)
-            verify(!test.find(page, "dishPlaceholder").visible)
+            // An address that gives no picture shows the placeholder, not an empty box.
+            verify(test.find(page, "dishPlaceholder").visible)
             test.field(page, "posSearchField").text = "burger"
             waitForRendering(page)
             const shown = test.find(page, "dishPhoto")
