@@ -139,6 +139,9 @@ var strings = {
     "orders.by": ["بواسطة %1", "By %1", "Par %1"],
     "orders.deliveryFee": ["رسوم التوصيل", "Delivery fee", "Frais de livraison"],
     "orders.subtitle": ["%1 طلب نشط", "%1 active orders", "%1 commandes en cours"],
+    "orders.shown": ["%1 طلب معروض", "%1 orders shown", "%1 commandes affichées"],
+    "orders.noMatchHint": ["تحقق من رقم الطلب أو الهاتف.", "Check the order number or the phone number.", "Vérifiez le numéro de commande ou de téléphone."],
+    "orders.clearSearch": ["مسح البحث", "Clear the search", "Effacer la recherche"],
 
     // status
     "status.Pending": ["قيد الانتظار", "Pending", "En attente"],

@@ -42,7 +42,7 @@ TestCase {
             "orders.next.Pending", "orders.next.Preparing", "orders.next.Ready", "orders.cancel",
             "orders.cancelConfirm", "orders.callToConfirm", "orders.call", "orders.confirmedByPhone",
             "orders.confirmed", "orders.confirmedToast", "orders.keep", "orders.map", "orders.by",
-            "orders.deliveryFee", "orders.subtitle"
+            "orders.deliveryFee", "orders.subtitle", "orders.shown", "orders.noMatchHint", "orders.clearSearch"
         ],
         status: [
             "status.Pending", "status.Preparing", "status.Ready", "status.Completed", "status.Cancelled"
@@ -190,7 +190,7 @@ TestCase {
 
     // How many keys each family holds.
     readonly property var familySizes: ({
-        app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 20, status: 5,
+        app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
         filter: 2, src: 3, type: 2, pos: 31, undo: 2, kds: 14, rep: 54, ins: 41, exp: 13, staff: 18,
         perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 16,
         display: 7, stock: 80
@@ -212,7 +212,7 @@ TestCase {
         "rep.coverage", "staff.resetHint", "staff.deleteConfirm", "perm.count", "perm.needs", "perm.editTitle",
         "receipt.pickupAt", "receipt.deliverAt", "dish.editTitle", "dish.deleteAsk", "order.no", "order.ref",
         "receipt.failed", "settings.offlineSignInHint", "update.version", "update.downloading", "update.ready",
-        "orders.subtitle", "rep.subtitle", "sync.offlineWaiting", "sync.syncing", "sync.failed",
+        "orders.subtitle", "orders.shown", "rep.subtitle", "sync.offlineWaiting", "sync.syncing", "sync.failed",
         "sync.savedOffline", "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.logoutBody",
         "display.footer", "display.screen", "stock.subtitle", "stock.days", "stock.deleteConfirm",
         "stock.restockTitle", "stock.countTitle", "stock.countHint", "stock.wasteTitle",
@@ -304,7 +304,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 527)
+        compare(root.allExpectedKeys().length, 530)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -312,7 +312,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 527)
+        compare(actual.length, 530)
     }
 
     function test_familySizes() {
@@ -357,7 +357,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 114)
+        compare(root.placeholderKeys.length, 115)
     }
 
     function test_positionalMarkersCountFromOne() {
