@@ -213,6 +213,19 @@ Item {
             compare(test.find(row, "availableSwitch").checked, true)
             compare(page.soldOutCount, 0)
             compare(Session.outbox.pending.filter(op => op.kind === "menuToggle").length, 0)
+
+            // The editor offline: saving and deleting both need the server, and say so.
+            page.edit(page.menu[1])
+            const ed = test.editor(page)
+            verify(test.find(ed, "dishOffline").visible)
+            verify(!test.find(ed, "dishDelete").enabled)
+            verify(TestSystem.mock("online"))
+            tryVerify(() => {
+                page.load()
+                wait(100)
+                return !Session.offline
+            }, 10000)
+            verify(test.find(ed, "dishDelete").enabled)
         }
 
         // Online: the answer replaces the record; one for a dish not in the list changes nothing.
