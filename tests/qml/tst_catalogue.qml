@@ -159,7 +159,7 @@ TestCase {
         ],
         sync: [
             "sync.offlineWaiting", "sync.offlineHint", "sync.syncing", "sync.failed", "sync.notSynced",
-            "sync.savedOffline", "sync.problemsTitle", "sync.problemsHint", "sync.discard",
+            "sync.savedOffline", "sync.problemsTitle", "sync.problemsHint", "sync.noProblems", "sync.discard",
             "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.kind.menuToggle", "sync.kind.storeOpen",
             "sync.logoutTitle", "sync.logoutBody", "sync.logoutAnyway"
         ],
@@ -168,9 +168,9 @@ TestCase {
             "display.emptyReady", "display.footer", "display.screen"
         ],
         stock: [
-            "stock.subtitle", "stock.tabStock", "stock.tabRecipes", "stock.tabHistory", "stock.add",
+            "stock.subtitle", "stock.subtitleAuto", "stock.tabStock", "stock.tabRecipes", "stock.tabHistory", "stock.add",
             "stock.edit", "stock.shopping", "stock.ingredients", "stock.low", "stock.out", "stock.lowCount",
-            "stock.outCount", "stock.noRecipe", "stock.emptyTitle", "stock.emptyHint", "stock.filterLow",
+            "stock.outCount", "stock.noRecipe", "stock.emptyTitle", "stock.emptyHint", "stock.emptyViewHint", "stock.filterLow",
             "stock.colName", "stock.colQty", "stock.colUse", "stock.colDays", "stock.colBuy", "stock.days",
             "stock.restock", "stock.count", "stock.waste", "stock.name", "stock.unit", "stock.unitWeight",
             "stock.unitVolume", "stock.unitPieces", "stock.unitLocked", "stock.pcs", "stock.startQty",
@@ -192,8 +192,8 @@ TestCase {
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
         filter: 2, src: 3, type: 2, pos: 31, undo: 2, kds: 14, rep: 54, ins: 41, exp: 13, staff: 18,
-        perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 16,
-        display: 7, stock: 80
+        perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 17,
+        display: 7, stock: 82
     })
 
     // The keys whose texts take values; every other text holds no placeholder.
@@ -304,7 +304,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 530)
+        compare(root.allExpectedKeys().length, 533)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -312,7 +312,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 530)
+        compare(actual.length, 533)
     }
 
     function test_familySizes() {
