@@ -139,6 +139,9 @@ var strings = {
     "orders.by": ["بواسطة %1", "By %1", "Par %1"],
     "orders.deliveryFee": ["رسوم التوصيل", "Delivery fee", "Frais de livraison"],
     "orders.subtitle": ["%1 طلب نشط", "%1 active orders", "%1 commandes en cours"],
+    "orders.shown": ["%1 طلب معروض", "%1 orders shown", "%1 commandes affichées"],
+    "orders.noMatchHint": ["تحقق من رقم الطلب أو الهاتف.", "Check the order number or the phone number.", "Vérifiez le numéro de commande ou de téléphone."],
+    "orders.clearSearch": ["مسح البحث", "Clear the search", "Effacer la recherche"],
 
     // status
     "status.Pending": ["قيد الانتظار", "Pending", "En attente"],
@@ -527,6 +530,7 @@ var strings = {
     "sync.savedOffline": ["حُفظ الطلب %1 وسيُرسل عند عودة الاتصال", "Order %1 saved; it will be sent when the connection returns", "Commande %1 enregistrée ; elle partira au retour de la connexion"],
     "sync.problemsTitle": ["تغييرات رفضها الخادم", "Changes the server refused", "Changements refusés par le serveur"],
     "sync.problemsHint": ["أعد محاولة كل تغيير أو احذفه.", "Try again or discard each change.", "Réessayez ou abandonnez chaque changement."],
+    "sync.noProblems": ["لم يرفض الخادم أي تغيير: كل التغييرات أُرسلت أو تنتظر الإرسال.", "The server has refused no change: every change was sent or is waiting to be sent.", "Le serveur n'a refusé aucune modification : toutes sont envoyées ou en attente d'envoi."],
     "sync.discard": ["حذف", "Discard", "Abandonner"],
     "sync.kind.counterOrder": ["طلب جديد %1 (%2)", "New order %1 (%2)", "Nouvelle commande %1 (%2)"],
     "sync.kind.orderStatus": ["الطلب %1 ← %2", "Order %1 → %2", "Commande %1 → %2"],
@@ -547,6 +551,7 @@ var strings = {
 
     // stock
     "stock.subtitle": ["منذ %1 · يُخصم تلقائيًا عند بدء التحضير، من أي جهاز", "Since %1 · taken out automatically when cooking starts, from any device", "Depuis le %1 · déduit automatiquement au début de la préparation, sur tout appareil"],
+    "stock.subtitleAuto": ["يُخصم تلقائيًا عند بدء التحضير، من أي جهاز", "Taken out automatically when cooking starts, from any device", "Déduit automatiquement au début de la préparation, sur tout appareil"],
     "stock.tabStock": ["المخزون", "Stock", "Stock"],
     "stock.tabRecipes": ["الوصفات", "Recipes", "Recettes"],
     "stock.tabHistory": ["السجل", "History", "Historique"],
@@ -561,6 +566,7 @@ var strings = {
     "stock.noRecipe": ["أطباق بدون وصفة", "Dishes without a recipe", "Plats sans recette"],
     "stock.emptyTitle": ["لا توجد مكوّنات بعد", "No ingredients yet", "Aucun ingrédient pour l'instant"],
     "stock.emptyHint": ["أضف ما تشتريه (لحم، خبز، صلصات…)، ثم حدّد وصفة كل طبق.", "Add what you buy (meat, bread, sauces…), then set each dish's recipe.", "Ajoutez ce que vous achetez (viande, pain, sauces…), puis définissez la recette de chaque plat."],
+    "stock.emptyViewHint": ["لم يُضف أي شيء إلى المخزون بعد.", "Nothing has been put in the stock yet.", "Rien n'a encore été mis en stock."],
     "stock.filterLow": ["منخفض ونافد", "Low & out", "Bas et épuisés"],
     "stock.colName": ["المكوّن", "Ingredient", "Ingrédient"],
     "stock.colQty": ["في المخزون", "In stock", "En stock"],

@@ -653,6 +653,20 @@ QtObject {
         return I18n.orderNo(order ? order._id : undefined)
     }
 
+    // The customer's name as the cards show it, or "" when it only repeats the order's table (a
+    // table order named "Table 7" for table 7, in any of the program's languages), which the
+    // card already shows as its place.
+    function customerName(order) {
+        const text = value => value === undefined || value === null ? "" : String(value)
+        const name = text(order ? order.customerName : undefined)
+        const table = text(order ? order.table : undefined).trim()
+        if (name.trim() === "" || table === "")
+            return name
+        const plain = value => value.trim().toLowerCase().replace(/\s+/g, " ")
+        const places = Array.from(I18n.strings["orders.table"] || []).map(t => t.arg(table))
+        return places.some(place => plain(place) === plain(name)) ? "" : name
+    }
+
     function shortNo(order) {
         const daily = root.dailyNoOf(order)
         return root.aliasOf(order) === "" && daily !== 0 ? String(daily) : root.displayNo(order)

@@ -42,7 +42,7 @@ TestCase {
             "orders.next.Pending", "orders.next.Preparing", "orders.next.Ready", "orders.cancel",
             "orders.cancelConfirm", "orders.callToConfirm", "orders.call", "orders.confirmedByPhone",
             "orders.confirmed", "orders.confirmedToast", "orders.keep", "orders.map", "orders.by",
-            "orders.deliveryFee", "orders.subtitle"
+            "orders.deliveryFee", "orders.subtitle", "orders.shown", "orders.noMatchHint", "orders.clearSearch"
         ],
         status: [
             "status.Pending", "status.Preparing", "status.Ready", "status.Completed", "status.Cancelled"
@@ -160,7 +160,7 @@ TestCase {
         sync: [
             "sync.offlineWaiting", "sync.offlineHint", "sync.syncing", "sync.failed", "sync.parked",
             "sync.parkedWhy", "sync.notSynced",
-            "sync.savedOffline", "sync.problemsTitle", "sync.problemsHint", "sync.discard",
+            "sync.savedOffline", "sync.problemsTitle", "sync.problemsHint", "sync.noProblems", "sync.discard",
             "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.kind.menuToggle", "sync.kind.storeOpen",
             "sync.logoutTitle", "sync.logoutBody", "sync.logoutAnyway"
         ],
@@ -169,9 +169,9 @@ TestCase {
             "display.emptyReady", "display.footer", "display.screen"
         ],
         stock: [
-            "stock.subtitle", "stock.tabStock", "stock.tabRecipes", "stock.tabHistory", "stock.add",
+            "stock.subtitle", "stock.subtitleAuto", "stock.tabStock", "stock.tabRecipes", "stock.tabHistory", "stock.add",
             "stock.edit", "stock.shopping", "stock.ingredients", "stock.low", "stock.out", "stock.lowCount",
-            "stock.outCount", "stock.noRecipe", "stock.emptyTitle", "stock.emptyHint", "stock.filterLow",
+            "stock.outCount", "stock.noRecipe", "stock.emptyTitle", "stock.emptyHint", "stock.emptyViewHint", "stock.filterLow",
             "stock.colName", "stock.colQty", "stock.colUse", "stock.colDays", "stock.colBuy", "stock.days",
             "stock.restock", "stock.count", "stock.waste", "stock.name", "stock.unit", "stock.unitWeight",
             "stock.unitVolume", "stock.unitPieces", "stock.unitLocked", "stock.pcs", "stock.startQty",
@@ -191,10 +191,10 @@ TestCase {
 
     // How many keys each family holds.
     readonly property var familySizes: ({
-        app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 20, status: 5,
+        app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
         filter: 2, src: 3, type: 2, pos: 34, undo: 2, kds: 14, rep: 54, ins: 41, exp: 13, staff: 18,
-        perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 18,
-        display: 7, stock: 80
+        perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 19,
+        display: 7, stock: 82
     })
 
     // The keys whose texts take values; every other text holds no placeholder.
@@ -214,7 +214,7 @@ TestCase {
         "rep.coverage", "staff.resetHint", "staff.deleteConfirm", "perm.count", "perm.needs", "perm.editTitle",
         "receipt.pickupAt", "receipt.deliverAt", "dish.editTitle", "dish.deleteAsk", "order.no", "order.ref",
         "receipt.failed", "settings.offlineSignInHint", "update.version", "update.downloading", "update.ready",
-        "orders.subtitle", "rep.subtitle", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.parked",
+        "orders.subtitle", "orders.shown", "rep.subtitle", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.parked",
         "sync.savedOffline", "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.logoutBody",
         "display.footer", "display.screen", "stock.subtitle", "stock.days", "stock.deleteConfirm",
         "stock.restockTitle", "stock.countTitle", "stock.countHint", "stock.wasteTitle",
@@ -306,7 +306,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 532)
+        compare(root.allExpectedKeys().length, 538)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -314,7 +314,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 532)
+        compare(actual.length, 538)
     }
 
     function test_familySizes() {
@@ -359,7 +359,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 116)
+        compare(root.placeholderKeys.length, 117)
     }
 
     function test_positionalMarkersCountFromOne() {

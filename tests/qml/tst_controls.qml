@@ -442,7 +442,7 @@ Item {
             const box = createTemporaryObject(surfaceComponent, column, { color: surface() })
             const control = createTemporaryObject(component, box.children[0], props)
             tryVerify(() => !isPolishScheduled(column))
-            waitForRendering(box)
+            // The grab renders the scene as it stands.
             return { box: box, control: control, image: grabImage(host) }
         }
 
@@ -475,36 +475,41 @@ Item {
                    + contrast(knobColor, trackColor).toFixed(2))
         }
 
-        // A disabled primary button reads as disabled in both themes: its label stands out from
-        // its fill far less than an enabled one's, as it does on the light surfaces.
-        function test_disabledPrimaryLooksDisabled_data() {
-            return [
-                { tag: "light", mode: "light" },
-                { tag: "dark", mode: "dark" }
-            ]
+        // A disabled button reads as disabled in both themes: a filled one's label stands out from
+        // its fill far less than an enabled one's (as the light theme's faded fill gives); a button
+        // without a fill shows its label below 3:1 and at most half as strong as when enabled.
+        function test_disabledLooksDisabled_data() {
+            const rows = []
+            for (const mode of ["light", "dark"]) {
+                for (const variant of ["primary", "secondary", "ghost", "dangerGhost"])
+                    rows.push({ tag: mode + ", " + variant, mode: mode, variant: variant })
+            }
+            return rows
         }
 
-        function test_disabledPrimaryLooksDisabled(data) {
+        function test_disabledLooksDisabled(data) {
             const before = Theme.mode
             const ratios = []
             for (const enabled of [true, false]) {
                 const d = drawn(data.mode, () => Theme.cardBg, buttonComponent,
-                                { variant: "primary", text: "HHHH", enabled: enabled })
+                                { variant: data.variant, text: "HHHH", enabled: enabled })
                 const label = d.control.contentItem.children[0].children[1]
                 const at = label.mapToItem(host, 0, 0)
                 const fill = d.image.pixel(Math.round(d.control.mapToItem(host, 3, 0).x),
                                            Math.round(at.y + label.height / 2))
-                // The label's strongest pixel against the fill.
+                // The label's strongest pixel against the fill, along the bars of its letters.
                 let best = 1
-                for (let x = Math.ceil(at.x); x < at.x + label.width - 1; ++x) {
-                    for (let y = Math.ceil(at.y); y < at.y + label.height - 1; ++y)
-                        best = Math.max(best, contrast(d.image.pixel(x, y), fill))
-                }
+                const middle = Math.round(at.y + label.height / 2)
+                for (let x = Math.ceil(at.x); x < at.x + label.width - 1; ++x)
+                    best = Math.max(best, contrast(d.image.pixel(x, middle), fill))
                 ratios.push(best)
             }
             Theme.mode = before
-            verify(ratios[1] < 2 && ratios[1] < ratios[0],
-                   "label on fill: enabled " + ratios[0].toFixed(2) + ", disabled " + ratios[1].toFixed(2))
+            const message = "label on fill: enabled " + ratios[0].toFixed(2) + ", disabled " + ratios[1].toFixed(2)
+            if (data.variant === "primary")
+                verify(ratios[1] < 2 && ratios[1] < ratios[0], message)
+            else
+                verify(ratios[1] < 3 && ratios[1] <= ratios[0] / 2, message)
         }
 
         function test_comboActivatesAndListsOnlyWhileOpen() {

@@ -485,6 +485,11 @@ TestCase {
         // Shown as sent: the empty last part too.
         compare(notes, ["L", "Harissa", ""])
         verify(!networkLog.urls().some(url => url.indexOf("x.png") >= 0))
+
+        // A table order named after its table says the table once.
+        serve([root.order("named", { table: "7", source: "online", customerName: "Table 7" })])
+        tryVerify(() => card(host, "named") !== null)
+        compare(root.find(card(host, "named"), "kitchenInfo").text, "Table 7  \u00b7  Online")
     }
 
     // `count` counter orders of the New column, one minute apart from t0, ids "q00", "q01", ...
@@ -682,7 +687,7 @@ TestCase {
         verify(above.visible)
         compare(root.find(above, "kitchenAboveText").text, "3 above")
         // A card cut by the top edge is in view, so it does not count.
-        view.contentY -= card(host, "q02").height / 2
+        view.contentY -= card(host, "q03").height / 2
         waitForRendering(host.kitchen)
         compare(root.find(above, "kitchenAboveText").text, "2 above")
 
@@ -744,9 +749,51 @@ TestCase {
         verify(view.hiddenBelow > 0 && view.hiddenAbove === 20)
     }
 
+    // A card's reference is never cut: where it does not fit beside the number it goes under it.
+    function test_referenceWhole_data() {
+        const rows = []
+        for (const lang of ["ar", "en", "fr"]) {
+            for (const scale of [1.0, 1.6, 2.0])
+                rows.push({ tag: lang + " at " + scale, lang: lang, scale: scale })
+        }
+        return rows
+    }
+
+    function test_referenceWhole(data) {
+        serve([root.order("o-6f2a9b1e4c7d0a11", { dailyNo: 22, customerName: "Lina" }),
+               root.order("o-6f2a9b1e4c7d0a12", { dailyNo: 23, local: true, source: "online", confirmedAt: null })])
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "width", 900)
+        waitForRendering(host.kitchen)
+        for (const id of ["o-6f2a9b1e4c7d0a11", "o-6f2a9b1e4c7d0a12"]) {
+            const shown = card(host, id)
+            const refs = []
+            const collect = item => {
+                if (item.objectName === "kitchenRef" && item.visible)
+                    refs.push(item)
+                for (let i = 0; i < item.children.length; ++i)
+                    collect(item.children[i])
+            }
+            collect(shown)
+            compare(refs.length, 1, id)
+            compare(refs[0].text, Orders.refNo(root.orderById(id)))
+            verify(refs[0].implicitWidth <= refs[0].width + 0.5, refs[0].text + " is cut")
+            const number = root.find(shown, "kitchenNumber")
+            verify(number.implicitWidth <= number.width + 0.5, number.text + " is cut")
+            // Nothing of the row lies outside the card.
+            const box = refs[0].mapToItem(shown, 0, 0)
+            verify(box.x >= 0 && box.x + refs[0].width <= shown.width, "the reference leaves the card")
+        }
+    }
+
     // Not a check: with ZANVO_SHOT_DIR set, saves the kitchen over the demo orders (a website order
-    // waiting for its call, the three tones of the minutes, the undo bar) at a large size with
-    // scale 1.0 and at the window's smallest size with scale 1.6.
+    // waiting for its call, the three tones of the minutes, the undo bar) at a large and a middle
+    // size with scale 1.0 and at the window's smallest size with scale 1.6, then with the New
+    // column scrolled a little.
     function test_shots_data() {
         const rows = []
         for (const lang of ["ar", "en"]) {
@@ -762,7 +809,8 @@ TestCase {
         serve(root.demoOrders)
         Theme.mode = data.theme
         I18n.setLang(data.lang)
-        for (const size of [{ w: 1600, h: 900, scale: 1.0, name: "large" }, { w: 900, h: 596, scale: 1.6, name: "small" }]) {
+        for (const size of [{ w: 1600, h: 900, scale: 1.0, name: "large" }, { w: 1200, h: 716, scale: 1.0, name: "medium" },
+                            { w: 900, h: 596, scale: 1.6, name: "small" }]) {
             Prefs.kitchenScale = size.scale
             const host = root.open(size.name === "large")
             host.width = size.w
@@ -772,6 +820,13 @@ TestCase {
             host.kitchen.undo = { order: counter, from: "Pending", to: "Preparing" }
             wait(400)
             grabImage(host.kitchen).save(TestSystem.shotPath("kitchen-" + size.name + "-" + data.lang + "-" + data.theme))
+            // The New column scrolled down a little: the signs of cards above and below.
+            const view = root.list(host, "Pending")
+            view.contentY = Math.min(view.contentHeight - view.height, 200)
+            host.kitchen.undo = null
+            wait(400)
+            grabImage(host.kitchen).save(TestSystem.shotPath("kitchen-" + size.name + "-scrolled-" + data.lang + "-"
+                                                             + data.theme))
             host.destroy()
             wait(0)
         }

@@ -176,6 +176,25 @@ Item {
             verify(!test.find(test.rowOf(page, "d"), "editButton").visible)
         }
 
+        // A row shows the dish's photo, or the placeholder: without a photo, and when the photo's
+        // address gives no picture.
+        function test_photos() {
+            test.seed([test.dish("a", "With photo", "Plats", { imageUrl: "/uploads/dish-tacos-poulet.png" }),
+                       test.dish("b", "Lost photo", "Plats", { imageUrl: "/uploads/no-such-photo.png" }),
+                       test.dish("c", "No photo", "Plats")])
+            test.signIn(false)
+            const page = test.makePage()
+            const shown = test.find(test.rowOf(page, "a"), "menuRowPhoto")
+            tryVerify(() => shown.status === Image.Ready, 10000)
+            verify(shown.visible)
+            verify(!test.find(test.rowOf(page, "a"), "menuRowPlaceholder").visible)
+            const lost = test.find(test.rowOf(page, "b"), "menuRowPhoto")
+            tryVerify(() => lost.status === Image.Error, 10000)
+            verify(!lost.visible)
+            verify(test.find(test.rowOf(page, "b"), "menuRowPlaceholder").visible)
+            verify(test.find(test.rowOf(page, "c"), "menuRowPlaceholder").visible)
+        }
+
         // Offline, a switch changes the row at once; a second one restores it and leaves nothing queued.
         function test_offlineToggle() {
             test.seed([test.dish("a", "Burger", "Burgers"), test.dish("b", "Frites", "Burgers")])
@@ -194,6 +213,19 @@ Item {
             compare(test.find(row, "availableSwitch").checked, true)
             compare(page.soldOutCount, 0)
             compare(Session.outbox.pending.filter(op => op.kind === "menuToggle").length, 0)
+
+            // The editor offline: saving and deleting both need the server, and say so.
+            page.edit(page.menu[1])
+            const ed = test.editor(page)
+            verify(test.find(ed, "dishOffline").visible)
+            verify(!test.find(ed, "dishDelete").enabled)
+            verify(TestSystem.mock("online"))
+            tryVerify(() => {
+                page.load()
+                wait(100)
+                return !Session.offline
+            }, 10000)
+            verify(test.find(ed, "dishDelete").enabled)
         }
 
         // Online: the answer replaces the record; one for a dish not in the list changes nothing.

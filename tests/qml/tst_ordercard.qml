@@ -113,6 +113,16 @@ Item {
                 { tag: "table and delivery", order: test.web(Object.assign({ table: "4", type: "delivery",
                                                                             address: "Rue 1" }, confirmed)),
                   place: ["utensils", "Table 4"], visible: { address: true, mapButton: false } },
+                { tag: "named after its table", order: test.web(Object.assign({ table: "7", customerName: "Table 7",
+                                                                               customerPhone: "" }, confirmed)),
+                  place: ["utensils", "Table 7"], visible: { customerBlock: false } },
+                { tag: "named after its table in French, with a phone",
+                  order: test.web(Object.assign({ table: "12", customerName: " table  12 " }, confirmed)),
+                  customer: "0661 21 00 00", visible: { customerBlock: true } },
+                { tag: "a name that holds the table", order: test.web(Object.assign({ table: "7",
+                                                                                      customerName: "Table 7 Karim",
+                                                                                      customerPhone: "" }, confirmed)),
+                  customer: "Table 7 Karim", visible: { customerBlock: true } },
                 { tag: "pickup with an address", order: test.web(Object.assign({ address: "Rue 1", customerName: "",
                                                                                 customerPhone: "" }, confirmed)),
                   place: ["shopping-bag", "Pickup"], visible: { customerBlock: false, address: false } },
@@ -170,6 +180,8 @@ Item {
                 compare([test.part("orderNo").text, test.part("orderRef").text], data.number)
             if (data.time !== undefined)
                 compare(test.part("orderTime").text, data.time)
+            if (data.customer !== undefined)
+                compare(test.part("customer").text, data.customer)
         }
 
         function test_busy_data() {

@@ -444,6 +444,35 @@ Item {
             test.waitForHistory()
             compare(test.requests("POST", "/api/orders/search").pop().json, { q: "0661210000", status: "Cancelled" })
             compare(test.part("ordersEmpty").title, "No order matches this search")
+            // What to try, and a way out of the search.
+            compare(test.part("ordersEmpty").subtitle, "Check the order number or the phone number.")
+            compare(test.part("ordersHeader").subtitle, "0 orders shown")
+            const clear = test.part("ordersClearSearch")
+            verify(clear.visible)
+            mouseClick(clear)
+            compare(test.part("ordersSearch").text, "")
+            compare(screen.query, "")
+            test.waitForHistory()
+            // The first page of the filter without a search: none of the seed's orders is cancelled.
+            compare(screen.history.length, 0)
+            compare(test.part("ordersEmpty").title, "No orders")
+            verify(!clear.visible)
+        }
+
+        // On a history filter the header says how many orders the list shows, not how many are live.
+        function test_historySubtitle() {
+            test.seed([], test.past(60))
+            test.signIn()
+            const screen = test.open()
+            const header = test.part("ordersHeader")
+            compare(header.subtitle, I18n.t("orders.subtitle").arg(Orders.active.length))
+            screen.setFilter("Completed")
+            screen.setQuery("0661", true)
+            test.waitForHistory()
+            compare(screen.history.length, 50)
+            compare(header.subtitle, "50 orders shown")
+            screen.setFilter("Active")
+            compare(header.subtitle, I18n.t("orders.subtitle").arg(Orders.active.length))
         }
 
         function test_searchText_data() {
@@ -581,6 +610,15 @@ Item {
             verify(!field.enabled)
             keySequence("Ctrl+F")
             verify(!field.input.activeFocus)
+            // A history chip offline says the list needs the connection, never that there are no
+            // orders, while the live orders stay under the live chips.
+            screen.setFilter("All")
+            test.waitForHistory()
+            compare(screen.history.length, 0)
+            const empty = test.part("ordersEmpty")
+            verify(empty.parent.visible)
+            compare(empty.title, "Needs an internet connection")
+            compare(empty.iconName, "wifi-off")
             verify(TestSystem.mock("online"))
         }
 

@@ -734,7 +734,8 @@ Item {
             const missing = test.find(tile, "dishPhoto")
             tryVerify(() => missing.status === Image.Error, 10000)
             verify(!missing.visible)
-            verify(!test.find(tile, "dishPlaceholder").visible)
+            // An address that gives no picture shows the placeholder, not an empty box.
+            verify(test.find(tile, "dishPlaceholder").visible)
             test.field(page, "posSearchField").text = "burger"
             waitForRendering(page)
             const shown = test.find(test.shownTiles(page)[0], "dishPhoto")

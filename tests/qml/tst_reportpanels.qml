@@ -303,7 +303,7 @@ Item {
                 categories: categories,
                 totals: { revenue: 1000, orders: 10, average: 100, coverage: 0, profit: 0, margin: 0 },
                 bySource: [{ source: "online", revenue: 1500, orders: 12 }],
-                byType: [{ type: "pickup", orders: 4, revenue: 400, fees: 0 }, { type: "delivery", orders: 6, revenue: 600, fees: 0 }],
+                byType: [{ type: "pickup", orders: 4, revenue: 300, fees: 0 }, { type: "delivery", orders: 6, revenue: 700, fees: 0 }],
                 prep: { orders: 0, minutes: 12 },
                 byStaff: []
             }), 1000)
@@ -317,9 +317,10 @@ Item {
             compare(root.find(sourceRows[0], "sharePercent").text, "150%")
             compare(root.find(sourceRows[0], "shareBar").width, root.find(sourceRows[0], "shareTrack").width)
             compare(root.find(sourceRows[1], "shareBar").width, 0)
-            // Types share orders, not revenue.
+            // Types read like the sources beside them: money, its share of the revenue, the orders.
             const typeRows = root.findAll(page, "typeRow")
-            compare(typeRows.map(r => [r.label, r.value, Math.round(r.pct), r.sub]), [["Pickup", "4", 40, "400 DA"], ["Delivery", "6", 60, "600 DA"]])
+            compare(typeRows.map(r => [r.label, r.value, Math.round(r.pct), r.sub]),
+                    [["Pickup", "300 DA", 30, "4 orders"], ["Delivery", "700 DA", 70, "6 orders"]])
             verify(!root.find(page, "feesLine"))
             verify(!root.find(page, "prepLine"))
             compare(root.find(page, "staffNone").text, "No counter orders in this period.")

@@ -344,6 +344,27 @@ Item {
             verify(chart.height > 150)
         }
 
+        // A stock put on the server three days ago: the chart starts on that day, not 30 days back.
+        function test_usageFromTheStart() {
+            verify(TestSystem.mock("reset"))
+            verify(TestSystem.mock("stock", { stocked: true }))
+            const data = TestSystem.serverState()
+            data.stock.trackingSince = Date.now() - 3 * 86400000
+            verify(TestSystem.mock("reset", { seed: data }))
+            Session.loginOwner("0550123456", "demo1234")
+            tryCompare(Session, "state", Session.LoggedIn, 10000)
+            const page = createTemporaryObject(pageComponent, host)
+            tryCompare(Stock, "ready", true, 10000)
+            page.tab = "history"
+            page.historyIngredient = "ing-bread"
+            tryVerify(() => page.usage.length === 30, 5000)
+            const chart = test.find(page, "usageChart")
+            const first = I18n.ymd(0, Stock.trackingSince)
+            compare(chart.count, page.usage.filter(u => u.day >= first).length)
+            verify(chart.count >= 3 && chart.count <= 4, "days drawn: " + chart.count)
+            compare(chart.points[0].label, first.substring(8, 10) + "/" + first.substring(5, 7))
+        }
+
         // An ingredient removed while chosen: the combo falls back to all ingredients, the card
         // keeps its place with nothing after the " · ", and the chart counts in grams.
         function test_removedIngredient() {

@@ -342,6 +342,19 @@ Item {
             verify(!test.find(page, "stockShoppingButton").visible)
         }
 
+        // A view-only account over a stock never put on the server: no "Since" without a date, and
+        // an empty state that does not ask it to add what it may not add.
+        function test_viewOnlyEmpty() {
+            const page = test.openPage([], true)
+            verify(!page.canManage)
+            compare(Stock.trackingSince, 0)
+            compare(test.find(page, "stockHeader").subtitle, "Taken out automatically when cooking starts, from any device")
+            const empty = test.find(page, "stockEmpty")
+            verify(empty.parent.visible)
+            compare(empty.subtitle, "Nothing has been put in the stock yet.")
+            verify(!test.find(page, "stockAddButton").visible)
+        }
+
         function test_recipeTile() {
             const page = test.openPage(null)
             tryVerify(() => page.menu.length > 0, 10000)

@@ -381,6 +381,17 @@ Item {
             Theme.mode = "system"
         }
 
+        // With nothing refused the dialog says so, not how to handle each refused change.
+        function test_nothingRefused() {
+            compare(test.box.failedCount, 0)
+            const dialog = createTemporaryObject(dialogComponent, host)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(test.rows(dialog), 0)
+            compare(dialog.message, "The server has refused no change: every change was sent or is waiting to be sent.")
+            dialog.close()
+        }
+
         function test_signOutCloses() {
             test.refuse(["m-01"], "Menu item not found")
             const dialog = createTemporaryObject(dialogComponent, host)

@@ -306,6 +306,9 @@ Flickable {
                 clip: true
 
                 Image {
+                    id: rowPhoto
+
+                    objectName: "menuRowPhoto"
                     anchors.fill: parent
                     asynchronous: true
                     fillMode: Image.PreserveAspectCrop
@@ -315,9 +318,11 @@ Flickable {
                     visible: status === Image.Ready
                 }
 
+                // Also while the photo loads and when its address gives no picture.
                 Icon {
+                    objectName: "menuRowPlaceholder"
                     anchors.centerIn: parent
-                    visible: !row.item.imageUrl
+                    visible: !rowPhoto.visible
                     name: row.isPack ? "package" : "utensils"
                     color: Theme.mutedText
                     size: 18

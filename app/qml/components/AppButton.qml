@@ -52,9 +52,10 @@ Button {
         Row {
             anchors.centerIn: parent
             spacing: 6
-            // On the dark surfaces a filled button at 45 % still reads as a deep orange one: its
-            // label fades too, so a disabled button looks disabled in both themes.
-            opacity: !root.enabled && root.filled && Theme.dark ? 0.25 : 1
+            // A disabled button must look disabled. A filled one fades its fill; on the dark
+            // surfaces that still reads as a deep orange button, so its label fades too there. A
+            // button without a fill of its own has only its label and icon to show it.
+            opacity: root.enabled ? 1 : !root.filled ? 0.35 : Theme.dark ? 0.25 : 1
 
             Icon {
                 anchors.verticalCenter: parent.verticalCenter

@@ -231,7 +231,7 @@ Column {
             AppButton {
                 objectName: "dishDelete"
                 visible: !root.creating
-                enabled: !root.saving
+                enabled: !root.saving && !Session.offline
                 variant: "ghost"
                 iconName: "trash-2"
                 text: I18n.t("dish.delete")

@@ -31,7 +31,7 @@ Card {
     readonly property real textWidth: Math.max(0, root.width - 36)
 
     readonly property string source: root.text(root.order?.source) || "online"
-    readonly property string name: root.text(root.order?.customerName)
+    readonly property string name: Orders.customerName(root.order)
     readonly property string phone: root.text(root.order?.customerPhone)
     readonly property string address: root.text(root.order?.address)
     readonly property bool hasTable: root.text(root.order?.table) !== ""

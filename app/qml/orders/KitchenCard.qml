@@ -34,8 +34,7 @@ Item {
         parts.push(table !== "" ? I18n.t("orders.table").arg(table)
                                 : I18n.t("type." + (o.type === "delivery" ? "delivery" : "pickup")))
         parts.push(I18n.source(o.source ? o.source : "online"))
-        if (o.customerName)
-            parts.push(String(o.customerName))
+        parts.push(Orders.customerName(o))
         if (o.pickupTime)
             parts.push(String(o.pickupTime))
         return parts.filter(part => part !== "").join("  \u00b7  ")
@@ -113,25 +112,41 @@ Item {
             }
         }
 
-        // The number, its reference and the not-sent mark at the start, the minutes at the end; when
-        // the number and the minutes do not fit side by side (a large scale in a small window), the
-        // minutes go under the number, which is never cut.
+        // The number, its reference and the not-sent mark at the start, the minutes at the end. Where
+        // they do not fit on one line (a large scale in a small window), the reference and then the
+        // minutes go to a second line under the number, which is never cut; so is the reference,
+        // unless it does not fit beside the minutes either.
         Item {
             id: numberRow
 
+            readonly property string ref: Orders.refNo(root.order)
+            readonly property real markWidth: notSent.visible ? notSent.width + 8 : 0
+            readonly property bool refBelow: numberRow.ref !== ""
+                && number.implicitWidth + 8 + refInline.implicitWidth + numberRow.markWidth > width
+            readonly property real lineOneWidth: number.implicitWidth + numberRow.markWidth
+                                                 + (numberRow.ref !== "" && !numberRow.refBelow
+                                                    ? refInline.implicitWidth + 8 : 0)
             readonly property bool wraps: minutesPill.visible
-                && number.implicitWidth + (notSent.visible ? notSent.width + 8 : 0) + minutesPill.implicitWidth + 8
-                   > width
+                && numberRow.lineOneWidth + minutesPill.implicitWidth + 8 > width
+            // The line of the minutes: 1 beside the number, 2 under it (beside a moved reference),
+            // 3 under a moved reference that leaves no room for them.
+            readonly property int pillLine: !numberRow.wraps ? 1
+                : numberRow.refBelow && refUnder.implicitWidth + 8 + minutesPill.implicitWidth > width ? 3 : 2
+            readonly property real lineTwoHeight: Math.max(numberRow.refBelow ? refUnder.implicitHeight : 0,
+                                                           numberRow.pillLine === 2 ? minutesPill.height : 0)
+            readonly property real lineTwoTop: numberLine.height + 4
 
             width: content.width
-            height: wraps ? numberLine.height + 4 + minutesPill.height
-                          : Math.max(numberLine.height, minutesPill.visible ? minutesPill.height : 0)
+            height: numberRow.lineTwoHeight === 0
+                    ? Math.max(numberLine.height, minutesPill.visible ? minutesPill.height : 0)
+                    : numberRow.lineTwoTop + numberRow.lineTwoHeight
+                      + (numberRow.pillLine === 3 ? 4 + minutesPill.height : 0)
 
             RowLayout {
                 id: numberLine
 
                 anchors.left: parent.left
-                y: numberRow.wraps ? 0 : (numberRow.height - height) / 2
+                y: numberRow.lineTwoHeight > 0 ? 0 : (numberRow.height - height) / 2
                 width: numberRow.wraps || !minutesPill.visible ? numberRow.width
                                                                : numberRow.width - minutesPill.implicitWidth - 8
                 spacing: 8
@@ -149,16 +164,12 @@ Item {
                     font.bold: true
                 }
 
-                // Gives way when the row is narrow.
                 Label {
-                    readonly property string ref: Orders.refNo(root.order)
+                    id: refInline
 
                     objectName: "kitchenRef"
-                    visible: ref !== ""
-                    Layout.maximumWidth: Math.max(0, numberLine.width - number.width - 16
-                                                     - (notSent.visible ? notSent.width + 8 : 0))
-                    elide: Text.ElideRight
-                    text: ref
+                    visible: numberRow.ref !== "" && !numberRow.refBelow
+                    text: numberRow.ref
                     color: Theme.kdsMuted
                     font.family: Theme.fontFamily
                     font.pixelSize: 11 * root.textScale
@@ -179,12 +190,29 @@ Item {
                 }
             }
 
+            Label {
+                id: refUnder
+
+                objectName: "kitchenRef"
+                anchors.left: parent.left
+                y: numberRow.lineTwoTop + (numberRow.lineTwoHeight - height) / 2
+                visible: numberRow.refBelow
+                width: Math.min(implicitWidth, numberRow.width)
+                elide: Text.ElideRight
+                text: numberRow.ref
+                color: Theme.kdsMuted
+                font.family: Theme.fontFamily
+                font.pixelSize: 11 * root.textScale
+            }
+
             Rectangle {
                 id: minutesPill
 
                 objectName: "kitchenMinutes"
                 anchors.right: parent.right
-                y: numberRow.wraps ? numberLine.height + 4 : (numberRow.height - height) / 2
+                y: numberRow.pillLine === 1 ? (numberRow.height - height) / 2
+                   : numberRow.pillLine === 2 ? numberRow.lineTwoTop + (numberRow.lineTwoHeight - height) / 2
+                   : numberRow.lineTwoTop + numberRow.lineTwoHeight + 4
                 visible: !root.waitingCall
                 implicitWidth: minutesRow.implicitWidth + 16
                 implicitHeight: 28 * root.textScale

@@ -17,6 +17,8 @@ Rectangle {
     property var history: []
     property bool loadingHistory: false
     property bool morePages: false
+    // Why the last history page did not come, as the user reads it; empty after an answer.
+    property string historyError: ""
     property string query: ""
     readonly property string searchQuery: root.searchText(root.query, Orders.aliases)
     property string busyId: ""
@@ -47,6 +49,7 @@ Rectangle {
         const before = last && last.createdAt ? String(last.createdAt) : ""
         const tag = { filter: root.filter, search: root.searchQuery, before: before }
         root.loadingHistory = true
+        root.historyError = ""
         const done = result => root.historyAnswered(serial, tag, !!append, result)
         if (tag.search !== "") {
             const body = { q: tag.search }
@@ -70,7 +73,8 @@ Rectangle {
                 || (append && (!last || String(last.createdAt) !== tag.before)))
             return
         if (!result.ok) {
-            Notify.error(I18n.error(result.error))
+            root.historyError = I18n.error(result.error)
+            Notify.error(root.historyError)
             return
         }
         const page = Array.isArray(result.data) ? result.data : []
@@ -197,6 +201,7 @@ Rectangle {
     PageHeader {
         id: header
 
+        objectName: "ordersHeader"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -204,7 +209,9 @@ Rectangle {
         anchors.rightMargin: Theme.pagePadding
         anchors.topMargin: Theme.pagePadding
         title: I18n.t("nav.orders")
-        subtitle: I18n.t("orders.subtitle").arg(Orders.active.length)
+        // A history list says how many of its orders are on screen, not how many are live.
+        subtitle: root.historyFilter ? I18n.t("orders.shown").arg(root.history.length)
+                                     : I18n.t("orders.subtitle").arg(Orders.active.length)
 
         Item {
             // 240 px, wider where the language's hint needs it (the French one).
@@ -281,13 +288,38 @@ Rectangle {
         anchors.rightMargin: Theme.pagePadding
         anchors.topMargin: 18
 
-        EmptyState {
-            objectName: "ordersEmpty"
+        // A history list that could not load says why, never "No orders"; a search without a
+        // match says what to try and offers to clear it.
+        Column {
+            readonly property bool failed: !root.loading && root.historyFilter && root.historyError !== ""
+            readonly property bool noMatch: !root.loading && !failed && root.historyFilter && root.query !== ""
+
             anchors.centerIn: parent
             visible: root.shown.length === 0
-            iconName: root.loading ? "clock" : root.historyFilter && root.query !== "" ? "search" : "inbox"
-            title: I18n.t(root.loading ? "common.loading"
-                          : root.historyFilter && root.query !== "" ? "orders.noMatch" : "orders.empty")
+            spacing: 16
+
+            EmptyState {
+                objectName: "ordersEmpty"
+                anchors.horizontalCenter: parent.horizontalCenter
+                iconName: root.loading ? "clock" : parent.failed ? (Session.offline ? "wifi-off" : "triangle-alert")
+                                                 : parent.noMatch ? "search" : "inbox"
+                title: root.loading ? I18n.t("common.loading")
+                       : parent.failed ? (Session.offline ? I18n.t("common.needsConnection") : root.historyError)
+                       : I18n.t(parent.noMatch ? "orders.noMatch" : "orders.empty")
+                subtitle: parent.noMatch ? I18n.t("orders.noMatchHint") : ""
+            }
+
+            AppButton {
+                objectName: "ordersClearSearch"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: parent.noMatch
+                iconName: "x"
+                text: I18n.t("orders.clearSearch")
+                onClicked: {
+                    search.text = ""
+                    root.setQuery("", true)
+                }
+            }
         }
 
         Flickable {

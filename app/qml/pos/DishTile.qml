@@ -70,10 +70,11 @@ Item {
                     sourceSize.width: 320
                 }
 
+                // Also while the photo loads and when its address gives no picture.
                 Icon {
                     objectName: "dishPlaceholder"
                     anchors.centerIn: parent
-                    visible: !root.hasImage
+                    visible: !photo.visible
                     name: root.pack ? "package" : "utensils"
                     size: 26
                     color: Theme.mutedText
@@ -109,6 +110,7 @@ Item {
                 height: 6
             }
 
+            // Two lines, so a long name shows whole in a narrow tile.
             Label {
                 x: 12
                 width: tile.width - 24
@@ -116,8 +118,9 @@ Item {
                 color: Theme.text
                 font.pixelSize: Theme.fontSm + 1
                 font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
                 elide: Text.ElideRight
-                maximumLineCount: 1
+                maximumLineCount: 2
             }
 
             Label {

@@ -1046,11 +1046,13 @@ Rectangle {
                             ShareRow {
                                 required property var modelData
 
+                                // Read like the sources beside it: money first, its share of the
+                                // revenue, the orders under it.
                                 objectName: "typeRow"
                                 label: I18n.t("rep.type." + modelData.type)
-                                value: I18n.number(modelData.orders)
-                                pct: root.share(Number(modelData.orders) || 0, Number(root.report.totals.orders) || 0)
-                                sub: I18n.money(modelData.revenue)
+                                value: I18n.money(modelData.revenue)
+                                pct: root.share(Number(modelData.revenue) || 0, Number(root.report.totals.revenue) || 0)
+                                sub: root.ordersText(modelData.orders)
                             }
                         }
 

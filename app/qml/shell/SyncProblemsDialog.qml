@@ -15,7 +15,8 @@ AppDialog {
 
     objectName: "syncProblemsDialog"
     title: I18n.t("sync.problemsTitle")
-    message: I18n.t("sync.problemsHint")
+    // Opened with nothing refused (the list emptied elsewhere first), it says so.
+    message: I18n.t(root.box && root.box.failedCount > 0 ? "sync.problemsHint" : "sync.noProblems")
     maxWidth: 560
 
     actions: [

@@ -148,7 +148,11 @@ Column {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 formatValue: v => I18n.qty(v, chart.unit)
-                points: (Array.isArray(root.page.usage) ? root.page.usage : []).map(u => {
+                // The days from the start of the tracking on: before it nothing was counted.
+                readonly property string firstDay: Stock.trackingSince > 0 ? I18n.ymd(0, Stock.trackingSince) : ""
+
+                points: (Array.isArray(root.page.usage) ? root.page.usage : []).filter(
+                            u => String(u.day) >= chart.firstDay).map(u => {
                     const day = String(u.day)
                     const label = day.substring(8, 10) + "/" + day.substring(5, 7)
                     return { label: label, value: u.used, tip: label + " · " + I18n.qty(u.used, chart.unit) }

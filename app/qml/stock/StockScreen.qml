@@ -146,10 +146,15 @@ Rectangle {
             Item { width: 1; height: Theme.pagePadding - 18 }
 
             PageHeader {
+                objectName: "stockHeader"
                 width: root.pageW
                 title: I18n.t("nav.stock")
+                // Without a start of the tracking (no stock put on the server yet) there is no
+                // date to give.
                 subtitle: Session.offline ? I18n.t("common.needsConnection")
-                        : Stock.ready ? I18n.t("stock.subtitle").replace("%1", I18n.date(Stock.trackingSince)) : ""
+                        : !Stock.ready ? ""
+                        : Stock.trackingSince > 0 ? I18n.t("stock.subtitle").replace("%1", I18n.date(Stock.trackingSince))
+                        : I18n.t("stock.subtitleAuto")
 
                 AppButton {
                     objectName: "stockShoppingButton"

@@ -160,7 +160,8 @@ Column {
             width: Math.min(parent.width, 420)
             iconName: "package"
             title: I18n.t("stock.emptyTitle")
-            subtitle: I18n.t("stock.emptyHint")
+            // An account that may only look is not asked to add anything.
+            subtitle: I18n.t(root.canManage ? "stock.emptyHint" : "stock.emptyViewHint")
         }
     }
 
