@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -162,6 +163,11 @@ void Desktop::keepAwake(bool on)
         platform::setKeepAwake(true);
     else if (count <= 0 && old > 0)
         platform::setKeepAwake(false);
+}
+
+QString Desktop::fixedFamily() const
+{
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
 
 QStringList Desktop::printers() const

@@ -7,11 +7,14 @@
 #include <QtQml/qqmlregistration.h>
 
 // The PC services the screens call: the new-order chime, keeping the PC awake while a kitchen
-// or customer display is open, the installed printers, and printing a ticket on roll paper or
-// to a PDF file.
+// or customer display is open, the installed printers, printing a ticket on roll paper or to a
+// PDF file, and the system's fixed-width face.
 class Desktop : public QObject
 {
     Q_OBJECT
+    // The family of the face the system gives text whose characters must line up, such as a code
+    // read out or typed character by character.
+    Q_PROPERTY(QString fixedFamily READ fixedFamily CONSTANT)
     QML_ELEMENT
     QML_SINGLETON
 
@@ -23,6 +26,8 @@ public:
     Q_INVOKABLE void chime();
     // Adds (true) or withdraws (false) one request to keep the PC and its display awake.
     Q_INVOKABLE void keepAwake(bool on);
+    QString fixedFamily() const;
+
     Q_INVOKABLE QStringList printers() const;
     // Empty when the system has no default printer.
     Q_INVOKABLE QString defaultPrinter() const;

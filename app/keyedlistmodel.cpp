@@ -6,8 +6,105 @@
 
 namespace {
 
-// Keys made for rows that have none of their own start with a character no server id holds.
-const QChar kMadeKey(0x1);
+// The keys the model makes for repeated and keyless records hold one mark followed by "#" and the
+// record's occurrence. A record's own id has each of its marks doubled, so its key holds marks only
+// in pairs: ids from outside may hold any character and still never spell a made key.
+const QChar kMark(0x1);
+
+QString ownKey(const QString &id)
+{
+    QString key = id;
+    return key.replace(kMark, QString(2, kMark));
+}
+
+QString madeKey(const QString &base, int occurrence)
+{
+    return base + kMark + QLatin1Char('#') + QString::number(occurrence);
+}
+
+// What a value is, as far as a view can tell: a text "700" and a number 700 show differently, and
+// so do 1 and true, while a whole number and a double of one value are one number.
+enum class Kind { Null, Bool, Number, Text, List, Record, Other };
+
+Kind kindOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return Kind::Null;
+    case QMetaType::Bool:
+        return Kind::Bool;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return Kind::Number;
+    case QMetaType::QString:
+        return Kind::Text;
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        return Kind::List;
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash:
+        return Kind::Record;
+    default:
+        return Kind::Other;
+    }
+}
+
+bool sameValue(const QVariant &a, const QVariant &b);
+
+bool sameRecord(const QVariantMap &a, const QVariantMap &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto ai = a.cbegin(), bi = b.cbegin(); ai != a.cend(); ++ai, ++bi) {
+        if (ai.key() != bi.key() || !sameValue(ai.value(), bi.value()))
+            return false;
+    }
+    return true;
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const Kind kind = kindOf(a);
+    if (kind != kindOf(b))
+        return false;
+    switch (kind) {
+    case Kind::Null:
+        return true;
+    case Kind::Bool:
+        return a.toBool() == b.toBool();
+    case Kind::Number:
+    case Kind::Text:
+        return a == b;
+    case Kind::List: {
+        const QVariantList left = a.toList();
+        const QVariantList right = b.toList();
+        if (left.size() != right.size())
+            return false;
+        for (qsizetype i = 0; i < left.size(); ++i) {
+            if (!sameValue(left.at(i), right.at(i)))
+                return false;
+        }
+        return true;
+    }
+    case Kind::Record:
+        return sameRecord(a.toMap(), b.toMap());
+    case Kind::Other:
+        break;
+    }
+    return a.typeId() == b.typeId() && a == b;
+}
 
 // Indexes into `seq` of one longest strictly increasing subsequence (patience sorting).
 QVector<int> longestIncreasing(const QVector<int> &seq)
@@ -70,7 +167,7 @@ QVariantMap KeyedListModel::get(int row) const
 
 int KeyedListModel::indexOf(const QString &key) const
 {
-    return find(key, 0);
+    return find(ownKey(key), 0);
 }
 
 int KeyedListModel::rowCount(const QModelIndex &parent) const
@@ -107,12 +204,13 @@ QVector<KeyedListModel::Row> KeyedListModel::keyed(const QVariantList &list) con
         if (value.typeId() != QMetaType::QVariantMap)
             continue;
         Row row{ QString(), value.toMap() };
-        const QVariant key = row.item.value(m_keyField);
-        const bool hasKey = key.isValid() && !key.isNull() && !key.toString().isEmpty();
-        const QString base = hasKey ? key.toString() : QString(kMadeKey);
+        const QVariant id = row.item.value(m_keyField);
+        const QString text = id.isValid() && !id.isNull() ? id.toString() : QString();
+        // Keyless records share the empty base, which no id gives (an empty id counts as none).
+        const QString base = ownKey(text);
         const int seen = uses.value(base, 0);
         uses.insert(base, seen + 1);
-        row.key = hasKey && seen == 0 ? base : base + kMadeKey + QString::number(seen);
+        row.key = !text.isEmpty() && seen == 0 ? base : madeKey(base, seen);
         rows.append(std::move(row));
     }
     return rows;
@@ -191,7 +289,7 @@ void KeyedListModel::apply(QVector<Row> next)
     }
 
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].item == next[i].item)
+        if (sameRecord(m_rows[i].item, next[i].item))
             continue;
         changed = true;
         m_rows[i].item = std::move(next[i].item);

@@ -12,9 +12,11 @@
 // delegates for unchanged rows are kept (their scroll position, hover, focus and typed text with
 // them). Entries that are not records are left out. A record without a key, and the second and
 // later records holding one key, get a key of their own from their occurrence, so every row still
-// shows and the first record of a key keeps that key's identity.
+// shows and the first record of a key keeps that key's identity. No id, whatever characters it
+// holds, can spell such a made key. A record counts as changed when any value differs, in type
+// too (the text "700" and the number 700, 1 and true), but not a number held in another numeric type.
 //
-// Roles: "item" (the record) and "key" (its key as text).
+// Roles: "item" (the record) and "key" (its key as text: the id itself unless it holds U+0001).
 class KeyedListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -36,7 +38,7 @@ public:
 
     // The record at `row`, or an empty map outside the list.
     Q_INVOKABLE QVariantMap get(int row) const;
-    // The row holding `key`, or -1.
+    // The row of the first record whose id is `key`, or -1.
     Q_INVOKABLE int indexOf(const QString &key) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

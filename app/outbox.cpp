@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -36,6 +37,9 @@ constexpr int kRestoredMaxMs = 3000;
 constexpr int kResumeMaxMs = 3000;
 constexpr int kOfflineMinDelayMs = 2000;
 constexpr int kRefuseAtServerErrors = 8;
+// While a change waits for permission, the profile is read this often, so a right given back lets
+// it go out within a minute.
+constexpr int kRightsReadMs = 30000;
 
 const QString kCounterOrder = QStringLiteral("counterOrder");
 const QString kOrderStatus = QStringLiteral("orderStatus");
@@ -105,11 +109,16 @@ Outbox::Outbox(Session *session)
     m_timer->setObjectName(QStringLiteral("sendTimer"));
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &Outbox::pump);
+    m_rightsTimer = new QTimer(this);
+    m_rightsTimer->setObjectName(QStringLiteral("rightsTimer"));
+    m_rightsTimer->setInterval(kRightsReadMs);
+    connect(m_rightsTimer, &QTimer::timeout, m_session, &Session::refreshMe);
     // Other rights: what waited for them may go out now.
     connect(session, &Session::userChanged, this, [this] {
         if (m_parked.isEmpty())
             return;
         m_parked.clear();
+        watchRights();
         emit changed();
         if (m_opened && !m_syncing)
             schedule(0);
@@ -150,8 +159,11 @@ void Outbox::close()
     m_sentThisRun = 0;
     m_keepUnreadable = false;
     m_written.clear();
-    m_looked.clear();
+    m_changedAt.clear();
+    m_cleared.clear();
+    m_lastQueued.clear();
     m_parked.clear();
+    watchRights();
     ++m_sendSerial; // an answer to a change sent before now belongs to an ended session
     emit changed();
 }
@@ -406,6 +418,7 @@ QString Outbox::newCounterOrderId() const
 
 QVariantList Outbox::pending() const
 {
+    ++m_pendingReads;
     QVariantList list;
     list.reserve(m_ops.size());
     for (const Op &op : m_ops) {
@@ -414,6 +427,8 @@ QVariantList Outbox::pending() const
         // Only once it went out: the store may hold it while its answer is still to come.
         if (op.sent)
             map.insert(QStringLiteral("sent"), true);
+        if (m_parked.contains(op.id))
+            map.insert(QStringLiteral("parked"), true);
         list.append(map);
     }
     return list;
@@ -426,6 +441,13 @@ QVariantList Outbox::failed() const
     for (const Op &op : m_failedOps)
         list.append(describe(op));
     return list;
+}
+
+int Outbox::parkedCount() const
+{
+    if (m_parked.isEmpty())
+        return 0;
+    return int(std::count_if(m_ops.cbegin(), m_ops.cend(), [this](const Op &op) { return m_parked.contains(op.id); }));
 }
 
 qsizetype Outbox::indexOf(const QString &id) const
@@ -442,6 +464,7 @@ qsizetype Outbox::indexOf(const QString &id) const
 QString Outbox::add(const QString &kind, const QString &method, const QString &path, const QVariant &body,
                     const QVariant &meta)
 {
+    m_lastQueued.clear();
     if (!m_opened)
         return {};
     const QJsonObject newBody = toObject(body);
@@ -462,6 +485,11 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
         if (kind == kOrderStatus || kind == kStoreOpen) {
             op.body = newBody;
             const QString id = op.id;
+            // A new wish: what the store showed before it proves nothing about it.
+            m_changedAt.insert(id, ++m_clock);
+            if (m_cleared == id)
+                m_cleared.clear();
+            m_lastQueued = id;
             saveAndAnnounce();
             return id;
         }
@@ -480,6 +508,7 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
             op.body = newBody;
             op.meta = newMeta;
             const QString id = op.id;
+            m_lastQueued = id;
             saveAndAnnounce();
             return id;
         }
@@ -495,10 +524,8 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
     op.meta = newMeta;
     op.createdAt = QDateTime::currentMSecsSinceEpoch();
     m_ops.append(op);
-    // Made from what the last answers showed: nothing to look up before it goes out, unless the
-    // connection is lost before then.
-    if (kind == kOrderStatus && !m_session->offline())
-        m_looked.insert(op.id);
+    m_changedAt.insert(op.id, ++m_clock);
+    m_lastQueued = op.id;
     saveAndAnnounce();
 
     if (!m_syncing && !m_timer->isActive())
@@ -508,6 +535,16 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
 
 void Outbox::retry(const QString &id)
 {
+    if (m_parked.contains(id) && indexOf(id) >= 0) {
+        // Tried again where it stands; refused again, it waits again.
+        m_parked.remove(id);
+        watchRights();
+        emit changed();
+        m_delayMs = 0;
+        if (!m_syncing)
+            schedule(0);
+        return;
+    }
     for (qsizetype i = 0; i < m_failedOps.size(); ++i) {
         if (m_failedOps.at(i).id != id)
             continue;
@@ -525,6 +562,22 @@ void Outbox::retry(const QString &id)
 
 void Outbox::discard(const QString &id)
 {
+    const qsizetype queued = indexOf(id);
+    if (m_parked.contains(id) && queued >= 0) {
+        // Dropped with what depends on it: the steps of a counter order that never reached the store.
+        const Op op = m_ops.at(queued);
+        m_ops.removeIf([&](const Op &other) {
+            return other.id == op.id || (op.kind == kCounterOrder && other.path.contains(op.id));
+        });
+        m_parked.remove(id);
+        m_changedAt.remove(id);
+        watchRights();
+        saveAndAnnounce();
+        // What waited behind it may go now.
+        if (!m_syncing)
+            schedule(0);
+        return;
+    }
     for (qsizetype i = 0; i < m_failedOps.size(); ++i) {
         if (m_failedOps.at(i).id == id) {
             m_failedOps.removeAt(i);
@@ -551,20 +604,20 @@ void Outbox::pump()
 {
     if (!m_opened || m_syncing || m_session->state() != Session::LoggedIn)
         return;
-    if (m_ops.isEmpty()) {
+    const qsizetype next = nextToSend();
+    if (next < 0) {
+        // Nothing left to send (what is left waits for permission): this catch-up is over.
         if (m_sentThisRun != 0) {
             m_sentThisRun = 0;
             emit changed();
         }
         return;
     }
-    const qsizetype next = nextToSend();
-    if (next < 0)
-        return; // all wait for an account that may make them
-    if (needsLook(m_ops.at(next))) {
+    if (needsLook(m_ops.at(next)) && m_ops.at(next).id != m_cleared) {
         look();
         return;
     }
+    m_cleared.clear(); // one look lets one send through
     if (!m_ops.at(next).sent) {
         m_ops[next].sent = true;
         save();
@@ -598,14 +651,11 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
 
     const int status = result.status;
     if (status == 0) {
-        m_looked.clear(); // the store may have changed meanwhile
         emit changed();
         backoff();
     } else if (status == 429) {
         emit changed();
-        const qint64 seconds = qMin<qint64>(result.retryAfter, kRetryAfterCapSeconds);
-        const qint64 wait = seconds > 0 ? seconds * 1000 : kRetryAfterDefaultMs;
-        schedule(wait + randomBetween(0, kRetryAfterJitterMs));
+        waitRetryAfter(result);
     } else if (status >= 500) {
         Op &op = m_ops[index];
         ++op.attempts;
@@ -616,11 +666,12 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
         backoff();
     } else if (status == 403 && Session::errorFor(result) == noPermissionMessage()) {
         // Not for this account: it waits for one that may make it; the next change goes on.
-        m_parked.insert(id);
+        park(id);
         emit changed();
         schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
     } else if (status >= 200 && status <= 299) {
         const Op op = m_ops.takeAt(index);
+        m_changedAt.remove(op.id);
         ++m_sentThisRun;
         m_delayMs = 0;
         if (op.kind == kCounterOrder) {
@@ -672,30 +723,55 @@ QString Outbox::noPermissionMessage()
     return QStringLiteral("You do not have permission to do this");
 }
 
-// A status step queued without a fresh view of the store (offline, or before a lost connection)
-// is checked against the store's live list before it goes out: another PC may have moved the
-// order on meanwhile, and the store takes a bare target status as it stands.
+// A status step goes out only after a look at the store's live list taken after the step was made:
+// another PC may have moved the order on meanwhile, and the store takes a bare target status as it
+// stands. A step of an order the store does not know yet (made offline, still queued) waits for
+// that order's own answer first.
 bool Outbox::needsLook(const Op &op) const
 {
-    return op.kind == kOrderStatus && op.meta.contains(QStringLiteral("from")) && !m_looked.contains(op.id)
+    return op.kind == kOrderStatus && op.meta.contains(QStringLiteral("from"))
            && kSteps.contains(op.body.value(QStringLiteral("status")).toString())
            && !op.path.contains(QStringLiteral("/local-"));
+}
+
+Outbox::Look Outbox::judge(const QJsonArray &live, const QString &orderId, const QString &from,
+                           const QString &target)
+{
+    // The order's absence proves it left the live list only when every entry could be read.
+    bool readable = true;
+    for (const QJsonValue &value : live) {
+        const QJsonValue id = value.toObject().value(QStringLiteral("_id"));
+        if (!value.isObject() || !id.isString()) {
+            readable = false;
+            continue;
+        }
+        if (id.toString() != orderId)
+            continue;
+        const QJsonValue status = value.toObject().value(QStringLiteral("status"));
+        if (!status.isString() || status.toString().isEmpty())
+            return Look::Unknown;
+        return outrun(from, target, status.toString()) ? Look::MovedOn : Look::Send;
+    }
+    if (!readable)
+        return Look::Unknown;
+    return outrun(from, target, QString()) ? Look::MovedOn : Look::Send;
 }
 
 void Outbox::look()
 {
     m_syncing = true;
     const quint64 serial = ++m_sendSerial;
+    const quint64 lookedAt = ++m_clock;
     emit changed();
     const QPointer<Outbox> self(this);
     m_session->call("GET", QStringLiteral("/api/orders"), {}, {},
-                    [self, serial](const Session::Result &result) {
+                    [self, serial, lookedAt](const Session::Result &result) {
                         if (self)
-                            self->onLook(serial, result);
+                            self->onLook(serial, lookedAt, result);
                     });
 }
 
-void Outbox::onLook(quint64 sendSerial, const Session::Result &result)
+void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result &result)
 {
     if (sendSerial != m_sendSerial)
         return;
@@ -703,39 +779,85 @@ void Outbox::onLook(quint64 sendSerial, const Session::Result &result)
     if (!m_opened)
         return;
     const int status = result.status;
-    if (status == 0 || status == 429 || status >= 500) {
+    if (status == 403 && Session::errorFor(result) == noPermissionMessage()) {
+        // An account that may not read the orders cannot check the step: it waits for one that may.
+        const qsizetype next = nextToSend();
+        if (next >= 0 && needsLook(m_ops.at(next)))
+            park(m_ops.at(next).id);
+        emit changed();
+        schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
+        return;
+    }
+    if (status == 429) {
+        emit changed();
+        waitRetryAfter(result);
+        return;
+    }
+    // No answer, a proxy's time-out, a failing server, a page that is not the list: nothing is
+    // known, so nothing goes out; the store is looked at again later.
+    if (status < 200 || status > 299 || result.cached || !result.json.isArray()) {
         emit changed();
         backoff();
         return;
     }
-    QHash<QString, QString> live;
-    const bool listed = status >= 200 && status <= 299 && result.json.isArray();
-    if (listed) {
-        for (const QJsonValue &value : result.json.array()) {
-            const QJsonObject order = value.toObject();
-            const QString id = order.value(QStringLiteral("_id")).toString();
-            if (!id.isEmpty())
-                live.insert(id, order.value(QStringLiteral("status")).toString());
-        }
-    }
-    // Any other answer: the steps go out as they are and the store judges them.
+    const QJsonArray live = result.json.array();
     QList<Op> outrunOps;
+    QSet<QString> passed;
+    QSet<QString> unknown;
     for (const Op &op : std::as_const(m_ops)) {
-        if (!needsLook(op))
-            continue;
-        m_looked.insert(op.id);
-        if (!listed)
+        // A step made or changed after the look was sent is not judged by it.
+        if (!needsLook(op) || m_changedAt.value(op.id) >= lookedAt)
             continue;
         const QStringList segments = op.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
         const QString orderId = segments.size() >= 3 ? segments.at(2) : QString();
-        if (outrun(op.meta.value(QStringLiteral("from")).toString(), op.body.value(QStringLiteral("status")).toString(),
-                   live.value(orderId)))
+        switch (judge(live, orderId, op.meta.value(QStringLiteral("from")).toString(),
+                      op.body.value(QStringLiteral("status")).toString())) {
+        case Look::Send:
+            passed.insert(op.id);
+            break;
+        case Look::MovedOn:
             outrunOps.append(op);
+            break;
+        case Look::Unknown:
+            unknown.insert(op.id);
+            break;
+        }
     }
     for (const Op &op : std::as_const(outrunOps))
         fail(op, movedOnMessage());
     emit changed();
+    // Only the step sent now goes on this look; a later one is looked at again right before it.
+    const qsizetype next = nextToSend();
+    if (next >= 0 && unknown.contains(m_ops.at(next).id)) {
+        backoff();
+        return;
+    }
+    if (next >= 0 && passed.contains(m_ops.at(next).id))
+        m_cleared = m_ops.at(next).id;
     pump();
+}
+
+void Outbox::waitRetryAfter(const Session::Result &result)
+{
+    const qint64 seconds = qMin<qint64>(result.retryAfter, kRetryAfterCapSeconds);
+    const qint64 wait = seconds > 0 ? seconds * 1000 : kRetryAfterDefaultMs;
+    schedule(wait + randomBetween(0, kRetryAfterJitterMs));
+}
+
+void Outbox::park(const QString &id)
+{
+    m_parked.insert(id);
+    watchRights();
+}
+
+// The profile is read again while any change waits for permission (and only then).
+void Outbox::watchRights()
+{
+    const bool waiting = m_opened && parkedCount() > 0;
+    if (waiting && !m_rightsTimer->isActive())
+        m_rightsTimer->start();
+    else if (!waiting)
+        m_rightsTimer->stop();
 }
 
 void Outbox::fail(Op op, const QString &error)
@@ -746,13 +868,13 @@ void Outbox::fail(Op op, const QString &error)
         return queued.id == op.id || (counterOrder && queued.path.contains(op.id));
     });
     m_failedOps.append(op);
+    watchRights();
     saveAndAnnounce();
     emit opFailed(op.id, op.kind, error);
 }
 
 void Outbox::connectionRestored()
 {
-    m_looked.clear();
     if (!m_opened || m_ops.isEmpty() || m_syncing)
         return;
     m_delayMs = 0;

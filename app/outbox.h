@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -24,8 +25,15 @@ class Outbox : public QObject
     Q_PROPERTY(int failedCount READ failedCount NOTIFY changed)
     Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
     Q_PROPERTY(int sentThisRun READ sentThisRun NOTIFY changed)
-    Q_PROPERTY(QVariantList pending READ pending NOTIFY changed)
-    Q_PROPERTY(QVariantList failed READ failed NOTIFY changed)
+    // Lists as plain values: a list-typed property reaches a script as a view of the property,
+    // which reads the whole list again at every index.
+    Q_PROPERTY(QVariant pending READ pendingValue NOTIFY changed)
+    Q_PROPERTY(QVariant failed READ failedValue NOTIFY changed)
+    // Queued changes the signed-in account may not make: they wait for permission, not for the line.
+    Q_PROPERTY(int parkedCount READ parkedCount NOTIFY changed)
+    // The id of the change the last `add` queued or folded into ("" when it queued nothing): a
+    // screen that offers to take a step back follows that change.
+    Q_PROPERTY(QString lastQueued READ lastQueued NOTIFY changed)
     // Temporary ids ("local-...") whose "L-" numbers customers may still hold beyond this queue
     // (orders made offline that the server has since taken): a new counter order never repeats
     // one of their numbers, nor one of a counter order still queued or refused.
@@ -66,6 +74,7 @@ public:
     // cancelled the waiting one).
     Q_INVOKABLE QString add(const QString &kind, const QString &method, const QString &path,
                             const QVariant &body = QVariant(), const QVariant &meta = QVariant());
+    // A refused change, or one waiting for permission: tried again / dropped.
     Q_INVOKABLE void retry(const QString &id);
     Q_INVOKABLE void discard(const QString &id);
     Q_INVOKABLE void syncNow();
@@ -74,14 +83,25 @@ public:
     int failedCount() const { return int(m_failedOps.size()); }
     bool syncing() const { return m_syncing; }
     int sentThisRun() const { return m_sentThisRun; }
+    int parkedCount() const;
+    QString lastQueued() const { return m_lastQueued; }
     QVariantList pending() const;
     QVariantList failed() const;
+    QVariant pendingValue() const { return pending(); }
+    QVariant failedValue() const { return failed(); }
+    // How many times the waiting list was built (each read of `pending`), for tests of its readers.
+    qsizetype pendingReads() const { return m_pendingReads; }
 
     static QVariantMap describe(const Op &op);
     // A queued status step made from the status `from` that the store, whose status is now
     // `store` ("" when the order is no longer live there), has already moved past its target:
     // sending it would take the order back.
     static bool outrun(const QString &from, const QString &target, const QString &store);
+    // What a look at the store's live orders says of a step on `orderId` from `from` to `target`:
+    // go, already moved past it, or nothing readable about that order (an id or a status that is
+    // not a text where the order would be).
+    enum class Look { Send, MovedOn, Unknown };
+    static Look judge(const QJsonArray &live, const QString &orderId, const QString &from, const QString &target);
     // The sentence a step outrun by the store is refused with (not sent).
     static QString movedOnMessage();
     // The store's sentence for a change the signed-in account may not make.
@@ -108,7 +128,10 @@ private:
     QString newCounterOrderId() const;
     bool needsLook(const Op &op) const;
     void look();
-    void onLook(quint64 sendSerial, const Session::Result &result);
+    void onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result &result);
+    void waitRetryAfter(const Session::Result &result);
+    void park(const QString &id);
+    void watchRights();
     qsizetype nextToSend() const;
     void schedule(qint64 ms);
     void backoff();
@@ -142,10 +165,16 @@ private:
     QHash<QString, Written> m_written;
     qsizetype m_lastTextSize = 0;
     QStringList m_heldNumbers;
-    // Status steps whose order this outbox knows the store's status of since the connection was
-    // last lost: those queued online, and those checked against a fresh live list.
-    QSet<QString> m_looked;
+    // A status step goes out only on a look at the store taken after it was made: each change's
+    // moment (a counter of events, in memory) and the step the last look let through.
+    quint64 m_clock = 0;
+    QHash<QString, quint64> m_changedAt;
+    QString m_cleared;
+    QString m_lastQueued;
     // Changes the signed-in account may not make (the server said so): they wait, with the changes
-    // that depend on them, for an account that may (the next sign-in or a change of rights).
+    // that depend on them, for an account that may (the next sign-in or a change of rights, which
+    // the profile, read again while any waits, shows).
     QSet<QString> m_parked;
+    mutable qsizetype m_pendingReads = 0;
+    QTimer *m_rightsTimer = nullptr;
 };

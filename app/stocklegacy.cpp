@@ -168,25 +168,31 @@ bool eachRow(QSqlDatabase &db, const QString &sql, const QDeadlineTimer &deadlin
     return !query.lastError().isValid();
 }
 
-// Reads the two tables of an open database. False when the file is damaged: it fails the full
-// check, a query on a table that is there fails, a table is longer than any stock, or the time
-// runs out. A missing table is no damage: it just gives no rows.
+// Whether `table` and its indexes pass SQLite's full check: a quick one never compares an index
+// with its table, and a damaged index can make a query stop at its first row or find no rows at
+// all. Only the tables read are checked: the file may hold others of any size (a history of years)
+// that the import never reads.
+bool tableSound(QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery check(db);
+    return check.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(table)) && check.next()
+           && check.value(0).toString() == QLatin1String("ok");
+}
+
+// Reads the two tables of an open database. False when the file is damaged: a table read fails
+// the full check, a query on it fails, a table is longer than any stock, or the time runs out. A
+// missing table is no damage: it just gives no rows.
 bool readTables(QSqlDatabase &db, QVariantList &ingredients, QVariantList &recipes, int &skipped)
 {
     const QDeadlineTimer deadline(kTimeLimitMs);
     const StepWatch watch(db, deadline);
-    {
-        // The full check: a quick one never compares an index with its table, and a damaged index
-        // can make a query stop at its first row or find no rows at all.
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("PRAGMA integrity_check")) || !check.next()
-            || check.value(0).toString() != QLatin1String("ok"))
-            return false;
-    }
 
     const Shape ingredientTable = shapeOf(db, QStringLiteral("ingredients"), kIngredientColumns);
     const Shape recipeTable = shapeOf(db, QStringLiteral("recipes"), kRecipeColumns);
     if (ingredientTable == Shape::Damaged || recipeTable == Shape::Damaged)
+        return false;
+    if ((ingredientTable == Shape::Ready && !tableSound(db, QStringLiteral("ingredients")))
+        || (recipeTable == Shape::Ready && !tableSound(db, QStringLiteral("recipes"))))
         return false;
 
     if (ingredientTable == Shape::Ready

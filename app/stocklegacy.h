@@ -20,11 +20,12 @@ public:
     explicit StockLegacy(QObject *parent = nullptr);
 
     // The import payload ("ingredients" and "recipes"), or an empty map when there is nothing
-    // sound to send: no valid store id, no file, not a database, a damaged one (one that fails
-    // SQLite's full check, a table whose query fails or that is longer than kMaxRows, more than a
-    // few seconds of work), no ingredient row. Only real tables with the columns read are read: a
-    // view, a virtual table or one without those stored columns counts as no table. A row holding a
-    // number that is not finite ("nan", "inf") is left out.
+    // sound to send: no valid store id, no file, not a database, a damaged one (a table read that
+    // fails SQLite's full check, a query that fails, a table longer than kMaxRows, more than a few
+    // seconds of work), no ingredient row. Only real tables with the columns read are read: a
+    // view, a virtual table or one without those stored columns counts as no table. Tables the
+    // import does not read are neither checked nor read. A row holding a number that is not finite
+    // ("nan", "inf") is left out.
     Q_INVOKABLE QVariantMap read(const QString &storeId) const;
 
     // The same read with its report: "payload", the map `read` gives, and "skipped", the number

@@ -115,6 +115,17 @@ bool loneSurrogate(const QString &path)
     return false;
 }
 
+// An invisible format character (Unicode category Cf): the bidirectional controls such as the
+// right-to-left override U+202E, the zero-width space and joiners, the byte order mark. A name
+// holding one shows as another name than the file's real one ("photo\u202Egnp.exe" reads as
+// "photoexe.png").
+bool formatCharacter(const QString &path)
+{
+    const QList<uint> points = path.toUcs4();
+    return std::any_of(points.cbegin(), points.cend(),
+                       [](uint point) { return QChar::category(char32_t(point)) == QChar::Other_Format; });
+}
+
 // The program also runs on Windows, whose file names ignore letter case, drop trailing dots and
 // spaces and answer to short names too: the list's own file, the staging folder and the kept
 // previous copies are compared without regard to case, and every name Windows would read as
@@ -127,7 +138,7 @@ bool pathAllowed(const QString &path)
         || path.startsWith(QLatin1String("_update/"), Qt::CaseInsensitive)
         || path.endsWith(QLatin1String(".old"), Qt::CaseInsensitive))
         return false;
-    if (std::any_of(path.cbegin(), path.cend(), badCharacter) || loneSurrogate(path))
+    if (std::any_of(path.cbegin(), path.cend(), badCharacter) || loneSurrogate(path) || formatCharacter(path))
         return false;
     const QStringList pieces = path.split(QLatin1Char('/'), Qt::KeepEmptyParts);
     for (const QString &piece : pieces) {

@@ -140,6 +140,8 @@ double percentile(const QList<double> &sorted, double p)
 
 int main(int argc, char *argv[])
 {
+    // No wait for the next frame on the offscreen platform: one answer's own work is what counts.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QGuiApplication app(argc, argv);
 
     QQmlApplicationEngine engine;

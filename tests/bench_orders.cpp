@@ -1,8 +1,10 @@
 // Benchmark of the live orders model (run by hand, not a test): the GUI-thread time of one poll answer
 // of 500 live orders while 100 changes wait in the offline queue, from the answer's bytes until
-// `Orders.active` and `Orders.pendingCount` are worked out. The answer goes the road a real one takes:
-// JSON parse, conversion for the engine, the model's handler, the bindings that follow. The queue holds
-// 70 status steps, 20 counter orders and 10 dish toggles. Run it with its own empty home, for example:
+// `Orders.active` and `Orders.pendingCount` are worked out, for three kinds of answer: identical to the
+// last one (the same bytes), unchanged (the same records, written differently), and all new (500 orders
+// the last answer did not list). The answer goes the road a real one takes: JSON parse, conversion for
+// the engine, the model's handler, the bindings that follow. The queue holds 70 status steps, 20 counter
+// orders and 10 dish toggles. Prints one line of medians. Run it with its own empty home, for example:
 // tests/run-isolated.sh build/tests/bench_orders
 #include "benchstats.h"
 #include "outbox.h"
@@ -25,8 +27,6 @@
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 
 using bench::spread;
-using bench::Spread;
-using bench::threadCpuNs;
 
 namespace {
 
@@ -34,15 +34,15 @@ constexpr int kOrders = 500;
 constexpr int kStatusSteps = 70;
 constexpr int kCounterOrders = 20;
 constexpr int kDishToggles = 10;
-constexpr int kRuns = 300;
+constexpr int kRuns = 100;
 
-QString orderId(int i)
+QString orderId(int i, const QString &prefix = QStringLiteral("o-"))
 {
-    return QStringLiteral("o-%1").arg(i, 16, 16, QLatin1Char('0'));
+    return prefix + QStringLiteral("%1").arg(i, 16, 16, QLatin1Char('0'));
 }
 
 // A lunch hour's worth of live orders, the way the server answers them.
-QByteArray answerBytes(qint64 nowMs)
+QByteArray answerBytes(qint64 nowMs, const QString &prefix, QJsonDocument::JsonFormat format)
 {
     static const char *statuses[] = {"Pending", "Preparing", "Ready"};
     static const char *sources[] = {"online", "counter", "phone"};
@@ -50,7 +50,7 @@ QByteArray answerBytes(qint64 nowMs)
     for (int i = 0; i < kOrders; ++i) {
         const qint64 created = nowMs - qint64(i) * 45000;
         QJsonObject order{
-            {"_id", orderId(i)},
+            {"_id", orderId(i, prefix)},
             {"status", statuses[i % 3]},
             {"source", sources[i % 3]},
             {"type", i % 4 == 0 ? "delivery" : "pickup"},
@@ -71,7 +71,7 @@ QByteArray answerBytes(qint64 nowMs)
             order.insert("address", "5 Boulevard de la Soummam, Oran");
         list.append(order);
     }
-    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+    return QJsonDocument(list).toJson(format);
 }
 
 void queueChanges(Outbox *outbox)
@@ -99,6 +99,8 @@ void queueChanges(Outbox *outbox)
 
 int main(int argc, char *argv[])
 {
+    // No wait for the next frame on the offscreen platform: one answer's own work is what counts.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Zanvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
@@ -127,54 +129,47 @@ int main(int argc, char *argv[])
     // BENCH_EMPTY_QUEUE=1: the same answer with nothing queued, to see what the overlays cost.
     if (!qEnvironmentVariableIsSet("BENCH_EMPTY_QUEUE"))
         queueChanges(outbox);
-    const QByteArray bytes = answerBytes(QDateTime::currentMSecsSinceEpoch());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QByteArray live = answerBytes(now, QStringLiteral("o-"), QJsonDocument::Compact);
+    const QByteArray rewritten = answerBytes(now, QStringLiteral("o-"), QJsonDocument::Indented);
+    const QByteArray other = answerBytes(now, QStringLiteral("n-"), QJsonDocument::Compact);
 
     const QJSValue ordersValue = engine.toScriptValue(orders);
     QJSValue take = ordersValue.property(QStringLiteral("take"));
-    QList<double> totals, totalsCpu, model, parse, convert;
     int active = 0;
     int pending = 0;
-    QElapsedTimer clock;
-    for (int run = 0; run < kRuns + 20; ++run) {
-        const qint64 cpu = threadCpuNs();
+    // One answer from its bytes, as the server client and the poll's callback hand it on; ms.
+    auto answer = [&](const QByteArray &bytes) {
+        QElapsedTimer clock;
         clock.start();
-        // What the server client does with an answer's bytes before the model's handler runs.
         const QJsonDocument json = QJsonDocument::fromJson(bytes);
-        const qint64 parsed = clock.nsecsElapsed();
-        QJSValue answer = engine.newObject();
-        answer.setProperty(QStringLiteral("ok"), true);
-        answer.setProperty(QStringLiteral("status"), 200);
-        answer.setProperty(QStringLiteral("data"), engine.toScriptValue(json.array()));
-        const qint64 arrived = clock.nsecsElapsed();
-        // As the poll's callback hands the answer on: a plain call in the engine.
-        take.callWithInstance(ordersValue, {answer});
+        QJSValue result = engine.newObject();
+        result.setProperty(QStringLiteral("ok"), true);
+        result.setProperty(QStringLiteral("status"), 200);
+        result.setProperty(QStringLiteral("data"), engine.toScriptValue(json.array()));
+        take.callWithInstance(ordersValue, {result});
         active = ordersValue.property(QStringLiteral("active")).property(QStringLiteral("length")).toInt();
         pending = ordersValue.property(QStringLiteral("pendingCount")).toInt();
-        const qint64 done = clock.nsecsElapsed();
-        const qint64 cpuDone = threadCpuNs() - cpu;
+        return clock.nsecsElapsed() / 1e6;
+    };
+    // identical: the same bytes again; unchanged: the same records in other bytes; all new: the
+    // other set of orders each time. Warm-up first: the engine compiles the handler and the bindings.
+    QList<double> identical, unchanged, allNew;
+    for (int run = 0; run < kRuns + 20; ++run) {
+        answer(live);
+        const double same = answer(live);
+        const double rewrite = answer(rewritten);
+        answer(live);
+        const double fresh = answer(other);
         if (run < 20)
-            continue; // warm-up: the engine compiles the handler and the bindings on first use
-        totals << done / 1e6;
-        totalsCpu << cpuDone / 1e6;
-        parse << parsed / 1e6;
-        convert << (arrived - parsed) / 1e6;
-        model << (done - arrived) / 1e6;
+            continue;
+        identical << same;
+        unchanged << rewrite;
+        allNew << fresh;
     }
-
-    const Spread t = spread(totals);
-    const Spread m = spread(model);
-    const Spread tc = spread(totalsCpu);
-    const Spread pa = spread(parse);
-    const Spread cv = spread(convert);
-    std::printf("answer of %d live orders with %d queued changes, %d runs\n", kOrders, outbox->pendingCount(), kRuns);
-    std::printf("  active: %d orders, pendingCount: %d\n", active, pending);
-    std::printf("  from the bytes: median %.2f ms, p90 %.2f ms, max %.2f ms (target: under 2 ms)\n", t.median,
-                t.p90, t.max);
-    std::printf("  processor time of the same: median %.2f ms, p90 %.2f ms (the rest is waiting for the processor)\n",
-                tc.median, tc.p90);
-    std::printf("  the model alone (handler and bindings): median %.2f ms, p90 %.2f ms, max %.2f ms\n", m.median,
-                m.p90, m.max);
-    std::printf("  of which JSON parse: median %.2f ms; conversion for the engine: median %.2f ms\n", pa.median,
-                cv.median);
+    std::printf("orders %d live + %d queued: identical %.2f ms; unchanged %.2f ms; all new %.2f ms\n", kOrders,
+                int(outbox->pendingCount()), spread(identical).median, spread(unchanged).median,
+                spread(allNew).median);
+    std::printf("  (active %d orders, pendingCount %d, %d runs each)\n", active, pending, kRuns);
     return 0;
 }

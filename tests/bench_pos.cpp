@@ -1,7 +1,10 @@
 // Benchmark of the counter page's search (run by hand, not a test): a 300-dish menu in a grid
 // 1000 px wide, a word typed and erased key by key in the search field. Each keystroke is timed
-// from the text change until the visible dishes are worked out and the grid has laid out and made
-// its tiles. Run it with its own empty home, for example:
+// from the text change until the visible dishes are worked out and the grid has laid out and
+// given its cells their tiles. The first round fills the grid and is not counted; the program also
+// says how many tiles the counted rounds made (none once the grid has been full). The offscreen
+// platform's wait for the next frame is turned off (QT_QPA_UPDATE_IDLE_TIME=0), so that what is
+// timed is the keystroke's own work. Run it with its own empty home, for example:
 //   QT_QPA_PLATFORM=offscreen tests/run-isolated.sh build/tests/bench_pos
 #include "benchstats.h"
 #include "benchwindow.h"
@@ -77,6 +80,7 @@ void settle()
 
 int main(int argc, char *argv[])
 {
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QGuiApplication app(argc, argv);
 
     QQmlApplicationEngine engine;
@@ -94,9 +98,15 @@ int main(int argc, char *argv[])
     std::printf("grid %.1f px wide, %d columns, %d dishes shown\n", grid->width(),
                 grid->property("columns").toInt(), page->property("visibleItems").toList().size());
 
+    const QObject *shelf = page->findChild<QObject *>(QStringLiteral("posTileShelf"));
+    int madeBefore = 0;
     const QString word = QStringLiteral("pizza poulet");
     QList<double> ms;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round <= kRounds; ++round) {
+        if (round == 1) {
+            ms.clear();
+            madeBefore = shelf ? shelf->property("made").toInt() : 0;
+        }
         QStringList steps;
         for (int n = 1; n <= word.size(); ++n)
             steps.append(word.left(n));
@@ -114,5 +124,8 @@ int main(int argc, char *argv[])
     const bench::Spread s = bench::spread(ms);
     std::printf("%lld keystrokes: median %.2f ms, p90 %.2f ms, max %.2f ms (target under 16 ms)\n",
                 static_cast<long long>(ms.size()), s.median, s.p90, s.max);
+    if (shelf)
+        std::printf("tiles made while typing: %d (%d in all)\n", shelf->property("made").toInt() - madeBefore,
+                    shelf->property("made").toInt());
     return 0;
 }

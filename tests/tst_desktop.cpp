@@ -239,10 +239,21 @@ private slots:
         Desktop desktop;
         const QList<bool> steps = {true, true, false, false, false, true};
         const QList<QList<bool>> calls = {{true}, {}, {}, {false}, {}, {true}};
+        // Compared as text: QList<bool>'s own comparison hands memcmp a null pointer when one side
+        // never held an element.
+        const auto text = [](const QList<bool> &list) {
+            QStringList words;
+            for (bool on : list)
+                words << (on ? QStringLiteral("on") : QStringLiteral("off"));
+            return words.join(QStringLiteral(", "));
+        };
         for (int i = 0; i < steps.size(); ++i) {
             keepAwakeCalls.clear();
             desktop.keepAwake(steps[i]);
-            QVERIFY2(keepAwakeCalls == calls[i], qPrintable(QStringLiteral("step %1").arg(i + 1)));
+            QVERIFY2(text(keepAwakeCalls) == text(calls[i]),
+                     qPrintable(QStringLiteral("step %1: [%2], expected [%3]")
+                                    .arg(i + 1)
+                                    .arg(text(keepAwakeCalls), text(calls[i]))));
         }
     }
 

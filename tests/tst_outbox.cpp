@@ -1012,6 +1012,75 @@ private slots:
         QCOMPARE(m_server.state()["store"].toObject()["isOpen"].toBool(), false);
     }
 
+    // A change waiting for permission is a state of its own: the queue says so, it is tried again
+    // or dropped where it stands, the catch-up does not count it, and once the owner gives the
+    // right back it goes out on its own: the profile is read again while it waits.
+    void aChangeWaitingForPermission()
+    {
+        signIn(QStringLiteral("amina"), QStringLiteral("caisse123")); // no "store.open"
+        const QString open = m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                                           QVariantMap{{"isOpen", false}});
+        m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"),
+                      QStringLiteral("/api/store/menu/m-02/toggle"), toggleBody(false).toVariantMap());
+        sendStep();
+        QCOMPARE(m_outbox->pending()[0].toMap()["parked"], QVariant(true));
+        QVERIFY(!m_outbox->pending()[1].toMap().contains(QStringLiteral("parked")));
+        QCOMPARE(m_outbox->property("parkedCount").toInt(), 1);
+        sendStep();
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QCOMPARE(m_outbox->sentThisRun(), 1);
+        sendStep(); // nothing else may go out: the catch-up is over
+        QCOMPARE(m_outbox->sentThisRun(), 0);
+        QVERIFY(!m_outbox->syncing());
+
+        // The profile is read again soon, and again while it waits.
+        auto *rights = m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"));
+        QVERIFY(rights);
+        QVERIFY(rights->isActive());
+        QVERIFY(rights->interval() <= 30000);
+
+        // Tried again where it stands: refused again, it waits again.
+        m_outbox->retry(open);
+        QVERIFY(!m_outbox->pending()[0].toMap().contains(QStringLiteral("parked")));
+        QCOMPARE(m_timer->interval(), 0);
+        sendStep();
+        QCOMPARE(m_outbox->pending()[0].toMap()["parked"], QVariant(true));
+        QCOMPARE(requestsTo(kOpenPath).size(), 2);
+        QCOMPARE(m_outbox->failedCount(), 0);
+
+        // The owner gives the right back: the next profile read lets it go.
+        QJsonArray permissions{"orders", "orders.history", "orders.update", "pos", "menu.availability", "store.open"};
+        QVERIFY(m_server.command(QStringLiteral("staff"), {{"username", "amina"}, {"permissions", permissions}}));
+        rights->start(50); // the read that would come within 30 s
+        QTRY_COMPARE_WITH_TIMEOUT(m_outbox->pendingCount(), 0, 10000);
+        QCOMPARE(m_server.state()["store"].toObject()["isOpen"].toBool(), false);
+        QCOMPARE(header(requestsTo(kOpenPath).last(), "Idempotency-Key"), open);
+        QVERIFY(!rights->isActive());
+    }
+
+    // A counter order waiting for permission, dropped: its step goes with it, and nothing reaches
+    // the store.
+    void aChangeWaitingForPermissionDropped()
+    {
+        signIn(QStringLiteral("yacine"), QStringLiteral("cuisine123")); // no "pos"
+        const QString temp = m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                                           counterOrder().toVariantMap());
+        m_outbox->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), statusPath(temp),
+                      statusBody("Preparing").toVariantMap());
+        sendStep();
+        QCOMPARE(m_outbox->pendingCount(), 2);
+        QCOMPARE(m_outbox->pending()[0].toMap()["parked"], QVariant(true));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        m_outbox->discard(temp);
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(m_outbox->failedCount(), 0);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(!QFile::exists(queueFile()));
+        QVERIFY(!m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"))->isActive());
+        QCOMPARE(requestsTo(kCounterPath).size(), 1);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders);
+    }
+
     // Whether a queued step made from one status has been overtaken by the store's status now
     // ("" when the order is no longer live there).
     void aStepOvertakenByTheStore_data()
@@ -1039,6 +1108,194 @@ private slots:
         QFETCH(QString, store);
         QFETCH(bool, outrun);
         QCOMPARE(Outbox::outrun(from, target, store), outrun);
+    }
+
+    // Another PC's step on the store's order, as the test server's control port makes it.
+    void stepElsewhere(const QString &order, const QString &status)
+    {
+        QVERIFY(m_server.command(QStringLiteral("status"), {{"id", order}, {"status", status}}));
+    }
+
+    // A counter order of this store at `status`, as another PC took it.
+    void putOrder(const QString &id, const QString &status)
+    {
+        QVERIFY(m_server.command(QStringLiteral("order"),
+                                 {{"_id", id}, {"status", status}, {"source", "counter"}, {"type", "pickup"},
+                                  {"createdAt", QJsonObject{{"minutesAgo", 3}}}, {"dailyNo", 77}, {"totalPrice", 350},
+                                  {"items", QJsonArray{QJsonObject{{"itemName", "Chorba"}, {"price", 350},
+                                                                   {"quantity", 1}, {"customNotes", ""}}}}}));
+    }
+
+    QString storeStatus(const QString &order)
+    {
+        for (const QJsonValue o : m_server.state()["orders"].toArray()) {
+            if (o["_id"].toString() == order)
+                return o["status"].toString();
+        }
+        return {};
+    }
+
+    QString queueStep(const QString &order, const QString &from, const QString &to)
+    {
+        return m_outbox->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), statusPath(order),
+                             statusBody(to).toVariantMap(), QVariantMap{{"from", from}});
+    }
+
+    // Runs send steps until the queue is empty (at most `steps`).
+    void sendAll(int steps = 6)
+    {
+        for (int i = 0; i < steps && m_outbox->pendingCount() > 0; ++i)
+            sendStep();
+        QCOMPARE(m_outbox->pendingCount(), 0);
+    }
+
+    // A step made from a view the store has left since, online: the cook taps Ready on the
+    // kitchen PC a moment after the counter handed the order over. The store's view after the tap
+    // decides, so the order is not taken back.
+    void aStepMadeFromAStaleViewOnline()
+    {
+        signIn();
+        putOrder(QStringLiteral("o-stale"), QStringLiteral("Preparing"));
+        stepElsewhere(QStringLiteral("o-stale"), QStringLiteral("Completed"));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        queueStep(QStringLiteral("o-stale"), QStringLiteral("Preparing"), QStringLiteral("Ready"));
+        sendAll();
+        QCOMPARE(storeStatus(QStringLiteral("o-stale")), QStringLiteral("Completed"));
+        QCOMPARE(requestsTo(statusPath(QStringLiteral("o-stale"))).size(), 0);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(2).toString(), Outbox::movedOnMessage());
+
+        // Nobody else moved it: one look, then the step.
+        putOrder(QStringLiteral("o-fresh"), QStringLiteral("Pending"));
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        queueStep(QStringLiteral("o-fresh"), QStringLiteral("Pending"), QStringLiteral("Preparing"));
+        sendAll();
+        QCOMPARE(storeStatus(QStringLiteral("o-fresh")), QStringLiteral("Preparing"));
+        const QJsonArray log = m_server.log();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[0]["method"].toString() + ' ' + log[0]["path"].toString(), QStringLiteral("GET /api/orders"));
+        QCOMPARE(log[1]["path"].toString(), statusPath(QStringLiteral("o-fresh")));
+    }
+
+    // A step whose send was answered 503 or 429, or not at all, waits; meanwhile the counter hands
+    // the order over. The store is looked at again before the step goes out once more.
+    void aStepThatWaitedLooksAgain_data()
+    {
+        QTest::addColumn<QJsonObject>("script"); // the first send's answer
+        QTest::newRow("503") << QJsonObject{{"command", "fail"}, {"status", 503}, {"message", "Kitchen offline"}};
+        QTest::newRow("429, Retry-After 3 s")
+            << QJsonObject{{"command", "fail"}, {"status", 429}, {"retryAfter", "3"}, {"message", "Slow down"}};
+        QTest::newRow("no answer") << QJsonObject{{"command", "drop"}};
+    }
+
+    void aStepThatWaitedLooksAgain()
+    {
+        QFETCH(QJsonObject, script);
+        signIn();
+        const QString order = QStringLiteral("o-waited");
+        putOrder(order, QStringLiteral("Preparing"));
+        QJsonObject body = script;
+        body.remove(QStringLiteral("command"));
+        body[QStringLiteral("path")] = statusPath(order);
+        body[QStringLiteral("method")] = QStringLiteral("PATCH");
+        QVERIFY(m_server.command(script["command"].toString(), body));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        queueStep(order, QStringLiteral("Preparing"), QStringLiteral("Ready"));
+        sendStep(); // the look, then the first try
+        // (a request closed without an answer is sent again at once by the network stack)
+        const qsizetype tries = requestsTo(statusPath(order)).size();
+        QVERIFY(tries >= 1);
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QCOMPARE(storeStatus(order), QStringLiteral("Preparing"));
+
+        stepElsewhere(order, QStringLiteral("Completed"));
+        sendAll();
+        QCOMPARE(storeStatus(order), QStringLiteral("Completed"));
+        QCOMPARE(requestsTo(statusPath(order)).size(), tries);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(2).toString(), Outbox::movedOnMessage());
+    }
+
+    // A step queued while the line was down is checked against the store when it comes back. An
+    // answer to that look that shows nothing usable (a proxy's time-out, a portal's page, a busy
+    // or failing server, no answer, ids or statuses that are not texts) proves neither way: the
+    // step waits and the store is looked at again, and the step goes out or is refused on what a
+    // readable answer shows.
+    void aLookThatShowsNothing_data()
+    {
+        QTest::addColumn<QJsonObject>("look");  // the scripted answer to the first look
+        QTest::addColumn<QString>("elsewhere"); // another PC's step meanwhile ("" for none)
+        QTest::addColumn<QString>("store");     // the store's status at the end
+        const QJsonObject html{{"command", "fail"}, {"status", 200},
+                               {"raw", "<html><body>Sign in to the hotel Wi-Fi</body></html>"}};
+        const QJsonArray numberIds{QJsonObject{{"_id", 1234}, {"status", "Pending"}},
+                                   QJsonObject{{"_id", 5678}, {"status", "Ready"}}};
+        const QJsonArray numberStatus{QJsonObject{{"_id", "o-look"}, {"status", 5}}};
+        const QJsonArray noId{QJsonObject{{"status", "Pending"}, {"dailyNo", 77}}};
+        struct Row
+        {
+            const char *name;
+            QJsonObject look;
+        };
+        const Row rows[] = {
+            {"408", {{"command", "fail"}, {"status", 408}}},
+            {"429", {{"command", "fail"}, {"status", 429}, {"retryAfter", "1"}}},
+            {"503", {{"command", "fail"}, {"status", 503}}},
+            {"no answer", {{"command", "drop"}}},
+            {"a page", html},
+            {"an object", {{"command", "fail"}, {"status", 200}, {"body", QJsonObject{{"orders", 3}}}}},
+            {"null", {{"command", "fail"}, {"status", 200}, {"body", QJsonValue()}}},
+            {"ids as numbers", {{"command", "fail"}, {"status", 200}, {"body", numberIds}}},
+            {"a status as a number", {{"command", "fail"}, {"status", 200}, {"body", numberStatus}}},
+            {"a record without id", {{"command", "fail"}, {"status", 200}, {"body", noId}}},
+        };
+        for (const Row &row : rows) {
+            QTest::addRow("%s, handed over elsewhere", row.name) << row.look << "Completed" << "Completed";
+            QTest::addRow("%s, nobody moved it", row.name) << row.look << "" << "Preparing";
+        }
+    }
+
+    void aLookThatShowsNothing()
+    {
+        QFETCH(QJsonObject, look);
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, store);
+        signIn();
+        const QString order = QStringLiteral("o-look");
+        putOrder(order, elsewhere.isEmpty() ? QStringLiteral("Pending") : QStringLiteral("Preparing"));
+        const QString from = elsewhere.isEmpty() ? QStringLiteral("Pending") : QStringLiteral("Preparing");
+        const QString to = elsewhere.isEmpty() ? QStringLiteral("Preparing") : QStringLiteral("Ready");
+        goOffline();
+        m_session->refreshStore();
+        QTRY_VERIFY(m_session->offline());
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        queueStep(order, from, to);
+        m_timer->stop();
+        if (!elsewhere.isEmpty())
+            stepElsewhere(order, elsewhere);
+        goOnline();
+        QJsonObject body = look;
+        body.remove(QStringLiteral("command"));
+        body[QStringLiteral("path")] = QStringLiteral("/api/orders");
+        body[QStringLiteral("method")] = QStringLiteral("GET");
+        QVERIFY(m_server.command(look["command"].toString(), body));
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+
+        sendStep(); // the look that shows nothing: the step waits
+        QVERIFY(!requestsTo(QStringLiteral("/api/orders")).isEmpty());
+        QCOMPARE(requestsTo(statusPath(order)).size(), 0);
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(m_timer->isActive());
+
+        if (look["command"] == QStringLiteral("drop"))
+            QTest::qWait(1100); // the resends that follow a dropped request are dropped too
+        sendAll();
+        QCOMPARE(storeStatus(order), store);
+        QCOMPARE(requestsTo(statusPath(order)).size(), elsewhere.isEmpty() ? 1 : 0);
+        QCOMPARE(failed.count(), elsewhere.isEmpty() ? 0 : 1);
+        if (!elsewhere.isEmpty())
+            QCOMPARE(failed.at(0).at(2).toString(), Outbox::movedOnMessage());
     }
 
     void anAcceptedOpenSwitchReadsTheStoreAgain()

@@ -630,7 +630,11 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("offline");
         const QString me = QStringLiteral("/api/auth/me");
-        QTest::newRow("no answer") << "drop" << QJsonObject{{"path", me}} << true << QString() << true;
+        // Qt sends a GET again on its own, twice, when its connection closes before any answer. The
+        // server swallows such resends for a second only: on a busy machine a later resend was
+        // answered and the session never saw the missing answer. Here none of the three tries is
+        // answered, however late it comes.
+        QTest::newRow("no answer") << "drop" << QJsonObject{{"path", me}, {"count", 3}} << true << QString() << true;
         QTest::newRow("503") << "fail" << QJsonObject{{"path", me}, {"status", 503}} << true << QString() << false;
         // A busy server or a proxy that gave up is no refusal of the account: the profile is read again later.
         QTest::newRow("429") << "fail" << QJsonObject{{"path", me}, {"status", 429}, {"retryAfter", 30}} << true

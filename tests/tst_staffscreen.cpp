@@ -5,6 +5,7 @@
 #include "testserver.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QQmlContext>
@@ -491,9 +492,13 @@ private slots:
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts[0][0].toString(), QStringLiteral("petit-tlemcen"));
         QCOMPARE(toasts[0][1].toBool(), false);
-        // The code shows in a monospace face wherever "Consolas" is missing.
+        // The code shows in a fixed-width face, "Consolas" or the system's: every character as
+        // wide as the others, as the reader sees them.
         const QFont font = m_program.item(QStringLiteral("staffStoreCode"))->property("font").value<QFont>();
-        QVERIFY(QFontInfo(font).fixedPitch());
+        const QFontMetricsF metrics(font);
+        const QString code = QStringLiteral("petit-tlemcen");
+        for (const QChar c : code)
+            QCOMPARE(metrics.horizontalAdvance(c), metrics.horizontalAdvance(code.at(0)));
     }
 
     // Offline every write is off; going back, the code, the checklist and the fields still work.

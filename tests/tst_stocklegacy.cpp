@@ -312,6 +312,51 @@ private slots:
         QVERIFY(QFile::exists(legacyFile()));
     }
 
+    // A table the import never reads is not checked either: a sound file whose history would
+    // take longer to check than the time limit, or whose history index is damaged, still gives
+    // its stock.
+    void unreadTablesAreNotChecked_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<bool>("swapIndexes"); // history_at and notes_at trade pages
+
+        const QStringList stock = QStringList(kTables)
+            << QStringLiteral("INSERT INTO ingredients VALUES (1, 'Tomate', 'g', 1500, 200, 7)")
+            << QStringLiteral("INSERT INTO recipes VALUES ('item:Tacos', 1, 80)");
+        // Each history row's index entry is 20000000 + id, what its expression gives too, but only
+        // after building a text of that many characters, as a whole-file check does for every row.
+        QTest::newRow("history slower to check than the limit")
+            << (QStringList(stock) << QStringLiteral("CREATE TABLE history (id INTEGER PRIMARY KEY, delta REAL)")
+                                   << QStringLiteral("CREATE INDEX history_slow ON history(20000000 + id)")
+                                   << rowsOf("history", 2000, "i, i * 0.5")
+                                   << QStringLiteral("PRAGMA writable_schema = ON")
+                                   << QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX history_slow ON "
+                                                     "history(length(printf(''%.*c'', 20000000 + id, ''x'')))' "
+                                                     "WHERE name = 'history_slow'"))
+            << false;
+        QTest::newRow("history index damaged")
+            << (QStringList(stock) << QStringLiteral("CREATE TABLE history (at TEXT)")
+                                   << QStringLiteral("CREATE INDEX history_at ON history(at)")
+                                   << QStringLiteral("CREATE TABLE notes (at TEXT)")
+                                   << QStringLiteral("CREATE INDEX notes_at ON notes(at)")
+                                   << rowsOf("history", 500, "printf('2024-%05d', i)"))
+            << true;
+    }
+
+    void unreadTablesAreNotChecked()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(bool, swapIndexes);
+        QVERIFY(writeDatabase(legacyFile(), statements));
+        if (swapIndexes) {
+            swapIndexPages(legacyFile(), QStringLiteral("history_at"), QStringLiteral("notes_at"));
+            QVERIFY(queryDatabase(legacyFile(), { QStringLiteral("PRAGMA integrity_check") }).toString() != "ok");
+        }
+        const QVariantMap payload = StockLegacy().read(kStore);
+        QCOMPARE(payload.value("ingredients").toList().size(), 1);
+        QCOMPARE(payload.value("recipes").toList().size(), 1);
+    }
+
     // "nan" and "inf" are numbers to SQLite and to Qt but none to the server: such a row is left out.
     void nonFiniteNumbersLeaveTheirRowOut()
     {

@@ -293,6 +293,52 @@ private slots:
         QCOMPARE(ran.size(), 6);
     }
 
+    // A step that needs data runs at the first tick at which the data is there; the steps behind
+    // it wait as long.
+    void runnerWaitsForWhatAStepNeeds()
+    {
+        QStringList ran;
+        bool ready = false;
+        int asked = 0;
+        const auto steps = std::make_shared<QList<TourStep>>();
+        steps->append(whenReady(
+            steps, QStringLiteral("the data"),
+            [&] {
+                ++asked;
+                return ready;
+            },
+            [&] { ran << "needs"; }, 50));
+        steps->append([&] { ran << "after"; });
+        startStepRunner(steps, 20, [&] { ran << "quit"; });
+        QTRY_VERIFY_WITH_TIMEOUT(asked >= 3, 10000);
+        QCOMPARE(ran, QStringList());
+        ready = true;
+        QTRY_COMPARE_WITH_TIMEOUT(ran, (QStringList{"needs", "after", "quit"}), 10000);
+    }
+
+    // Data that never comes ends the tour at the limit, with a line that says what was missing;
+    // nothing behind the step runs.
+    void runnerGivesUpAfterTheLimit()
+    {
+        QStringList ran;
+        int asked = 0;
+        const auto steps = std::make_shared<QList<TourStep>>();
+        steps->append(whenReady(
+            steps, QStringLiteral("the live orders"),
+            [&] {
+                ++asked;
+                return false;
+            },
+            [&] { ran << "needs"; }, 4));
+        steps->append([&] { ran << "after"; });
+        QTest::ignoreMessage(QtInfoMsg, "[tour] failed: waited for the live orders (4 ticks)");
+        startStepRunner(steps, 20, [&] { ran << "quit"; });
+        QTRY_VERIFY_WITH_TIMEOUT(steps->isEmpty(), 10000);
+        QTest::qWait(200);
+        QCOMPARE(asked, 4);
+        QCOMPARE(ran, QStringList());
+    }
+
     void itemDepthFirstInTheMainWindowOnly()
     {
         QQuickWindow *window = loadWindow();

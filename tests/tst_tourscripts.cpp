@@ -99,7 +99,9 @@ private slots:
     {
         const auto list = std::make_shared<QList<TourStep>>();
         buildTourScript(list, TourDriver(nullptr, m_out.path()), readTourConfig(environment({"ZANVO_TOUR_OFFLINE=1"})));
-        for (const TourStep &step : std::as_const(*list))
+        // A copy: a step waiting for data puts itself back in front of the list.
+        const QList<TourStep> steps = *list;
+        for (const TourStep &step : steps)
             step();
         QVERIFY(QDir(m_out.path()).entryList(QDir::Files).isEmpty());
     }

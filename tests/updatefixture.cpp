@@ -277,6 +277,24 @@ QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
     add("path with a lone high surrogate", withRawPath("a\\ud800b.dll"), kBadFile);
     add("path with a lone low surrogate", withRawPath("sub/\\udc00"), kBadFile);
     add("path with two high surrogates", withRawPath("\\ud83d\\ud83d.png"), kBadFile);
+    // Qt's JSON reader drops a byte order mark written as such at the start of a text; escaped, it stays.
+    add("path with a byte order mark", withRawPath("\\ufeffapp.dll"), kBadFile);
+    // Invisible format characters: the name shown is not the file's name.
+    const auto withFormat = [&](const char *before, char32_t format, const char *after) {
+        return withPath(QString::fromUtf8(before) + QStringView(QChar::fromUcs4(format)).toString()
+                        + QString::fromUtf8(after));
+    };
+    add("path with a right-to-left override", withFormat("photo", 0x202e, "gnp.exe"), kBadFile);
+    add("path with a left-to-right embedding", withFormat("a", 0x202a, "b.dll"), kBadFile);
+    add("path with a pop of a direction", withFormat("a", 0x202c, "b.dll"), kBadFile);
+    add("path with a right-to-left isolate", withFormat("sub/", 0x2067, "x.dll"), kBadFile);
+    add("path with a pop of an isolate", withFormat("x.dll", 0x2069, ""), kBadFile);
+    add("path with a right-to-left mark", withFormat("a", 0x200f, ".dll"), kBadFile);
+    add("path with an Arabic letter mark", withFormat("ar/", 0x061c, "x.qm"), kBadFile);
+    add("path with a zero-width space", withFormat("app", 0x200b, ".dll"), kBadFile);
+    add("folder with a zero-width joiner", withFormat("li", 0x200d, "b/core.dll"), kBadFile);
+    add("path with a word joiner", withFormat("a", 0x2060, "b"), kBadFile);
+    add("path with a format character beyond 16 bits", withFormat("a", 0xe0041, ".dll"), kBadFile);
     const auto withPaths = [&](const QString &a, const QString &b) {
         return signedList(key, manifest(version, { entry(a, good), entry(b, good) }));
     };

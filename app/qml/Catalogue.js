@@ -191,6 +191,9 @@ var strings = {
     "pos.missingServer": ["الطلب %1: المجموع %2، ينقص %3", "Order %1: total %2, %3 missing", "Commande %1 : total %2, il manque %3"],
     "pos.noResults": ["لا توجد أطباق", "No dishes", "Aucun plat"],
     "pos.soldOut": ["نفد", "Sold out", "Épuisé"],
+    "pos.refusedTitle": ["رُفض الطلب %1", "Order %1 refused", "Commande %1 refusée"],
+    "pos.refusedBack": ["إعادة أطباقه إلى التذكرة مكان الطلب الحالي؟", "Put its lines back in the ticket, in place of the current order?", "Remettre ses lignes dans le ticket, à la place de la commande en cours ?"],
+    "pos.putBack": ["إعادتها", "Put back", "Remettre"],
     "pos.subtitle": ["طلبات المحل والهاتف", "Walk-in and phone orders", "Commandes au comptoir et par téléphone"],
 
     // undo
@@ -211,6 +214,7 @@ var strings = {
     "kds.min": ["%1 د", "%1 min", "%1 min"],
     "kds.back": ["رجوع", "Back", "Retour"],
     "kds.more": ["+%1 أخرى", "+%1 more", "+%1 de plus"],
+    "kds.above": ["%1 في الأعلى", "%1 above", "%1 au-dessus"],
 
     // rep
     "rep.today": ["اليوم", "Today", "Aujourd'hui"],
@@ -517,6 +521,8 @@ var strings = {
     "sync.offlineHint": ["واصل العمل؛ تُرسل التغييرات عند عودة الاتصال", "Keep working; changes are sent when the connection returns", "Continuez à travailler ; les changements partiront au retour de la connexion"],
     "sync.syncing": ["جارٍ الإرسال · بقي %1", "Syncing · %1 left", "Synchronisation · %1 restant(s)"],
     "sync.failed": ["%1 تغييرات رفضها الخادم", "%1 changes refused by the server", "%1 changements refusés par le serveur"],
+    "sync.parked": ["%1 بانتظار الإذن", "%1 waiting for permission", "%1 en attente d'autorisation"],
+    "sync.parkedWhy": ["بانتظار الإذن: يُرسل عند تسجيل دخول حساب مسموح له بهذا التغيير", "Waiting for permission: it is sent once an account allowed to make it is signed in", "En attente d'autorisation : il partira dès qu'un compte autorisé sera connecté"],
     "sync.notSynced": ["لم يُرسل بعد", "Not sent yet", "Pas encore envoyé"],
     "sync.savedOffline": ["حُفظ الطلب %1 وسيُرسل عند عودة الاتصال", "Order %1 saved; it will be sent when the connection returns", "Commande %1 enregistrée ; elle partira au retour de la connexion"],
     "sync.problemsTitle": ["تغييرات رفضها الخادم", "Changes the server refused", "Changements refusés par le serveur"],

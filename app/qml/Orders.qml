@@ -58,11 +58,13 @@ QtObject {
     readonly property var queue: root.outbox ? root.outbox.pending : []
 
     readonly property var statusOverrides: root.statusOverridesOf(root.queue)
+    readonly property var parkedSteps: root.parkedStepsOf(root.queue)
     readonly property var menuOverrides: root.menuOverridesOf(root.queue)
     readonly property var pendingOpen: root.pendingOpenOf(root.queue)
     readonly property var localOrders: root.localOrdersOf(root.queue, root.statusOverrides)
 
-    readonly property var active: root.merge(root.serverActive, root.localOrders, root.recalled, root.statusOverrides)
+    readonly property var active: root.merge(root.serverActive, root.localOrders, root.recalled, root.statusOverrides,
+                                             root.parkedSteps)
 
     readonly property int pendingCount: {
         const list = root.active
@@ -152,17 +154,18 @@ QtObject {
     function take(result, started) {
         if (!result || !result.ok)
             return
+        // Anything but a list (a proxy's page, a cut text, null) is no answer: the last list stays.
         const data = result.data
-        if (data !== undefined && data !== null && !Array.isArray(data))
+        if (!Array.isArray(data))
             return
-        let list = data ? data : []
+        let list = data
         for (let i = 0; i < list.length; ++i) {
             if (!root.isRecord(list[i])) {
-                list = list.filter(root.isRecord)
+                list = root.readable(list)
                 break
             }
         }
-        list = root.withKnown(root.withoutOwnInFlight(list), started === undefined ? Infinity : started)
+        list = root.withKnown(root.withoutOwnInFlight(list, root.queue), started === undefined ? Infinity : started)
         const wasLoaded = root.loaded
         const seen = root.seenIds
         const waiting = root.waitingIds
@@ -221,13 +224,53 @@ QtObject {
         root.loaded = true
     }
 
-    // An order record as every reader takes it: an object with an id. Anything else in an answer
-    // (a null, a bare value, an object without `_id`) is skipped.
+    // An order record as every reader takes it: an object with an id as text and a status this
+    // program knows. Anything else in an answer (a null, a bare value, a number for an id, a status
+    // of another kind) is left out: a card made of defaults would show an order nobody placed.
     function isRecord(order) {
         if (order === null || typeof order !== "object" || Array.isArray(order))
             return false
         const id = order._id
-        return (typeof id === "string" && id !== "") || (typeof id === "number" && isFinite(id))
+        return typeof id === "string" && id !== "" && root.has(root.statuses, order.status)
+    }
+
+    readonly property var statuses: ({ "Pending": true, "Preparing": true, "Ready": true, "Completed": true,
+                                       "Cancelled": true })
+
+    // What the log last said of the records an answer left out, so a record that stays wrong is
+    // reported once, not at every poll.
+    property string leftOutText: ""
+
+    // The records of `list` that every reader can take; the others are logged.
+    function readable(list) {
+        const kept = []
+        const left = []
+        for (let i = 0; i < list.length; ++i) {
+            if (root.isRecord(list[i]))
+                kept.push(list[i])
+            else
+                left.push(root.recordText(list[i]))
+        }
+        const text = left.join(", ")
+        if (text !== root.leftOutText) {
+            root.leftOutText = text
+            if (text !== "")
+                console.warn("Orders: left out " + left.length + " unreadable order record(s): " + text)
+        }
+        return kept
+    }
+
+    // A short description of a record for the log: its id and status as they came.
+    function recordText(order) {
+        if (order === null || typeof order !== "object" || Array.isArray(order))
+            return order === null ? "null" : typeof order
+        let text = ""
+        try {
+            text = JSON.stringify({ _id: order._id, status: order.status })
+        } catch (e) {
+            text = "{}"
+        }
+        return text.length > 120 ? text.slice(0, 120) + "…" : text
     }
 
     // The answer of a poll that started at `started`, with the records learnt from changes since
@@ -271,14 +314,14 @@ QtObject {
     // A counter order of this PC that the server may hold before its answer arrives (a late or
     // lost answer) shows as its queued copy until the answer ties it to the server's id, never
     // twice: new orders of this account matching such a change in source and lines are held
-    // back from the list meanwhile. A resend under the same key brings the same answer.
-    function withoutOwnInFlight(list) {
-        const queue = root.queue
+    // back from the list meanwhile. A resend under the same key brings the same answer. A change
+    // parked for permission was refused: the store holds nothing of it, so it holds nothing back.
+    function withoutOwnInFlight(list, queue) {
         const out = []
         let mine = null
         for (let i = 0; i < queue.length; ++i) {
             const op = queue[i]
-            if (op.kind === "counterOrder" && (op.sent || op.inFlight) && op.meta)
+            if (op.kind === "counterOrder" && (op.sent || op.inFlight) && op.meta && op.parked !== true)
                 (mine || (mine = [])).push(op.meta)
         }
         if (mine === null)
@@ -346,12 +389,24 @@ QtObject {
 
     // Overlays of the queued changes (each a list as the outbox's `pending` gives it)
 
-    // Order id -> the status of its newest queued step.
+    // Order id -> the status of its newest queued step. A step parked for permission waits for an
+    // account that may make it: the order shows the store's status meanwhile.
     function statusOverridesOf(queue) {
         const map = {}
         for (let i = 0; i < queue.length; ++i) {
             const op = queue[i]
-            if (op.kind === "orderStatus")
+            if (op.kind === "orderStatus" && op.parked !== true)
+                map[op.orderId] = op.status
+        }
+        return map
+    }
+
+    // Order id -> the status of its newest step parked for permission (the card's `parkedStep`).
+    function parkedStepsOf(queue) {
+        const map = {}
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
+            if (op.kind === "orderStatus" && op.parked === true)
                 map[op.orderId] = op.status
         }
         return map
@@ -408,8 +463,10 @@ QtObject {
     // statuses, closed ones dropped, newest first. Orders without a readable `createdAt` go last;
     // equal times are ordered by id. The server answers newest first, so its part is only checked
     // and sorted when it is out of order, then merged with the few local and recalled orders.
-    // Sort keys live in plain arrays beside the orders: the engine makes objects slowly.
-    function merge(server, locals, back, overrides) {
+    // Sort keys live in plain arrays beside the orders: the engine makes objects slowly. An order
+    // with a step parked for permission (`parked`: id -> status) is a copy marked `parkedStep`.
+    function merge(server, locals, back, overrides, parked) {
+        const waitsForRight = parked !== undefined && parked !== null && Object.keys(parked).length > 0
         const own = ({}).hasOwnProperty
         const times = root.parsedTimes
         if (times[""] > 4096) {
@@ -428,7 +485,7 @@ QtObject {
         }
         const extra = { orders: [], at: [], id: [] }
         for (let i = 0; i < locals.length; ++i)
-            root.addRow(extra, locals[i], times)
+            root.addRow(extra, waitsForRight ? root.withParked(locals[i], parked) : locals[i], times)
         for (let k = 0; k < backIds.length; ++k) {
             const id = backIds[k]
             if (own.call(listed, id))
@@ -437,6 +494,8 @@ QtObject {
             if (own.call(overrides, id))
                 copy.status = overrides[id]
             copy.unsynced = true
+            if (waitsForRight && own.call(parked, id))
+                copy.parkedStep = parked[id]
             root.addRow(extra, copy, times)
         }
         const anyOverride = Object.keys(overrides).length > 0
@@ -450,6 +509,8 @@ QtObject {
                 order.status = overrides[order._id]
                 order.unsynced = true
             }
+            if (waitsForRight)
+                order = root.withParked(order, parked)
             root.addRow(rows, order, times)
         }
         root.sortRows(rows)
@@ -472,6 +533,14 @@ QtObject {
         while (j < m)
             out.push(rows.orders[j++])
         return out
+    }
+
+    // `order`, or a copy marked with the step that waits for permission on it.
+    function withParked(order, parked) {
+        const id = order ? order._id : undefined
+        if (id === undefined || id === null || !root.has(parked, String(id)))
+            return order
+        return Object.assign({}, order, { parkedStep: parked[String(id)] })
     }
 
     // Adds a live order with its sort keys; parsed times are kept for the next answers.

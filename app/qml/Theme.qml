@@ -44,6 +44,10 @@ QtObject {
     readonly property color border: root.dark ? "#33312d" : "#e8e5df"
     readonly property color borderStrong: root.dark ? "#45423c" : "#d9d5cc"
     readonly property color gridLine: root.dark ? "#2c2a27" : "#efece7"
+    // The track of a switch that is off: at least 3:1 against every surface a switch stands on
+    // and against its white knob.
+    readonly property color switchOff: root.dark ? "#77726b" : "#8a857c"
+    readonly property color switchOffHover: root.dark ? "#8a857c" : "#77726a"
 
     // Text
     readonly property color text: root.dark ? "#eceae6" : "#1d1c1a"

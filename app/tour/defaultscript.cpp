@@ -44,6 +44,11 @@ void seedStock(const TourDriver &driver)
                     {QStringLiteral("POST"), QStringLiteral("/api/stock/import"), tourStockSeed(), QVariant(), QVariant()});
 }
 
+bool listed(const TourDriver &driver, const QString &objectName, const char *property)
+{
+    return !TourDriver::readList(driver.item(objectName), property).isEmpty();
+}
+
 QString cocaIngredient(const TourDriver &driver)
 {
     const QVariantList items = TourDriver::readList(driver.singleton("Stock"), "items");
@@ -184,7 +189,13 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
             session->loginOwner(phone, password);
     });
     // 5 to 13: the board and a phone confirmation, the point of sale, three report periods.
-    steps->append(shotThen(driver, QStringLiteral("03-orders"), [driver] { confirmByPhone(driver); }));
+    steps->append(whenReady(
+        steps, QStringLiteral("the live orders"),
+        [driver] {
+            const QObject *orders = driver.singleton("Orders");
+            return orders && orders->property("loaded").toBool();
+        },
+        shotThen(driver, QStringLiteral("03-orders"), [driver] { confirmByPhone(driver); })));
     steps->append(shotThen(driver, QStringLiteral("03b-orders-confirmed"), go(QStringLiteral("pos"))));
     steps->append(shotThen(driver, QStringLiteral("04-pos"), go(QStringLiteral("reports"))));
     steps->append(shotThen(driver, QStringLiteral("05-reports"), preset(QStringLiteral("last7"))));
@@ -207,12 +218,14 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
         driver.setLang(QStringLiteral("en"));
         driver.go(QStringLiteral("staff"));
     });
-    steps->append(shotThen(driver, QStringLiteral("06-staff"), [driver] {
-        QQuickItem *page = driver.item(QStringLiteral("staffScreen"));
-        const QVariantList staff = TourDriver::readList(page, "staff");
-        if (!staff.isEmpty())
-            driver.call(page, "openPermissions", {staff.constFirst()});
-    }));
+    steps->append(whenReady(steps, QStringLiteral("the staff list"),
+                            [driver] { return listed(driver, QStringLiteral("staffScreen"), "staff"); },
+                            shotThen(driver, QStringLiteral("06-staff"), [driver] {
+                                QQuickItem *page = driver.item(QStringLiteral("staffScreen"));
+                                const QVariantList staff = TourDriver::readList(page, "staff");
+                                if (!staff.isEmpty())
+                                    driver.call(page, "openPermissions", {staff.constFirst()});
+                            })));
     steps->append(shotThen(driver, QStringLiteral("06b-staff-permissions"), lang(QStringLiteral("ar"))));
     steps->append(shotThen(driver, QStringLiteral("06c-staff-permissions-ar"), [driver] {
         driver.setLang(QStringLiteral("en"));
@@ -223,12 +236,14 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
         driver.go(QStringLiteral("menu"));
     }));
     // 19 to 23: a dish in the editor, then a new dish with a photo, saved.
-    steps->append(shotThen(driver, QStringLiteral("07-menu"), [driver] {
-        QQuickItem *page = driver.item(QStringLiteral("menuScreen"));
-        const QVariantList menu = TourDriver::readList(page, "menu");
-        if (!menu.isEmpty())
-            driver.call(page, "edit", {menu.constFirst()});
-    }));
+    steps->append(whenReady(steps, QStringLiteral("the menu"),
+                            [driver] { return listed(driver, QStringLiteral("menuScreen"), "menu"); },
+                            shotThen(driver, QStringLiteral("07-menu"), [driver] {
+                                QQuickItem *page = driver.item(QStringLiteral("menuScreen"));
+                                const QVariantList menu = TourDriver::readList(page, "menu");
+                                if (!menu.isEmpty())
+                                    driver.call(page, "edit", {menu.constFirst()});
+                            })));
     steps->append(shotThen(driver, QStringLiteral("07b-dish-edit"), lang(QStringLiteral("ar"))));
     steps->append(shotThen(driver, QStringLiteral("07c-dish-edit-ar"), [driver, photo = config.photo] {
         driver.setLang(QStringLiteral("en"));
@@ -240,11 +255,17 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
     steps->append(shotThen(driver, QStringLiteral("07d-dish-new"), [driver] {
         callOn(driver, QStringLiteral("dishEditor"), "save");
     }));
-    steps->append(shotThen(driver, QStringLiteral("07e-dish-saved"), [driver] {
-        // The saved dish's toast has been seen: it would cover the settings page's last row.
-        setOn(driver, QStringLiteral("toast"), "shown", 0);
-        driver.go(QStringLiteral("settings"));
-    }));
+    steps->append(whenReady(
+        steps, QStringLiteral("the new dish's save"),
+        [driver] {
+            const QQuickItem *page = driver.item(QStringLiteral("menuScreen"));
+            return page && page->property("editing").isNull();
+        },
+        shotThen(driver, QStringLiteral("07e-dish-saved"), [driver] {
+            // The saved dish's toast has been seen: it would cover the settings page's last row.
+            setOn(driver, QStringLiteral("toast"), "shown", 0);
+            driver.go(QStringLiteral("settings"));
+        })));
     // 24 to 31: settings, the kitchen overlay, dark pages, Arabic pages.
     steps->append(shotThen(driver, QStringLiteral("08-settings"), go(QStringLiteral("kitchen"))));
     steps->append(shotThen(driver, QStringLiteral("09-kitchen"), [driver] {
@@ -288,7 +309,9 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
         seedStock(driver);
         driver.go(QStringLiteral("pos"));
     });
-    steps->append([driver] { counterSale(driver); });
+    steps->append(whenReady(steps, QStringLiteral("the counter's menu"),
+                            [driver] { return listed(driver, QStringLiteral("posScreen"), "menu"); },
+                            [driver] { counterSale(driver); }));
     steps->append([driver] {
         // The first pending counter order (still queued, or the server's) starts cooking.
         stepFirstPending(
@@ -307,7 +330,9 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
     steps->append(sweep);
     steps->append(shotThen(driver, QStringLiteral("22-stock-recipes"), view(QStringLiteral("history"))));
     steps->append(sweep);
-    steps->append([driver] { stockView(driver, QStringLiteral("history"), cocaIngredient(driver)); });
+    steps->append(whenReady(steps, QStringLiteral("the stock put on the server"),
+                            [driver] { return !cocaIngredient(driver).isEmpty(); },
+                            [driver] { stockView(driver, QStringLiteral("history"), cocaIngredient(driver)); }));
     steps->append(sweep);
     steps->append(shotThen(driver, QStringLiteral("23-stock-history"), [driver] {
         stockView(driver, QStringLiteral("stock"), QString());

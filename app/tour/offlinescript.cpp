@@ -1,5 +1,8 @@
 #include "tourscripts.h"
 
+#include "outbox.h"
+#include "session.h"
+
 #include <QQuickItem>
 
 namespace {
@@ -45,10 +48,16 @@ void buildOfflineScript(const TourSteps &steps, const TourDriver &driver)
         offlineChanges(driver);
         driver.go(QStringLiteral("orders"));
     });
-    steps->append([driver] {
-        driver.shot(QStringLiteral("16-offline-orders"));
-        driver.go(QStringLiteral("kitchen"));
-    });
+    steps->append(whenReady(
+        steps, QStringLiteral("the connection to go"),
+        [driver] {
+            const Session *session = driver.session();
+            return session && session->offline();
+        },
+        [driver] {
+            driver.shot(QStringLiteral("16-offline-orders"));
+            driver.go(QStringLiteral("kitchen"));
+        }));
     steps->append([driver] {
         driver.shot(QStringLiteral("17-offline-kitchen"));
         if (QQuickItem *overlay = driver.item(QStringLiteral("kitchenLoader")))
@@ -63,5 +72,11 @@ void buildOfflineScript(const TourSteps &steps, const TourDriver &driver)
     appendWaits(steps, 6);
     steps->append([driver] { driver.shot(QStringLiteral("19-syncing")); });
     appendWaits(steps, 4);
-    steps->append([driver] { driver.shot(QStringLiteral("20-synced")); });
+    steps->append(whenReady(
+        steps, QStringLiteral("the queue sent"),
+        [driver] {
+            const Session *session = driver.session();
+            return session && !session->offline() && session->outbox()->pendingCount() == 0;
+        },
+        [driver] { driver.shot(QStringLiteral("20-synced")); }));
 }

@@ -1,7 +1,43 @@
 #include "steprunner.h"
 
+#include "tourdriver.h"
+
 #include <QCoreApplication>
 #include <QTimer>
+
+namespace {
+
+struct Wait {
+    QString what;
+    std::function<bool()> ready;
+    TourStep step;
+    int limitTicks = 0;
+    int waited = 0;
+};
+
+// The list holds the step: a weak hold back on the list keeps the two from owning each other.
+TourStep waitStep(const std::weak_ptr<QList<TourStep>> &list, const std::shared_ptr<Wait> &wait)
+{
+    return [list, wait] {
+        if (wait->ready()) {
+            wait->step();
+            return;
+        }
+        const auto remaining = list.lock();
+        if (!remaining)
+            return;
+        if (++wait->waited < wait->limitTicks) {
+            // Stays in front: asked again at the next tick.
+            remaining->prepend(waitStep(list, wait));
+            return;
+        }
+        tourLog(QStringLiteral("failed: waited for %1 (%2 ticks)").arg(wait->what).arg(wait->waited));
+        remaining->clear();
+        QCoreApplication::exit(kTourFailedExitCode);
+    };
+}
+
+} // namespace
 
 void startStepRunner(const TourSteps &steps, int intervalMs, TourStep last)
 {
@@ -24,4 +60,10 @@ void appendWaits(const TourSteps &steps, int count)
 {
     for (int i = 0; i < count; ++i)
         steps->append([] {});
+}
+
+TourStep whenReady(const TourSteps &steps, const QString &what, std::function<bool()> ready, TourStep step,
+                   int limitTicks)
+{
+    return waitStep(steps, std::make_shared<Wait>(Wait{what, std::move(ready), std::move(step), limitTicks}));
 }

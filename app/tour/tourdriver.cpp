@@ -475,9 +475,10 @@ void TourDriver::resizeSweep() const
     QObject::connect(timer, &QTimer::timeout, timer, [timer, sizes, next, waited, driver]() mutable {
         QQuickWindow *main = driver.window();
         // Each size is laid out before the next: on a busy machine the window system could
-        // otherwise take two requests at once and one size would never be seen. A size the
-        // window does not take is given up after a quarter of a second.
-        if (main && next > 0 && main->size() != sizes[next - 1] && ++waited < 20)
+        // otherwise take two requests at once and one size would never be seen. The window's own
+        // size changes as soon as it is asked for; the scene has taken it when the content item
+        // has. A size the scene does not take is given up after a quarter of a second.
+        if (main && next > 0 && main->contentItem()->size() != QSizeF(sizes[next - 1]) && ++waited < 20)
             return;
         waited = 0;
         if (!main || next >= sizes.size()) {

@@ -62,14 +62,15 @@ TestCase {
             "pos.create", "pos.creating", "pos.created", "pos.clear", "pos.size", "pos.from", "pos.sauces",
             "pos.extras", "pos.notes", "pos.addToOrder", "pos.preview", "pos.keys", "pos.received",
             "pos.change", "pos.missing", "pos.changeServer", "pos.missingServer", "pos.noResults",
-            "pos.soldOut", "pos.subtitle"
+            "pos.soldOut", "pos.subtitle", "pos.refusedTitle", "pos.refusedBack", "pos.putBack"
         ],
         undo: [
             "undo.moved", "undo.action"
         ],
         kds: [
             "kds.new", "kds.preparing", "kds.ready", "kds.empty", "kds.start", "kds.done", "kds.handed",
-            "kds.waitingCall", "kds.fullscreen", "kds.exitFullscreen", "kds.min", "kds.back", "kds.more"
+            "kds.waitingCall", "kds.fullscreen", "kds.exitFullscreen", "kds.min", "kds.back", "kds.more",
+            "kds.above"
         ],
         rep: [
             "rep.today", "rep.yesterday", "rep.last7", "rep.thisMonth", "rep.byDay", "rep.byWeek",
@@ -157,7 +158,8 @@ TestCase {
             "update.ready", "update.error"
         ],
         sync: [
-            "sync.offlineWaiting", "sync.offlineHint", "sync.syncing", "sync.failed", "sync.notSynced",
+            "sync.offlineWaiting", "sync.offlineHint", "sync.syncing", "sync.failed", "sync.parked",
+            "sync.parkedWhy", "sync.notSynced",
             "sync.savedOffline", "sync.problemsTitle", "sync.problemsHint", "sync.discard",
             "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.kind.menuToggle", "sync.kind.storeOpen",
             "sync.logoutTitle", "sync.logoutBody", "sync.logoutAnyway"
@@ -190,8 +192,8 @@ TestCase {
     // How many keys each family holds.
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 20, status: 5,
-        filter: 2, src: 3, type: 2, pos: 31, undo: 2, kds: 13, rep: 54, ins: 41, exp: 13, staff: 18,
-        perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 16,
+        filter: 2, src: 3, type: 2, pos: 34, undo: 2, kds: 14, rep: 54, ins: 41, exp: 13, staff: 18,
+        perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 18,
         display: 7, stock: 80
     })
 
@@ -199,7 +201,8 @@ TestCase {
     readonly property var placeholderKeys: [
         "login.retryIn", "login.server", "header.opensAt", "header.closesAt", "orders.table",
         "orders.cancelConfirm", "orders.confirmedToast", "orders.by", "pos.created", "pos.from", "undo.moved",
-        "pos.changeServer", "pos.missingServer", "kds.min", "kds.more", "rep.savedPdf", "rep.printedAt", "rep.ordersCount",
+        "pos.refusedTitle",
+        "pos.changeServer", "pos.missingServer", "kds.min", "kds.more", "kds.above", "rep.savedPdf", "rep.printedAt", "rep.ordersCount",
         "rep.periodVs", "rep.before", "rep.customersSplit", "rep.cancelRate", "rep.perDay", "rep.avgDay",
         "rep.sold", "rep.fees", "rep.prepLine", "ins.emptyPrev", "ins.revenueNew", "ins.revenueFlat",
         "ins.revenueUp", "ins.revenueDown", "ins.basketUp", "ins.basketDown", "ins.cancelHigh", "ins.peak",
@@ -211,7 +214,7 @@ TestCase {
         "rep.coverage", "staff.resetHint", "staff.deleteConfirm", "perm.count", "perm.needs", "perm.editTitle",
         "receipt.pickupAt", "receipt.deliverAt", "dish.editTitle", "dish.deleteAsk", "order.no", "order.ref",
         "receipt.failed", "settings.offlineSignInHint", "update.version", "update.downloading", "update.ready",
-        "orders.subtitle", "rep.subtitle", "sync.offlineWaiting", "sync.syncing", "sync.failed",
+        "orders.subtitle", "rep.subtitle", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.parked",
         "sync.savedOffline", "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.logoutBody",
         "display.footer", "display.screen", "stock.subtitle", "stock.days", "stock.deleteConfirm",
         "stock.restockTitle", "stock.countTitle", "stock.countHint", "stock.wasteTitle",
@@ -303,7 +306,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 526)
+        compare(root.allExpectedKeys().length, 532)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -311,7 +314,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 526)
+        compare(actual.length, 532)
     }
 
     function test_familySizes() {
@@ -356,7 +359,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 113)
+        compare(root.placeholderKeys.length, 116)
     }
 
     function test_positionalMarkersCountFromOne() {

@@ -55,6 +55,24 @@ Item {
         Toggle {}
     }
 
+    // A control on a surface of the theme, for reading the colours it is drawn in.
+    Component {
+        id: surfaceComponent
+
+        Rectangle {
+            width: 120
+            height: 60
+
+            Item {
+                id: holder
+
+                anchors.centerIn: parent
+                width: childrenRect.width
+                height: childrenRect.height
+            }
+        }
+    }
+
     Component {
         id: comboComponent
 
@@ -402,6 +420,91 @@ Item {
             compare(toggle.implicitWidth, 40)
             toggle.enabled = false
             compare(toggle.indicator.opacity, 0.5)
+        }
+
+        // Relative luminance and contrast ratio of rendered colours.
+        function luminance(c) {
+            const lin = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+            return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b)
+        }
+
+        function contrast(a, b) {
+            const la = luminance(a)
+            const lb = luminance(b)
+            return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+        }
+
+        // Draws `component` on `surface` in `mode` and returns the grab of the whole window (the
+        // grab of an item off the window's corner is taken from the corner), with the surface
+        // and the control.
+        function drawn(mode, surface, component, props) {
+            Theme.mode = mode
+            const box = createTemporaryObject(surfaceComponent, column, { color: surface() })
+            const control = createTemporaryObject(component, box.children[0], props)
+            tryVerify(() => !isPolishScheduled(column))
+            waitForRendering(box)
+            return { box: box, control: control, image: grabImage(host) }
+        }
+
+        // A switch that is off must be seen: its track against every surface it stands on and its
+        // knob against its track, at least 3:1, in both themes.
+        function test_switchOffIsSeen_data() {
+            const rows = []
+            for (const mode of ["light", "dark"]) {
+                rows.push({ tag: mode + ", card", mode: mode, surface: () => Theme.cardBg })
+                rows.push({ tag: mode + ", page", mode: mode, surface: () => Theme.pageBg })
+                rows.push({ tag: mode + ", sidebar", mode: mode, surface: () => Theme.sidebarBg })
+            }
+            return rows
+        }
+
+        function test_switchOffIsSeen(data) {
+            const before = Theme.mode
+            const d = drawn(data.mode, data.surface, toggleComponent, { checked: false })
+            const track = d.control.indicator
+            const at = track.mapToItem(host, 0, 0)
+            const y = Math.round(at.y + track.height / 2)
+            const corner = d.box.mapToItem(host, 2, 2)
+            const surface = d.image.pixel(corner.x, corner.y)
+            const trackColor = d.image.pixel(Math.round(at.x + track.width - 8), y)
+            const knobColor = d.image.pixel(Math.round(at.x + 10), y)
+            Theme.mode = before
+            verify(contrast(trackColor, surface) >= 3, "track " + trackColor + " on " + surface + ": "
+                   + contrast(trackColor, surface).toFixed(2))
+            verify(contrast(knobColor, trackColor) >= 3, "knob " + knobColor + " on " + trackColor + ": "
+                   + contrast(knobColor, trackColor).toFixed(2))
+        }
+
+        // A disabled primary button reads as disabled in both themes: its label stands out from
+        // its fill far less than an enabled one's, as it does on the light surfaces.
+        function test_disabledPrimaryLooksDisabled_data() {
+            return [
+                { tag: "light", mode: "light" },
+                { tag: "dark", mode: "dark" }
+            ]
+        }
+
+        function test_disabledPrimaryLooksDisabled(data) {
+            const before = Theme.mode
+            const ratios = []
+            for (const enabled of [true, false]) {
+                const d = drawn(data.mode, () => Theme.cardBg, buttonComponent,
+                                { variant: "primary", text: "HHHH", enabled: enabled })
+                const label = d.control.contentItem.children[0].children[1]
+                const at = label.mapToItem(host, 0, 0)
+                const fill = d.image.pixel(Math.round(d.control.mapToItem(host, 3, 0).x),
+                                           Math.round(at.y + label.height / 2))
+                // The label's strongest pixel against the fill.
+                let best = 1
+                for (let x = Math.ceil(at.x); x < at.x + label.width - 1; ++x) {
+                    for (let y = Math.ceil(at.y); y < at.y + label.height - 1; ++y)
+                        best = Math.max(best, contrast(d.image.pixel(x, y), fill))
+                }
+                ratios.push(best)
+            }
+            Theme.mode = before
+            verify(ratios[1] < 2 && ratios[1] < ratios[0],
+                   "label on fill: enabled " + ratios[0].toFixed(2) + ", disabled " + ratios[1].toFixed(2))
         }
 
         function test_comboActivatesAndListsOnlyWhileOpen() {

@@ -310,6 +310,20 @@ TestCase {
         compare(root.orderById("step").status, "Pending")
     }
 
+    // The offer goes as soon as the store refuses its step: there is nothing to take back.
+    function test_undoLeavesWhenItsStepIsRefused() {
+        serve([root.order("refused", {})])
+        verify(TestSystem.mock("fail", { path: "/api/orders/refused/status", method: "PATCH", status: 400,
+                                         message: "Invalid status" }))
+        const host = root.open()
+        mouseClick(card(host, "refused"))
+        verify(host.kitchen.undo !== null)
+        tryCompare(Session.outbox, "failedCount", 1, 5000)
+        tryCompare(host.kitchen, "undo", null, 1000)
+        tryCompare(root.find(host.kitchen, "kitchenUndoBar"), "visible", false, 1000)
+        Session.outbox.discard(Session.outbox.failed[0].id)
+    }
+
     function test_handedOverComesBack() {
         serve([root.order("handed", { status: "Ready" })])
         // The steps stay on their way while the test looks, so the order is not on the server yet.
@@ -562,8 +576,8 @@ TestCase {
             verify(after[id] === before[id], "card " + id + " was made again or left the view")
     }
 
-    // A column holding more cards than fit says how many lie below and shows its scroll bar; a tap
-    // on that sign brings them up without stepping the card under it.
+    // A column holding more cards than fit says how many lie wholly below and shows its scroll bar;
+    // a tap on that sign brings them up without stepping a card.
     function test_moreBelow() {
         const orders = root.queue(9).concat([root.order("prep", { status: "Preparing", dailyNo: 7 })])
         serve(orders)
@@ -572,12 +586,12 @@ TestCase {
         const column = root.find(host.kitchen, "kitchenColumn_Pending")
         const more = root.find(column, "kitchenMore")
         const bar = root.find(column, "kitchenScrollBar")
-        // Equal cards: those wholly in view from the top, the rest below.
+        // Equal cards: those whose top lies in view, whole or cut, and the rest wholly below.
         const h = card(host, "q00").height
-        const fit = Math.floor((view.height + view.spacing) / (h + view.spacing))
-        verify(fit >= 1 && fit < 9, "fit " + fit)
+        const inView = Math.ceil(view.height / (h + view.spacing))
+        verify(inView >= 1 && inView < 9, "in view " + inView)
         verify(more.visible)
-        compare(root.find(more, "kitchenMoreText").text, "+" + (9 - fit) + " more")
+        compare(root.find(more, "kitchenMoreText").text, "+" + (9 - inView) + " more")
         verify(bar.visible)
         compare(bar.policy, ScrollBar.AlwaysOn)
         verify(bar.x >= view.x + view.width, "the bar stands beside the cards")
@@ -589,22 +603,145 @@ TestCase {
 
         // In Arabic too, in its own words.
         I18n.setLang("ar")
-        compare(root.find(more, "kitchenMoreText").text, I18n.t("kds.more").arg(9 - fit))
+        compare(root.find(more, "kitchenMoreText").text, I18n.t("kds.more").arg(9 - inView))
         I18n.setLang("en")
 
+        // The sign counts from the first card wholly below the view: the one before it is seen.
+        waitForRendering(host.kitchen)
+        const first = view.count - view.hiddenBelow
+        const bottom = view.contentY + view.height
+        verify(view.itemAtIndex(first - 1).y < bottom, "the card before the first counted is in view")
+        verify(view.itemAtIndex(first).y >= bottom - 0.5, "a card below is not counted")
         mouseClick(more)
         waitForRendering(host.kitchen)
         compare(Array.from(Orders.active).filter(o => o.status === "Pending").length, 9)
         compare(host.kitchen.undo, null)
-        const next = card(host, "q0" + fit)
+        const next = view.itemAtIndex(first)
         verify(next)
-        verify(next.y + next.height <= view.contentY + view.height + 0.5, "the first card below is in view")
+        verify(next.y >= view.contentY - 0.5 && next.y + next.height <= view.contentY + view.height + 0.5,
+               "the first card below is in view")
 
         // At the end of the column nothing more lies below; the bar stays.
         view.positionViewAtEnd()
         waitForRendering(host.kitchen)
         verify(!more.visible)
         verify(bar.visible)
+    }
+
+    // Sets the window's height so that the New column's list shows its first card whole and half
+    // of its second.
+    function cutSecondCard(host) {
+        const view = root.list(host, "Pending")
+        for (let i = 0; i < 4; ++i) {
+            waitForRendering(host.kitchen)
+            const first = card(host, "q00")
+            const want = first.height + view.spacing + card(host, "q01").height / 2
+            if (Math.abs(view.height - want) < 1)
+                break
+            host.height = Math.round(host.height + want - view.height)
+        }
+        waitForRendering(host.kitchen)
+        view.positionViewAtBeginning()
+        const second = card(host, "q01")
+        verify(second.y < view.height && second.y + second.height > view.height,
+               "the second card is cut: " + second.y + " + " + second.height + " in " + view.height)
+        return view
+    }
+
+    // Only cards wholly out of view count: a card cut by the column's foot is one the cook sees.
+    function test_countsWhollyHidden_data() {
+        return [
+            { tag: "two orders, the second cut", count: 2, text: "" },
+            { tag: "seven orders, the second cut", count: 7, text: "+5 more" }
+        ]
+    }
+
+    function test_countsWhollyHidden(data) {
+        serve(root.queue(data.count))
+        const host = root.open()
+        root.cutSecondCard(host)
+        const more = root.find(root.find(host.kitchen, "kitchenColumn_Pending"), "kitchenMore")
+        if (data.text === "") {
+            verify(!more.visible, "shows " + root.find(more, "kitchenMoreText").text)
+        } else {
+            verify(more.visible)
+            compare(root.find(more, "kitchenMoreText").text, data.text)
+        }
+    }
+
+    // Scrolled down, the column says how many cards lie wholly above; a tap goes one view up.
+    function test_signAbove() {
+        serve(root.queue(9))
+        const host = root.open()
+        const view = root.list(host, "Pending")
+        const above = root.find(root.find(host.kitchen, "kitchenColumn_Pending"), "kitchenAbove")
+        verify(above)
+        verify(!above.visible)
+        view.positionViewAtIndex(3, ListView.Beginning)
+        waitForRendering(host.kitchen)
+        verify(above.visible)
+        compare(root.find(above, "kitchenAboveText").text, "3 above")
+        // A card cut by the top edge is in view, so it does not count.
+        view.contentY -= card(host, "q02").height / 2
+        waitForRendering(host.kitchen)
+        compare(root.find(above, "kitchenAboveText").text, "2 above")
+
+        mouseClick(above)
+        waitForRendering(host.kitchen)
+        compare(host.kitchen.undo, null)
+        const q01 = card(host, "q01")
+        verify(q01.y >= view.contentY - 0.5 && q01.y + q01.height <= view.contentY + view.height + 0.5,
+               "the card above came into view")
+        view.positionViewAtBeginning()
+        waitForRendering(host.kitchen)
+        verify(!above.visible)
+    }
+
+    // The signs stand in a strip of their own under the cards, both whole, side by side, at the
+    // window's smallest size with a large text scale too, in each language.
+    function test_signsCoverNothing_data() {
+        const rows = []
+        for (const lang of ["ar", "en", "fr"]) {
+            rows.push({ tag: "1280x800 " + lang, w: 1280, h: 800, scale: 1.0, lang: lang })
+            rows.push({ tag: "900x596 " + lang, w: 900, h: 596, scale: 1.6, lang: lang })
+        }
+        return rows
+    }
+
+    function test_signsCoverNothing(data) {
+        serve(root.queue(48))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = data.w
+        host.height = data.h
+        tryCompare(host, "height", data.h)
+        const view = root.list(host, "Pending")
+        view.positionViewAtIndex(20, ListView.Beginning)
+        waitForRendering(host.kitchen)
+        const column = root.find(host.kitchen, "kitchenColumn_Pending")
+        const strip = root.find(column, "kitchenMoreStrip")
+        const above = root.find(column, "kitchenAbove")
+        const more = root.find(column, "kitchenMore")
+        verify(above.visible && more.visible)
+        const viewBox = view.mapToItem(host.kitchen, 0, 0, view.width, view.height)
+        for (const pill of [above, more]) {
+            const box = pill.mapToItem(host.kitchen, 0, 0, pill.width, pill.height)
+            verify(box.y >= viewBox.y + viewBox.height, pill.objectName + " lies over the cards")
+            const inStrip = pill.mapToItem(strip, 0, 0)
+            verify(inStrip.x >= -0.5 && inStrip.x + pill.width <= strip.width + 0.5, pill.objectName + " is cut")
+            const words = root.find(pill, pill.objectName + "Text")
+            verify(words.implicitWidth <= words.width + 0.5)
+        }
+        const a = above.mapToItem(strip, 0, 0)
+        const m = more.mapToItem(strip, 0, 0)
+        verify(a.x + above.width <= m.x + 0.5 || m.x + more.width <= a.x + 0.5, "the two signs overlap")
+        // Whole words where they fit, else the arrows and numbers alone.
+        compare(root.find(more, "kitchenMoreText").text,
+                data.w === 900 ? "+" + view.hiddenBelow : I18n.t("kds.more").arg(view.hiddenBelow))
+        compare(root.find(above, "kitchenAboveText").text,
+                data.w === 900 ? "20" : I18n.t("kds.above").arg(20))
+        verify(view.hiddenBelow > 0 && view.hiddenAbove === 20)
     }
 
     // Not a check: with ZANVO_SHOT_DIR set, saves the kitchen over the demo orders (a website order

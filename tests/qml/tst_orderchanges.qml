@@ -32,6 +32,10 @@ TestCase {
         id: toast
     }
 
+    UndoToast {
+        id: undoBar
+    }
+
     function order(id, fields) {
         const o = { _id: id, status: "Pending", source: "counter", type: "pickup", createdAt: { minutesAgo: 5 },
                     confirmedAt: { minutesAgo: 5 }, dailyNo: 40, totalPrice: 700,
@@ -103,6 +107,7 @@ TestCase {
 
     function cleanup() {
         root.watched = ""
+        Notify.clearUndo()
         verify(TestSystem.mock("online"))
         if (Session.state === Session.LoggedIn) {
             root.drain()
@@ -661,5 +666,78 @@ TestCase {
         compare(Session.outbox.failedCount, 0)
         compare(taken().length, 1)
         compare(taken()[0].status, "Preparing")
+    }
+
+    // Online, a step made from the last poll's view while another PC has moved the order on since:
+    // the cook taps Ready a moment after the counter handed the order over. The store is looked at
+    // after the tap, so the order is not taken back.
+    function test_stepFromAnOlderViewOnline_data() {
+        return [
+            { tag: "0.3 s later", ms: 300 },
+            { tag: "2 s later", ms: 2000 }
+        ]
+    }
+
+    function test_stepFromAnOlderViewOnline(data) {
+        root.poll()
+        const order = root.shown("o-c")[0]
+        compare(order.status, "Preparing")
+        verify(TestSystem.mock("status", { id: "o-c", status: "Completed" }))
+        wait(data.ms)
+        Orders.setStatus(order, "Ready")
+        root.drain()
+        compare(root.serverOrder("o-c").status, "Completed")
+        compare(Session.outbox.failedCount, 1)
+        compare(Session.outbox.failed[0].error, "The order had already moved on at the store; this step was not sent")
+        const patches = TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path === "/api/orders/o-c/status")
+        compare(patches.length, 0)
+    }
+
+    // The undo bar of a step goes as soon as the step is refused, or reaches the store after it
+    // waited for the line; a step that went out at once keeps its bar for the undo of a slip.
+    function test_undoBarLeavesWithItsStep_data() {
+        return [
+            { tag: "refused by the store", id: "o-c", to: "Ready", elsewhere: "", refusal: "Invalid status",
+              offline: false, stays: false },
+            { tag: "moved on elsewhere", id: "o-c", to: "Ready", elsewhere: "Completed", offline: false, stays: false },
+            { tag: "made offline, synced", id: "o-a", to: "Preparing", elsewhere: "", offline: true, stays: false },
+            { tag: "sent at once", id: "o-a", to: "Preparing", elsewhere: "", offline: false, stays: true }
+        ]
+    }
+
+    function test_undoBarLeavesWithItsStep(data) {
+        I18n.setLang("en")
+        root.poll()
+        if (data.offline)
+            root.goOffline()
+        const order = root.shown(data.id)[0]
+        const from = order.status
+        if (data.elsewhere !== "")
+            verify(TestSystem.mock("status", { id: data.id, status: data.elsewhere }))
+        if (data.refusal)
+            verify(TestSystem.mock("fail", { path: "/api/orders/" + data.id + "/status", method: "PATCH", status: 400,
+                                             message: data.refusal }))
+        // As the board does it: the step, then the offer to take it back.
+        const asked = Date.now()
+        Orders.setStatus(order, data.to)
+        Notify.undo(() => Orders.undoText(order, data.to), () => Orders.undoStep(order, from, data.to))
+        verify(typeof undoBar.action === "function")
+        compare(findChild(undoBar, "undoText").text, Orders.undoText(order, data.to))
+        if (data.offline) {
+            wait(500)
+            compare(undoBar.shown, 1)
+            verify(TestSystem.mock("online"))
+            Session.outbox.syncNow()
+        }
+        root.drain()
+        compare(Session.outbox.failedCount, data.elsewhere !== "" || data.refusal ? 1 : 0)
+        if (data.stays) {
+            wait(1000)
+            compare(undoBar.shown, 1)
+        } else {
+            tryCompare(undoBar, "shown", 0, 1000)
+        }
+        verify(Date.now() - asked < 9000, "the step settled too late to tell the bar's own time from it")
+        I18n.setLang("ar")
     }
 }

@@ -151,4 +151,85 @@ TestCase {
         compare(recalled["o-back"].order.status, "Ready")
         compare(Orders.merge([], [], {}, {}), [])
     }
+    // Answers as a proxy, a portal or a broken server may give them, and records of the wrong
+    // types: an answer that is not a list keeps the last list; a record without a text id or with a
+    // status of another kind is left out (and logged); the other fields keep their defaults.
+    function test_unreadableAnswers_data() {
+        const good = { _id: "o-good", status: "Ready", createdAt: "2026-12-14T11:00:00.000Z" }
+        return [
+            { tag: "a web page", data: "<html><body>Sign in</body></html>", kept: ["o-last"] },
+            { tag: "null", data: null, kept: ["o-last"] },
+            { tag: "nothing", data: undefined, kept: ["o-last"] },
+            { tag: "an object", data: { orders: [good] }, kept: ["o-last"] },
+            { tag: "an empty list", data: [], kept: [] },
+            { tag: "an id as a number", data: [good, { _id: 17, status: "Pending" }], kept: ["o-good"], left: 1 },
+            { tag: "an empty id", data: [{ _id: "", status: "Pending" }, good], kept: ["o-good"], left: 1 },
+            { tag: "a status as a number", data: [{ _id: "o-5", status: 5 }, good], kept: ["o-good"], left: 1 },
+            { tag: "a status of another kind", data: [{ _id: "o-x", status: "Delivered" }, good], kept: ["o-good"],
+              left: 1 },
+            { tag: "no status", data: [{ _id: "o-n" }, good], kept: ["o-good"], left: 1 },
+            { tag: "entries that are no records", data: [null, "o-s", 3, [good], good], kept: ["o-good"], left: 4 },
+            { tag: "wrong types elsewhere keep their defaults",
+              data: [{ _id: "o-odd", status: "Pending", items: "Pizza", createdAt: {}, source: 7, totalPrice: "x" }],
+              kept: ["o-odd"] },
+        ]
+    }
+
+    function test_unreadableAnswers(data) {
+        const last = [{ _id: "o-last", status: "Pending", createdAt: "2026-12-14T10:00:00.000Z" }]
+        Orders.take({ ok: true, status: 200, data: last })
+        compare(Orders.serverActive.map(o => o._id), ["o-last"])
+        Orders.leftOutText = ""
+        if (data.left)
+            ignoreWarning(new RegExp("left out " + data.left + " unreadable order record"))
+        Orders.take({ ok: true, status: 200, data: data.data })
+        compare(Orders.serverActive.map(o => o._id), data.kept)
+        compare(Orders.active.map(o => o._id), data.kept)
+    }
+
+    // A step parked for permission: the queue marks it `parked`. It overrides nothing (the order
+    // shows the store's status) and marks its order with the step it waits to make.
+    function test_parkedStep() {
+        const queue = [
+            { kind: "orderStatus", id: "q1", orderId: "o-1", status: "Ready", parked: true },
+            { kind: "orderStatus", id: "q2", orderId: "o-2", status: "Preparing" },
+            { kind: "orderStatus", id: "q3", orderId: "o-3", status: "Completed", parked: true },
+        ]
+        const overrides = Orders.statusOverridesOf(queue)
+        compare(overrides, { "o-2": "Preparing" })
+        const parked = Orders.parkedStepsOf(queue)
+        compare(parked, { "o-1": "Ready", "o-3": "Completed" })
+        const at = "2026-12-14T11:00:00.000Z"
+        const server = [{ _id: "o-1", status: "Preparing", createdAt: at },
+                        { _id: "o-2", status: "Pending", createdAt: at },
+                        { _id: "o-3", status: "Ready", createdAt: at },
+                        { _id: "o-4", status: "Pending", createdAt: at }]
+        const active = Orders.merge(server, [], {}, overrides, parked)
+        compare(active.map(o => [o._id, o.status, o.parkedStep, o.unsynced]),
+                [["o-1", "Preparing", "Ready", undefined], ["o-2", "Preparing", undefined, true],
+                 ["o-3", "Ready", "Completed", undefined], ["o-4", "Pending", undefined, undefined]])
+        compare(server[0].parkedStep, undefined)   // the server's record is left as it was
+    }
+
+    // A counter order of this PC that went out holds back a new matching order of the store until
+    // its answer comes; one parked for permission was refused, so it holds nothing back.
+    function test_parkedCounterOrderHoldsNothingBack_data() {
+        return [
+            { tag: "sent, answer awaited", op: { sent: true }, held: true },
+            { tag: "being sent", op: { inFlight: true }, held: true },
+            { tag: "waiting, not sent", op: {}, held: false },
+            { tag: "parked for permission", op: { sent: true, parked: true }, held: false },
+        ]
+    }
+
+    function test_parkedCounterOrderHoldsNothingBack(data) {
+        const lines = [{ itemName: "Tacos poulet", price: 600, quantity: 2 }]
+        const meta = { source: "counter", createdBy: "Amina", items: lines, totalPrice: 1200 }
+        const op = Object.assign({ kind: "counterOrder", id: "local-00000000000000aa", tempId: "local-00000000000000aa",
+                                   meta: meta }, data.op)
+        const list = [{ _id: "o-new-same", status: "Pending", source: "counter", createdBy: "Amina", items: lines },
+                      { _id: "o-other", status: "Pending", source: "counter", createdBy: "Karim", items: lines }]
+        const shown = Orders.withoutOwnInFlight(list, [op]).map(o => o._id)
+        compare(shown, data.held ? ["o-other"] : ["o-new-same", "o-other"])
+    }
 }

@@ -214,7 +214,12 @@ TestCase {
             { tag: "a failed answer", fail: { status: 500, message: "Server error, please try again" }, count: 7 },
             { tag: "no answer", drop: true, count: 7 },
             { tag: "an object answer", fail: { status: 200, body: { orders: [] } }, count: 7 },
-            { tag: "an answer without data", fail: { status: 200 }, count: 0 },
+            // Anything but a list is no answer: the last list stays, as for a failed poll.
+            { tag: "an answer without data", fail: { status: 200 }, count: 7 },
+            { tag: "a web page", fail: { status: 200, raw: "<html><body>Sign in to the network</body></html>" },
+              count: 7 },
+            { tag: "a cut list", fail: { status: 200, raw: "[{\"_id\": \"o-1\", \"status\": \"Pend" }, count: 7 },
+            { tag: "null", fail: { status: 200, raw: "null" }, count: 7 },
             { tag: "an empty list", fail: { status: 200, body: [] }, count: 0 },
         ]
     }

@@ -393,6 +393,31 @@ Item {
             verify(!test.part("ordersLoadMore").visible)
         }
 
+        // Back from three pages of history to the three live orders: the cards of the history go
+        // without holding the window.
+        function test_historyBackToActive() {
+            test.seed([1, 2, 3].map(n => test.order("o-live" + n, { createdAt: test.iso(n) })), test.past(600))
+            test.signIn()
+            const screen = test.open()
+            screen.setFilter("All")
+            test.waitForHistory()
+            screen.loadMore()
+            test.waitForHistory()
+            screen.loadMore()
+            test.waitForHistory()
+            compare(screen.history.length, 600)
+            test.placed()
+            waitForRendering(test.part("ordersScroll"))
+            const start = Date.now()
+            screen.setFilter("Active")
+            test.placed()
+            // Lets the cards that went be deleted.
+            wait(0)
+            const elapsed = Date.now() - start
+            compare(test.ids(test.cards()), ["o-live1", "o-live2", "o-live3"])
+            verify(elapsed < 1000, "the board took " + elapsed + " ms to go back to the live orders")
+        }
+
         // A next page that repeats listed orders shows them once; the search body has no status for All.
         function test_searchPagesAndDuplicates() {
             test.seed([], test.past(50))

@@ -522,7 +522,7 @@ Item {
         function test_soldOutIgnored() {
             const page = test.makePage([test.soldOut, test.plain])
             waitForRendering(page)
-            const tiles = test.findAll(page, "dishTile")
+            const tiles = test.shownTiles(page).map(tile => test.find(tile, "dishTile"))
             compare(tiles.length, 2)
             const soldTile = tiles.find(t => !t.enabled)
             verify(soldTile)
@@ -537,6 +537,12 @@ Item {
             search.text = "chor"
             keyClick(Qt.Key_Enter)
             compare(test.keys(page), ["p1||||x1"])
+            // A click on a tile that is on sale adds its dish.
+            waitForRendering(page)
+            const shown = test.shownTiles(page)
+            compare(shown.length, 1)
+            mouseClick(test.find(shown[0], "dishTile"))
+            compare(test.keys(page), ["p1||||x2"])
         }
 
         function test_search_data() {
@@ -556,12 +562,88 @@ Item {
             compare(page.visibleItems.map(dish => dish._id), data.ids)
         }
 
+        // The tiles that show a dish now. A tile waiting on the page's shelf for the next cell says so
+        // (`pooled`) and is out of the scene; it still holds the dish it showed last.
+        function shownTiles(page) {
+            return test.findAll(page, "dishTile").map(button => button.parent).filter(tile => !tile.pooled)
+        }
+
         // The grid's tiles by dish _id.
         function tilesById(page) {
             const byId = {}
-            for (const button of test.findAll(page, "dishTile"))
-                byId[button.parent.item._id] = button.parent
+            for (const tile of test.shownTiles(page)) {
+                verify(!byId.hasOwnProperty(tile.item._id), "one tile per dish: " + tile.item._id)
+                byId[tile.item._id] = tile
+            }
             return byId
+        }
+
+        function manyDishes(count) {
+            const menu = []
+            for (let i = 0; i < count; ++i) {
+                menu.push({ _id: "t" + i, name: ["Pizza ", "Tacos ", "Burger "][i % 3] + i, category: "Plats",
+                            price: 300 + i, available: true })
+            }
+            return menu
+        }
+
+        // Typing a word and erasing it again, once the grid has shown every tile it needs, makes no
+        // tile: the tiles of the dishes that leave wait in the grid's pool and show those that come.
+        function test_typingMakesNoTile() {
+            const page = test.makePage(test.manyDishes(90))
+            const search = test.field(page, "posSearchField")
+            const grid = test.find(page, "posGrid")
+            const word = "pizza 1"
+            const steps = []
+            for (let n = 1; n <= word.length; ++n)
+                steps.push(word.slice(0, n))
+            for (let n = word.length - 1; n >= 0; --n)
+                steps.push(word.slice(0, n))
+            const type = () => {
+                for (const text of steps) {
+                    search.text = text
+                    grid.forceLayout()
+                    wait(0)
+                }
+            }
+            const shelf = Array.from(grid.parent.data).find(d => d.objectName === "posTileShelf")
+            verify(shelf)
+            type()
+            const made = shelf.made
+            const seen = test.findAll(page, "dishTile")
+            type()
+            type()
+            compare(shelf.made, made, "tiles made while typing")
+            const fresh = test.findAll(page, "dishTile").filter(tile => seen.indexOf(tile) < 0)
+            compare(fresh.length, 0, "tiles not seen before")
+            // Every tile on show holds a dish the filter gives, each dish on one tile.
+            search.text = "pizza"
+            grid.forceLayout()
+            const shown = Object.keys(test.tilesById(page))
+            verify(shown.length > 0)
+            const ids = page.visibleItems.map(dish => dish._id)
+            verify(shown.every(id => ids.indexOf(id) >= 0), shown.join(" "))
+        }
+
+        // The grid keeps its own keys and its positioning: arrows move the current cell by one and by
+        // a row, and a dish far down the menu can be brought into view.
+        function test_gridKeysAndPosition() {
+            const page = test.makePage(test.manyDishes(90))
+            const grid = test.find(page, "posGrid")
+            grid.forceLayout()
+            grid.currentIndex = 0
+            grid.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(grid.currentIndex, grid.columns)
+            keyClick(Qt.Key_Right)
+            compare(grid.currentIndex, grid.columns + 1)
+            grid.positionViewAtIndex(89, GridView.End)
+            grid.forceLayout()
+            const last = test.tilesById(page).t89
+            verify(last, "the last dish has a tile")
+            const y = last.mapToItem(grid, 0, 0).y
+            verify(y >= 0 && y + last.height <= grid.height + 1, "in view: " + y)
+            compare(grid.currentItem.item._id, "t" + (grid.columns + 1))
         }
 
         // A keystroke, a category and a menu read again re-create only the tiles that differ: every
@@ -648,13 +730,14 @@ Item {
             tryVerify(() => page.menu.length > 0, 10000)
             test.field(page, "posSearchField").text = "menu chorba"
             waitForRendering(page)
-            const missing = test.find(page, "dishPhoto")
+            const tile = test.shownTiles(page)[0]
+            const missing = test.find(tile, "dishPhoto")
             tryVerify(() => missing.status === Image.Error, 10000)
             verify(!missing.visible)
-            verify(!test.find(page, "dishPlaceholder").visible)
+            verify(!test.find(tile, "dishPlaceholder").visible)
             test.field(page, "posSearchField").text = "burger"
             waitForRendering(page)
-            const shown = test.find(page, "dishPhoto")
+            const shown = test.find(test.shownTiles(page)[0], "dishPhoto")
             tryVerify(() => shown.status === Image.Ready && shown.visible, 10000)
         }
 
@@ -801,7 +884,8 @@ Item {
             const one = { _id: "o1", name: "One", price: 500, available: true, sizes: data.sizes }
             page.menu = [one]
             waitForRendering(page)
-            const tile = test.find(page, "dishTile")
+            compare(test.shownTiles(page).length, 1)
+            const tile = test.find(test.shownTiles(page)[0], "dishTile")
             verify(tile)
             const texts = test.findAll(tile, "").filter(i => i.visible && typeof i.text === "string" && i.text !== "")
                                                 .map(i => i.text)
@@ -1056,6 +1140,9 @@ Item {
 
         function test_refusals() {
             const page = test.serverPage()
+            // Off screen the page reads no availability in the background: every menu read counted
+            // here is a reload.
+            page.visibleNow = false
             verify(page.sellable(test.dish(page, "m-08")))
             test.setAvailable("m-08", false)
             page.addLine(test.dish(page, "m-08"), 2, "", [], [], "")
@@ -1069,6 +1156,8 @@ Item {
             tryVerify(() => test.menuReads() === 1, 5000)
             tryVerify(() => !page.sellable(test.dish(page, "m-08")), 5000)
             compare(toasts.count, 0)
+            tryVerify(() => page.lines.length === 1, 5000, "the refused ticket is back")
+            page.clear()
 
             // Any other refusal leaves the menu alone.
             page.addLine(test.dish(page, "m-05"), 1, "", [], [], "")
@@ -1077,6 +1166,7 @@ Item {
             tryCompare(Session.outbox, "failedCount", 2, 10000)
             wait(300)
             compare(test.menuReads(), 1)
+            page.clear()
             Session.outbox.discard(Session.outbox.failed.find(op => op.error === "Invalid data").id)
 
             // Sent again once the dish is back, at another price: announced with the cash kept.
@@ -1093,6 +1183,7 @@ Item {
 
         function test_toggleAnswers() {
             const page = test.serverPage()
+            page.visibleNow = false // no availability read in the background
             const ids = page.menu.map(d => d._id)
             const tea = test.dish(page, "m-08")
             verify(TestSystem.mock("log/clear"))
@@ -1109,6 +1200,107 @@ Item {
             compare(page.menu.map(d => d._id), ids)
             compare(test.menuReads(), 0)
             test.setAvailable("m-08", true)
+        }
+
+        // The store as another PC leaves it: dishes switched off there while this page stays open.
+
+        function test_soldOutElsewhereShows() {
+            const page = test.serverPage()
+            verify(page.sellable(test.dish(page, "m-08")))
+            verify(TestSystem.mock("log/clear"))
+            try {
+                test.soldOutElsewhere(page)
+            } finally {
+                test.setAvailable("m-08", true)
+            }
+        }
+
+        function soldOutElsewhere(page) {
+            test.setAvailable("m-08", false)
+            tryVerify(() => !page.sellable(test.dish(page, "m-08")), 12000, "sold out without leaving the page")
+            const tile = test.tilesById(page)["m-08"]
+            verify(tile)
+            verify(test.find(tile, "soldOutBadge").visible)
+            verify(!test.find(tile, "dishTile").enabled)
+            // The rest of the menu stays as the page had it; only the availability follows.
+            verify(page.sellable(test.dish(page, "m-05")))
+            test.setAvailable("m-08", true)
+            tryVerify(() => page.sellable(test.dish(page, "m-08")), 12000, "on sale again")
+            // Off screen the page reads nothing in the background.
+            page.visibleNow = false
+            verify(TestSystem.mock("log/clear"))
+            wait(5500)
+            compare(test.menuReads(), 0)
+        }
+
+        // An order taken in the moment before the page hears of the switch is refused: its ticket
+        // comes back as it was, at once into an empty ticket, and on request over a new one.
+        function test_refusedOrderComesBack() {
+            const page = test.serverPage()
+            try {
+                test.refusedOrderComesBack(page)
+            } finally {
+                test.setAvailable("m-07", true)
+            }
+        }
+
+        function refusedOrderComesBack(page) {
+            const sold = test.dish(page, "m-07")
+            page.addLine(sold, 2, "", [], [], "")
+            page.addLine(test.dish(page, "m-05"), 1, "", [], [], "sans sel")
+            page.source = "phone"
+            page.orderType = "delivery"
+            test.fill(page, { name: "Amina", phone: "0661", address: "3 Rue Khemisti", time: "13:30" })
+            const ticket = test.keys(page)
+            test.setAvailable("m-07", false)
+            page.create()
+            compare(page.lines.length, 0)
+            tryCompare(Session.outbox, "failedCount", 1, 10000)
+            tryVerify(() => page.lines.length === 2, 5000, "the refused ticket is back")
+            compare(test.keys(page), ticket)
+            compare(page.source, "phone")
+            compare(page.orderType, "delivery")
+            compare(test.field(page, "posPhoneField").text, "0661")
+            compare(test.field(page, "posAddressField").text, "3 Rue Khemisti")
+            compare(test.find(page, "posNameField").text, "Amina")
+            compare(test.find(page, "posTimeField").text, "13:30")
+            tryVerify(() => !page.sellable(test.dish(page, "m-07")), 5000, "the menu read again marks the dish")
+
+            // A refusal that finds the next ticket begun asks before it sets that one aside.
+            page.clear()
+            page.source = "counter"
+            page.addLine(sold, 1, "", [], [], "")
+            test.field(page, "posCashField").text = "500"
+            page.create()
+            page.addLine(test.dish(page, "m-05"), 3, "", [], [], "")
+            tryCompare(Session.outbox, "failedCount", 2, 10000)
+            const dialog = Array.from(page.data).find(d => d.objectName === "posRefusedDialog")
+            verify(dialog)
+            tryCompare(dialog, "opened", true, 5000)
+            compare(test.keys(page), ["m-05||||x3"], "nothing set aside without asking")
+            const putBack = test.findAll(dialog.contentItem, "").find(i => i.text === "Put back" && i.visible)
+            verify(putBack)
+            mouseClick(putBack)
+            tryCompare(dialog, "visible", false, 2000)
+            compare(test.keys(page), ["m-07||||x1"])
+            compare(test.field(page, "posCashField").text, "500")
+
+            // Off screen the question waits for the page to be shown again.
+            page.clear()
+            page.visibleNow = false
+            page.addLine(sold, 1, "", [], [], "")
+            page.create()
+            page.addLine(test.dish(page, "m-05"), 2, "", [], [], "")
+            tryCompare(Session.outbox, "failedCount", 3, 10000)
+            wait(200)
+            verify(!dialog.opened, "no question over another page")
+            page.visibleNow = true
+            tryCompare(dialog, "opened", true, 5000)
+            compare(test.keys(page), ["m-05||||x2"])
+            dialog.close()
+            tryCompare(dialog, "visible", false, 2000)
+            compare(test.keys(page), ["m-05||||x2"], "a question closed sets nothing aside")
+            page.clear()
         }
 
         // The smallest window leaves the page 660 x 556: a delivery ticket scrolls, and a field that

@@ -429,12 +429,36 @@ Item {
             }
         }
 
-        function test_dashboardLink() {
+        // Open and closed (the stored state wins over the server's clock): closed, the state's text
+        // takes a second line and the last entries go below the list's lower edge at this height.
+        // They stay within reach: the list shows its scroll bar and a person scrolls them into view.
+        function test_dashboardLink_data() {
+            return [
+                { tag: "open", state: { open: true, closesAt: "2026-03-02T22:30:00Z" } },
+                { tag: "closed by the hours",
+                  state: { open: false, reason: "schedule", nextOpen: "2026-03-03T09:00:00Z" } }
+            ]
+        }
+
+        function test_dashboardLink(data) {
+            test.setStore({ openState: data.state })
             test.signAs("owner", [])
             const shell = test.makeShell()
+            const list = test.find(shell, "sidebarEntries")
+            const entry = test.find(shell, "nav-dashboard")
+            const shownWhole = () => {
+                const top = entry.mapToItem(list, 0, 0).y
+                return top >= 0 && top + entry.height <= list.height
+            }
+            if (!shownWhole()) {
+                verify(test.shows(shell, "sidebarScrollBar"), "the entry is cut and the list has no scroll bar")
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -360)
+                tryVerify(shownWhole, 3000)
+            }
             TestSystem.clearLinks()
-            mouseClick(test.find(shell, "nav-dashboard"))
+            mouseClick(entry)
             compare(TestSystem.openedLinks(), [TestSystem.serverUrl() + "/dashboard.html"])
+            test.setStore({ openState: null })
         }
 
         function test_storeHeader() {

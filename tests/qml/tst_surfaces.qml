@@ -27,6 +27,42 @@ Item {
         Icon {}
     }
 
+    // Rows of icons, as a board of cards holds them, counted as they go.
+    Component {
+        id: iconRowsComponent
+
+        Column {
+            id: rowsHost
+
+            property int gone: 0
+            property alias rows: rows
+
+            Repeater {
+                id: rows
+
+                delegate: Row {
+                    id: row
+
+                    required property int index
+
+                    Component.onDestruction: ++rowsHost.gone
+
+                    // As many icons as an order card has.
+                    Repeater {
+                        model: ["user", "phone", "globe", "clock", "map-pin", "check", "cloud-off", "arrow-right"]
+
+                        delegate: Icon {
+                            required property string modelData
+
+                            name: modelData
+                            size: 14
+                        }
+                    }
+                }
+            }
+        }
+    }
+
     Component {
         id: labelComponent
 
@@ -159,11 +195,28 @@ Item {
             compare(String(icon.source), data.source)
             compare(icon.width, 18)
             compare(icon.height, 18)
-            compare(icon.sourceSize.width, Math.ceil(18 * Screen.devicePixelRatio))
+            compare(icon.sourceSize.width, 18)
             if (data.name === "")
                 compare(icon.status, Image.Null)
             else
                 tryCompare(icon, "status", Image.Ready)
+        }
+
+        // Icons hold no connection of their own to the screen, so removing many of them costs each
+        // one the same: 1,000 rows go well within a second (with one such connection per icon each
+        // removal searched all the others, and 1,000 rows took several seconds).
+        function test_iconRowsGoQuickly() {
+            const host = make(iconRowsComponent)
+            host.rows.model = 1000
+            compare(host.rows.count, 1000)
+            waitForRendering(host)
+            let gone = 0
+            host.goneChanged.connect(() => gone = host.gone)
+            const start = Date.now()
+            host.rows.model = 0
+            tryVerify(() => gone === 1000, 120000)
+            const elapsed = Date.now() - start
+            verify(elapsed < 1000, "1,000 rows of icons took " + elapsed + " ms to go")
         }
 
         function test_iconDefaultTintFollowsThePalette() {

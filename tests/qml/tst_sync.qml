@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Zanvo
 import ZanvoTest
@@ -23,6 +24,47 @@ Item {
         id: dialogComponent
 
         SyncProblemsDialog {}
+    }
+
+    // A window with the sidebar's foot and the dialog, for the pictures.
+    Component {
+        id: shotComponent
+
+        Window {
+            id: shotWindow
+
+            property alias status: shotStatus
+            property alias dialog: shotDialog
+
+            visible: true
+            color: Theme.pageBg
+
+            Item {
+                anchors.fill: parent
+                LayoutMirroring.enabled: I18n.rtl
+                LayoutMirroring.childrenInherit: true
+
+                Rectangle {
+                    anchors.left: parent.left
+                    width: 240
+                    height: parent.height
+                    color: Theme.sidebarBg
+
+                    SyncStatus {
+                        id: shotStatus
+
+                        x: 12
+                        width: 216
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 12
+                    }
+                }
+
+                SyncProblemsDialog {
+                    id: shotDialog
+                }
+            }
+        }
     }
 
     TestCase {
@@ -74,9 +116,22 @@ Item {
             }
         }
 
+        // Changes the store answers "no permission" for: they wait in the queue.
+        function park(dishes) {
+            for (const dish of dishes) {
+                verify(TestSystem.mock("fail", { path: test.toggle(dish), status: 403,
+                                                 message: "You do not have permission to do this" }))
+                test.queue(dish)
+                tryVerify(() => test.box.pending.some(op => op.path === test.toggle(dish) && op.parked === true),
+                          5000, dish)
+            }
+        }
+
         // Leaves the queue empty: everything sent, every refused change dropped.
         function drain() {
             verify(TestSystem.mock("online"))
+            for (const id of test.box.pending.filter(op => op.parked === true).map(op => op.id))
+                test.box.discard(id)
             test.box.syncNow()
             tryCompare(test.box, "pendingCount", 0, 15000)
             // The list is read anew at each access: take the ids first.
@@ -123,7 +178,19 @@ Item {
                   block: true, box: true, icon: "cloud-upload", text: "Syncing · 1 left", hint: false, bar: true,
                   share: 0 },
                 { tag: "refused only", offline: false, queued: 0, accepted: 0, refused: 2,
-                  block: true, box: false, problems: "2 changes refused by the server" }
+                  block: true, box: false, problems: "2 changes refused by the server" },
+                // Changes waiting for permission are not being sent: no "Syncing", no bar for them.
+                { tag: "waiting for permission only", offline: false, queued: 0, accepted: 0, refused: 0, parked: 1,
+                  block: true, box: false, problems: "1 waiting for permission" },
+                { tag: "refused and waiting for permission", offline: false, queued: 0, accepted: 0, refused: 1,
+                  parked: 2, block: true, box: true, icon: "lock", text: "2 waiting for permission", hint: false,
+                  bar: false, problems: "1 changes refused by the server" },
+                { tag: "catching up beside one waiting for permission", offline: false, queued: 2, accepted: 1,
+                  refused: 0, parked: 1, block: true, box: true, icon: "cloud-upload", text: "Syncing · 1 left",
+                  hint: false, bar: true, share: 1 / 2, problems: "1 waiting for permission" },
+                { tag: "offline beside one waiting for permission", offline: true, queued: 2, accepted: 0,
+                  refused: 0, parked: 1, block: true, box: true, icon: "cloud-off",
+                  text: "Offline · 2 waiting to send", hint: true, bar: false, problems: "1 waiting for permission" }
             ]
         }
 
@@ -132,6 +199,8 @@ Item {
             const dishes = ["m-01", "m-02", "m-03", "m-04", "m-05", "m-06", "m-07"]
             if (data.refused > 0)
                 test.refuse(dishes.slice(5, 5 + data.refused), "Menu item not found")
+            if (data.parked > 0)
+                test.park(dishes.slice(3, 3 + data.parked))
             if (data.offline || data.queued > 0)
                 test.goOffline()
             for (let i = 0; i < data.queued; ++i)
@@ -142,7 +211,7 @@ Item {
                 test.goOnline()
                 test.box.syncNow()
                 tryCompare(test.box, "sentThisRun", data.accepted, 5000)
-                compare(test.box.pendingCount, data.queued - data.accepted)
+                compare(test.box.pendingCount, data.queued - data.accepted + (data.parked || 0))
             }
 
             compare(status.visible, data.block)
@@ -234,6 +303,82 @@ Item {
             verify(list.contentHeight > 360)
             compare(list.height, 360)
             verify(test.find(dialog.contentItem, "syncProblemsScrollBar"))
+        }
+
+        // A change waiting for permission is listed with the refused ones, says so, and can be tried
+        // again where it stands or dropped.
+        function test_waitingForPermission() {
+            test.park(["m-01", "m-02"])
+            test.refuse(["m-03"], "Menu item not found")
+            const dialog = createTemporaryObject(dialogComponent, host)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(test.rows(dialog), 3)
+            const list = test.find(dialog.contentItem, "syncProblemsList")
+            const why = []
+            for (let i = 0; i < list.count; ++i) {
+                list.currentIndex = i
+                why.push(test.find(list.currentItem, "problemWhy").text)
+            }
+            const waiting = "Waiting for permission: it is sent once an account allowed to make it is signed in"
+            compare(why, [waiting, waiting, "Menu item not found"])
+            list.currentIndex = 0
+            compare(String(test.find(list.currentItem, "problemWhy").color), String(Theme.warnText))
+
+            // Dropped: it leaves the queue and the list.
+            mouseClick(test.find(list.currentItem, "problemDiscard"))
+            compare(test.rows(dialog), 2)
+            compare(test.box.parkedCount, 1)
+            compare(test.box.pendingCount, 1)
+            verify(!test.box.pending.some(op => op.path === test.toggle("m-01")))
+            // Tried again, now allowed: it goes out, and the row leaves.
+            list.currentIndex = 0
+            mouseClick(test.find(list.currentItem, "problemRetry"))
+            tryCompare(test.box, "pendingCount", 0, 10000)
+            compare(test.box.parkedCount, 0)
+            compare(test.rows(dialog), 1)
+            compare(TestSystem.serverState().menu.filter(d => d._id === "m-02")[0].available, false)
+            verify(dialog.opened)
+            mouseClick(test.find(list.currentItem, "problemDiscard"))
+            tryCompare(dialog, "visible", false)
+        }
+
+        // Not a check: with ZANVO_SHOT_DIR set, saves the sidebar's foot and the dialog with two
+        // changes waiting for permission and one refused, in three languages, both themes, two sizes.
+        function test_shots_data() {
+            const rows = []
+            for (const lang of ["ar", "en", "fr"]) {
+                for (const theme of ["light", "dark"])
+                    rows.push({ tag: lang + "-" + theme, lang: lang, theme: theme })
+            }
+            return rows
+        }
+
+        function test_shots(data) {
+            if (TestSystem.shotPath("probe") === "")
+                skip("ZANVO_SHOT_DIR is not set")
+            test.park(["m-01"])
+            verify(TestSystem.mock("fail", { path: "/api/store/open", status: 403,
+                                             message: "You do not have permission to do this" }))
+            verify(test.box.add("storeOpen", "PATCH", "/api/store/open", { isOpen: false }) !== "")
+            tryCompare(test.box, "parkedCount", 2, 5000)
+            test.refuse(["m-02"], "Menu item not found")
+            Theme.mode = data.theme
+            I18n.setLang(data.lang)
+            for (const size of [{ w: 900, h: 596 }, { w: 1200, h: 716 }]) {
+                const window = createTemporaryObject(shotComponent, test, { width: size.w, height: size.h })
+                waitForRendering(window.contentItem)
+                grabImage(window.contentItem).save(TestSystem.shotPath(
+                    "sync-sidebar-" + size.w + "-" + data.lang + "-" + data.theme))
+                window.dialog.open()
+                tryCompare(window.dialog, "opened", true)
+                wait(300)
+                grabImage(window.contentItem).save(TestSystem.shotPath(
+                    "sync-dialog-" + size.w + "-" + data.lang + "-" + data.theme))
+                window.destroy()
+                wait(0)
+            }
+            Theme.mode = "system"
         }
 
         function test_signOutCloses() {

@@ -34,8 +34,8 @@ Flickable {
     // Each opening of the editor gets a number; a save's answer closes only the editor it came from.
     property int openings: 0
 
-    // "Consolas", or where it is missing the system's monospace font.
-    readonly property string codeFont: Qt.fontFamilies().indexOf("Consolas") >= 0 ? "Consolas" : "monospace"
+    // "Consolas", or where it is missing the system's fixed-width face.
+    readonly property string codeFont: Qt.fontFamilies().indexOf("Consolas") >= 0 ? "Consolas" : Desktop.fixedFamily
     readonly property string slug: Session.store && typeof Session.store.slug === "string" ? Session.store.slug : ""
 
     function load() {

@@ -52,6 +52,9 @@ Button {
         Row {
             anchors.centerIn: parent
             spacing: 6
+            // On the dark surfaces a filled button at 45 % still reads as a deep orange one: its
+            // label fades too, so a disabled button looks disabled in both themes.
+            opacity: !root.enabled && root.filled && Theme.dark ? 0.25 : 1
 
             Icon {
                 anchors.verticalCenter: parent.verticalCenter

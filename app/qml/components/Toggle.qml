@@ -22,7 +22,7 @@ Switch {
         y: root.topPadding + (root.availableHeight - height) / 2
         radius: 10
         color: root.checked ? (root.hovered ? Theme.accentHover : Theme.accent)
-                            : (root.hovered ? Theme.borderStrong : Theme.hoverBg)
+                            : (root.hovered ? Theme.switchOffHover : Theme.switchOff)
         opacity: root.enabled ? 1 : 0.5
 
         Rectangle {

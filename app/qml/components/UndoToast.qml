@@ -3,7 +3,9 @@ import QtQuick.Controls.Basic
 import Zanvo
 
 // The undo bar of the last order step, driven by Notify.undo and Notify.clearUndo. One bar at a
-// time: a new request replaces the text and the action, and the earlier action never runs.
+// time: a new request replaces the text and the action, and the earlier action never runs. The
+// step is the change the outbox took last when the bar was asked for (the board asks right after
+// queueing it); the bar leaves as soon as that step is refused, or synced after waiting.
 Item {
     id: root
 
@@ -20,6 +22,7 @@ Item {
         root.action = null
         Notify.undoShown = false
         hideTimer.stop()
+        step.follow("")
     }
 
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
@@ -48,11 +51,18 @@ Item {
             root.shown = 1
             Notify.undoShown = true
             hideTimer.restart()
+            step.follow(Session.outbox.lastQueued)
         }
 
         function onUndoCleared() {
             root.hide()
         }
+    }
+
+    StepWatch {
+        id: step
+
+        onSettled: root.hide()
     }
 
     Timer {

@@ -82,6 +82,7 @@ Rectangle {
         Orders.setStatus(order, to, () => root.busyId = "")
         root.undo = { order: order, from: from, to: to }
         undoTimer.restart()
+        undoStep.follow(Session.outbox.lastQueued)
     }
 
     function takeBack() {
@@ -158,6 +159,12 @@ Rectangle {
 
         interval: 10000
         onTriggered: root.undo = null
+    }
+
+    StepWatch {
+        id: undoStep
+
+        onSettled: root.undo = null
     }
 
     Shortcut {
@@ -415,6 +422,72 @@ Rectangle {
         }
     }
 
+    // A sign under a column's cards: a count with its arrow; a tap scrolls the column.
+    component LanePill: Rectangle {
+        id: pill
+
+        property string text: ""
+        property string shortText: ""
+        property bool compact: false
+        property string iconName: ""
+        property bool iconFirst: false
+        // As wide as the whole text would make it, whichever text shows.
+        readonly property real fullWidth: pillMetrics.advanceWidth + pillRow.spacing + pillIcon.width
+                                          + 24 * root.fontScale
+
+        signal tapped()
+
+        width: pillRow.implicitWidth + 24 * root.fontScale
+        height: parent ? parent.height : 0
+        radius: height / 2
+        color: Theme.kdsCard
+        border.width: 1
+        border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
+
+        TextMetrics {
+            id: pillMetrics
+
+            font: pillText.font
+            text: pill.text
+        }
+
+        Row {
+            id: pillRow
+
+            anchors.centerIn: parent
+            spacing: 6
+            layoutDirection: pill.iconFirst ? Qt.RightToLeft : Qt.LeftToRight
+
+            Text {
+                id: pillText
+
+                objectName: pill.objectName + "Text"
+                anchors.verticalCenter: parent.verticalCenter
+                text: pill.compact ? pill.shortText : pill.text
+                textFormat: Text.PlainText
+                color: Theme.kdsText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15 * root.fontScale
+                font.bold: true
+            }
+
+            Icon {
+                id: pillIcon
+
+                anchors.verticalCenter: parent.verticalCenter
+                name: pill.iconName
+                size: Math.round(16 * root.fontScale)
+                color: Theme.kdsMuted
+            }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: pill.tapped()
+        }
+    }
+
     component KitchenColumn: Rectangle {
         id: lane
 
@@ -483,8 +556,15 @@ Rectangle {
                 }
             }
 
+            // The list and, while the column holds more than fits, the strip under it that says how
+            // many cards lie wholly above and below the view. The strip has its own room: it never
+            // lies over a card.
             Item {
                 id: listArea
+
+                // More cards than the whole room holds: the strip takes its share of it.
+                readonly property bool overflows: list.contentHeight > listArea.height + 0.5
+                readonly property real stripHeight: 34 * root.fontScale
 
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -492,35 +572,42 @@ Rectangle {
                 ListView {
                     id: list
 
-                    // Cards below the view's bottom edge, the one cut by it included. Counted again
-                    // as the view scrolls, resizes, changes its rows and lays its cards out.
+                    // Cards wholly out of view above and below; a card cut by an edge is in view.
+                    // Counted again as the view scrolls, resizes, changes its rows and lays its
+                    // cards out.
+                    readonly property int hiddenAbove: list.countAbove(list.contentY, list.count, list.contentHeight)
                     readonly property int hiddenBelow: list.countBelow(list.contentY, list.height, list.count,
                                                                        list.contentHeight)
-                    readonly property bool overflows: list.contentHeight > list.height + 0.5
+
+                    // The card under content position `y`, or the one next to it (`step` +1 below,
+                    // -1 above) when `y` falls in the gap between two cards; -1 when none.
+                    function cardAt(y, step) {
+                        const x = list.width / 2
+                        const at = list.indexAt(x, y)
+                        return at >= 0 ? at : list.indexAt(x, y + step * list.spacing)
+                    }
+
+                    function countAbove(top, count, laidOut) {
+                        if (count === 0 || laidOut <= 0)
+                            return 0
+                        const at = list.cardAt(top + 0.5, 1)
+                        return at < 0 ? 0 : at
+                    }
 
                     function countBelow(top, height, count, laidOut) {
-                        const bottom = top + height
-                        const x = list.width / 2
-                        let at = list.indexAt(x, bottom - 1)
-                        let whole = false
-                        if (at < 0) {
-                            // The edge falls between two cards.
-                            at = list.indexAt(x, bottom - 1 - list.spacing)
-                            whole = true
-                        }
-                        if (at < 0)
+                        if (count === 0 || top + height >= laidOut - 0.5)
                             return 0
-                        if (!whole) {
-                            const card = list.itemAtIndex(at)
-                            whole = card !== null && card.y + card.height <= bottom + 0.5
-                        }
-                        return Math.max(0, count - at - (whole ? 1 : 0))
+                        const at = list.cardAt(top + height - 0.5, -1)
+                        return at < 0 ? 0 : Math.max(0, count - at - 1)
                     }
 
                     objectName: "kitchenList"
-                    anchors.fill: parent
+                    anchors.top: listArea.top
+                    anchors.left: listArea.left
+                    anchors.right: listArea.right
+                    height: listArea.height - (listArea.overflows ? listArea.stripHeight + 8 : 0)
                     // Room for the scroll bar beside the cards, not over them.
-                    anchors.rightMargin: list.overflows ? scrollBar.width + 4 : 0
+                    anchors.rightMargin: listArea.overflows ? scrollBar.width + 4 : 0
                     clip: true
                     spacing: 10
                     model: laneOrders
@@ -545,11 +632,11 @@ Rectangle {
                     id: scrollBar
 
                     objectName: "kitchenScrollBar"
-                    anchors.top: listArea.top
-                    anchors.bottom: listArea.bottom
+                    anchors.top: list.top
+                    anchors.bottom: list.bottom
                     anchors.right: listArea.right
                     padding: 0
-                    policy: list.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    policy: listArea.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
 
                     contentItem: Rectangle {
                         implicitWidth: 6
@@ -563,51 +650,49 @@ Rectangle {
                     }
                 }
 
-                // At the column's foot while cards lie below the view: how many. A tap brings the
-                // first of them into view (and never reaches the card underneath).
-                Rectangle {
-                    id: more
+                // Under the cards: at the start, how many lie above (a tap goes one view up); at
+                // the end, how many lie below (a tap brings the first of them into view).
+                Item {
+                    id: strip
 
-                    objectName: "kitchenMore"
-                    anchors.horizontalCenter: list.horizontalCenter
+                    objectName: "kitchenMoreStrip"
+                    anchors.left: listArea.left
+                    anchors.right: listArea.right
                     anchors.bottom: listArea.bottom
-                    anchors.bottomMargin: 8
-                    visible: list.hiddenBelow > 0
-                    width: moreRow.implicitWidth + 24 * root.fontScale
-                    height: 32 * root.fontScale
-                    radius: height / 2
-                    color: Theme.kdsColumn
-                    border.width: 1
-                    border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
+                    // Where the two whole texts do not fit side by side, both signs show only
+                    // their arrow and number.
+                    readonly property bool compact: (list.hiddenAbove > 0 ? above.fullWidth : 0)
+                                                    + (list.hiddenBelow > 0 ? more.fullWidth + 8 : 0)
+                                                    > strip.width
 
-                    Row {
-                        id: moreRow
+                    height: listArea.stripHeight
+                    visible: listArea.overflows
 
-                        anchors.centerIn: parent
-                        spacing: 6
+                    LanePill {
+                        id: above
 
-                        Text {
-                            objectName: "kitchenMoreText"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: I18n.t("kds.more").arg(list.hiddenBelow)
-                            color: Theme.kdsText
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15 * root.fontScale
-                            font.bold: true
-                        }
-
-                        Icon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "chevron-down"
-                            size: Math.round(16 * root.fontScale)
-                            color: Theme.kdsMuted
-                        }
+                        objectName: "kitchenAbove"
+                        anchors.left: strip.left
+                        visible: list.hiddenAbove > 0
+                        text: I18n.t("kds.above").arg(list.hiddenAbove)
+                        shortText: String(list.hiddenAbove)
+                        compact: strip.compact
+                        iconName: "chevron-up"
+                        iconFirst: true
+                        onTapped: list.positionViewAtIndex(list.hiddenAbove - 1, ListView.End)
                     }
 
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: list.positionViewAtIndex(list.count - list.hiddenBelow, ListView.Beginning)
+                    LanePill {
+                        id: more
+
+                        objectName: "kitchenMore"
+                        anchors.right: strip.right
+                        visible: list.hiddenBelow > 0
+                        text: I18n.t("kds.more").arg(list.hiddenBelow)
+                        shortText: "+" + list.hiddenBelow
+                        compact: strip.compact
+                        iconName: "chevron-down"
+                        onTapped: list.positionViewAtIndex(list.count - list.hiddenBelow, ListView.Beginning)
                     }
                 }
 

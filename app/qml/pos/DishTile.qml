@@ -4,17 +4,26 @@ import QtQuick.Controls.Basic
 import Zanvo
 
 // One dish of the counter page's menu grid: photo or placeholder, sold-out badge, name and price.
+// The page's TileShelf lends a tile to a cell of the grid: the tile then lies over the cell, beside
+// the cells in the grid's content, and shows the cell's dish, kept up to date in place by the grid's
+// list.
 Item {
     id: root
 
-    // The dish, kept up to date in place by the grid's list.
-    required property var item
+    // The dish and its key in the grid's list; while the tile waits on the shelf (hidden), the last
+    // ones it showed.
+    property var item: ({})
+    property string key: ""
+    // Waiting on the shelf rather than lent to a cell.
+    property bool pooled: false
     // Sellable now (its pack members too), and a pack rather than a dish: the page decides both.
     property bool ok: true
     property bool pack: false
     readonly property bool hasImage: typeof root.item.imageUrl === "string" && root.item.imageUrl !== ""
 
     signal picked()
+
+    visible: !root.pooled
 
     AbstractButton {
         id: tile

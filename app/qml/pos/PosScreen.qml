@@ -18,6 +18,8 @@ Rectangle {
     // reads the menu again.
     property bool visibleNow: true
     property var myOrders: ({})
+    // Refused orders whose ticket waits for the page to be on screen to ask about it.
+    property var askLater: []
 
     // The menu.
     property var menu: []
@@ -49,24 +51,20 @@ Rectangle {
         }
         return list
     }
-    // Reads the queued availability changes through Orders.available, so it follows them live.
-    readonly property var visibleItems: {
-        const q = root.query.trim().toLowerCase()
-        const shown = []
+    // The packs that cannot be sold now, which the grid hides rather than shows as sold out. Reads
+    // the queued availability changes through Orders.available, so it follows them live.
+    readonly property var hiddenPacks: {
+        const ids = []
         for (let i = 0; i < root.menu.length; ++i) {
             const dish = root.menu[i]
-            if (!dish)
-                continue
-            if (root.isPack(dish) && !root.sellable(dish))
-                continue
-            if (root.category !== "" && String(dish.category) !== root.category)
-                continue
-            if (q !== "" && String(dish.name || "").toLowerCase().indexOf(q) < 0)
-                continue
-            shown.push(dish)
+            if (dish && dish._id !== undefined && dish._id !== null && root.isPack(dish) && !root.sellable(dish))
+                ids.push(String(dish._id))
         }
-        return shown
+        return ids
     }
+    // The dishes the grid shows, in the menu's order: worked out natively from the menu, the
+    // category, the search and the hidden packs, and read only when asked for.
+    readonly property alias visibleItems: shownDishes.values
 
     // Totals: money stays in JS numbers so that no half is cut off on the way.
     readonly property real subtotal: {
@@ -262,7 +260,7 @@ Rectangle {
         const offline = Session.offline
         const remembered = Object.assign({}, root.myOrders)
         remembered[tempId] = { received: root.source === "counter" && !offline ? root.received : -1,
-                               preview: Math.round(root.total) }
+                               preview: Math.round(root.total), ticket: root.ticketNow() }
         root.myOrders = remembered
         if (offline)
             Notify.info(I18n.t("sync.savedOffline").arg(I18n.orderNo(tempId)))
@@ -294,6 +292,55 @@ Rectangle {
         Notify.info(I18n.t("pos.created").arg(number))
     }
 
+    // The ticket as it stands, to put back as it was when the store refuses its order.
+    function ticketNow() {
+        return { lines: root.lines, source: root.source, orderType: root.orderType, name: nameField.text,
+                 phone: phoneField.text, time: timeField.text, address: addressField.text, cash: cashField.text }
+    }
+
+    function ticketEmpty() {
+        return root.lines.length === 0 && nameField.text === "" && phoneField.text === "" && timeField.text === ""
+               && addressField.text === "" && cashField.text === ""
+    }
+
+    function restoreTicket(ticket) {
+        root.lines = ticket.lines
+        root.source = ticket.source
+        root.orderType = ticket.orderType
+        nameField.text = ticket.name
+        phoneField.text = ticket.phone
+        timeField.text = ticket.time
+        addressField.text = ticket.address
+        cashField.text = ticket.cash
+    }
+
+    // The store refused an order this page took: its ticket comes back, at once into an empty
+    // ticket, else when the cashier agrees to set the current one aside (asked while the page is on
+    // screen). It comes back once; the refused order stays in the queue's list of refused changes,
+    // where it can still be sent again.
+    function bringBack(tempId) {
+        if (!root.myOrders.hasOwnProperty(tempId) || !root.myOrders[tempId].ticket)
+            return
+        if (root.ticketEmpty()) {
+            root.putBack(tempId)
+        } else if (!root.visibleNow) {
+            root.askLater = root.askLater.concat([tempId])
+        } else {
+            refusedDialog.ask(I18n.t("pos.refusedTitle").arg(I18n.orderNo(tempId)), I18n.t("pos.refusedBack"),
+                              I18n.t("pos.putBack"), true, () => root.putBack(tempId))
+        }
+    }
+
+    function putBack(tempId) {
+        if (!root.myOrders.hasOwnProperty(tempId) || !root.myOrders[tempId].ticket)
+            return
+        const ticket = root.myOrders[tempId].ticket
+        const remembered = Object.assign({}, root.myOrders)
+        remembered[tempId] = Object.assign({}, remembered[tempId], { ticket: null })
+        root.myOrders = remembered
+        root.restoreTicket(ticket)
+    }
+
     // Menu
 
     function isPack(item) {
@@ -323,6 +370,31 @@ Rectangle {
             root.addLine(item, 1, "", [], [], "")
     }
 
+    // While the page is on screen: the availability the store gives now, for the dishes the page
+    // holds. A dish switched off on another PC shows sold out here without the page being shown
+    // again; the rest of the menu is read when it is. A saved copy (offline) says nothing new.
+    function followAvailability() {
+        Session.request("GET", "/api/store/menu", null, result => {
+            if (!root || !result.ok || result.cached || !Array.isArray(result.data))
+                return
+            const store = new Map()
+            for (let i = 0; i < result.data.length; ++i) {
+                const dish = result.data[i]
+                if (dish && dish._id !== undefined && dish._id !== null)
+                    store.set(dish._id, dish.available)
+            }
+            let changed = false
+            const next = root.menu.map(dish => {
+                if (!dish || !store.has(dish._id) || store.get(dish._id) === dish.available)
+                    return dish
+                changed = true
+                return Object.assign({}, dish, { available: store.get(dish._id) })
+            })
+            if (changed)
+                root.menu = next
+        })
+    }
+
     function load() {
         root.loading = true
         Session.request("GET", "/api/store/menu", null, result => {
@@ -349,8 +421,13 @@ Rectangle {
     color: Theme.pageBg
 
     onVisibleNowChanged: {
-        if (root.visibleNow)
-            root.load()
+        if (!root.visibleNow)
+            return
+        root.load()
+        const later = root.askLater
+        root.askLater = []
+        for (let i = 0; i < later.length; ++i)
+            root.bringBack(later[i])
     }
     onSourceChanged: {
         if (root.source !== "phone")
@@ -374,9 +451,26 @@ Rectangle {
         }
 
         function onOpFailed(id, kind, error) {
-            if (kind === "counterOrder" && error === "An item in your cart is no longer available")
+            if (kind !== "counterOrder")
+                return
+            if (error === "An item in your cart is no longer available")
                 root.load()
+            root.bringBack(id)
         }
+    }
+
+    // As often as the live orders are read.
+    Timer {
+        interval: 5000
+        repeat: true
+        running: root.visibleNow && Session.loggedIn
+        onTriggered: root.followAvailability()
+    }
+
+    ConfirmDialog {
+        id: refusedDialog
+
+        objectName: "posRefusedDialog"
     }
 
     ItemOptionsDialog {
@@ -464,8 +558,8 @@ Rectangle {
                         iconName: "search"
                         onTextChanged: root.query = search.text
                         onAccepted: {
-                            if (root.visibleItems.length > 0)
-                                root.pick(root.visibleItems[0])
+                            if (shownDishes.count > 0)
+                                root.pick(shownDishes.get(0))
                         }
                     }
 
@@ -506,10 +600,27 @@ Rectangle {
 
                 // The dishes shown, kept by _id: a keystroke in the search or a new menu adds,
                 // removes and changes only the tiles that differ.
-                KeyedListModel {
+                MenuFilterModel {
                     id: shownDishes
 
-                    values: root.visibleItems
+                    menu: root.menu
+                    query: root.query
+                    category: root.category
+                    hidden: root.hiddenPacks
+                }
+
+                TileShelf {
+                    id: tiles
+
+                    objectName: "posTileShelf"
+                    surface: grid.contentItem
+                    tile: DishTile {
+                        id: dishTile
+
+                        ok: root.sellable(dishTile.item)
+                        pack: root.isPack(dishTile.item)
+                        onPicked: root.pick(dishTile.item)
+                    }
                 }
 
                 GridView {
@@ -527,14 +638,29 @@ Rectangle {
                     model: shownDishes
                     ScrollBar.vertical: ScrollBar {}
 
-                    delegate: DishTile {
+                    // A light cell that borrows its tile from the shelf while the grid holds it; the
+                    // tile lies over the cell.
+                    delegate: Item {
                         id: cell
+
+                        required property var item
+                        required property string key
+                        property DishTile tile: null
 
                         width: grid.cellWidth
                         height: grid.cellHeight
-                        ok: root.sellable(cell.item)
-                        pack: root.isPack(cell.item)
-                        onPicked: root.pick(cell.item)
+                        Component.onCompleted: cell.tile = tiles.take(cell)
+                        // The grid lets go of a cell by taking it out of the scene.
+                        onParentChanged: {
+                            if (cell.parent === null && cell.tile !== null) {
+                                tiles.give(cell.tile)
+                                cell.tile = null
+                            }
+                        }
+                        Component.onDestruction: {
+                            if (cell.tile !== null)
+                                tiles.give(cell.tile)
+                        }
                     }
                 }
 

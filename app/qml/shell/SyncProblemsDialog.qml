@@ -3,12 +3,15 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zanvo
 
-// The changes the server refused, each with what it was, why it was refused and when it was
-// made; each can be sent again or dropped. Closes itself once the list is empty.
+// The changes the server refused, and those waiting for permission, each with what it was, why it
+// did not go and when it was made; each can be sent again or dropped. Closes itself once the list
+// is empty.
 AppDialog {
     id: root
 
     readonly property var box: Session.outbox
+    // Those waiting for permission first: they still hold their place in the queue.
+    readonly property var rows: root.box.pending.filter(op => op.parked === true).concat(root.box.failed)
 
     objectName: "syncProblemsDialog"
     title: I18n.t("sync.problemsTitle")
@@ -27,7 +30,7 @@ AppDialog {
         target: root.box
 
         function onChanged() {
-            if (root.opened && root.box.failedCount === 0)
+            if (root.opened && root.box.failedCount === 0 && root.box.parkedCount === 0)
                 root.close()
         }
     }
@@ -41,7 +44,7 @@ AppDialog {
         clip: true
         spacing: 0
         boundsBehavior: Flickable.StopAtBounds
-        model: root.box.failed
+        model: root.rows
         ScrollBar.vertical: ScrollBar {
             objectName: "syncProblemsScrollBar"
             policy: list.contentHeight > list.height + 0.5 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
@@ -88,8 +91,8 @@ AppDialog {
                     Label {
                         objectName: "problemWhy"
                         Layout.fillWidth: true
-                        text: I18n.error(row.modelData.error)
-                        color: Theme.dangerText
+                        text: row.modelData.parked ? I18n.t("sync.parkedWhy") : I18n.error(row.modelData.error)
+                        color: row.modelData.parked ? Theme.warnText : Theme.dangerText
                         font.pixelSize: Theme.fontSm
                         wrapMode: Text.Wrap
                     }

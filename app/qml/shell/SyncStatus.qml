@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Zanvo
 
 // The state of the queue of offline changes at the foot of the sidebar: offline and how many
-// changes wait, the progress of the catch-up once the connection is back, and a button with the
-// number of changes the server refused. Takes no room while nothing is wrong.
+// changes wait, the progress of the catch-up once the connection is back, and a button that opens
+// the problems: the changes the server refused, and those waiting for permission (never counted as
+// being sent). Takes no room while nothing is wrong.
 ColumnLayout {
     id: root
 
@@ -22,15 +23,25 @@ ColumnLayout {
     readonly property int waiting: root.box.pendingCount
     readonly property int sent: root.box.sentThisRun
     readonly property int refused: root.box.failedCount
-    readonly property string stateText: root.offline
-                                        ? (root.waiting > 0 ? I18n.t("sync.offlineWaiting").arg(root.waiting)
-                                                            : I18n.t("header.offline"))
-                                        : I18n.t("sync.syncing").arg(root.waiting)
-    readonly property string stateIcon: root.offline ? (root.waiting > 0 ? "cloud-off" : "wifi-off") : "cloud-upload"
+    readonly property int parked: root.box.parkedCount
+    // The changes that go out as soon as the line lets them.
+    readonly property int sending: Math.max(0, root.waiting - root.parked)
+    // The problems button names the refused changes first, else those waiting for permission; the
+    // state box says the latter when the button is taken.
+    readonly property bool parkedInBox: root.parked > 0 && root.refused > 0
+    readonly property bool lineInBox: root.offline || root.sending > 0
+    readonly property string stateText: [
+        root.offline ? (root.sending > 0 ? I18n.t("sync.offlineWaiting").arg(root.sending) : I18n.t("header.offline"))
+                     : (root.sending > 0 ? I18n.t("sync.syncing").arg(root.sending) : ""),
+        root.parkedInBox ? I18n.t("sync.parked").arg(root.parked) : ""
+    ].filter(text => text !== "").join(" \u00b7 ")
+    readonly property string stateIcon: root.offline ? (root.sending > 0 ? "cloud-off" : "wifi-off")
+                                                     : (root.sending > 0 ? "cloud-upload" : "lock")
     readonly property color stateColor: root.offline ? Theme.dangerText : Theme.accentText
-    readonly property string failedText: I18n.t("sync.failed").arg(root.refused)
+    readonly property string failedText: root.refused > 0 ? I18n.t("sync.failed").arg(root.refused)
+                                                          : I18n.t("sync.parked").arg(root.parked)
 
-    visible: root.offline || root.waiting > 0 || root.refused > 0
+    visible: root.lineInBox || root.refused > 0 || root.parked > 0
     spacing: 6
 
     Rectangle {
@@ -39,7 +50,7 @@ ColumnLayout {
         objectName: "syncStateBox"
         Layout.fillWidth: true
         Layout.preferredHeight: inner.height + 20
-        visible: root.offline || root.waiting > 0
+        visible: root.lineInBox || root.parkedInBox
         radius: Theme.radiusButton
         color: root.offline ? Theme.dangerBg : Theme.accentSoft
 
@@ -110,7 +121,7 @@ ColumnLayout {
                 objectName: "syncTrack"
                 width: inner.width
                 height: 4
-                visible: !root.offline && root.waiting > 0
+                visible: !root.offline && root.sending > 0
                 radius: 2
                 color: Theme.cardBg
 
@@ -119,7 +130,7 @@ ColumnLayout {
                     objectName: "syncFill"
                     anchors.left: parent.left
                     height: parent.height
-                    width: parent.width * root.sent / Math.max(1, root.sent + root.waiting)
+                    width: parent.width * root.sent / Math.max(1, root.sent + root.sending)
                     radius: 2
                     color: Theme.accent
 
@@ -137,7 +148,7 @@ ColumnLayout {
         objectName: "syncProblemsButton"
         Layout.fillWidth: true
         Layout.preferredHeight: 34
-        visible: root.refused > 0
+        visible: root.refused > 0 || root.parked > 0
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
         ToolTip.visible: root.compact && problems.hovered
