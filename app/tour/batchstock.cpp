@@ -3,6 +3,7 @@
 
 #include <QJSValue>
 #include <QQuickItem>
+#include <QtMath>
 
 namespace {
 
@@ -74,8 +75,14 @@ void appendBatchStockPhase(const TourSteps &steps, const TourDriver &driver)
     steps->append([driver] {
         driver.shot(QStringLiteral("b21-receive-form"));
         QQuickItem *list = driver.item(kReceiveList);
-        tourLog(QStringLiteral("receive form rows: %1, list height %2 of content %3")
-                    .arg(listFigure(list, "count"), listFigure(list, "height"), listFigure(list, "contentHeight")));
+        // The room the window leaves the list below its title bar, from the dialog that holds it.
+        const QObject *dialog = list;
+        while (dialog && !dialog->property("listRoom").isValid())
+            dialog = dialog->parent();
+        const QString room = dialog ? QStringLiteral(", room %1").arg(qFloor(dialog->property("listRoom").toReal()))
+                                    : QString();
+        tourLog(QStringLiteral("receive form rows: %1, list height %2 of content %3%4")
+                    .arg(listFigure(list, "count"), listFigure(list, "height"), listFigure(list, "contentHeight"), room));
         driver.call(list, "positionViewAtEnd");
     });
     steps->append([driver] {

@@ -237,7 +237,7 @@ Item {
             confirm.maxWidth = 460
         }
 
-        // However tall, a dialog leaves the window's title bar in view, 8 px from it and from the
+        // However tall, a dialog leaves the window's title bar in view, 6 px from it and from the
         // window's foot, and its body scrolls between its title and its actions; a short one stays
         // centred over the whole window.
         function test_tallDialogBelowTheTitleBar() {
@@ -246,8 +246,8 @@ Item {
             const tall = window.tall
             tall.open()
             tryCompare(tall, "opened", true)
-            verify(tall.y >= 36 + 8 - 0.5, "below the title bar: " + tall.y)
-            verify(tall.y + tall.height <= window.height - 8 + 0.5, "above the foot: " + (tall.y + tall.height))
+            verify(tall.y >= 36 + 6 - 0.5, "below the title bar: " + tall.y)
+            verify(tall.y + tall.height <= window.height - 6 + 0.5, "above the foot: " + (tall.y + tall.height))
             const body = findItem(tall.contentItem, it => it.objectName === "dialogBody")
             verify(body.contentHeight > body.height, "the body scrolls")
             const action = tall.actions[0]

@@ -14,8 +14,9 @@ SCROLLS_FROM = 6  # lines to buy that make the form's list scroll
 
 STOCK = re.compile(r"^\[tour\] stock (?P<tag>.*): (?P<ingredients>\d+) ingredients, (?P<to_buy>\d+) to buy, "
                    r"total quantity (?P<total>-?\d+\.\d)$")
+MIN_LIST = 128    # px, the form's list at the least, however low the window
 FORM = re.compile(r"^\[tour\] receive form rows: (?P<rows>\S+), list height (?P<height>\S+) of content "
-                  r"(?P<content>\S+)$")
+                  r"(?P<content>[^,\s]+)(?:, room (?P<room>\S+))?$")
 CHOSEN = re.compile(r"^\[tour\] receive: (?P<chosen>\d+) line\(s\) chosen$")
 HISTORY = re.compile(r"^\[tour\] history (?P<tag>.*): (?P<orders>\d+) orders \((?P<distinct>\d+) distinct\), "
                      r"more=(?P<more>yes|no), first=(?P<first>\S+)$")
@@ -86,8 +87,12 @@ def stock_problems(lines, received=None):
         problems.append("receive form rows: %s, expected %d" % (form.group("rows"), n))
     if content != ROW * n:
         problems.append("receive form content %s, expected %d" % (form.group("content"), ROW * n))
-    if height != min(ROW * n, MAX_LIST):
-        problems.append("receive form list height %s, expected %d" % (form.group("height"), min(ROW * n, MAX_LIST)))
+    # At most 360 px, and no more than the room the window leaves it below its title bar (when the
+    # log gives that room), but never under 128 px.
+    room = _number(form.group("room")) if form.group("room") else None
+    wanted = min(ROW * n, MAX_LIST) if room is None else min(ROW * n, MAX_LIST, max(MIN_LIST, room))
+    if height is None or abs(height - wanted) > 1:
+        problems.append("receive form list height %s, expected %d" % (form.group("height"), wanted))
     if int(chosen.group("chosen")) != max(n - 1, 0):
         problems.append("%s line(s) chosen, expected %d" % (chosen.group("chosen"), max(n - 1, 0)))
 

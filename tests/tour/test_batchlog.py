@@ -40,11 +40,23 @@ class Stock(unittest.TestCase):
         self.assertEqual(batchlog.stock_problems(GOOD, RECEIVED), [])
         self.assertEqual(batchlog.stock_problems(GOOD), [])
 
+    def test_list_fits_the_room_below_the_title_bar(self):
+        form = "[tour] receive form"
+        for line in (form + " rows: 6, list height 325 of content 384, room 325",
+                     form + " rows: 6, list height 360 of content 384, room 500",
+                     form + " rows: 6, list height 128 of content 384, room 90"):
+            with self.subTest(line):
+                self.assertEqual(batchlog.stock_problems(changed(form, line), RECEIVED), [])
+
     def test_faults(self):
         form = "[tour] receive form"
         cases = [
             ("list not capped", form, form + " rows: 6, list height 384 of content 384", None, "list height 384"),
             ("list capped too low", form, form + " rows: 6, list height 316 of content 384", None, "list height 316"),
+            ("list lower than its room", form, form + " rows: 6, list height 300 of content 384, room 325", None,
+             "list height 300, expected 325"),
+            ("list taller than its room", form, form + " rows: 6, list height 360 of content 384, room 325", None,
+             "list height 360, expected 325"),
             ("rows short", form, form + " rows: 5, list height 320 of content 320", None, "rows: 5"),
             ("no list", form, form + " rows: -, list height - of content -", None, "rows: -"),
             ("all lines chosen", "[tour] receive:", "[tour] receive: 6 line(s) chosen", None, "6 line(s) chosen"),
