@@ -7,6 +7,8 @@
 #include "testserver.h"
 #include "updater.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -83,17 +85,25 @@ public:
 };
 
 // Where each part of `text` lands once laid out: parts are found in logical order, one after the
-// other; for each, its leftmost and rightmost glyph x and the way its letters run on screen ("ltr"
+// other, in the text without its format characters (isolates, direction marks); for each, its leftmost and rightmost glyph x and the way its letters run on screen ("ltr"
 // when each visible character stands right of the one before, "rtl" the other way, "one" for a
 // single visible character, "mixed" otherwise). Spaces and format characters draw nothing and are
 // skipped. A part that is not in the text comes back with `missing`.
 QVariantList partsOnScreen(const QTextLayout &layout, const QString &text, const QStringList &parts)
 {
+    QString shown;
+    QList<qsizetype> source;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).category() != QChar::Other_Format) {
+            shown.append(text.at(i));
+            source.append(i);
+        }
+    }
     QVariantList out;
     qsizetype from = 0;
     for (const QString &part : parts) {
         QVariantMap entry{{QStringLiteral("part"), part}};
-        const qsizetype at = text.indexOf(part, from);
+        const qsizetype at = shown.indexOf(part, from);
         if (part.isEmpty() || at < 0) {
             entry.insert(QStringLiteral("missing"), true);
             out.append(entry);
@@ -101,9 +111,9 @@ QVariantList partsOnScreen(const QTextLayout &layout, const QString &text, const
         }
         from = at + part.size();
         QList<qreal> xs;
-        for (qsizetype i = at; i < at + part.size(); ++i) {
-            const QChar c = text.at(i);
-            if (c.isSpace() || c.category() == QChar::Other_Format)
+        for (qsizetype k = at; k < at + part.size(); ++k) {
+            const qsizetype i = source.at(k);
+            if (text.at(i).isSpace())
                 continue;
             qreal x = 1e9;
             for (const QGlyphRun &run : layout.glyphRuns(int(i), 1))
@@ -223,6 +233,14 @@ public:
     Q_INVOKABLE QStringList openedLinks() const { return m_links; }
     Q_INVOKABLE void clearLinks() { m_links.clear(); }
 
+    // A shown text without its direction marks and isolates: its words and figures, for a test that
+    // checks what a line says (tst_bidi checks how it lies).
+    Q_INVOKABLE QString plain(QString text) const
+    {
+        text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+        return text;
+    }
+
     // How a line of plain text shows on screen, laid out as a Text item does (the direction from the
     // text itself, the application's font): see partsOnScreen.
     Q_INVOKABLE QVariantList textParts(const QString &text, const QStringList &parts) const
@@ -234,18 +252,22 @@ public:
         return partsOnScreen(layout, text, parts);
     }
 
-    // The same for a printed ticket: the first paragraph or table cell of the HTML that holds the
-    // first part, laid out by the rich-text engine as the printer lays it out, 300 px wide.
+    // The same for a printed ticket: the first paragraph or table cell of the HTML that holds every
+    // part, laid out by the rich-text engine as the printer lays it out, 1000 px wide (one line a cell).
     Q_INVOKABLE QVariantList htmlParts(const QString &html, const QStringList &parts) const
     {
         QTextDocument doc;
         doc.setHtml(html);
-        doc.setTextWidth(300);
+        doc.setTextWidth(1000);
         doc.documentLayout();
         doc.size();
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-            if (!parts.isEmpty() && block.text().contains(parts.first()) && block.layout())
-                return partsOnScreen(*block.layout(), block.text(), parts);
+            if (!block.layout())
+                continue;
+            const QVariantList found = partsOnScreen(*block.layout(), block.text(), parts);
+            if (std::none_of(found.begin(), found.end(),
+                             [](const QVariant &p) { return p.toMap().contains(QStringLiteral("missing")); }))
+                return found;
         }
         return {};
     }

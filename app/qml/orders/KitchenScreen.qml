@@ -399,8 +399,8 @@ Rectangle {
             Text {
                 objectName: "kitchenSyncText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: !Session.offline ? I18n.t("sync.syncing").arg(pill.waiting)
-                      : pill.waiting > 0 ? I18n.t("sync.offlineWaiting").arg(pill.waiting)
+                text: !Session.offline ? I18n.say("sync.syncing", [pill.waiting], pill.waiting)
+                      : pill.waiting > 0 ? I18n.say("sync.offlineWaiting", [pill.waiting], pill.waiting)
                       : I18n.t("header.offline")
                 color: pill.tone
                 font.family: Theme.fontFamily
@@ -584,7 +584,7 @@ Rectangle {
                         Text {
                             objectName: "kitchenMoreText"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: I18n.t("kds.more").arg(list.hiddenBelow)
+                            text: I18n.say("kds.more", [list.hiddenBelow], list.hiddenBelow)
                             color: Theme.kdsText
                             font.family: Theme.fontFamily
                             font.pixelSize: 15 * root.fontScale

@@ -127,7 +127,7 @@ Rectangle {
     }
 
     function cancel(order) {
-        cancelDialog.ask(I18n.t("orders.cancel"), I18n.t("orders.cancelConfirm").arg(Orders.displayNo(order)),
+        cancelDialog.ask(I18n.t("orders.cancel"), I18n.say("orders.cancelConfirm", [Orders.displayNo(order)]),
                          I18n.t("orders.cancel"), true, () => {
             root.busyId = order._id
             Notify.clearUndo()
@@ -144,7 +144,7 @@ Rectangle {
         Orders.confirm(order, result => {
             root.busyId = ""
             if (result.ok)
-                Notify.info(I18n.t("orders.confirmedToast").arg(number))
+                Notify.info(I18n.say("orders.confirmedToast", [number]))
             else
                 Notify.error(I18n.error(result.error))
         })
@@ -204,7 +204,7 @@ Rectangle {
         anchors.rightMargin: Theme.pagePadding
         anchors.topMargin: Theme.pagePadding
         title: I18n.t("nav.orders")
-        subtitle: I18n.t("orders.subtitle").arg(Orders.active.length)
+        subtitle: I18n.say("orders.subtitle", [Orders.active.length], Orders.active.length)
 
         Item {
             // 240 px, wider where the language's hint needs it (the French one).

@@ -17,12 +17,12 @@ ColumnLayout {
     readonly property int sent: root.box.sentThisRun
     readonly property int refused: root.box.failedCount
     readonly property string stateText: root.offline
-                                        ? (root.waiting > 0 ? I18n.t("sync.offlineWaiting").arg(root.waiting)
+                                        ? (root.waiting > 0 ? I18n.say("sync.offlineWaiting", [root.waiting], root.waiting)
                                                             : I18n.t("header.offline"))
-                                        : I18n.t("sync.syncing").arg(root.waiting)
+                                        : I18n.say("sync.syncing", [root.waiting], root.waiting)
     readonly property string stateIcon: root.offline ? (root.waiting > 0 ? "cloud-off" : "wifi-off") : "cloud-upload"
     readonly property color stateColor: root.offline ? Theme.dangerText : Theme.accentText
-    readonly property string failedText: I18n.t("sync.failed").arg(root.refused)
+    readonly property string failedText: I18n.say("sync.failed", [root.refused], root.refused)
 
     visible: root.offline || root.waiting > 0 || root.refused > 0
     spacing: 6

@@ -52,8 +52,8 @@ AppDialog {
     readonly property real listRoom: (root.parent ? root.parent.height : 800) - 12 - root.chrome
     onImplicitHeightChanged: root.chrome = root.implicitHeight - list.Layout.preferredHeight
     readonly property string summaryText: {
-        const text = I18n.t("stock.receiveSummary").replace("%1", root.chosen.length)
-                                                   .replace("%2", I18n.money(Math.round(root.paid)))
+        const text = I18n.say("stock.receiveSummary", [root.chosen.length, I18n.money(Math.round(root.paid))],
+                              root.chosen.length)
         return root.anyPrice ? text : text.split(" · ")[0]
     }
 
@@ -88,7 +88,7 @@ AppDialog {
             root.busy = false
             if (res.ok) {
                 root.close()
-                Notify.info(I18n.t("stock.received").replace("%1", lines.length))
+                Notify.info(I18n.say("stock.received", [lines.length], lines.length))
             } else {
                 root.error = I18n.error(res.error)
             }
@@ -245,7 +245,7 @@ AppDialog {
 
                     Label {
                         width: parent.width
-                        text: I18n.t("stock.shoppingHave").replace("%1", I18n.qty(row.entry.have, row.entry.unit))
+                        text: I18n.say("stock.shoppingHave", [I18n.amount(row.entry.have, row.entry.unit)])
                         color: Theme.mutedText
                         font.pixelSize: Theme.fontSm
                         elide: Text.ElideRight
