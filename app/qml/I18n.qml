@@ -137,8 +137,14 @@ QtObject {
     function percent(n) { return root.group(Math.round(root.toNumber(n))) + "%" }
     function money(n) { return root.group(n) + (root.lang === "ar" ? " د.ج" : " DA") }
 
+    // Rounded to two decimals, a half going up. The product is read back at 15 digits first, so
+    // that 1.425 × 100, which is 142.49999999999997 in binary, rounds as the 142.5 it stands for.
+    function round2(v) {
+        return Math.round(Number((root.toNumber(v) * 100).toPrecision(15))) / 100
+    }
+
     function decimal(v) {
-        const text = String(Math.round(root.toNumber(v) * 100) / 100)
+        const text = String(root.round2(v))
         return root.lang === "en" ? text : text.replace(".", ",")
     }
 
@@ -149,7 +155,16 @@ QtObject {
             return Math.abs(v) >= 1000 ? root.decimal(v / 1000) + " kg" : root.decimal(v) + " g"
         if (unit === "ml")
             return Math.abs(v) >= 1000 ? root.decimal(v / 1000) + " L" : root.decimal(v) + " ml"
-        return root.decimal(v) + " " + root.plural("stock.pcs", Math.round(v * 100) / 100)
+        return root.decimal(v) + " " + root.plural("stock.pcs", root.round2(v))
+    }
+
+    // A quantity in base units as qty() shows it: 1425 g shows "1.43 kg", so 1430. A form that
+    // edits an amount the list shows starts from this one.
+    function shownQty(value, unit) {
+        const v = root.toNumber(value)
+        if ((unit === "g" || unit === "ml") && Math.abs(v) >= 1000)
+            return Math.round(root.round2(v / 1000) * 100) * 10
+        return root.round2(v)
     }
 
     // Lines made of parts whose directions differ. Each part is a directional isolate (FSI .. PDI):

@@ -65,7 +65,7 @@ AppDialog {
     function openFor(items) {
         root.entries = (items || []).map(item => ({
             id: item.id, name: item.name, unit: item.unit, have: Number(item.quantity) || 0,
-            on: true, qty: Number(item.toBuy) || 0, price: ""
+            on: true, qty: I18n.shownQty(Number(item.toBuy) || 0, item.unit), price: ""
         }))
         note.text = ""
         root.error = ""
@@ -283,8 +283,8 @@ AppDialog {
                     objectName: "receivePrice"
                     Layout.preferredWidth: root.priceWidth
                     Layout.alignment: Qt.AlignVCenter
-                    placeholder: I18n.t("stock.pricePaidShort")
-                    input.horizontalAlignment: TextInput.AlignLeft
+                    // The column's title names the price; the field only says it may stay empty.
+                    placeholder: I18n.t("common.optional")
                     latinDigits: true
                     input.inputMethodHints: Qt.ImhFormattedNumbersOnly
                     input.validator: RegularExpressionValidator {
