@@ -125,7 +125,8 @@ Item {
             Stock.apply({
                 ingredients: [
                     { id: "i1", name: "Tomates", unit: "g", quantity: 1200, cost: 0.1, daysLeft: 2, toBuy: 800 },
-                    { id: "i2", name: "خبز", unit: "pcs", quantity: 5, cost: 5, daysLeft: 3, toBuy: 20 }
+                    { id: "i2", name: "خبز", unit: "pcs", quantity: 5, cost: 5, daysLeft: 3, toBuy: 20 },
+                    { id: "i3", name: "Frites", unit: "g", quantity: -300, cost: 0.2, daysLeft: 0, toBuy: 3000 }
                 ],
                 recipes: { "Burger": [{ ingredientId: "i1", quantity: 200 }, { ingredientId: "i2", quantity: 1 }] }
             }, true)
@@ -147,6 +148,8 @@ Item {
                 { tag: "shopping ar", lang: "ar", line: "shopping", parts: ["لديك", "1,2 kg", "·", "يومان"] },
                 { tag: "shopping en", lang: "en", line: "shopping", parts: ["You have", "1.2 kg", "·", "2 days"] },
                 { tag: "shopping fr", lang: "fr", line: "shopping", parts: ["Vous avez", "1,2 kg", "·", "2 jours"] },
+                { tag: "shopping below zero ar", lang: "ar", line: "shoppingBelowZero",
+                  parts: ["لديك", "-300 g", "·", "0", "يوم"] },
                 { tag: "shopping pieces ar", lang: "ar", line: "shoppingPieces",
                   parts: ["لديك", "5", "قطع", "·", "3", "أيام"] },
                 { tag: "recipe ar", lang: "ar", line: "recipe",
@@ -181,9 +184,9 @@ Item {
             I18n.setLang(data.lang)
             test.stock()
             let laidOut = []
-            if (data.line === "shopping" || data.line === "shoppingPieces") {
+            if (data.line.indexOf("shopping") === 0) {
                 const dialog = createTemporaryObject(shoppingComponent, host)
-                const text = dialog.haveText(Stock.items[data.line === "shopping" ? 0 : 1])
+                const text = dialog.haveText(Stock.items[["shopping", "shoppingPieces", "shoppingBelowZero"].indexOf(data.line)])
                 laidOut = TestSystem.textParts(text, data.parts)
             } else if (data.line === "recipe") {
                 const tab = createTemporaryObject(recipesComponent, host)
