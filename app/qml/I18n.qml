@@ -92,14 +92,13 @@ QtObject {
     // a list for "%1".."%3" or a map for named placeholders; with `count` the sentence takes the
     // form of that count.
     function say(key, values, count) {
-        let text = count === undefined ? root.t(key) : root.plural(key, count)
-        if (Array.isArray(values)) {
-            for (let i = 0; i < values.length; ++i)
-                text = text.split("%" + (i + 1)).join(root.iso(values[i]))
-        } else if (values !== null && typeof values === "object") {
-            for (const name of Object.keys(values))
-                text = text.split("{" + name + "}").join(root.iso(values[name]))
-        }
+        const text = count === undefined ? root.t(key) : root.plural(key, count)
+        // One pass, so that a value holding "%2" or "{v}" stays as it is.
+        if (Array.isArray(values))
+            return text.replace(/%([1-9])/g, (marker, n) => Number(n) <= values.length ? root.iso(values[n - 1]) : marker)
+        if (values !== null && typeof values === "object")
+            return text.replace(/\{([A-Za-z0-9_]+)\}/g,
+                                (marker, name) => values.hasOwnProperty(name) ? root.iso(values[name]) : marker)
         return text
     }
 

@@ -81,6 +81,14 @@ Item {
     }
 
     Component {
+        id: cardComponent
+
+        OrderCard {
+            width: 400
+        }
+    }
+
+    Component {
         id: reportsComponent
 
         ReportsScreen {
@@ -98,6 +106,18 @@ Item {
         function cleanupTestCase() {
             I18n.setLang("ar")
             Stock.apply({ ingredients: [], recipes: {} }, true)
+        }
+
+        function findByName(item, name) {
+            if (item.objectName === name)
+                return item
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i) {
+                const found = test.findByName(children[i], name)
+                if (found)
+                    return found
+            }
+            return null
         }
 
         function arabic(text) { return /[\u0600-\u06ff]/.test(text) }
@@ -168,6 +188,7 @@ Item {
                   parts: ["إضافة مخزون", "·", "1.200", "د.ج", "·", "Metro 2"] },
                 { tag: "history restock fr", lang: "fr", line: "restock",
                   parts: ["Réappro.", "·", "1\u202f200 DA", "·", "Metro 2"] },
+                { tag: "phone ar", lang: "ar", line: "phone", parts: ["كريم", "·", "0661 21 00 00"] },
                 { tag: "count ar", lang: "ar", line: "count", parts: ["يتوقع التطبيق", "5 kg", "أدخل"] },
                 { tag: "count en", lang: "en", line: "count", parts: ["The app expects", "5 kg", "Enter"] },
                 { tag: "count fr", lang: "fr", line: "count", parts: ["L'application prévoit", "5 kg", "Saisissez"] },
@@ -201,6 +222,12 @@ Item {
                 const tab = createTemporaryObject(historyComponent, host)
                 laidOut = TestSystem.textParts(tab.moveLabel({ kind: "restock", price: 1200, note: "Metro 2" }),
                                                data.parts)
+            } else if (data.line === "phone") {
+                const card = createTemporaryObject(cardComponent, host, {
+                    order: { _id: "o-1", status: "Pending", source: "phone", customerName: "كريم",
+                             customerPhone: "0661 21 00 00", items: [], totalPrice: 0, createdAt: new Date().toISOString() } })
+                const customer = test.findByName(card, "customer")
+                laidOut = TestSystem.textParts(customer.text, data.parts)
             } else if (data.line === "count") {
                 const dialog = createTemporaryObject(moveComponent, host)
                 dialog.openFor("count", { id: "i1", name: "Tomates", unit: "g", quantity: 5000 })

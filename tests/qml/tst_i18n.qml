@@ -234,6 +234,15 @@ TestCase {
         compare(I18n.say(data.key, values, data.n), data.text)
     }
 
+    // Values go in once each: a name holding a marker keeps it.
+    function test_sayPutsEachValueOnce() {
+        I18n.setLang("en")
+        compare(I18n.say("pos.changeServer", ["%2", "100 DA", "{v}"]),
+                "Order \u2068%2\u2069: total \u2068100 DA\u2069, change \u2068{v}\u2069")
+        compare(I18n.say("rep.before", { v: "{v} $& %1" }), "before: \u2068{v} $& %1\u2069")
+        compare(I18n.say("rep.before", {}), "before: {v}")
+    }
+
     function test_piecesTakeTheirCount() {
         I18n.setLang("en")
         compare([I18n.qty(1, "pcs"), I18n.qty(2, "pcs"), I18n.qty(1.5, "pcs"), I18n.qty(1500, "pcs")],
