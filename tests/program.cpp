@@ -142,11 +142,18 @@ QQuickItem *Program::item(const QString &objectName) const
     return nullptr;
 }
 
+QString Program::plain(QString text)
+{
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    return text;
+}
+
 QQuickItem *Program::itemWithText(const QString &text) const
 {
+    const QString wanted = plain(text);
     const QList<QQuickItem *> all = items();
     for (QQuickItem *candidate : all) {
-        if (candidate->isVisible() && candidate->property("text").toString() == text)
+        if (candidate->isVisible() && plain(candidate->property("text").toString()) == wanted)
             return candidate;
     }
     return nullptr;

@@ -42,8 +42,11 @@ public:
     QList<QQuickItem *> items() const;
     // An item of the window by object name.
     QQuickItem *item(const QString &objectName) const;
-    // The first visible item of the window whose "text" property is `text`.
+    // The first visible item of the window whose "text" property says `text`: its words and figures,
+    // without the direction marks and isolates that keep them in order.
     QQuickItem *itemWithText(const QString &text) const;
+    // `text` without its format characters (direction marks, isolates).
+    static QString plain(QString text);
     // Evaluates a JavaScript expression in the main window's document (its ids and imports).
     QVariant eval(const QString &expression) const;
     bool click(QQuickItem *item) const;

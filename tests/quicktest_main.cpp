@@ -7,6 +7,8 @@
 #include "testserver.h"
 #include "updater.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -23,6 +25,9 @@
 #include <QQmlEngine>
 #include <QQmlNetworkAccessManagerFactory>
 #include <QQuickStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -78,6 +83,61 @@ class LoggingNetworkFactory : public QQmlNetworkAccessManagerFactory
 public:
     QNetworkAccessManager *create(QObject *parent) override { return new LoggingNetworkAccessManager(parent); }
 };
+
+// Where each part of `text` lands once laid out: parts are found in logical order, one after the
+// other, in the text without its format characters (isolates, direction marks); for each, its leftmost and rightmost glyph x and the way its letters run on screen ("ltr"
+// when each visible character stands right of the one before, "rtl" the other way, "one" for a
+// single visible character, "mixed" otherwise). Spaces and format characters draw nothing and are
+// skipped. A part that is not in the text comes back with `missing`.
+QVariantList partsOnScreen(const QTextLayout &layout, const QString &text, const QStringList &parts)
+{
+    QString shown;
+    QList<qsizetype> source;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).category() != QChar::Other_Format) {
+            shown.append(text.at(i));
+            source.append(i);
+        }
+    }
+    QVariantList out;
+    qsizetype from = 0;
+    for (const QString &part : parts) {
+        QVariantMap entry{{QStringLiteral("part"), part}};
+        const qsizetype at = shown.indexOf(part, from);
+        if (part.isEmpty() || at < 0) {
+            entry.insert(QStringLiteral("missing"), true);
+            out.append(entry);
+            continue;
+        }
+        from = at + part.size();
+        QList<qreal> xs;
+        for (qsizetype k = at; k < at + part.size(); ++k) {
+            const qsizetype i = source.at(k);
+            if (text.at(i).isSpace())
+                continue;
+            qreal x = 1e9;
+            for (const QGlyphRun &run : layout.glyphRuns(int(i), 1))
+                for (const QPointF &p : run.positions())
+                    x = std::min(x, p.x());
+            if (x < 1e9)
+                xs.append(x);
+        }
+        bool up = xs.size() > 1, down = xs.size() > 1;
+        for (qsizetype i = 1; i < xs.size(); ++i) {
+            up = up && xs[i] >= xs[i - 1];
+            down = down && xs[i] <= xs[i - 1];
+        }
+        if (xs.size() > 1 && xs.first() == xs.last())
+            up = down = false;
+        entry.insert(QStringLiteral("left"), xs.isEmpty() ? 0.0 : *std::min_element(xs.begin(), xs.end()));
+        entry.insert(QStringLiteral("right"), xs.isEmpty() ? 0.0 : *std::max_element(xs.begin(), xs.end()));
+        entry.insert(QStringLiteral("order"), xs.size() == 1 ? QStringLiteral("one")
+                                              : up ? QStringLiteral("ltr") : down ? QStringLiteral("rtl")
+                                                                                 : QStringLiteral("mixed"));
+        out.append(entry);
+    }
+    return out;
+}
 
 int soundCount = 0;
 int keepAwakeOnCount = 0;
@@ -172,6 +232,45 @@ public:
     // the runner takes them in place of a browser, a dialler or a document viewer.
     Q_INVOKABLE QStringList openedLinks() const { return m_links; }
     Q_INVOKABLE void clearLinks() { m_links.clear(); }
+
+    // A shown text without its direction marks and isolates: its words and figures, for a test that
+    // checks what a line says (tst_bidi checks how it lies).
+    Q_INVOKABLE QString plain(QString text) const
+    {
+        text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+        return text;
+    }
+
+    // How a line of plain text shows on screen, laid out as a Text item does (the direction from the
+    // text itself, the application's font): see partsOnScreen.
+    Q_INVOKABLE QVariantList textParts(const QString &text, const QStringList &parts) const
+    {
+        QTextLayout layout(text, QGuiApplication::font());
+        layout.beginLayout();
+        layout.createLine().setLineWidth(100000);
+        layout.endLayout();
+        return partsOnScreen(layout, text, parts);
+    }
+
+    // The same for a printed ticket: the first paragraph or table cell of the HTML that holds every
+    // part, laid out by the rich-text engine as the printer lays it out, 1000 px wide (one line a cell).
+    Q_INVOKABLE QVariantList htmlParts(const QString &html, const QStringList &parts) const
+    {
+        QTextDocument doc;
+        doc.setHtml(html);
+        doc.setTextWidth(1000);
+        doc.documentLayout();
+        doc.size();
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            if (!block.layout())
+                continue;
+            const QVariantList found = partsOnScreen(*block.layout(), block.text(), parts);
+            if (std::none_of(found.begin(), found.end(),
+                             [](const QVariant &p) { return p.toMap().contains(QStringLiteral("missing")); }))
+                return found;
+        }
+        return {};
+    }
 
     // Where a test saves its screenshots for a look (ZANVO_SHOT_DIR); empty when none is asked for.
     Q_INVOKABLE QString shotDir() const { return qEnvironmentVariable("ZANVO_SHOT_DIR"); }

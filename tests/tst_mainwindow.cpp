@@ -291,7 +291,8 @@ private slots:
         QTRY_VERIFY(logoutDialogOpen());
         QCOMPARE(m_program.eval(QStringLiteral("logoutConfirm.title")).toString(),
                  QStringLiteral("Changes not sent yet"));
-        QVERIFY(m_program.eval(QStringLiteral("logoutConfirm.message")).toString().startsWith(QStringLiteral("3 ")));
+        QVERIFY(Program::plain(m_program.eval(QStringLiteral("logoutConfirm.message")).toString())
+                    .startsWith(QStringLiteral("3 changes ")));
         QCOMPARE(m_program.eval(QStringLiteral("logoutConfirm.danger")).toBool(), true);
         QVERIFY(m_program.itemWithText(QStringLiteral("Log out anyway")));
         QVERIFY(m_program.itemWithText(QStringLiteral("Cancel")));

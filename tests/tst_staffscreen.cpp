@@ -218,13 +218,13 @@ private slots:
         QTest::newRow("orders.update alone") << "s-update" << QStringLiteral("Lone Update  \u00b7  Custom") << ""
                                              << "0 permissions" << "L" << 1.0;
         QTest::newRow("one permission") << "s-one" << QStringLiteral("One Key  \u00b7  Custom")
-                                        << "Counter (POS)" << "1 permissions" << "O" << 1.0;
+                                        << "Counter (POS)" << "1 permission" << "O" << 1.0;
         QTest::newRow("no list") << "s-none" << QStringLiteral("No List  \u00b7  Custom") << "" << "0 permissions"
                                  << "N" << 1.0;
         QTest::newRow("no name") << "s-blank" << QStringLiteral("  \u00b7  Custom") << "Kitchen screen"
-                                 << "1 permissions" << "?" << 1.0;
+                                 << "1 permission" << "?" << 1.0;
         QTest::newRow("a role the catalogue lacks") << "s-manager" << QStringLiteral("Farid  \u00b7  role.manager")
-                                                    << "Sales reports" << "1 permissions" << "F" << 1.0;
+                                                    << "Sales reports" << "1 permission" << "F" << 1.0;
         QTest::newRow("inactive") << "s-waiter-1" << QStringLiteral("Nassim Belkacem  \u00b7  Custom")
                                   << QStringLiteral("Orders board  \u00b7  Order history  \u00b7  Counter (POS)")
                                   << "3 permissions" << "N" << 0.6;
@@ -242,7 +242,7 @@ private slots:
         QVERIFY(row(id));
         QCOMPARE(inRow(id, "staffTitle")->property("text").toString(), title);
         QCOMPARE(inRow(id, "staffSummary")->property("text").toString(), summary);
-        QCOMPARE(inRow(id, "countButton")->property("text").toString(), count);
+        QCOMPARE(Program::plain(inRow(id, "countButton")->property("text").toString()), count);
         QCOMPARE(inRow(id, "avatarLetter")->property("text").toString(), letter);
         QCOMPARE(row(id)->opacity(), opacity);
         QCOMPARE(inRow(id, "activeSwitch")->property("checked").toBool(), opacity == 1.0);
@@ -251,7 +251,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(page(), "openPermissions", Q_ARG(QVariant, eval(
             QStringLiteral("staff.find(s => s._id === '%1')").arg(id)))));
         const QVariantList ticked = eval("permList.selected").toList();
-        QCOMPARE(QString::number(ticked.size()) + QStringLiteral(" permissions"), count);
+        QCOMPARE(QString::number(ticked.size()) + (ticked.size() == 1 ? QStringLiteral(" permission") : QStringLiteral(" permissions")), count);
         QCOMPARE(saveButton()->isEnabled(), !ticked.isEmpty());
         if (ticked.isEmpty())
             return;

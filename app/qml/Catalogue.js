@@ -679,3 +679,207 @@ var errors = {
     "Server error, please try again": ["خطأ في الخادم، يرجى المحاولة مجددًا", "Server error, please try again", "Erreur du serveur, veuillez réessayer"],
     "Connection problem, check your internet and try again": ["مشكلة في الاتصال، تحقق من الإنترنت وحاول مجددًا", "Connection problem, check your internet and try again", "Problème de connexion, vérifiez votre internet et réessayez"]
 }
+
+// Sentences that take a count, in every form their language gives a count: Arabic zero, one, two,
+// few (3 to 10), many (11 to 99) and other (100 and up, and fractions); English and French one and
+// other (French "one" is 0 and 1). Arabic one and two name the thing alone ("يومان"), without the
+// number. The row of the same key above is the text shown when there is no count.
+var plurals = {
+    "orders.subtitle": [
+        { zero: "لا طلبات نشطة", one: "طلب نشط واحد", two: "طلبان نشطان", few: "%1 طلبات نشطة", many: "%1 طلبًا نشطًا", other: "%1 طلب نشط" },
+        { one: "%1 active order", other: "%1 active orders" },
+        { one: "%1 commande en cours", other: "%1 commandes en cours" }
+    ],
+    "orders.shown": [
+        { zero: "لا طلبات معروضة", one: "طلب واحد معروض", two: "طلبان معروضان", few: "%1 طلبات معروضة", many: "%1 طلبًا معروضًا", other: "%1 طلب معروض" },
+        { one: "%1 order shown", other: "%1 orders shown" },
+        { one: "%1 commande affichée", other: "%1 commandes affichées" }
+    ],
+    "kds.above": [
+        { zero: "%1 في الأعلى", one: "%1 في الأعلى", two: "%1 في الأعلى", few: "%1 في الأعلى", many: "%1 في الأعلى", other: "%1 في الأعلى" },
+        { one: "%1 above", other: "%1 above" },
+        { one: "%1 au-dessus", other: "%1 au-dessus" }
+    ],
+    "sync.parked": [
+        { zero: "%1 بانتظار الإذن", one: "تغيير واحد بانتظار الإذن", two: "تغييران بانتظار الإذن", few: "%1 تغييرات بانتظار الإذن", many: "%1 تغييرًا بانتظار الإذن", other: "%1 تغيير بانتظار الإذن" },
+        { one: "%1 waiting for permission", other: "%1 waiting for permission" },
+        { one: "%1 en attente d'autorisation", other: "%1 en attente d'autorisation" }
+    ],
+    "kds.more": [
+        { zero: "+%1 أخرى", one: "+%1 أخرى", two: "+%1 أخرى", few: "+%1 أخرى", many: "+%1 أخرى", other: "+%1 أخرى" },
+        { one: "+%1 more", other: "+%1 more" },
+        { one: "+%1 de plus", other: "+%1 de plus" }
+    ],
+    "rep.ordersCount": [
+        { zero: "%1 طلب", one: "طلب واحد", two: "طلبان", few: "%1 طلبات", many: "%1 طلبًا", other: "%1 طلب" },
+        { one: "%1 order", other: "%1 orders" },
+        { one: "%1 commande", other: "%1 commandes" }
+    ],
+    "rep.sold": [
+        { zero: "{n} مباع", one: "{n} مباع", two: "{n} مباع", few: "{n} مباع", many: "{n} مباع", other: "{n} مباع" },
+        { one: "{n} sold", other: "{n} sold" },
+        { one: "{n} vendu", other: "{n} vendus" }
+    ],
+    "ins.emptyPrev": [
+        { zero: "لا توجد مبيعات في هذه الفترة، مقابل {n} طلب في الفترة السابقة.",
+          one: "لا توجد مبيعات في هذه الفترة، مقابل طلب واحد في الفترة السابقة.",
+          two: "لا توجد مبيعات في هذه الفترة، مقابل طلبين في الفترة السابقة.",
+          few: "لا توجد مبيعات في هذه الفترة، مقابل {n} طلبات في الفترة السابقة.",
+          many: "لا توجد مبيعات في هذه الفترة، مقابل {n} طلبًا في الفترة السابقة.",
+          other: "لا توجد مبيعات في هذه الفترة، مقابل {n} طلب في الفترة السابقة." },
+        { one: "No sales in this period, against {n} order in the period before.",
+          other: "No sales in this period, against {n} orders in the period before." },
+        { one: "Aucune vente sur cette période, contre {n} commande la période précédente.",
+          other: "Aucune vente sur cette période, contre {n} commandes la période précédente." }
+    ],
+    "ins.cancelHigh": [
+        { zero: "أُلغي {n} طلب ({pct} من الطلبات)، أي {money} ضائعة. تحقق من السبب: أطباق نافدة أو انتظار طويل؟",
+          one: "أُلغي طلب واحد ({pct} من الطلبات)، أي {money} ضائعة. تحقق من السبب: أطباق نافدة أو انتظار طويل؟",
+          two: "أُلغي طلبان ({pct} من الطلبات)، أي {money} ضائعة. تحقق من السبب: أطباق نافدة أو انتظار طويل؟",
+          few: "أُلغيت {n} طلبات ({pct} من الطلبات)، أي {money} ضائعة. تحقق من السبب: أطباق نافدة أو انتظار طويل؟",
+          many: "أُلغي {n} طلبًا ({pct} من الطلبات)، أي {money} ضائعة. تحقق من السبب: أطباق نافدة أو انتظار طويل؟",
+          other: "أُلغي {n} طلب ({pct} من الطلبات)، أي {money} ضائعة. تحقق من السبب: أطباق نافدة أو انتظار طويل؟" },
+        { one: "{n} order was cancelled ({pct} of orders), {money} lost. Check why: sold-out dishes or long waits?",
+          other: "{n} orders were cancelled ({pct} of orders), {money} lost. Check why: sold-out dishes or long waits?" },
+        { one: "{n} commande annulée ({pct} des commandes), {money} perdus. Pourquoi : plats épuisés ou attente trop longue ?",
+          other: "{n} commandes annulées ({pct} des commandes), {money} perdus. Pourquoi : plats épuisés ou attente trop longue ?" }
+    ],
+    "ins.topItem": [
+        { zero: "{name} هو الأكثر مبيعًا: {n} مباع، {pct} من مبيعات الأطباق.",
+          one: "{name} هو الأكثر مبيعًا: {n} مباع، {pct} من مبيعات الأطباق.",
+          two: "{name} هو الأكثر مبيعًا: {n} مباع، {pct} من مبيعات الأطباق.",
+          few: "{name} هو الأكثر مبيعًا: {n} مباع، {pct} من مبيعات الأطباق.",
+          many: "{name} هو الأكثر مبيعًا: {n} مباع، {pct} من مبيعات الأطباق.",
+          other: "{name} هو الأكثر مبيعًا: {n} مباع، {pct} من مبيعات الأطباق." },
+        { one: "{name} is your best seller: {n} sold, {pct} of dish sales.",
+          other: "{name} is your best seller: {n} sold, {pct} of dish sales." },
+        { one: "{name} est votre meilleure vente : {n} vendu, {pct} des ventes de plats.",
+          other: "{name} est votre meilleure vente : {n} vendus, {pct} des ventes de plats." }
+    ],
+    "ins.returning": [
+        { zero: "{pct} من الزبائن (برقم هاتف) طلبوا من قبل، و{n} جدد.",
+          one: "{pct} من الزبائن (برقم هاتف) طلبوا من قبل، وزبون واحد جديد.",
+          two: "{pct} من الزبائن (برقم هاتف) طلبوا من قبل، وزبونان جديدان.",
+          few: "{pct} من الزبائن (برقم هاتف) طلبوا من قبل، و{n} زبائن جدد.",
+          many: "{pct} من الزبائن (برقم هاتف) طلبوا من قبل، و{n} زبونًا جديدًا.",
+          other: "{pct} من الزبائن (برقم هاتف) طلبوا من قبل، و{n} جدد." },
+        { one: "{pct} of customers (with a phone number) had ordered before; {n} is new.",
+          other: "{pct} of customers (with a phone number) had ordered before; {n} are new." },
+        { one: "{pct} des clients (avec un numéro) avaient déjà commandé ; {n} est nouveau.",
+          other: "{pct} des clients (avec un numéro) avaient déjà commandé ; {n} sont nouveaux." }
+    ],
+    "ins.prep": [
+        { zero: "الطلبات تجهز في {n} دقيقة في المتوسط.",
+          one: "الطلبات تجهز في دقيقة واحدة في المتوسط.",
+          two: "الطلبات تجهز في دقيقتين في المتوسط.",
+          few: "الطلبات تجهز في {n} دقائق في المتوسط.",
+          many: "الطلبات تجهز في {n} دقيقة في المتوسط.",
+          other: "الطلبات تجهز في {n} دقيقة في المتوسط." },
+        { one: "Orders are ready in {n} min on average.", other: "Orders are ready in {n} min on average." },
+        { one: "Les commandes sont prêtes en {n} min en moyenne.", other: "Les commandes sont prêtes en {n} min en moyenne." }
+    ],
+    "ins.topStaff": [
+        { zero: "{name} سجّل أكثر عند الصندوق: {money} في {n} طلب.",
+          one: "{name} سجّل أكثر عند الصندوق: {money} في طلب واحد.",
+          two: "{name} سجّل أكثر عند الصندوق: {money} في طلبين.",
+          few: "{name} سجّل أكثر عند الصندوق: {money} في {n} طلبات.",
+          many: "{name} سجّل أكثر عند الصندوق: {money} في {n} طلبًا.",
+          other: "{name} سجّل أكثر عند الصندوق: {money} في {n} طلب." },
+        { one: "{name} rang up the most at the counter: {money} over {n} order.",
+          other: "{name} rang up the most at the counter: {money} over {n} orders." },
+        { one: "{name} a le plus encaissé : {money} sur {n} commande.",
+          other: "{name} a le plus encaissé : {money} sur {n} commandes." }
+    ],
+    "ins.unsold": [
+        { zero: "{n} طبق لم يُبع منها شيء في هذه الفترة (مثلا {name}). روّج لها أو حسّنها أو احذفها لتبسيط القائمة والمخزون.",
+          one: "طبق واحد لم يُبع منه شيء في هذه الفترة ({name}). روّج له أو حسّنه أو احذفه لتبسيط القائمة والمخزون.",
+          two: "طبقان لم يُبع منهما شيء في هذه الفترة (مثلا {name}). روّج لهما أو حسّنهما أو احذفهما لتبسيط القائمة والمخزون.",
+          few: "{n} أطباق لم يُبع منها شيء في هذه الفترة (مثلا {name}). روّج لها أو حسّنها أو احذفها لتبسيط القائمة والمخزون.",
+          many: "{n} طبقًا لم يُبع منها شيء في هذه الفترة (مثلا {name}). روّج لها أو حسّنها أو احذفها لتبسيط القائمة والمخزون.",
+          other: "{n} طبق لم يُبع منها شيء في هذه الفترة (مثلا {name}). روّج لها أو حسّنها أو احذفها لتبسيط القائمة والمخزون." },
+        { one: "{n} dish sold nothing in this period ({name}). Promote it, improve it or remove it to keep the menu and stock simple.",
+          other: "{n} dishes sold nothing in this period (e.g. {name}). Promote them, improve them or remove them to keep the menu and stock simple." },
+        { one: "{n} plat ne s'est pas vendu sur cette période ({name}). Mettez-le en avant, améliorez-le ou retirez-le pour simplifier la carte et le stock.",
+          other: "{n} plats ne se sont pas vendus sur cette période (ex. {name}). Mettez-les en avant, améliorez-les ou retirez-les pour simplifier la carte et le stock." }
+    ],
+    "perm.count": [
+        { zero: "لا صلاحيات", one: "صلاحية واحدة", two: "صلاحيتان", few: "%1 صلاحيات", many: "%1 صلاحية", other: "%1 صلاحية" },
+        { one: "%1 permission", other: "%1 permissions" },
+        { one: "%1 autorisation", other: "%1 autorisations" }
+    ],
+    "settings.offlineSignInHint": [
+        { zero: "الحسابات التي سجّلت الدخول على هذا الحاسوب خلال 30 يومًا يمكنها الدخول بدون إنترنت بنفس كلمة المرور (%1 محفوظ).",
+          one: "الحسابات التي سجّلت الدخول على هذا الحاسوب خلال 30 يومًا يمكنها الدخول بدون إنترنت بنفس كلمة المرور (حساب واحد محفوظ).",
+          two: "الحسابات التي سجّلت الدخول على هذا الحاسوب خلال 30 يومًا يمكنها الدخول بدون إنترنت بنفس كلمة المرور (حسابان محفوظان).",
+          few: "الحسابات التي سجّلت الدخول على هذا الحاسوب خلال 30 يومًا يمكنها الدخول بدون إنترنت بنفس كلمة المرور (%1 حسابات محفوظة).",
+          many: "الحسابات التي سجّلت الدخول على هذا الحاسوب خلال 30 يومًا يمكنها الدخول بدون إنترنت بنفس كلمة المرور (%1 حسابًا محفوظًا).",
+          other: "الحسابات التي سجّلت الدخول على هذا الحاسوب خلال 30 يومًا يمكنها الدخول بدون إنترنت بنفس كلمة المرور (%1 حساب محفوظ)." },
+        { one: "Accounts that signed in on this PC in the last 30 days can sign in without internet with the same password (%1 saved).",
+          other: "Accounts that signed in on this PC in the last 30 days can sign in without internet with the same password (%1 saved)." },
+        { one: "Les comptes connectés sur ce PC depuis moins de 30 jours peuvent se connecter sans internet avec le même mot de passe (%1 enregistré).",
+          other: "Les comptes connectés sur ce PC depuis moins de 30 jours peuvent se connecter sans internet avec le même mot de passe (%1 enregistrés)." }
+    ],
+    "sync.offlineWaiting": [
+        { zero: "غير متصل · %1 في انتظار الإرسال", one: "غير متصل · تغيير واحد في انتظار الإرسال",
+          two: "غير متصل · تغييران في انتظار الإرسال", few: "غير متصل · %1 تغييرات في انتظار الإرسال",
+          many: "غير متصل · %1 تغييرًا في انتظار الإرسال", other: "غير متصل · %1 في انتظار الإرسال" },
+        { one: "Offline · %1 waiting to send", other: "Offline · %1 waiting to send" },
+        { one: "Hors ligne · %1 en attente d'envoi", other: "Hors ligne · %1 en attente d'envoi" }
+    ],
+    "sync.syncing": [
+        { zero: "جارٍ الإرسال · بقي %1", one: "جارٍ الإرسال · بقي تغيير واحد", two: "جارٍ الإرسال · بقي تغييران",
+          few: "جارٍ الإرسال · بقيت %1 تغييرات", many: "جارٍ الإرسال · بقي %1 تغييرًا", other: "جارٍ الإرسال · بقي %1" },
+        { one: "Syncing · %1 left", other: "Syncing · %1 left" },
+        { one: "Synchronisation · %1 restant", other: "Synchronisation · %1 restants" }
+    ],
+    "sync.failed": [
+        { zero: "%1 تغيير رفضها الخادم", one: "تغيير واحد رفضه الخادم", two: "تغييران رفضهما الخادم",
+          few: "%1 تغييرات رفضها الخادم", many: "%1 تغييرًا رفضها الخادم", other: "%1 تغيير رفضها الخادم" },
+        { one: "%1 change refused by the server", other: "%1 changes refused by the server" },
+        { one: "%1 changement refusé par le serveur", other: "%1 changements refusés par le serveur" }
+    ],
+    "sync.logoutBody": [
+        { zero: "%1 تغيير لم تُرسل بعد. ستبقى محفوظة على هذا الحاسوب وتُرسل عند تسجيل دخول هذا المطعم مجددًا هنا.",
+          one: "تغيير واحد لم يُرسل بعد. سيبقى محفوظًا على هذا الحاسوب ويُرسل عند تسجيل دخول هذا المطعم مجددًا هنا.",
+          two: "تغييران لم يُرسلا بعد. سيبقيان محفوظين على هذا الحاسوب ويُرسلان عند تسجيل دخول هذا المطعم مجددًا هنا.",
+          few: "%1 تغييرات لم تُرسل بعد. ستبقى محفوظة على هذا الحاسوب وتُرسل عند تسجيل دخول هذا المطعم مجددًا هنا.",
+          many: "%1 تغييرًا لم تُرسل بعد. ستبقى محفوظة على هذا الحاسوب وتُرسل عند تسجيل دخول هذا المطعم مجددًا هنا.",
+          other: "%1 تغيير لم تُرسل بعد. ستبقى محفوظة على هذا الحاسوب وتُرسل عند تسجيل دخول هذا المطعم مجددًا هنا." },
+        { one: "%1 change hasn't been sent yet. It stays saved on this computer and is sent the next time this restaurant signs in here.",
+          other: "%1 changes haven't been sent yet. They stay saved on this computer and are sent the next time this restaurant signs in here." },
+        { one: "%1 changement n'a pas encore été envoyé. Il reste sur cet ordinateur et partira à la prochaine connexion de ce restaurant ici.",
+          other: "%1 changements n'ont pas encore été envoyés. Ils restent sur cet ordinateur et partiront à la prochaine connexion de ce restaurant ici." }
+    ],
+    "stock.days": [
+        { zero: "%1 يوم", one: "يوم واحد", two: "يومان", few: "%1 أيام", many: "%1 يومًا", other: "%1 يوم" },
+        { one: "%1 day", other: "%1 days" },
+        { one: "%1 jour", other: "%1 jours" }
+    ],
+    "stock.pcs": [
+        { zero: "قطعة", one: "قطعة", two: "قطعتان", few: "قطع", many: "قطعة", other: "قطعة" },
+        { one: "pc", other: "pcs" },
+        { one: "pc", other: "pcs" }
+    ],
+    "stock.receiveSummary": [
+        { zero: "%1 مكوّن · %2 مدفوعة", one: "مكوّن واحد · %2 مدفوعة", two: "مكوّنان · %2 مدفوعة",
+          few: "%1 مكوّنات · %2 مدفوعة", many: "%1 مكوّنًا · %2 مدفوعة", other: "%1 مكوّن · %2 مدفوعة" },
+        { one: "%1 ingredient · %2 paid", other: "%1 ingredients · %2 paid" },
+        { one: "%1 ingrédient · %2 payés", other: "%1 ingrédients · %2 payés" }
+    ],
+    "stock.received": [
+        { zero: "تمت إضافة %1 مكوّن إلى المخزون", one: "تمت إضافة مكوّن واحد إلى المخزون",
+          two: "تمت إضافة مكوّنين إلى المخزون", few: "تمت إضافة %1 مكوّنات إلى المخزون",
+          many: "تمت إضافة %1 مكوّنًا إلى المخزون", other: "تمت إضافة %1 مكوّن إلى المخزون" },
+        { one: "%1 ingredient added to stock", other: "%1 ingredients added to stock" },
+        { one: "%1 ingrédient ajouté au stock", other: "%1 ingrédients ajoutés au stock" }
+    ],
+    "stock.imported": [
+        { zero: "تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّن)", one: "تم نقل مخزون هذا الحاسوب إلى حسابك (مكوّن واحد)",
+          two: "تم نقل مخزون هذا الحاسوب إلى حسابك (مكوّنان)", few: "تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنات)",
+          many: "تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنًا)", other: "تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّن)" },
+        { one: "This PC's stock was moved to your account (%1 ingredient)",
+          other: "This PC's stock was moved to your account (%1 ingredients)" },
+        { one: "Le stock de ce PC a été transféré sur votre compte (%1 ingrédient)",
+          other: "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients)" }
+    ]
+}

@@ -14,6 +14,7 @@ QtObject {
     readonly property int index: root.lang === "en" ? 1 : root.lang === "fr" ? 2 : 0
     readonly property var strings: Catalogue.strings
     readonly property var errors: Catalogue.errors
+    readonly property var plurals: Catalogue.plurals
 
     // Monday first; one list per language, in the column order of the catalogue.
     readonly property var weekdays: [
@@ -59,6 +60,48 @@ QtObject {
         return row[root.index]
     }
 
+    // The CLDR plural category of count `n` in the language of the texts on show: Arabic zero, one,
+    // two, few (3 to 10 in each hundred), many (11 to 99) and other; English one (exactly 1) and
+    // other; French one (below 2, so 0 and 1) and other. Signs do not count.
+    function pluralCategory(n) {
+        const v = Math.abs(root.toNumber(n))
+        if (root.index === 1)
+            return v === 1 ? "one" : "other"
+        if (root.index === 2)
+            return v < 2 ? "one" : "other"
+        if (v !== Math.floor(v))
+            return "other"
+        const hundreds = v % 100
+        return v === 0 ? "zero" : v === 1 ? "one" : v === 2 ? "two"
+             : hundreds >= 3 && hundreds <= 10 ? "few" : hundreds >= 11 ? "many" : "other"
+    }
+
+    // The text of `key` in the form its language gives count `n`; the catalogue's row is the
+    // "other" form, and the plural table holds the rest for the keys that take a count.
+    function plural(key, n) {
+        const row = root.rowOf(root.strings, key)
+        if (!row)
+            return key
+        const forms = root.rowOf(root.plurals, key)
+        const form = forms ? forms[root.index][root.pluralCategory(n)] : undefined
+        return typeof form === "string" ? form : row[root.index]
+    }
+
+    // A sentence of the catalogue with its values in place, each value isolated so that numbers,
+    // codes and names keep their own order inside the sentence whatever its direction. `values` is
+    // a list for "%1".."%3" or a map for named placeholders; with `count` the sentence takes the
+    // form of that count.
+    function say(key, values, count) {
+        const text = count === undefined ? root.t(key) : root.plural(key, count)
+        // One pass, so that a value holding "%2" or "{v}" stays as it is.
+        if (Array.isArray(values))
+            return text.replace(/%([1-9])/g, (marker, n) => Number(n) <= values.length ? root.iso(values[n - 1]) : marker)
+        if (values !== null && typeof values === "object")
+            return text.replace(/\{([A-Za-z0-9_]+)\}/g,
+                                (marker, name) => values.hasOwnProperty(name) ? root.iso(values[name]) : marker)
+        return text
+    }
+
     function status(s) { return root.t("status." + s) }
     function source(s) { return root.t("src." + s) }
     function role(r) { return root.t("role." + r) }
@@ -93,8 +136,14 @@ QtObject {
     function percent(n) { return root.group(Math.round(root.toNumber(n))) + "%" }
     function money(n) { return root.group(n) + (root.lang === "ar" ? " د.ج" : " DA") }
 
+    // Rounded to two decimals, a half going up. The product is read back at 15 digits first, so
+    // that 1.425 × 100, which is 142.49999999999997 in binary, rounds as the 142.5 it stands for.
+    function round2(v) {
+        return Math.round(Number((root.toNumber(v) * 100).toPrecision(15))) / 100
+    }
+
     function decimal(v) {
-        const text = String(Math.round(root.toNumber(v) * 100) / 100)
+        const text = String(root.round2(v))
         return root.lang === "en" ? text : text.replace(".", ",")
     }
 
@@ -105,7 +154,43 @@ QtObject {
             return Math.abs(v) >= 1000 ? root.decimal(v / 1000) + " kg" : root.decimal(v) + " g"
         if (unit === "ml")
             return Math.abs(v) >= 1000 ? root.decimal(v / 1000) + " L" : root.decimal(v) + " ml"
-        return root.decimal(v) + " " + root.t("stock.pcs")
+        return root.decimal(v) + " " + root.plural("stock.pcs", root.round2(v))
+    }
+
+    // A quantity in base units as qty() shows it: 1425 g shows "1.43 kg", so 1430. A form that
+    // edits an amount the list shows starts from this one.
+    function shownQty(value, unit) {
+        const v = root.toNumber(value)
+        if ((unit === "g" || unit === "ml") && Math.abs(v) >= 1000)
+            return Math.round(root.round2(v / 1000) * 100) * 10
+        return root.round2(v)
+    }
+
+    // Lines made of parts whose directions differ. Each part is a directional isolate (FSI .. PDI):
+    // it takes the direction of its own first letter, left to right when it has none (numbers,
+    // percentages, times, phone numbers), and nothing outside it can reorder what is inside.
+
+    function iso(s) {
+        return "\u2068" + (s === undefined || s === null ? "" : String(s)) + "\u2069"
+    }
+
+    // Parts joined by `separator` (" · " when missing), empty ones left out; the line opens with
+    // the mark of the language's direction, so it reads from the language's side even when every
+    // part is a number.
+    function line(parts, separator) {
+        const kept = (parts || []).filter(p => p !== undefined && p !== null && String(p) !== "")
+        return (root.rtl ? "\u200f" : "\u200e")
+                + kept.map(p => root.iso(p)).join(separator === undefined ? " · " : separator)
+    }
+
+    // A quantity as one isolated part: its number with the sign on the number's left in every
+    // language ("+" too when `signed`, and a true minus then), followed by its unit word.
+    function amount(value, unit, signed) {
+        const v = root.toNumber(value)
+        const text = root.qty(Math.abs(v), unit)
+        const cut = text.indexOf(" ")
+        const sign = v < 0 ? (signed ? "\u2212" : "-") : signed && v > 0 ? "+" : ""
+        return root.iso("\u2066" + sign + text.slice(0, cut) + "\u2069" + text.slice(cut))
     }
 
     function pad(n) { return n < 10 ? "0" + n : String(n) }

@@ -59,7 +59,7 @@ ApplicationWindow {
             return
         }
         logoutConfirmLoader.sourceComponent = window.document("components/ConfirmDialog.qml")
-        window.logoutConfirm.ask(I18n.t("sync.logoutTitle"), I18n.t("sync.logoutBody").arg(count),
+        window.logoutConfirm.ask(I18n.t("sync.logoutTitle"), I18n.say("sync.logoutBody", [count], count),
                                  I18n.t("sync.logoutAnyway"), true, () => Session.logout())
     }
 

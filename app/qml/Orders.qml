@@ -929,7 +929,7 @@ QtObject {
     function refLine(order) {
         const ref = root.refNo(order)
         return ref === "" ? "" : "<p align='center' style='font-size:8pt'>"
-                                 + I18n.ticketEsc(I18n.t("order.ref").arg(I18n.ltr(ref))) + "</p>"
+                                 + I18n.ticketEsc(I18n.say("order.ref", [ref])) + "</p>"
     }
 
     function whenText(order) {
@@ -938,7 +938,7 @@ QtObject {
 
     function pickupText(order) {
         const key = order.type === "delivery" ? "receipt.deliverAt" : "receipt.pickupAt"
-        return I18n.ticketEsc(I18n.t(key).arg(I18n.ltr(order.pickupTime)))
+        return I18n.ticketEsc(I18n.say(key, [order.pickupTime]))
     }
 
     function receiptHtml(order, number) {
@@ -951,22 +951,19 @@ QtObject {
         html += "<p align='center' style='font-size:13pt'><b>" + e(store.name ? store.name : "Zanvo") + "</b></p>"
         html += "<p align='center' style='font-size:20pt'><b>" + I18n.ltr(e(number)) + "</b></p>"
         html += root.refLine(o)
-        html += "<p align='center'>" + root.whenText(o) + "<br>" + e(I18n.source(source))
-        if (delivery)
-            html += " · " + e(I18n.t("receipt.delivery"))
-        if (root.present(o.table))
-            html += " · <b>" + e(I18n.t("orders.table").arg(o.table)) + "</b>"
-        if (root.present(o.createdBy) && source !== "online")
-            html += " · " + e(o.createdBy)
-        html += "</p>"
+        // Parts of other directions (a Latin name in Arabic, a table number) are isolates.
+        html += "<p align='center'>" + root.whenText(o) + "<br>"
+                + I18n.line([e(I18n.source(source)), delivery ? e(I18n.t("receipt.delivery")) : "",
+                             root.present(o.table) ? "<b>" + e(I18n.say("orders.table", [o.table])) + "</b>" : "",
+                             root.present(o.createdBy) && source !== "online" ? e(o.createdBy) : ""]) + "</p>"
 
         const lines = []
         if (root.present(o.customerName))
-            lines.push("<b>" + e(o.customerName) + "</b>")
+            lines.push("<b>" + I18n.iso(e(o.customerName)) + "</b>")
         if (root.present(o.customerPhone))
-            lines.push(I18n.ltr(e(o.customerPhone)))
+            lines.push(I18n.iso(e(o.customerPhone)))
         if (delivery && root.present(o.address))
-            lines.push(e(o.address))
+            lines.push(I18n.iso(e(o.address)))
         if (root.present(o.pickupTime))
             lines.push(root.pickupText(o))
         if (lines.length > 0)
@@ -974,9 +971,9 @@ QtObject {
 
         html += "<hr><table width='100%' cellpadding='1'>"
         for (const item of (Array.isArray(o.items) ? o.items : [])) {
-            html += I18n.ticketItem(e(item.quantity), e(item.itemName), e(I18n.money(item.price * item.quantity)))
+            html += I18n.ticketItem(e(item.quantity), I18n.iso(e(item.itemName)), e(I18n.money(item.price * item.quantity)))
             for (const part of root.notesOf(item))
-                html += I18n.ticketNote(e(part))
+                html += I18n.ticketNote(I18n.iso(e(part)))
         }
         html += "</table><hr><table width='100%' cellpadding='1'>"
         if (Number(o.deliveryFee) > 0)
@@ -1012,26 +1009,22 @@ QtObject {
         html += "<p align='center' style='font-size:26pt'><b>" + I18n.ltr(e(number)) + "</b></p>"
         html += root.refLine(o)
         html += "<p align='center' style='font-size:11pt'>" + root.whenText(o) + "<br><b>"
-                + e(I18n.source(root.sourceOf(o)))
-        if (o.type === "delivery")
-            html += " · " + e(I18n.t("receipt.delivery"))
-        if (root.present(o.table))
-            html += " · " + e(I18n.t("orders.table").arg(o.table))
-        html += "</b>"
+                + I18n.line([e(I18n.source(root.sourceOf(o))), o.type === "delivery" ? e(I18n.t("receipt.delivery")) : "",
+                             root.present(o.table) ? e(I18n.say("orders.table", [o.table])) : ""]) + "</b>"
         if (root.present(o.pickupTime))
             html += "<br>" + root.pickupText(o)
         html += "</p>"
 
         const first = root.present(o.customerName) ? String(o.customerName).trim().split(/\s+/)[0] : ""
         if (first !== "")
-            html += "<p align='center' style='font-size:12pt'><b>" + e(first) + "</b></p>"
+            html += "<p align='center' style='font-size:12pt'><b>" + I18n.iso(e(first)) + "</b></p>"
 
         html += "<hr><table width='100%' cellpadding='2' style='font-size:13pt'>"
         for (const item of (Array.isArray(o.items) ? o.items : [])) {
-            html += root.kitchenItem(e(item.quantity), e(item.itemName))
+            html += root.kitchenItem(e(item.quantity), I18n.iso(e(item.itemName)))
             for (const part of root.notesOf(item)) {
                 // Extras' prices are for the receipt: "Fromage (+100 DA)" reads Fromage here.
-                const dish = e(part.replace(/\s*\(\+[^)]*\)/g, ""))
+                const dish = I18n.iso(e(part.replace(/\s*\(\+[^)]*\)/g, "")))
                 html += "<tr><td colspan='3' align='" + start + "' style='font-size:11pt'>"
                         + (I18n.rtl ? dish + pad : pad + dish) + "</td></tr>"
             }

@@ -223,6 +223,17 @@ TestCase {
         "stock.portionCost", "stock.margin", "stock.imported", "stock.importedSkipped"
     ]
 
+    // The sentences that take a count, and so have every plural form of each language.
+    readonly property var countedKeys: [
+        "orders.subtitle", "orders.shown", "kds.more", "kds.above", "sync.parked", "rep.ordersCount", "rep.sold", "ins.emptyPrev", "ins.cancelHigh",
+        "ins.topItem", "ins.returning", "ins.prep", "ins.topStaff", "ins.unsold", "perm.count",
+        "settings.offlineSignInHint", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.logoutBody",
+        "stock.days", "stock.pcs", "stock.receiveSummary", "stock.received", "stock.imported"
+    ]
+    readonly property var pluralForms: [
+        ["zero", "one", "two", "few", "many", "other"], ["one", "other"], ["one", "other"]
+    ]
+
     // The sentences of the error table, byte for byte.
     readonly property var errorSentences: [
         "Invalid phone number or password",
@@ -369,6 +380,49 @@ TestCase {
             if (english.indexOf("%3") >= 0 && english.indexOf("%2") < 0
                     || english.indexOf("%2") >= 0 && english.indexOf("%1") < 0)
                 problems.push(key)
+        }
+        compare(problems, [])
+    }
+
+    function test_pluralTableHoldsTheCountedKeys() {
+        compare(Object.keys(Catalogue.plurals).sort(), root.countedKeys.slice().sort())
+        compare(root.countedKeys.length, 22)
+        let forms = 0
+        for (const key in Catalogue.plurals)
+            for (const language of Catalogue.plurals[key])
+                forms += Object.keys(language).length
+        compare(forms, 22 * 10)
+    }
+
+    // Each counted key: a row of the catalogue, every form of each language and no other, clean texts
+    // with the row's placeholders. Arabic one and two name the thing without its number, so they
+    // (and zero) may leave the count's placeholder out; English "other" is the catalogue's row.
+    function test_everyCountedKeyHasEveryForm() {
+        let problems = []
+        for (const key in Catalogue.plurals) {
+            const row = Catalogue.strings[key]
+            const languages = Catalogue.plurals[key]
+            if (!row || !Array.isArray(languages) || languages.length !== 3) {
+                problems.push(key + ": no row or not three languages")
+                continue
+            }
+            const countMark = row[1].indexOf("{n}") >= 0 ? "{n}" : "%1"
+            for (let i = 0; i < 3; ++i) {
+                const forms = languages[i]
+                if (JSON.stringify(Object.keys(forms)) !== JSON.stringify(root.pluralForms[i]))
+                    problems.push(key + "[" + i + "]: forms " + Object.keys(forms).join(" "))
+                for (const form in forms) {
+                    const text = forms[form]
+                    problems = problems.concat(root.rowProblems(key + "." + form, [text, text, text]).slice(0, 1))
+                    let expected = root.placeholders(row[i])
+                    if (i === 0 && ["zero", "one", "two"].indexOf(form) >= 0 && text.indexOf(countMark) < 0)
+                        expected = expected.filter(p => p !== countMark)
+                    if (root.placeholders(text).join(" ") !== expected.join(" "))
+                        problems.push(key + "[" + i + "]." + form + ": placeholders differ from the row")
+                }
+            }
+            if (languages[1].other !== row[1])
+                problems.push(key + ": English other is not the row")
         }
         compare(problems, [])
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Zanvo
+import "qrc:/qt/qml/Zanvo/Catalogue.js" as Catalogue
 
 TestCase {
     id: testCase
@@ -170,6 +171,85 @@ TestCase {
     function test_error(data) {
         I18n.setLang(data.lang)
         compare(I18n.error(data.message), data.expected)
+    }
+
+    // The form each language gives the counts 0, 1, 2, 3, 11 and 100, and a fraction.
+    readonly property var categories: ({
+        ar: ["zero", "one", "two", "few", "many", "other", "other"],
+        en: ["other", "one", "other", "other", "other", "other", "other"],
+        fr: ["one", "one", "other", "other", "other", "other", "one"]
+    })
+    readonly property var counts: [0, 1, 2, 3, 11, 100, 1.5]
+
+    function test_pluralCategory_data() {
+        return [ { tag: "ar", lang: "ar" }, { tag: "en", lang: "en" }, { tag: "fr", lang: "fr" } ]
+    }
+
+    function test_pluralCategory(data) {
+        I18n.setLang(data.lang)
+        compare(testCase.counts.map(n => I18n.pluralCategory(n)), testCase.categories[data.lang])
+        compare(I18n.pluralCategory(-2), I18n.pluralCategory(2), "the sign does not count")
+        if (data.lang === "ar")
+            compare([103, 110, 111, 199, 200, 1000].map(n => I18n.pluralCategory(n)),
+                     ["few", "few", "many", "many", "other", "other"])
+    }
+
+    // Every sentence with a count, in every language, at each count of the table: the form of the
+    // count's category.
+    function test_everyCountedSentenceTakesItsForm_data() {
+        const rows = []
+        for (const key in Catalogue.plurals)
+            for (const lang of ["ar", "en", "fr"])
+                rows.push({ tag: key + " " + lang, key: key, lang: lang })
+        return rows
+    }
+
+    function test_everyCountedSentenceTakesItsForm(data) {
+        I18n.setLang(data.lang)
+        const forms = Catalogue.plurals[data.key][I18n.index]
+        compare(testCase.counts.map(n => I18n.plural(data.key, n)),
+                testCase.categories[data.lang].map(c => forms[c]))
+    }
+
+    // Sentences as people read them.
+    function test_countedSentences_data() {
+        return [
+            { tag: "cancelled 1 en", lang: "en", key: "ins.cancelHigh", n: 1,
+              text: "\u20681\u2069 order was cancelled (\u206850%\u2069 of orders), \u2068200 DA\u2069 lost. Check why: sold-out dishes or long waits?" },
+            { tag: "cancelled 2 en", lang: "en", key: "ins.cancelHigh", n: 2,
+              text: "\u20682\u2069 orders were cancelled (\u206850%\u2069 of orders), \u2068200 DA\u2069 lost. Check why: sold-out dishes or long waits?" },
+            { tag: "days 1 en", lang: "en", key: "stock.days", n: 1, text: "\u20681\u2069 day" },
+            { tag: "days 2 ar", lang: "ar", key: "stock.days", n: 2, text: "يومان" },
+            { tag: "days 3 ar", lang: "ar", key: "stock.days", n: 3, text: "\u20683\u2069 أيام" },
+            { tag: "days 11 ar", lang: "ar", key: "stock.days", n: 11, text: "\u206811\u2069 يومًا" },
+            { tag: "days 0 fr", lang: "fr", key: "stock.days", n: 0, text: "\u20680\u2069 jour" },
+            { tag: "active 1 fr", lang: "fr", key: "orders.subtitle", n: 1, text: "\u20681\u2069 commande en cours" },
+            { tag: "left 2 fr", lang: "fr", key: "sync.syncing", n: 2, text: "Synchronisation · \u20682\u2069 restants" }
+        ]
+    }
+
+    function test_countedSentences(data) {
+        I18n.setLang(data.lang)
+        const values = data.key === "ins.cancelHigh" ? { n: data.n, pct: "50%", money: "200 DA" } : [data.n]
+        compare(I18n.say(data.key, values, data.n), data.text)
+    }
+
+    // Values go in once each: a name holding a marker keeps it.
+    function test_sayPutsEachValueOnce() {
+        I18n.setLang("en")
+        compare(I18n.say("pos.changeServer", ["%2", "100 DA", "{v}"]),
+                "Order \u2068%2\u2069: total \u2068100 DA\u2069, change \u2068{v}\u2069")
+        compare(I18n.say("rep.before", { v: "{v} $& %1" }), "before: \u2068{v} $& %1\u2069")
+        compare(I18n.say("rep.before", {}), "before: {v}")
+    }
+
+    function test_piecesTakeTheirCount() {
+        I18n.setLang("en")
+        compare([I18n.qty(1, "pcs"), I18n.qty(2, "pcs"), I18n.qty(1.5, "pcs"), I18n.qty(1500, "pcs")],
+                ["1 pc", "2 pcs", "1.5 pcs", "1500 pcs"])
+        I18n.setLang("ar")
+        compare([I18n.qty(1, "pcs"), I18n.qty(2, "pcs"), I18n.qty(5, "pcs"), I18n.qty(12, "pcs")],
+                ["1 قطعة", "2 قطعتان", "5 قطع", "12 قطعة"])
     }
 
     function test_tablesAreExposed() {

@@ -188,13 +188,13 @@ TestCase {
 
         kitchen.now = Date.parse("2026-03-02T10:00:00.000Z")
         const confirmed = card(host, "web-confirmed")
-        compare(root.find(confirmed, "kitchenMinutesText").text, "3 min")
+        compare(TestSystem.plain(root.find(confirmed, "kitchenMinutesText").text), "3 min")
         compare(root.find(confirmed, "kitchenMinutesText").color, Theme.kdsMuted)
 
         const readyColumn = root.find(kitchen, "kitchenColumn_Ready")
-        compare(root.find(readyColumn, "kitchenCount").text, "0")
+        compare(TestSystem.plain(root.find(readyColumn, "kitchenCount").text), "0")
         const pendingColumn = root.find(kitchen, "kitchenColumn_Pending")
-        compare(root.find(pendingColumn, "kitchenCount").text, "5")
+        compare(TestSystem.plain(root.find(pendingColumn, "kitchenCount").text), "5")
     }
 
     function test_minutes_data() {
@@ -213,7 +213,7 @@ TestCase {
         const host = root.open()
         host.kitchen.now = root.t0ms + data.minutes * 60000
         const text = root.find(card(host, "clock"), "kitchenMinutesText")
-        compare(text.text, data.text)
+        compare(TestSystem.plain(text.text), data.text)
         compare(text.color, Qt.color(data.tone))
     }
 
@@ -353,11 +353,11 @@ TestCase {
             return Session.offline
         }, 10000)
         verify(pill.visible)
-        compare(text.text, "Offline")
+        compare(TestSystem.plain(text.text), "Offline")
         compare(icon.name, "wifi-off")
 
         host.kitchen.advance(root.orderById("sync"))
-        compare(text.text, "Offline \u00b7 1 waiting to send")
+        compare(TestSystem.plain(text.text), "Offline \u00b7 1 waiting to send")
         compare(icon.name, "cloud-off")
         tryVerify(() => {
             const moved = root.cardIn(host, "sync")
@@ -371,7 +371,7 @@ TestCase {
             Orders.refresh()
             return !Session.offline
         }, 10000)
-        compare(text.text, "Syncing \u00b7 1 left")
+        compare(TestSystem.plain(text.text), "Syncing \u00b7 1 left")
         compare(icon.name, "cloud-upload")
         tryCompare(pill, "visible", false, 15000)
     }
@@ -470,10 +470,10 @@ TestCase {
         })])
         const host = root.open()
         const shown = card(host, "notes")
-        compare(root.find(shown, "kitchenInfo").text,
+        compare(TestSystem.plain(root.find(shown, "kitchenInfo").text),
                 "Table 7  \u00b7  Online  \u00b7  <b>Nadia</b> <img src='http://127.0.0.1:9/x.png'>  \u00b7  13:15")
         compare(root.find(shown, "kitchenInfo").textFormat, Text.PlainText)
-        compare(root.find(shown, "kitchenDish").text, "Pizza <i>Thon</i>")
+        compare(TestSystem.plain(root.find(shown, "kitchenDish").text), "Pizza <i>Thon</i>")
         const notes = []
         const collect = item => {
             if (item.objectName === "kitchenNote")
@@ -596,7 +596,7 @@ TestCase {
         const inView = Math.ceil(view.height / (h + view.spacing))
         verify(inView >= 1 && inView < 9, "in view " + inView)
         verify(more.visible)
-        compare(root.find(more, "kitchenMoreText").text, "+" + (9 - inView) + " more")
+        compare(TestSystem.plain(root.find(more, "kitchenMoreText").text), "+" + (9 - inView) + " more")
         verify(bar.visible)
         compare(bar.policy, ScrollBar.AlwaysOn)
         verify(bar.x >= view.x + view.width, "the bar stands beside the cards")
@@ -608,7 +608,7 @@ TestCase {
 
         // In Arabic too, in its own words.
         I18n.setLang("ar")
-        compare(root.find(more, "kitchenMoreText").text, I18n.t("kds.more").arg(9 - inView))
+        compare(TestSystem.plain(root.find(more, "kitchenMoreText").text), TestSystem.plain(I18n.say("kds.more", [9 - inView], 9 - inView)))
         I18n.setLang("en")
 
         // The sign counts from the first card wholly below the view: the one before it is seen.

@@ -262,7 +262,7 @@ Item {
                                  confirmedAt: "2026-03-04T11:45:00.000Z", confirmedBy: markup, table: markup,
                                  pickupTime: markup,
                                  items: [{ itemName: markup, price: 1, quantity: 1, customNotes: markup }] }))
-            compare(test.part("customer").text, markup + "  ·  0661 21 00 00")
+            compare(TestSystem.plain(test.part("customer").text), markup + "  ·  0661 21 00 00")
             compare(test.part("address").text, markup)
             compare(test.part("confirmedText").text, "Confirmed by phone · " + markup)
             compare(test.meta("metaAuthor").text, "By " + markup)

@@ -320,7 +320,7 @@ Item {
             for (const name of screen.filters)
                 counts[name] = test.part("chip" + name).count
             compare(counts, { Active: 4, Pending: 2, Preparing: 1, Ready: 1, Completed: -1, Cancelled: -1, All: -1 })
-            compare(test.part("chipCompleted").text, "Picked up")
+            compare(TestSystem.plain(test.part("chipCompleted").text), "Picked up")
             compare(test.cards().length, 4)
             mouseClick(test.part("chipPreparing"))
             compare(screen.filter, "Preparing")
@@ -443,10 +443,10 @@ Item {
             screen.setFilter("Cancelled")
             test.waitForHistory()
             compare(test.requests("POST", "/api/orders/search").pop().json, { q: "0661210000", status: "Cancelled" })
-            compare(test.part("ordersEmpty").title, "No order matches this search")
+            compare(TestSystem.plain(test.part("ordersEmpty").title), "No order matches this search")
             // What to try, and a way out of the search.
             compare(test.part("ordersEmpty").subtitle, "Check the order number or the phone number.")
-            compare(test.part("ordersHeader").subtitle, "0 orders shown")
+            compare(TestSystem.plain(test.part("ordersHeader").subtitle), "0 orders shown")
             const clear = test.part("ordersClearSearch")
             verify(clear.visible)
             mouseClick(clear)
@@ -455,7 +455,7 @@ Item {
             test.waitForHistory()
             // The first page of the filter without a search: none of the seed's orders is cancelled.
             compare(screen.history.length, 0)
-            compare(test.part("ordersEmpty").title, "No orders")
+            compare(TestSystem.plain(test.part("ordersEmpty").title), "No orders")
             verify(!clear.visible)
         }
 
@@ -465,14 +465,14 @@ Item {
             test.signIn()
             const screen = test.open()
             const header = test.part("ordersHeader")
-            compare(header.subtitle, I18n.t("orders.subtitle").arg(Orders.active.length))
+            compare(header.subtitle, I18n.say("orders.subtitle", [Orders.active.length], Orders.active.length))
             screen.setFilter("Completed")
             screen.setQuery("0661", true)
             test.waitForHistory()
             compare(screen.history.length, 50)
-            compare(header.subtitle, "50 orders shown")
+            compare(TestSystem.plain(header.subtitle), "50 orders shown")
             screen.setFilter("Active")
-            compare(header.subtitle, I18n.t("orders.subtitle").arg(Orders.active.length))
+            compare(header.subtitle, I18n.say("orders.subtitle", [Orders.active.length], Orders.active.length))
         }
 
         function test_searchText_data() {
@@ -528,7 +528,7 @@ Item {
             test.waitForHistory()
             verify(TestSystem.mock("log/clear"))
             keyClick(Qt.Key_Escape)
-            compare(field.text, "")
+            compare(TestSystem.plain(field.text), "")
             compare(screen.query, "")
             wait(200)
             compare(test.historyGets().length, 0)
@@ -675,8 +675,8 @@ Item {
             const dialog = test.part("ordersCancelDialog")
             tryCompare(dialog, "opened", true)
             verify(dialog.danger)
-            compare(dialog.title, "Cancel order")
-            compare(dialog.message, "Cancel order No. 23?")
+            compare(TestSystem.plain(dialog.title), "Cancel order")
+            compare(TestSystem.plain(dialog.message), "Cancel order No. 23?")
             compare(dialog.cancelText, "No, keep it")
             compare(cleared.count, 0)
             // "No, keep it" changes nothing.
@@ -718,7 +718,7 @@ Item {
             verify(!findChild(test.cards()[0], "confirmButton").enabled)
             tryCompare(screen, "busyId", "", 10000)
             compare(spy.count, 1)
-            compare(spy.signalArguments[0][0], data.toast)
+            compare(TestSystem.plain(spy.signalArguments[0][0]), data.toast)
             compare(spy.signalArguments[0][1], data.isError)
             if (!data.fail)
                 tryVerify(() => !test.cards()[0].needsCall, 10000)

@@ -313,17 +313,17 @@ Item {
             compare(page.received, 0)
             page.addLine(dish, 1, "", [], [], "")
             cash.text = "2000"
-            compare(test.find(page, "posChangeLabel").text, "Change")
-            compare(test.find(page, "posChange").text, "800 DA")
+            compare(TestSystem.plain(test.find(page, "posChangeLabel").text), "Change")
+            compare(TestSystem.plain(test.find(page, "posChange").text), "800 DA")
             cash.text = "1000"
-            compare(test.find(page, "posChangeLabel").text, "Missing")
-            compare(test.find(page, "posChange").text, "200 DA")
+            compare(TestSystem.plain(test.find(page, "posChangeLabel").text), "Missing")
+            compare(TestSystem.plain(test.find(page, "posChange").text), "200 DA")
             cash.text = "000150"
             compare(page.received, 150)
             // A quick cash button fills the field.
             const first = test.findAll(page, "quickCash")[0]
             mouseClick(first)
-            compare(cash.text, "2000")
+            compare(TestSystem.plain(cash.text), "2000")
         }
 
         function test_canCreate_data() {
@@ -368,8 +368,8 @@ Item {
             compare(page.lines.length, 0)
             compare(page.orderType, "pickup")
             compare(page.source, "phone")
-            compare(test.field(page, "posAddressField").text, "")
-            compare(test.field(page, "posPhoneField").text, "")
+            compare(TestSystem.plain(test.field(page, "posAddressField").text), "")
+            compare(TestSystem.plain(test.field(page, "posPhoneField").text), "")
             verify(!test.find(page, "posCountPill").visible)
             verify(test.find(page, "posLinesEmpty").visible)
             verify(!test.find(page, "posCreateButton").enabled)
@@ -399,17 +399,17 @@ Item {
             cash.input.forceActiveFocus()
             for (const ch of ["\u0661", "\u0665", "\u0660"])
                 cash.input.insert(cash.input.cursorPosition, ch)
-            compare(cash.text, "150")
+            compare(TestSystem.plain(cash.text), "150")
             compare(page.received, 150)
             for (const ch of ["a", "-", " ", "\u06F1", "."])
                 cash.input.insert(cash.input.cursorPosition, ch)
-            compare(cash.text, "150")
+            compare(TestSystem.plain(cash.text), "150")
             cash.text = "1234567"
             cash.input.cursorPosition = 7
             cash.input.insert(7, "\u0668")
-            compare(cash.text, "1234567")
+            compare(TestSystem.plain(cash.text), "1234567")
             cash.input.insert(7, "8")
-            compare(cash.text, "1234567")
+            compare(TestSystem.plain(cash.text), "1234567")
         }
 
         function test_digitKeys() {
@@ -425,7 +425,7 @@ Item {
             const cash = test.field(page, "posCashField")
             cash.input.forceActiveFocus()
             keyClick(Qt.Key_5)
-            compare(cash.text, "5")
+            compare(TestSystem.plain(cash.text), "5")
             compare(page.lines[1].quantity, 3)
             // Nothing acts while the page is not on screen.
             page.forceActiveFocus()
@@ -715,7 +715,7 @@ Item {
             tryCompare(toasts, "count", 1, 5000)
             compare(toasts.signalArguments[0][1], true)
             verify(test.find(page, "posGridEmpty").visible)
-            compare(test.find(page, "posGridEmpty").title, "No dishes")
+            compare(TestSystem.plain(test.find(page, "posGridEmpty").title), "No dishes")
             // With dishes on screen a failed reload says nothing.
             page.menu = [test.plain]
             page.load()
@@ -777,9 +777,9 @@ Item {
             compare(d.sauces, [])
             compare(d.extras, [])
             compare(d.quantity, 1)
-            compare(test.find(d.contentItem, "optionsNoteField").text, "")
-            compare(d.title, "Pizza")
-            compare(d.message, "450 DA")
+            compare(TestSystem.plain(test.find(d.contentItem, "optionsNoteField").text), "")
+            compare(TestSystem.plain(d.title), "Pizza")
+            compare(TestSystem.plain(d.message), "450 DA")
             d.close()
             tryCompare(d, "visible", false)
         }
@@ -792,11 +792,11 @@ Item {
             waitForRendering(d.contentItem)
             const sauces = test.chips(d, "sauceChip")
             compare(sauces.length, 3)
-            compare(test.find(d.contentItem, "sauceHint").text, "0 / 2")
+            compare(TestSystem.plain(test.find(d.contentItem, "sauceHint").text), "0 / 2")
             mouseClick(sauces[2])
             mouseClick(sauces[0])
             compare(d.sauces, ["Mayonnaise", "Ketchup"])
-            compare(test.find(d.contentItem, "sauceHint").text, "2 / 2")
+            compare(TestSystem.plain(test.find(d.contentItem, "sauceHint").text), "2 / 2")
             verify(!sauces[1].enabled)
             compare(sauces[1].opacity, 0.45)
             mouseClick(sauces[1])
@@ -952,7 +952,9 @@ Item {
 
         // The arguments of the toast `i` (text, isError, duration).
         function toast(i) {
-            return Array.prototype.slice.call(toasts.signalArguments[i])
+            const args = Array.prototype.slice.call(toasts.signalArguments[i])
+            args[0] = TestSystem.plain(args[0])
+            return args
         }
 
         function fill(page, fields) {
@@ -1011,7 +1013,7 @@ Item {
             compare(page.lines.length, 0)
             compare(page.source, data.source)
             compare(page.orderType, "pickup")
-            compare(test.field(page, "posPhoneField").text, "")
+            compare(TestSystem.plain(test.field(page, "posPhoneField").text), "")
             verify(test.field(page, "posSearchField").input.activeFocus)
         }
 
@@ -1124,7 +1126,7 @@ Item {
             tryCompare(Session, "state", Session.LoggedOut, 5000)
             page.create()
             compare(page.lines.length, 1)
-            compare(test.field(page, "posCashField").text, "500")
+            compare(TestSystem.plain(test.field(page, "posCashField").text), "500")
             compare(Object.keys(page.myOrders).length, 0)
             compare(toasts.count, 0)
             Session.loginOwner("0550123456", "demo1234")

@@ -152,7 +152,7 @@ TestCase {
         const receipt = Orders.receiptHtml(sample, "#TEST")
         verify(receipt.indexOf("Ref.") < 0)     // no id, no number of the day
         verify(receipt.indexOf("<b>1,250 DA</b>") > 0)
-        verify(receipt.indexOf("<b>Yacine</b>") > 0)
+        verify(receipt.indexOf("<b>\u2068Yacine\u2069</b>") > 0, receipt)
     }
 
     // Both tickets of the sample and of a delivery on both paper widths, in both directions: each a

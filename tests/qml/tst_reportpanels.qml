@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Zanvo
+import ZanvoTest
 
 // The reports page's findings, breakdown panels and charts, given fixture summaries as `report`
 // (no server: the page's own first load is not sent while nobody is signed in).
@@ -143,7 +144,7 @@ Item {
         function test_insightText(data) {
             I18n.setLang(data.lang)
             const page = createTemporaryObject(pageComponent, stage)
-            const text = page.insightText(data.f)
+            const text = TestSystem.plain(page.insightText(data.f))
             verify(text.indexOf(data.starts) === 0, text)
         }
 
@@ -172,10 +173,10 @@ Item {
             compare(icon.name, data.icon)
             verify(Qt.colorEqual(icon.color, Theme[data.color]))
             const sentence = root.find(box, "findingText")
-            compare(sentence.text, "No sales in this period yet.")
+            compare(TestSystem.plain(sentence.text), "No sales in this period yet.")
             compare(sentence.width, 1000 - 91)
             compare(box.height, sentence.implicitHeight + 20)
-            compare(root.find(boxes[0], "findingText").text, "Orders are ready in 3 min on average.")
+            compare(TestSystem.plain(root.find(boxes[0], "findingText").text), "Orders are ready in 3 min on average.")
         }
 
         // A long sentence wraps inside its box, and a period without findings keeps the card's title.
@@ -212,7 +213,7 @@ Item {
             if (data.p !== undefined)
                 item.previousQuantity = data.p
             const t = page.trend(item)
-            compare(t.text, data.text)
+            compare(TestSystem.plain(t.text), data.text)
             compare(t.tone, data.tone)
         }
 
@@ -228,7 +229,7 @@ Item {
             compare(rows.length, 10)
             const all = items.reduce((sum, i) => sum + i.revenue, 0)
             compare(page.itemRevenue, all)
-            const details = root.texts(root.findAll(page, "sellerDetail"))
+            const details = root.texts(root.findAll(page, "sellerDetail")).map(t => TestSystem.plain(t))
             compare(details[0], "10 sold · " + I18n.percent(1000 / all * 100) + " · margin 0%")
             compare(details[2], "10 sold · " + I18n.percent(980 / all * 100))
             compare(details[3], "10 sold · " + I18n.percent(970 / all * 100) + " · margin 35%")
@@ -279,7 +280,7 @@ Item {
             compare(page.itemRevenue, whole)
             compare(page.staffRevenue, whole)
             const pct = [Math.round(data.first / whole * 100), Math.round(data.second / whole * 100)]
-            compare(root.texts(root.findAll(page, "sellerDetail")),
+            compare(root.texts(root.findAll(page, "sellerDetail")).map(t => TestSystem.plain(t)),
                     ["12 sold · " + pct[0] + "% · margin 40%", "5 sold · " + pct[1] + "%"])
             compare(root.findAll(page, "categoryRow").map(r => Math.round(r.pct)), pct)
             compare(root.findAll(page, "staffRow").map(r => Math.round(r.pct)), pct)
@@ -311,10 +312,10 @@ Item {
             compare(categoryRows.map(r => r.label), ["Packs", "No longer on the menu", "Cat 2", "Cat 3", "Cat 4", "Cat 5", "Cat 6", "Cat 7"])
             const sourceRows = root.findAll(page, "sourceRow")
             compare(sourceRows.map(r => r.label), ["Online", "Counter", "Phone"])
-            compare(sourceRows.map(r => r.sub), ["12 orders", "0 orders", "0 orders"])
+            compare(sourceRows.map(r => TestSystem.plain(r.sub)), ["12 orders", "0 orders", "0 orders"])
             compare(sourceRows[1].value, "0 DA")
             // A share above 100 fills the track and prints the real percent.
-            compare(root.find(sourceRows[0], "sharePercent").text, "150%")
+            compare(TestSystem.plain(root.find(sourceRows[0], "sharePercent").text), "150%")
             compare(root.find(sourceRows[0], "shareBar").width, root.find(sourceRows[0], "shareTrack").width)
             compare(root.find(sourceRows[1], "shareBar").width, 0)
             // Types read like the sources beside them: money, its share of the revenue, the orders.
@@ -323,16 +324,16 @@ Item {
                     [["Pickup", "300 DA", 30, "4 orders"], ["Delivery", "700 DA", 70, "6 orders"]])
             verify(!root.find(page, "feesLine"))
             verify(!root.find(page, "prepLine"))
-            compare(root.find(page, "staffNone").text, "No counter orders in this period.")
+            compare(TestSystem.plain(root.find(page, "staffNone").text), "No counter orders in this period.")
             compare(root.findAll(page, "staffRow").length, 0)
 
             page.report = root.summary()
             waitForRendering(page)
-            compare(root.find(page, "feesLine").text, "Delivery fees: 1,400 DA")
-            compare(root.find(page, "prepText").text, "Average preparation time: 14.5 min")
+            compare(TestSystem.plain(root.find(page, "feesLine").text), "Delivery fees: 1,400 DA")
+            compare(TestSystem.plain(root.find(page, "prepText").text), "Average preparation time: 14.5 min")
             verify(!root.find(page, "staffNone"))
             const staff = root.findAll(page, "staffRow")
-            compare(staff.map(r => [r.label, Math.round(r.pct), r.sub]), [["Amina <i>H</i>", 60, "6 orders"], ["Yacine", 40, "4 orders"]])
+            compare(staff.map(r => [r.label, Math.round(r.pct), TestSystem.plain(r.sub)]), [["Amina <i>H</i>", 60, "6 orders"], ["Yacine", 40, "4 orders"]])
             compare(root.findAll(page, "categoryRow")[1].label, "Packs")
         }
 
@@ -341,7 +342,7 @@ Item {
             const page = root.open(root.summary(), 1000)
             compare(root.findAll(page, "categoryRow")[1].label, "العروض")
             compare(root.findAll(page, "categoryRow")[2].label, "لم يعد في القائمة")
-            compare(root.findAll(page, "sourceRow")[0].sub, "14 طلب")
+            compare(TestSystem.plain(root.findAll(page, "sourceRow")[0].sub), "14 طلبًا")
             // A sentence that opens with a dish name still reads right to left.
             compare(root.find(page, "findingText").text.charAt(0), "\u200F")
         }
@@ -487,7 +488,7 @@ Item {
             page.report = root.summary()
             waitForRendering(page)
             verify(root.find(page, "revenuePanel"))
-            compare(root.find(page, "revenuePanel").title, "Revenue over time  ·  Average: 4,000 DA a day")
+            compare(TestSystem.plain(root.find(page, "revenuePanel").title), "Revenue over time  ·  Average: 4,000 DA a day")
         }
 
         function test_revenuePoints() {
@@ -498,7 +499,7 @@ Item {
             const points = page.revenuePoints(r)
             compare(points.map(p => p.label), ["09/03", "10/03", "11/03"])
             compare(points.map(p => p.hl), [true, false, true])
-            compare(points[0].tip, "09/03 · 12,500 DA · 37 orders")
+            compare(TestSystem.plain(points[0].tip), "09/03 · 12,500 DA · 37 orders")
             compare(points[1].value, 9000)
             const weeks = page.revenuePoints(root.summary({ group: "week", series: [{ key: "2024-W07", revenue: 1, orders: 1 },
                                                                                      { key: "2024-W08", revenue: 2, orders: 1 }] }))
@@ -519,7 +520,7 @@ Item {
 
         function test_revenueTitle(data) {
             const page = createTemporaryObject(pageComponent, stage)
-            compare(page.revenueTitle(data.r), data.title)
+            compare(TestSystem.plain(page.revenueTitle(data.r)), data.title)
         }
 
         function test_hourPoints_data() {
@@ -542,7 +543,7 @@ Item {
             compare(points.map((p, i) => p.hl ? i : -1).filter(i => i >= 0), data.hl)
             compare(points[0].label, "00h")
             compare(points[23].label, "23h")
-            compare(points[9].tip, "09:00 · " + (data.orders[9] || 0) + " orders · 0 DA")
+            compare(TestSystem.plain(points[9].tip), "09:00 · " + (data.orders[9] || 0) + " orders · 0 DA")
         }
 
         function test_weekdayPoints() {
@@ -553,7 +554,7 @@ Item {
             compare(points.map(p => p.label), ["Mon", "Fri", "Sat", "Sun"])
             compare(points.map(p => p.value), [5001, 23400, 23400, 0])
             compare(points.map(p => p.hl), [false, true, true, false])
-            compare(points[1].tip, "Friday · average 23,400 DA")
+            compare(TestSystem.plain(points[1].tip), "Friday · average 23,400 DA")
             const quiet = page.weekdayPoints(root.summary({ weekdays: [{ weekday: 1, revenue: 0, days: 1 },
                                                                          { weekday: 2, revenue: 900, days: 0 }] }))
             compare(quiet.map(p => p.hl), [false, false])

@@ -199,7 +199,7 @@ TestCase {
             compare(page.group, "week")
             compare(page.loading, false)
             compare(page.report, shown)
-            compare(fromField.text, data.f)
+            compare(TestSystem.plain(fromField.text), data.f)
             compare(root.summaryRequests().length, before)
             return
         }
@@ -207,7 +207,7 @@ TestCase {
         compare(page.from, data.from)
         compare(page.to, data.to)
         compare(page.group, "week")
-        compare(fromField.text, data.f)
+        compare(TestSystem.plain(fromField.text), data.f)
         tryCompare(page, "loading", false, 10000)
         compare(page.report.from, data.from)
         compare(root.errors(), [])
@@ -236,7 +236,7 @@ TestCase {
         const before = root.summaryRequests().length
         page.applyPreset("nextYear")
         compare(page.preset, "nextYear")
-        compare(findChild(page, "presetPicker").value, "nextYear")
+        compare(TestSystem.plain(findChild(page, "presetPicker").value), "nextYear")
         compare(page.from, I18n.ymd(-1))
         compare(page.to, I18n.ymd(-1))
         verify(page.loading)
@@ -350,12 +350,12 @@ TestCase {
         compare(page.report, null)
         verify(page.loading)
         compare(findChild(page, "reportContent").opacity, 0)
-        compare(page.subtitle, "Sales from " + page.displayDate(I18n.ymd(0)) + " to " + page.displayDate(I18n.ymd(0)))
+        compare(TestSystem.plain(page.subtitle), "Sales from " + page.displayDate(I18n.ymd(0)) + " to " + page.displayDate(I18n.ymd(0)))
         page.report = root.summary()
-        compare(page.subtitle, "Friday 10/10/2025 · compared with Thursday 09/10/2025")
+        compare(TestSystem.plain(page.subtitle), "Friday 10/10/2025 · compared with Thursday 09/10/2025")
         page.report = root.summary({ from: "2025-10-01", to: "2025-10-10",
                                      previous: { from: "2025-09-21", to: "2025-09-30" } })
-        compare(page.subtitle, "01/10/2025 – 10/10/2025 · compared with 21/09/2025 – 30/09/2025")
+        compare(TestSystem.plain(page.subtitle), "01/10/2025 – 10/10/2025 · compared with 21/09/2025 – 30/09/2025")
     }
 
     // ---- Headline figures --------------------------------------------------------------------
@@ -381,7 +381,7 @@ TestCase {
     function test_delta(data) {
         const page = createTemporaryObject(pageComponent, root)
         const chip = page.delta(data.now, data.before, data.lower)
-        compare(chip.text, data.text)
+        compare(TestSystem.plain(chip.text), data.text)
         compare(chip.tone, data.tone)
     }
 
@@ -420,7 +420,7 @@ TestCase {
         for (const index of Object.keys(data.lines)) {
             const want = data.lines[index]
             const tile = tiles[index]
-            compare([tile.label, tile.value, tile.delta, tile.deltaTone, tile.sub], want, "tile " + index)
+            compare([tile.label, tile.value, tile.delta, tile.deltaTone, TestSystem.plain(tile.sub)], want, "tile " + index)
         }
     }
 
@@ -490,7 +490,7 @@ TestCase {
         compare(page.categoryName("Packs"), "Packs")
         compare(page.categoryName(""), "No longer on the menu")
         compare(page.share(1, 0), 0)
-        compare(page.insightText({ key: "peak", vars: { from: 9, to: 11, pct: 41.6 } }),
+        compare(TestSystem.plain(page.insightText({ key: "peak", vars: { from: 9, to: 11, pct: 41.6 } })),
                 "Your rush is 09:00–11:00: 42% of orders. Have the team and the stock ready before then.")
     }
 
@@ -516,14 +516,15 @@ TestCase {
         verify(html.indexOf(I18n.ticketRow(esc(I18n.source("phone") + " (0)"), esc(I18n.money(0)), "")) > 0)
         verify(html.indexOf(I18n.ticketRow(esc(I18n.source("counter") + " (1250)"), esc(I18n.money(27000)), "")) > 0)
         verify(html.indexOf("kiosk") < 0 && html.indexOf("999") < 0)
-        verify(html.indexOf(I18n.ticketItem("4", "Pizza &lt;Royale&gt; &amp; co", esc(I18n.money(4000)))) > 0)
+        verify(html.indexOf(I18n.ticketItem("4", I18n.iso("Pizza &lt;Royale&gt; &amp; co"), esc(I18n.money(4000)))) > 0)
         verify(html.indexOf("<Royale>") < 0)
-        verify(html.indexOf("\u200e10/10/2025 22:30\u200e") > 0)
+        verify(html.indexOf("\u206810/10/2025 22:30\u2069") > 0)
         verify(html.endsWith("</p></div>"))
         if (data.lang === "en") {
-            verify(html.indexOf("<tr><td align='left'><b>Profit (on 85% of sales)</b></td><td align='right'><b>20,000 DA · 35%</b></td></tr>") > 0)
+            verify(html.indexOf("<tr><td align='left'><b>Profit (on \u206885%\u2069 of sales)</b></td><td align='right'><b>"
+                                + "\u200e\u206820,000 DA\u2069 · \u206835%\u2069</b></td></tr>") > 0, html)
             verify(html.indexOf("<tr><td align='left'>Orders still open</td><td align='right'>3</td></tr>") > 0)
-            verify(html.indexOf("Printed at \u200e10/10/2025 22:30\u200e") > 0)
+            verify(html.indexOf("Printed at \u206810/10/2025 22:30\u2069") > 0)
         } else {
             // The value's cell comes first in Arabic.
             verify(html.indexOf("<tr><td align='left'>3</td><td align='right'>" + I18n.t("rep.openOrders") + "</td></tr>") > 0)
@@ -543,7 +544,7 @@ TestCase {
         html = page.closingHtml(root.summary({ totals: { revenue: 1, orders: 1, average: 1, coverage: 100, profit: 1, margin: 1 } }), now)
         verify(html.indexOf("<b>Profit</b>") > 0)
         html = page.closingHtml(root.summary({ totals: { revenue: 1, orders: 1, average: 1, coverage: 89.6, profit: 1, margin: 1 } }), now)
-        verify(html.indexOf("<b>Profit (on 90% of sales)</b>") > 0)
+        verify(html.indexOf("<b>Profit (on \u206890%\u2069 of sales)</b>") > 0)
         // A quantity from the server is escaped like every other value.
         html = page.closingHtml(root.summary({ items: [{ name: "Tea", quantity: "<i>2</i>", revenue: 100 }] }), now)
         verify(html.indexOf("&lt;i&gt;2&lt;/i&gt;×") > 0)

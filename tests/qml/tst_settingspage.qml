@@ -192,14 +192,14 @@ Item {
             const column = test.find(page, "settingsColumn")
             const title = test.find(page, "soundRow")
             compare(column.x, 352)
-            compare(title.title, "صوت الطلب الجديد")
+            compare(TestSystem.plain(title.title), "صوت الطلب الجديد")
             const picker = test.find(page, "languagePicker")
             compare(picker.value, "ar")
             compare(picker.options.map(o => o.text), ["العربية", "English", "Français"])
             picker.picked("en")
             compare(I18n.lang, "en")
             compare(picker.value, "en")
-            compare(title.title, "New order sound")
+            compare(TestSystem.plain(title.title), "New order sound")
             compare(column.x, 28)
             compare(picker.options.map(o => o.text), ["العربية", "English", "Français"])
         }
@@ -397,7 +397,7 @@ Item {
             compare(page.passwordError, "Password must be at least 6 characters")
             verify(test.find(page, "passwordError").visible)
             compare(page.savingPassword, false)
-            compare(test.find(page, "newPassword").text, "12345")
+            compare(TestSystem.plain(test.find(page, "newPassword").text), "12345")
             wait(200)
             compare(test.passwordPuts().length, 0)
         }
@@ -414,8 +414,8 @@ Item {
             compare(page.passwordError, I18n.error("Current password is incorrect"))
             verify(page.passwordError !== "Current password is incorrect")
             compare(Session.state, Session.LoggedIn)
-            compare(test.find(page, "currentPassword").text, "not-the-password")
-            compare(test.find(page, "newPassword").text, "newpass1")
+            compare(TestSystem.plain(test.find(page, "currentPassword").text), "not-the-password")
+            compare(TestSystem.plain(test.find(page, "newPassword").text), "newpass1")
             verify(test.find(page, "savePassword").enabled)
         }
 
@@ -449,8 +449,8 @@ Item {
             mouseClick(test.find(page, "savePassword"))
             tryCompare(page, "savingPassword", false, 10000)
             compare(page.passwordError, "")
-            compare(current.text, "")
-            compare(fresh.text, "")
+            compare(TestSystem.plain(current.text), "")
+            compare(TestSystem.plain(fresh.text), "")
             compare(host.toasts, ["Password changed"])
             compare(Session.state, Session.LoggedIn)
             const put = test.passwordPuts()
@@ -481,10 +481,10 @@ Item {
         function test_account() {
             const page = test.makePage()
             const row = test.find(page, "accountRow")
-            compare(row.title, Session.name || Session.store.ownerName)
+            compare(TestSystem.plain(row.title), Session.name || Session.store.ownerName)
             compare(row.description, "Owner · " + Session.store.name)
             verify(test.find(page, "passwordBlock").visible)
-            compare(test.find(page, "logoutButton").text, "Log out")
+            compare(TestSystem.plain(test.find(page, "logoutButton").text), "Log out")
         }
 
         function test_staffAccount_data() {
@@ -503,7 +503,7 @@ Item {
             }
             const page = test.makePage()
             compare(test.find(page, "passwordBlock").visible, false)
-            compare(test.find(page, "accountRow").title, data.title)
+            compare(TestSystem.plain(test.find(page, "accountRow").title), data.title)
             verify(test.find(page, "accountRow").description.startsWith("Cashier"))
             Session.logout()
             verify(TestSystem.mock("reset"))
@@ -518,11 +518,11 @@ Item {
             const page = test.makePage()
             const row = test.find(page, "offlineRow")
             const forget = test.find(page, "forgetButton")
-            verify(row.description.indexOf("(1 saved)") > 0, row.description)
+            verify(TestSystem.plain(row.description).indexOf("(1 saved)") > 0, row.description)
             verify(forget.enabled)
             mouseClick(forget)
             compare(Session.savedSignInCount(), 0)
-            verify(row.description.indexOf("(0 saved)") > 0, row.description)
+            verify(TestSystem.plain(row.description).indexOf("(0 saved)") > 0, row.description)
             compare(forget.enabled, false)
             compare(host.toasts, ["Offline sign-in is off until the next online sign-in."])
         }
@@ -546,7 +546,7 @@ Item {
             TestSystem.setUpdaterStatus(data.status, data.pending)
             compare(row.description, data.text)
             compare(row.iconName, data.icon)
-            compare(row.title, "Zanvo Desktop, version " + Updater.version)
+            compare(TestSystem.plain(row.title), "Zanvo Desktop, version " + Updater.version)
             TestSystem.setUpdaterStatus("off", "")
         }
 
@@ -561,7 +561,7 @@ Item {
             compare(Prefs.sound, true)
             compare(row.iconName, "volume-2")
             Theme.mode = "dark"
-            compare(test.find(page, "themePicker").value, "dark")
+            compare(TestSystem.plain(test.find(page, "themePicker").value), "dark")
             compare(test.find(page, "themeRow").iconName, "moon")
             test.find(page, "themePicker").picked("light")
             compare(Theme.mode, "light")

@@ -157,7 +157,7 @@ Item {
             if (data.alias)
                 Prefs.orderAliases = JSON.stringify({ [test.offlineOrder]: { local: test.offlineTemp, at: Date.now() } })
             const page = createTemporaryObject(pageComponent, host)
-            compare(page.moveLabel(data.m), data.text)
+            compare(TestSystem.plain(page.moveLabel(data.m)), data.text)
         }
 
         // ---- Loading -----------------------------------------------------------------------
@@ -177,7 +177,7 @@ Item {
             page.tab = "history"
             const empty = test.find(page, "historyEmpty")
             verify(empty.visible)
-            compare(empty.title, "No movements yet")
+            compare(TestSystem.plain(empty.title), "No movements yet")
             verify(!test.find(page, "usageCard").visible)
             tryVerify(() => page.moves.length === 300, 10000)
             verify(!empty.visible)
@@ -200,7 +200,7 @@ Item {
             test.askedWith(test.moveRequests(), { limit: "300", ingredient: "ing-cheese" })
             test.askedWith(test.usageRequests(), { ingredient: "ing-cheese", days: "30" })
             verify(test.find(page, "usageCard").visible)
-            compare(test.find(page, "usageTitle").text, "Daily use · 30 days · Mozzarella")
+            compare(TestSystem.plain(test.find(page, "usageTitle").text), "Daily use · 30 days · Mozzarella")
 
             // A kind with an ingredient chosen: both again.
             test.clearLog()
@@ -280,7 +280,7 @@ Item {
             Stock.move("ing-harissa", "restock", 500, "Marché", () => { done = true }, 300)
             tryVerify(() => done, 5000)
             tryVerify(() => page.moves[0].kind === "restock" && page.moves[0].note === "Marché", 5000)
-            compare(page.moveLabel(page.moves[0]), "Restock · 300 DA · Marché")
+            compare(TestSystem.plain(page.moveLabel(page.moves[0])), "Restock · 300 DA · Marché")
             verify(test.moveRequests().length >= 1)
             verify(test.usageRequests().length >= 1)
 
@@ -338,9 +338,9 @@ Item {
             const label = last.day.substring(8, 10) + "/" + last.day.substring(5, 7)
             compare(chart.points[29].label, label)
             compare(chart.points[29].value, last.used)
-            compare(chart.points[29].tip, label + " · " + I18n.qty(last.used, "pcs"))
+            compare(TestSystem.plain(chart.points[29].tip), label + " · " + I18n.qty(last.used, "pcs"))
             verify(!chart.anyHl)
-            compare(test.find(chart, "maxLabel").text, I18n.qty(chart.maxValue, "pcs"))
+            compare(TestSystem.plain(test.find(chart, "maxLabel").text), I18n.qty(chart.maxValue, "pcs"))
             verify(chart.height > 150)
         }
 
@@ -374,7 +374,7 @@ Item {
             const combo = test.find(page, "historyIngredientCombo")
             tryCompare(combo, "currentText", "Pain tacos")
             const chart = test.find(page, "usageChart")
-            compare(test.find(chart, "maxLabel").text, I18n.qty(chart.maxValue, "pcs"))
+            compare(TestSystem.plain(test.find(chart, "maxLabel").text), I18n.qty(chart.maxValue, "pcs"))
             let done = false
             Stock.removeIngredient("ing-bread", () => { done = true })
             tryVerify(() => done, 5000)
@@ -382,8 +382,8 @@ Item {
             tryCompare(combo, "currentText", "All ingredients")
             compare(page.historyIngredient, "ing-bread")
             verify(test.find(page, "usageCard").visible)
-            compare(test.find(page, "usageTitle").text, "Daily use · 30 days · ")
-            compare(test.find(chart, "maxLabel").text, I18n.qty(chart.maxValue, "g"))
+            compare(TestSystem.plain(test.find(page, "usageTitle").text), "Daily use · 30 days")
+            compare(TestSystem.plain(test.find(chart, "maxLabel").text), I18n.qty(chart.maxValue, "g"))
         }
 
         // The combo shows the chosen ingredient again after every poll rebuilds its list.
@@ -425,7 +425,7 @@ Item {
             page.moves = [m]
             const change = test.find(page, "moveChange")
             verify(change.visible)
-            compare(change.text, data.text)
+            compare(TestSystem.plain(change.text), data.text)
             compare(change.color, data.tone === "neutral" ? Theme.textSecondary : data.adds ? Theme.success : Theme.danger)
         }
 
@@ -437,13 +437,13 @@ Item {
                           { kind: "waste", delta: -1, unit: "pcs" }]
             const rows = test.findAll(page, "moveRow")
             compare(rows.length, 2)
-            compare(test.find(rows[0], "moveDate").text, "05/03/2026 00:30")
-            compare(test.find(rows[0], "moveName").text, "<b>Farine</b>")
+            compare(TestSystem.plain(test.find(rows[0], "moveDate").text), "05/03/2026 00:30")
+            compare(TestSystem.plain(test.find(rows[0], "moveName").text), "<b>Farine</b>")
             compare(test.find(rows[0], "moveName").textFormat, Text.PlainText)
-            compare(test.find(rows[0], "moveLabel").text, "Restock · 2,500 DA · <i>x</i>")
+            compare(TestSystem.plain(test.find(rows[0], "moveLabel").text), "Restock · 2,500 DA · <i>x</i>")
             compare(test.find(rows[0], "moveLabel").textFormat, Text.PlainText)
-            compare(test.find(rows[1], "moveDate").text, "")
-            compare(test.find(rows[1], "moveName").text, "\u2014")
+            compare(TestSystem.plain(test.find(rows[1], "moveDate").text), "")
+            compare(TestSystem.plain(test.find(rows[1], "moveName").text), "\u2014")
             compare(rows[0].width, page.pageW)
             const date = test.find(rows[0], "moveDate")
             const change = test.find(rows[0], "moveChange")

@@ -160,7 +160,7 @@ Item {
 
         function test_costLine(data) {
             const page = test.offlinePage([], [test.ingredient("beef", "Beef", "g", data.cost)], { "item:X": data.lines })
-            compare(test.tab(page).costLine("item:X", data.price), data.expected)
+            compare(TestSystem.plain(test.tab(page).costLine("item:X", data.price)), data.expected)
         }
 
         function test_summaryAndNames() {
@@ -179,8 +179,8 @@ Item {
                                { ingredientId: "oil", quantity: 20 }]
             })
             const tab = test.tab(page)
-            compare(tab.summary("item:Pizza"), "Farine 1.5 kg  ·  Huile 20 ml")
-            compare(tab.summary("item:Soupe"), "")
+            compare(TestSystem.plain(tab.summary("item:Pizza")), "Farine 1.5 kg  ·  Huile 20 ml")
+            compare(TestSystem.plain(tab.summary("item:Soupe")), "")
             compare(tab.sauceNames, ["Algérienne", "Harissa", "Samouraï"])
             compare(tab.extraNames, ["Fromage", "Oignons"])
             compare(tab.extraPrices["Fromage"], 100)
@@ -190,11 +190,11 @@ Item {
             compare(tab.packs.map(p => p.name), ["Menu"])
             compare(tab.unique(["b", "", null, "a", "b"]), ["a", "b"])
             // The pack reads as using its dishes' recipes and is no dish without a recipe.
-            compare(test.row(page, "Menu").detail, "Uses its dishes' recipes")
+            compare(TestSystem.plain(test.row(page, "Menu").detail), "Uses its dishes' recipes")
             compare(page.missing.map(d => d.name), ["Burger", "Soupe"])
             verify(test.row(page, "Soupe").missing)
             verify(!test.row(page, "Pizza").missing)
-            compare(test.row(page, "Harissa").detail, "No recipe")
+            compare(TestSystem.plain(test.row(page, "Harissa").detail), "No recipe")
         }
 
         function test_noIngredients_data() {
@@ -232,7 +232,7 @@ Item {
             mouseClick(dishRow)
             const dialog = test.tab(page).recipeDialog
             tryCompare(dialog, "opened", true)
-            compare(dialog.title, "Recipe · Pizza Thon")
+            compare(TestSystem.plain(dialog.title), "Recipe · Pizza Thon")
             compare(dialog.lines.count, 1)
             compare(dialog.lines.get(0).ingredientId, Stock.items[0].id)
             const fields = test.dialogItems(dialog, "recipeQty")
@@ -340,9 +340,9 @@ Item {
             const tab = test.tab(page)
             compare(tab.sauceNames.filter(n => n === "Harissa").length, 1)
             compare(tab.extraPrices["Fromage"], 100)
-            compare(test.row(page, "Fromage").detail, "Mozzarella 40 g   ·   ≈ 48 DA a portion · margin 52%")
-            compare(test.row(page, "Harissa").detail, "Harissa 15 g   ·   ≈ 8 DA a portion")
-            compare(test.row(page, "Menu couscous").detail, "Uses its dishes' recipes")
+            compare(TestSystem.plain(test.row(page, "Fromage").detail), "Mozzarella 40 g   ·   ≈ 48 DA a portion · margin 52%")
+            compare(TestSystem.plain(test.row(page, "Harissa").detail), "Harissa 15 g   ·   ≈ 8 DA a portion")
+            compare(TestSystem.plain(test.row(page, "Menu couscous").detail), "Uses its dishes' recipes")
             verify(page.missing.every(d => d.name !== "Menu couscous"))
         }
 

@@ -165,7 +165,7 @@ Item {
         function test_daysText(data) {
             const page = createTemporaryObject(pageComponent, host)
             I18n.setLang(data.lang)
-            compare(page.daysText({ daysLeft: data.days }), data.text)
+            compare(TestSystem.plain(page.daysText({ daysLeft: data.days })), data.text)
         }
 
         function test_costText_data() {
@@ -279,7 +279,7 @@ Item {
             mouseClick(pencil)
             const dialog = test.find(page, "ingDialog")
             tryCompare(dialog, "opened", true)
-            compare(test.find(dialog, "ingName").text, "Farine")
+            compare(TestSystem.plain(test.find(dialog, "ingName").text), "Farine")
             verify(!test.find(dialog, "ingSave").enabled)
             verify(!test.find(dialog, "ingDelete").enabled)
             verify(TestSystem.mock("online"))
@@ -423,9 +423,9 @@ Item {
             page.closeDialogs()
             mouseClick(test.find(page, "stockAddButton"))
             tryCompare(dialog, "opened", true)
-            compare(dialog.title, "Add ingredient")
+            compare(TestSystem.plain(dialog.title), "Add ingredient")
             verify(test.find(dialog, "ingName").input.activeFocus)
-            compare(test.find(dialog, "ingCover").text, "7")
+            compare(TestSystem.plain(test.find(dialog, "ingCover").text), "7")
             verify(!test.find(dialog, "ingSave").enabled)
             if (data.big) {
                 test.find(dialog, "ingStartQty").big = true
@@ -445,7 +445,7 @@ Item {
             tryCompare(dialog, "opened", true)
             const cost = data.body.cost
             const shown = cost > 0 ? String(Math.round(cost * Stock.priceFactor(data.body.unit) * 100) / 100) : ""
-            compare(test.find(dialog, "ingCost").text, shown)
+            compare(TestSystem.plain(test.find(dialog, "ingCost").text), shown)
             if (data.tag === "price per kg")
                 compare(shown, "1250.5")
             dialog.close()
@@ -483,12 +483,12 @@ Item {
             start.big = true
             test.fill(dialog, { start: "2" })
             compare(start.value, 2000)
-            compare(test.find(dialog, "ingCost").label, "Purchase price (DA per kg)")
+            compare(TestSystem.plain(test.find(dialog, "ingCost").label), "Purchase price (DA per kg)")
             test.fill(dialog, { unit: "pcs" })
             compare(start.unit, "pcs")
             compare(test.find(dialog, "ingMinQty").unit, "pcs")
             compare(start.value, 2)
-            compare(test.find(dialog, "ingCost").label, "Purchase price (DA per pcs)")
+            compare(TestSystem.plain(test.find(dialog, "ingCost").label), "Purchase price (DA per pcs)")
             verify(!test.find(dialog, "ingUnitLocked").visible)
             dialog.close()
         }
@@ -499,12 +499,12 @@ Item {
             const dialog = test.ingDialog(page)
             mouseClick(test.find(test.rows(page)[0], "stockEditButton"))
             tryCompare(dialog, "opened", true)
-            compare(dialog.title, "Edit ingredient")
+            compare(TestSystem.plain(dialog.title), "Edit ingredient")
             verify(!test.find(dialog, "ingName").input.activeFocus)
-            compare(test.find(dialog, "ingCost").text, "1.23")
-            compare(test.find(dialog, "ingCover").text, "5")
+            compare(TestSystem.plain(test.find(dialog, "ingCost").text), "1.23")
+            compare(TestSystem.plain(test.find(dialog, "ingCover").text), "5")
             const min = test.find(dialog, "ingMinQty")
-            compare(min.text, "4")
+            compare(TestSystem.plain(min.text), "4")
             verify(min.big)
             const unit = test.find(dialog, "ingUnit")
             verify(!unit.enabled)
@@ -531,8 +531,8 @@ Item {
             mouseClick(test.find(dialog, "ingDelete"))
             test.waitClosed(dialog)
             tryCompare(confirm, "opened", true)
-            compare(confirm.title, "Delete")
-            compare(confirm.message, "Delete Farine <b>bis</b> $&  and all its history?")
+            compare(TestSystem.plain(confirm.title), "Delete")
+            compare(TestSystem.plain(confirm.message), "Delete Farine <b>bis</b> $&  and all its history?")
             compare(confirm.danger, true)
             confirm.close()
             test.waitClosed(confirm)
@@ -564,8 +564,8 @@ Item {
             mouseClick(test.find(dialog, "ingSave"))
             tryCompare(dialog, "busy", false, 10000)
             verify(dialog.opened)
-            compare(test.find(dialog, "ingName").text, "Farine")
-            compare(test.find(dialog, "ingCost").text, "12")
+            compare(TestSystem.plain(test.find(dialog, "ingName").text), "Farine")
+            compare(TestSystem.plain(test.find(dialog, "ingCost").text), "12")
             compare(test.toasts[test.toasts.length - 1], { text: I18n.error("This already exists"), isError: true })
             verify(I18n.error("This already exists") !== "This already exists")
             dialog.close()
@@ -621,13 +621,13 @@ Item {
             compare(test.find(dialog, "movePrice").visible, data.mode === "restock")
             compare(test.find(dialog, "saveMove").variant, data.mode === "waste" ? "danger" : "primary")
             if (data.mode === "count") {
-                compare(dialog.title, "Count · Farine")
-                compare(dialog.message, "The app expects 2.5 kg. Enter what you actually have; the difference is recorded.")
-                compare(qty.text, "2.5")
+                compare(TestSystem.plain(dialog.title), "Count · Farine")
+                compare(TestSystem.plain(dialog.message), "The app expects 2.5 kg. Enter what you actually have; the difference is recorded.")
+                compare(TestSystem.plain(qty.text), "2.5")
                 verify(qty.big)
             } else {
-                compare(dialog.message, "")
-                compare(qty.text, "")
+                compare(TestSystem.plain(dialog.message), "")
+                compare(TestSystem.plain(qty.text), "")
                 qty.big = !!data.big
                 qty.input.text = data.type
                 test.find(dialog, "movePrice").text = data.price
@@ -728,10 +728,10 @@ Item {
             const dialog = test.moveDialog(page)
             dialog.openFor("count", page.items[0])
             tryCompare(dialog, "opened", true)
-            compare(dialog.message, "The app expects -300 g. Enter what you actually have; the difference is recorded.")
+            compare(TestSystem.plain(dialog.message), "The app expects -300 g. Enter what you actually have; the difference is recorded.")
             const qty = test.find(dialog, "moveQty")
             const save = test.find(dialog, "saveMove")
-            compare(qty.text, "")
+            compare(TestSystem.plain(qty.text), "")
             verify(!save.enabled)
             qty.input.text = "0"
             verify(save.enabled)

@@ -81,7 +81,7 @@ Item {
         }
 
         function lastToast() {
-            return toasts.count ? { text: toasts.signalArguments[toasts.count - 1][0],
+            return toasts.count ? { text: TestSystem.plain(toasts.signalArguments[toasts.count - 1][0]),
                                     isError: toasts.signalArguments[toasts.count - 1][1] } : null
         }
 
@@ -183,9 +183,9 @@ Item {
             ])
             const dialog = test.shopping(page)
             compare(dialog.toBuy.map(i => i.id), ["d", "f", "b", "e", "a"])
-            compare(dialog.haveText(dialog.toBuy[0]), "You have -4 pcs  ·  0 days")
-            compare(dialog.haveText(dialog.toBuy[1]), "You have 100 g  ·  3.5 days")
-            compare(dialog.haveText(dialog.toBuy[3]), "You have 100 ml")
+            compare(TestSystem.plain(dialog.haveText(dialog.toBuy[0])), "You have -4 pcs  ·  0 days")
+            compare(TestSystem.plain(dialog.haveText(dialog.toBuy[1])), "You have 100 g  ·  3.5 days")
+            compare(TestSystem.plain(dialog.haveText(dialog.toBuy[3])), "You have 100 ml")
             verify(test.items(dialog, "shoppingPrint")[0].enabled)
             // Live: the next stock changes the list at once.
             Stock.apply({ ingredients: [test.ingredient("a", "Ok one", "g", "ok", 0)] })
@@ -198,7 +198,7 @@ Item {
             const page = test.stockedPage()
             const dialog = test.shopping(page)
             compare(dialog.toBuy.map(i => i.name), ["Sauce tomate", "Frites", "Mozzarella", "Pain tacos", "Farine", "Poulet"])
-            compare(dialog.haveText(dialog.toBuy[1]), "You have -300 g  ·  0 days")
+            compare(TestSystem.plain(dialog.haveText(dialog.toBuy[1])), "You have -300 g  ·  0 days")
             const button = test.items(dialog, "shoppingReceive")[0]
             verify(button.enabled)
             mouseClick(button)
@@ -231,11 +231,12 @@ Item {
             const row = (label, value) => data.rtl
                 ? "<tr><td align='left'>" + value + "</td><td align='right'>" + label + "</td></tr>"
                 : "<tr><td align='left'>" + label + "</td><td align='right'>" + value + "</td></tr>"
-            const box = name => data.rtl ? name + " \u2610" : "\u2610 " + name
+            // Names and amounts are isolates, so a Latin name or a number keeps its order in Arabic.
+            const box = name => data.rtl ? I18n.iso(name) + " \u2610" : "\u2610 " + I18n.iso(name)
             const expected = "<div dir='" + (data.rtl ? "rtl" : "ltr") + "'><p align='center'><b>Zanvo</b><br>"
                     + I18n.t("stock.shopping") + "<br>\u200e" + I18n.date(Date.now()) + "\u200e</p><hr><table width='100%'>"
-                    + row(box("Pain &lt;tacos&gt;"), "<b>" + I18n.qty(12, "pcs") + "</b>")
-                    + row(box("Farine"), "<b>" + I18n.qty(1500, "g") + "</b>")
+                    + row(box("Pain &lt;tacos&gt;"), "<b>" + I18n.amount(12, "pcs") + "</b>")
+                    + row(box("Farine"), "<b>" + I18n.amount(1500, "g") + "</b>")
                     + "</table></div>"
             compare(dialog.ticketHtml(), expected)
         }
@@ -283,7 +284,7 @@ Item {
             compare(receipt.entries[at].have, -300)
             compare(receipt.entries[at].qty, fries.toBuy)
             const label = test.findAll(test.find(receipt.contentItem, "receiveList").contentItem, "")
-                              .filter(i => i.text === "You have -300 g")
+                              .filter(i => TestSystem.plain(i.text) === "You have -300 g")
             compare(label.length, 1)
             receipt.entries.forEach((e, i) => e.on = i === at)
             receipt.revision++
@@ -323,14 +324,14 @@ Item {
             const dialog = test.receipt(page)
             const summary = test.find(dialog.contentItem, "receiveSummary")
             compare(dialog.chosen.length, 6)
-            compare(summary.text, "6 ingredients")
+            compare(TestSystem.plain(summary.text), "6 ingredients")
             test.typePrice(dialog, 0, "100")
-            compare(summary.text, "6 ingredients · 100 DA paid")
+            compare(TestSystem.plain(summary.text), "6 ingredients · 100 DA paid")
             const qtyBefore = dialog.entries[0].qty
             mouseClick(test.rowItems(dialog, "receiveTick")[0])
             compare(dialog.entries[0].on, false)
             compare(dialog.chosen.length, 5)
-            compare(summary.text, "5 ingredients")
+            compare(TestSystem.plain(summary.text), "5 ingredients")
             verify(!test.rowItems(dialog, "receiveQty")[0].enabled)
             verify(!test.rowItems(dialog, "receivePrice")[0].enabled)
             compare(test.rowItems(dialog, "receiveTick")[0].Accessible.role, Accessible.CheckBox)
@@ -338,7 +339,7 @@ Item {
             mouseClick(test.rowItems(dialog, "receiveTick")[0])
             compare(dialog.chosen.length, 6)
             compare(dialog.entries[0].qty, qtyBefore)
-            compare(summary.text, "6 ingredients · 100 DA paid")
+            compare(TestSystem.plain(summary.text), "6 ingredients · 100 DA paid")
             verify(test.rowItems(dialog, "receiveQty")[0].enabled)
         }
 
@@ -368,7 +369,7 @@ Item {
                 const field = test.rowItems(dialog, "receiveQty")[at]
                 field.setValue(0)
             })
-            compare(test.find(dialog.contentItem, "receiveSummary").text, data.summary)
+            compare(TestSystem.plain(test.find(dialog.contentItem, "receiveSummary").text), data.summary)
             const save = test.items(dialog, "receiveSave")[0]
             compare(save.enabled, data.save)
             if (!data.sent)
@@ -412,7 +413,7 @@ Item {
             verify(test.find(dialog.contentItem, "receiveError").visible)
             compare(dialog.entries[1].price, "40")
             compare(test.rowItems(dialog, "receivePrice")[1].text, "40")
-            compare(test.find(dialog.contentItem, "receiveNote").text, "  Livreur Ali ")
+            compare(TestSystem.plain(test.find(dialog.contentItem, "receiveNote").text), "  Livreur Ali ")
             const before = Stock.items.map(i => i.quantity)
             verify(TestSystem.mock("log/clear"))
             dialog.save()
@@ -444,7 +445,7 @@ Item {
             dialog.save()
             tryCompare(dialog, "opened", false, 10000)
             compare(test.restockBodies()[0].lines.map(l => l.ingredientId), entries.slice(1).map(e => e.id))
-            compare(test.lastToast().text, "5 ingredients added to stock")
+            compare(TestSystem.plain(test.lastToast().text), "5 ingredients added to stock")
         }
 
         // `showReceive` leaves the shopping list open; `closeDialogs` closes both.

@@ -222,7 +222,7 @@ Item {
             compare(test.find(status, "syncStateBox") !== null, data.box)
             if (data.box) {
                 compare(test.find(status, "syncStateIcon").name, data.icon)
-                compare(test.find(status, "syncStateText").text, data.text)
+                compare(TestSystem.plain(test.find(status, "syncStateText").text), data.text)
                 compare(test.find(status, "syncHint") !== null, data.hint)
                 const track = test.find(status, "syncTrack")
                 compare(track !== null, data.bar)
@@ -234,7 +234,7 @@ Item {
             const problems = test.find(status, "syncProblemsButton")
             compare(problems !== null, data.problems !== undefined)
             if (data.problems) {
-                compare(test.find(status, "syncProblemsText").text, data.problems)
+                compare(TestSystem.plain(test.find(status, "syncProblemsText").text), data.problems)
                 const asked = signalSpy.createObject(test, { target: Notify, signalName: "syncProblemsRequested" })
                 mouseClick(problems)
                 compare(asked.count, 1)
@@ -249,11 +249,11 @@ Item {
                 const icon = test.find(status, "syncStateIcon")
                 const box = test.find(status, "syncStateBox")
                 verify(Math.abs(icon.mapToItem(box, icon.width / 2, 0).x - box.width / 2) <= 0.5)
-                compare(status.stateText, data.text)
+                compare(TestSystem.plain(status.stateText), data.text)
             }
             if (data.problems) {
                 compare(test.find(status, "syncProblemsText"), null)
-                compare(status.failedText, data.problems)
+                compare(TestSystem.plain(status.failedText), data.problems)
             }
         }
 
@@ -270,8 +270,8 @@ Item {
             compare(test.rows(dialog), 1)
             const what = test.find(dialog.contentItem, "problemWhat")
             verify(what.text !== "")
-            compare(test.find(dialog.contentItem, "problemWhy").text, "Menu item not found")
-            compare(test.find(dialog.contentItem, "problemWhen").text, I18n.dateTime(test.box.failed[0].createdAt))
+            compare(TestSystem.plain(test.find(dialog.contentItem, "problemWhy").text), "Menu item not found")
+            compare(TestSystem.plain(test.find(dialog.contentItem, "problemWhen").text), I18n.dateTime(test.box.failed[0].createdAt))
             mouseClick(test.find(dialog.contentItem, "problemRetry"))
             compare(test.box.failedCount, 0)
             tryCompare(dialog, "visible", false)
@@ -284,7 +284,7 @@ Item {
             tryCompare(dialog, "opened", true)
             compare(test.rows(dialog), 2)
             compare(test.find(dialog.contentItem, "syncProblemsScrollBar"), null, "no scroll bar while all rows fit")
-            compare(test.find(dialog.contentItem, "problemWhy").text, "Server error, please try again")
+            compare(TestSystem.plain(test.find(dialog.contentItem, "problemWhy").text), "Server error, please try again")
             mouseClick(test.find(dialog.contentItem, "problemDiscard"))
             compare(test.box.failedCount, 1)
             compare(test.rows(dialog), 1)

@@ -116,7 +116,8 @@ TestCase {
     }
 
     // Orders' tickets. The orders come from data/tickets/orders.json, the expected HTML from one file
-    // per case, written with line breaks before some tags (dropped when read) and {lrm} for U+200E.
+    // per case, written with line breaks before some tags (dropped when read), {lrm} for U+200E,
+    // {rlm} for U+200F, and {fsi}, {lri}, {pdi} for the isolates U+2068, U+2066, U+2069.
 
     function readData(name) {
         const request = new XMLHttpRequest()
@@ -126,7 +127,8 @@ TestCase {
     }
 
     function expectedHtml(name) {
-        return readData(name).split("\n").join("").split("{lrm}").join(lrm)
+        return readData(name).split("\n").join("").split("{lrm}").join(lrm).split("{rlm}").join("\u200f")
+                             .split("{fsi}").join("\u2068").split("{lri}").join("\u2066").split("{pdi}").join("\u2069")
     }
 
     function test_ticketHtml_data() {
@@ -173,9 +175,9 @@ TestCase {
                 verify(html.indexOf(raw) < 0, raw)
         }
         const receipt = Orders.receiptHtml(order, "1")
-        verify(receipt.indexOf("<b>&lt;b&gt;Ali&lt;/b&gt; &amp; co</b>") > 0, receipt)
-        verify(receipt.indexOf(" · &lt;i&gt;Amina&lt;/i&gt;</p>") > 0, receipt)
-        verify(Orders.kitchenHtml(order, "1").indexOf("<b>&lt;b&gt;Ali&lt;/b&gt;</b>") > 0)
+        verify(receipt.indexOf("<b>\u2068&lt;b&gt;Ali&lt;/b&gt; &amp; co\u2069</b>") > 0, receipt)
+        verify(receipt.indexOf(" · \u2068&lt;i&gt;Amina&lt;/i&gt;\u2069</p>") > 0, receipt)
+        verify(Orders.kitchenHtml(order, "1").indexOf("<b>\u2068&lt;b&gt;Ali&lt;/b&gt;\u2069</b>") > 0)
     }
 
     function test_ticketWithoutCreatedAtPrintsNow() {
@@ -199,6 +201,6 @@ TestCase {
                         createdAt: "2025-03-14T11:05:00.000Z" }
         const receipt = Orders.receiptHtml(order, "1")
         verify(receipt.indexOf("Rue 1") < 0)
-        verify(receipt.indexOf("<hr><p align='left'>" + lrm + "0550" + lrm + "</p>") > 0, receipt)
+        verify(receipt.indexOf("<hr><p align='left'>\u20680550\u2069</p>") > 0, receipt)
     }
 }

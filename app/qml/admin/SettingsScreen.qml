@@ -511,7 +511,7 @@ Rectangle {
                         objectName: "offlineRow"
                         iconName: "wifi-off"
                         title: I18n.t("settings.offlineSignIn")
-                        description: I18n.t("settings.offlineSignInHint").arg(root.saved)
+                        description: I18n.say("settings.offlineSignInHint", [root.saved], root.saved)
 
                         AppButton {
                             objectName: "forgetButton"

@@ -697,7 +697,7 @@ Flickable {
                 objectName: "countButton"
                 size: "sm"
                 iconName: "key-round"
-                text: I18n.t("perm.count").arg(root.permissionsOf(row.member).length)
+                text: I18n.say("perm.count", [root.permissionsOf(row.member).length], root.permissionsOf(row.member).length)
                 enabled: row.usable
                 onClicked: root.openPermissions(row.member)
             }

@@ -372,7 +372,6 @@ Column {
                     Layout.alignment: Qt.AlignTop
                     visible: sizeModel.count === 0
                     label: I18n.t("dish.price")
-                    input.horizontalAlignment: TextInput.AlignLeft
                     latinDigits: true
                     // Whole dinars up to 10,000,000.
                     input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}|[1١][0٠]{7}/ }
@@ -393,7 +392,6 @@ Column {
                         Layout.fillWidth: true
                         label: I18n.t("dish.prepCost")
                         placeholder: "0"
-                        input.horizontalAlignment: TextInput.AlignLeft
                         latinDigits: true
                         // Whole dinars up to 1,000,000.
                         input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,6}|[1١][0٠]{6}/ }
@@ -461,7 +459,6 @@ Column {
 
                 objectName: "dishMaxSauces"
                 width: 80
-                input.horizontalAlignment: TextInput.AlignLeft
                 latinDigits: true
                 // Up to 30.
                 input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]|[0-2٠-٢][0-9٠-٩]|[3٣][0٠]/ }
@@ -655,7 +652,6 @@ Column {
                         Layout.fillWidth: false
                         Layout.preferredWidth: 130
                         placeholder: I18n.t("dish.price")
-                        input.horizontalAlignment: TextInput.AlignLeft
                         latinDigits: true
                         input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}|[1١][0٠]{7}/ }
                         input.inputMethodHints: Qt.ImhDigitsOnly
@@ -671,7 +667,9 @@ Column {
                 }
             }
 
+            // As wide as the card, so that the button stands on the reading start side in Arabic too.
             Row {
+                width: parent.width
                 spacing: 10
 
                 AppButton {

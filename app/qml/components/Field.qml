@@ -119,6 +119,9 @@ ColumnLayout {
                 Layout.fillHeight: true
                 background: null
                 padding: 0
+                // At the reading start, mirrored to the right in Arabic, whatever the text typed or
+                // the keyboard's direction: the caret, the text and the placeholder share one side.
+                horizontalAlignment: TextInput.AlignLeft
                 color: Theme.text
                 placeholderTextColor: Theme.mutedText
                 selectionColor: Theme.accent

@@ -259,7 +259,8 @@ Card {
                 Label {
                     objectName: "customer"
                     width: root.textWidth - 23
-                    text: root.name !== "" && root.phone !== "" ? root.name + "  ·  " + root.phone : root.name + root.phone
+                    // Isolated parts: in Arabic the groups of a phone number would otherwise swap places.
+                    text: I18n.line([root.name, root.phone], "  ·  ")
                     color: Theme.text
                     font.pixelSize: Theme.fontBase
                     font.weight: Font.Medium

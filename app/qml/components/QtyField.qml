@@ -57,8 +57,6 @@ RowLayout {
         id: field
 
         Layout.fillWidth: true
-        // At the start edge, the right in Arabic, as the rest of the form.
-        input.horizontalAlignment: TextInput.AlignLeft
         latinDigits: true
         input.inputMethodHints: Qt.ImhFormattedNumbersOnly
         input.validator: RegularExpressionValidator { regularExpression: /[0-9٠-٩]{0,7}([.,][0-9٠-٩]{0,3})?/ }

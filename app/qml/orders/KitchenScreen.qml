@@ -411,8 +411,8 @@ Rectangle {
             Text {
                 objectName: "kitchenSyncText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: !Session.offline ? I18n.t("sync.syncing").arg(pill.waiting)
-                      : pill.waiting > 0 ? I18n.t("sync.offlineWaiting").arg(pill.waiting)
+                text: !Session.offline ? I18n.say("sync.syncing", [pill.waiting], pill.waiting)
+                      : pill.waiting > 0 ? I18n.say("sync.offlineWaiting", [pill.waiting], pill.waiting)
                       : I18n.t("header.offline")
                 color: pill.tone
                 font.family: Theme.fontFamily
@@ -674,7 +674,7 @@ Rectangle {
                         objectName: "kitchenAbove"
                         anchors.left: strip.left
                         visible: list.hiddenAbove > 0
-                        text: I18n.t("kds.above").arg(list.hiddenAbove)
+                        text: I18n.say("kds.above", [list.hiddenAbove], list.hiddenAbove)
                         shortText: String(list.hiddenAbove)
                         compact: strip.compact
                         iconName: "chevron-up"
@@ -688,7 +688,7 @@ Rectangle {
                         objectName: "kitchenMore"
                         anchors.right: strip.right
                         visible: list.hiddenBelow > 0
-                        text: I18n.t("kds.more").arg(list.hiddenBelow)
+                        text: I18n.say("kds.more", [list.hiddenBelow], list.hiddenBelow)
                         shortText: "+" + list.hiddenBelow
                         compact: strip.compact
                         iconName: "chevron-down"

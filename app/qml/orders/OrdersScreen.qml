@@ -131,7 +131,7 @@ Rectangle {
     }
 
     function cancel(order) {
-        cancelDialog.ask(I18n.t("orders.cancel"), I18n.t("orders.cancelConfirm").arg(Orders.displayNo(order)),
+        cancelDialog.ask(I18n.t("orders.cancel"), I18n.say("orders.cancelConfirm", [Orders.displayNo(order)]),
                          I18n.t("orders.cancel"), true, () => {
             root.busyId = order._id
             Notify.clearUndo()
@@ -148,7 +148,7 @@ Rectangle {
         Orders.confirm(order, result => {
             root.busyId = ""
             if (result.ok)
-                Notify.info(I18n.t("orders.confirmedToast").arg(number))
+                Notify.info(I18n.say("orders.confirmedToast", [number]))
             else
                 Notify.error(I18n.error(result.error))
         })
@@ -210,8 +210,8 @@ Rectangle {
         anchors.topMargin: Theme.pagePadding
         title: I18n.t("nav.orders")
         // A history list says how many of its orders are on screen, not how many are live.
-        subtitle: root.historyFilter ? I18n.t("orders.shown").arg(root.history.length)
-                                     : I18n.t("orders.subtitle").arg(Orders.active.length)
+        subtitle: root.historyFilter ? I18n.say("orders.shown", [root.history.length], root.history.length)
+                                     : I18n.say("orders.subtitle", [Orders.active.length], Orders.active.length)
 
         Item {
             // 240 px, wider where the language's hint needs it (the French one).

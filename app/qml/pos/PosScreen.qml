@@ -263,7 +263,7 @@ Rectangle {
                                preview: Math.round(root.total), ticket: root.ticketNow() }
         root.myOrders = remembered
         if (offline)
-            Notify.info(I18n.t("sync.savedOffline").arg(I18n.orderNo(tempId)))
+            Notify.info(I18n.say("sync.savedOffline", [I18n.orderNo(tempId)]))
         root.clear()
         root.focusSearch()
     }
@@ -282,14 +282,14 @@ Rectangle {
         if (mine.received >= 0 && total !== mine.preview) {
             const change = mine.received - total
             if (change >= 0)
-                Notify.info(I18n.t("pos.changeServer").arg(number).arg(I18n.money(total)).arg(I18n.money(change)),
+                Notify.info(I18n.say("pos.changeServer", [number, I18n.money(total), I18n.money(change)]),
                             8000)
             else
-                Notify.error(I18n.t("pos.missingServer").arg(number).arg(I18n.money(total)).arg(I18n.money(-change)),
+                Notify.error(I18n.say("pos.missingServer", [number, I18n.money(total), I18n.money(-change)]),
                              8000)
             return
         }
-        Notify.info(I18n.t("pos.created").arg(number))
+        Notify.info(I18n.say("pos.created", [number]))
     }
 
     // The ticket as it stands, to put back as it was when the store refuses its order.

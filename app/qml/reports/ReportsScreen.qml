@@ -34,10 +34,10 @@ Rectangle {
     readonly property int tileColumns: root.pageW >= 1250 ? 6 : root.pageW >= 560 ? 3 : 2
     readonly property var tiles: root.headline(root.report)
     readonly property string subtitle: root.report
-        ? I18n.fill("rep.periodVs", { period: root.span(root.report.from, root.report.to),
-                                      previous: root.span((root.report.previous || {}).from,
-                                                          (root.report.previous || {}).to) })
-        : I18n.t("rep.subtitle").replace("%1", root.displayDate(root.from)).replace("%2", root.displayDate(root.to))
+        ? I18n.say("rep.periodVs", { period: root.span(root.report.from, root.report.to),
+                                     previous: root.span((root.report.previous || {}).from,
+                                                         (root.report.previous || {}).to) })
+        : I18n.say("rep.subtitle", [root.displayDate(root.from), root.displayDate(root.to)])
 
     Component.onCompleted: root.applyPreset("today")
 
@@ -216,7 +216,7 @@ Rectangle {
             else
                 formatted[name] = I18n.number(value)
         }
-        return I18n.fill("ins." + key, formatted)
+        return I18n.say("ins." + key, formatted, vars.n !== undefined ? Number(vars.n) : undefined)
     }
 
     function displayDate(ymd) {
@@ -247,14 +247,14 @@ Rectangle {
         const previous = r.previous || {}
         const customers = r.customers || {}
         const cancelled = r.cancelled || {}
-        const before = v => I18n.fill("rep.before", { v: v })
+        const before = v => I18n.say("rep.before", { v: v })
         const placed = (Number(totals.orders) || 0) + (Number(cancelled.orders) || 0)
         const known = Number(totals.coverage) > 0
         let profitLine = I18n.t("rep.profitHint")
         if (known) {
-            profitLine = I18n.fill("rep.marginLine", { pct: I18n.percent(totals.margin) })
-            if (Number(totals.coverage) < 90)
-                profitLine += " · " + I18n.fill("rep.coverage", { pct: I18n.percent(totals.coverage) })
+            profitLine = I18n.line([I18n.say("rep.marginLine", { pct: I18n.percent(totals.margin) }),
+                                    Number(totals.coverage) < 90
+                                    ? I18n.say("rep.coverage", { pct: I18n.percent(totals.coverage) }) : ""])
         }
         return [
             tile("rep.revenue", "chart-column", I18n.money(totals.revenue), root.delta(totals.revenue, previous.revenue),
@@ -264,13 +264,13 @@ Rectangle {
             tile("rep.average", "shopping-bag", I18n.money(totals.average), root.delta(totals.average, previous.average),
                  before(I18n.money(previous.average))),
             tile("rep.customers", "users", I18n.number(customers.total), null,
-                 Number(customers.total) ? I18n.fill("rep.customersSplit", { n: String(Number(customers.new) || 0),
-                                                                             m: String(Number(customers.returning) || 0) })
+                 Number(customers.total) ? I18n.say("rep.customersSplit", { n: String(Number(customers.new) || 0),
+                                                                            m: String(Number(customers.returning) || 0) })
                                          : I18n.t("rep.customersHint")),
             tile("rep.cancelled", "circle-x", I18n.number(cancelled.orders),
                  root.delta(cancelled.orders, previous.cancelled, true),
-                 placed ? I18n.fill("rep.cancelRate", { pct: I18n.percent(root.share(Number(cancelled.orders) || 0, placed)),
-                                                        v: I18n.money(cancelled.revenue) }) : ""),
+                 placed ? I18n.say("rep.cancelRate", { pct: I18n.percent(root.share(Number(cancelled.orders) || 0, placed)),
+                                                       v: I18n.money(cancelled.revenue) }) : ""),
             tile("rep.profit", "trending-up", known ? I18n.money(totals.profit) : "—",
                  known && Number(previous.coverage) > 0 ? root.delta(totals.profit, previous.profit) : null,
                  profitLine)
@@ -313,17 +313,19 @@ Rectangle {
         const items = ((r && r.items) || []).slice(0, 10)
         const first = items.length ? Number(items[0].revenue) || 0 : 0
         return items.map((item, i) => {
-            let detail = I18n.fill("rep.sold", { n: I18n.number(item.quantity) }) + " · "
-                       + I18n.percent(root.share(Number(item.revenue) || 0, root.itemRevenue))
-            if (item.margin !== null && item.margin !== undefined)
-                detail += " · " + I18n.t("stock.margin").replace("%1", I18n.percent(item.margin))
+            const hasMargin = item.margin !== null && item.margin !== undefined
+            const detail = I18n.line([root.soldText(item.quantity),
+                                      I18n.percent(root.share(Number(item.revenue) || 0, root.itemRevenue)),
+                                      hasMargin ? I18n.say("stock.margin", [I18n.percent(item.margin)]) : ""])
             return { rank: i + 1, name: String(item.name === undefined || item.name === null ? "" : item.name),
                      money: I18n.money(item.revenue), bar: root.share(Number(item.revenue) || 0, first),
                      detail: detail, trend: root.trend(item) }
         })
     }
 
-    function ordersText(n) { return I18n.t("rep.ordersCount").replace("%1", String(Number(n) || 0)) }
+    function ordersText(n) { return I18n.say("rep.ordersCount", [String(Number(n) || 0)], Number(n) || 0) }
+
+    function soldText(quantity) { return I18n.say("rep.sold", { n: I18n.number(quantity) }, Number(quantity) || 0) }
 
     function deliveryFees(r) {
         for (const row of ((r && r.byType) || []))
@@ -349,7 +351,8 @@ Rectangle {
     }
 
     function revenueTitle(r) {
-        return I18n.t("rep.revenueOverTime") + "  ·  " + I18n.fill("rep.perDay", { v: I18n.money(root.dailyAverage(r)) })
+        return I18n.line([I18n.t("rep.revenueOverTime"), I18n.say("rep.perDay", { v: I18n.money(root.dailyAverage(r)) })],
+                         "  ·  ")
     }
 
     // Revenue per series entry; every entry that reaches the best revenue stands out.
@@ -364,7 +367,7 @@ Rectangle {
             const label = root.seriesLabel(entry.key)
             const revenue = Number(entry.revenue) || 0
             return { label: label, value: revenue, hl: Math.round(revenue) === best,
-                     get tip() { return label + " · " + I18n.money(revenue) + " · " + root.ordersText(entry.orders) } }
+                     get tip() { return I18n.line([label, I18n.money(revenue), root.ordersText(entry.orders)]) } }
         })
     }
 
@@ -374,7 +377,7 @@ Rectangle {
             const hour = entry.hour === undefined ? i : Number(entry.hour)
             return { label: I18n.pad(hour) + "h", value: Number(entry.orders) || 0,
                      hl: peak !== -1 && (hour === peak || hour === (peak + 1) % 24),
-                     tip: I18n.pad(hour) + ":00 · " + root.ordersText(entry.orders) + " · " + I18n.money(entry.revenue) }
+                     tip: I18n.line([I18n.pad(hour) + ":00", root.ordersText(entry.orders), I18n.money(entry.revenue)]) }
         })
     }
 
@@ -389,7 +392,7 @@ Rectangle {
             topAvg = Math.max(topAvg, row.avg)
         return rows.map(row => ({ label: I18n.weekday(row.weekday, true), value: row.avg,
                                   hl: topAvg > 0 && row.avg === topAvg,
-                                  tip: I18n.weekday(row.weekday) + " · " + I18n.fill("rep.avgDay", { v: I18n.money(row.avg) }) }))
+                                  tip: I18n.line([I18n.weekday(row.weekday), I18n.say("rep.avgDay", { v: I18n.money(row.avg) })]) }))
     }
 
     // ---- Daily closing -----------------------------------------------------------------------
@@ -417,8 +420,8 @@ Rectangle {
         if (Number(totals.coverage) > 0) {
             let label = I18n.t("rep.profit")
             if (Number(totals.coverage) < 90)
-                label += " (" + I18n.fill("rep.coverage", { pct: I18n.percent(totals.coverage) }) + ")"
-            html += bold(label, I18n.money(totals.profit) + " · " + I18n.percent(totals.margin))
+                label += " (" + I18n.say("rep.coverage", { pct: I18n.percent(totals.coverage) }) + ")"
+            html += bold(label, I18n.line([I18n.money(totals.profit), I18n.percent(totals.margin)]))
         }
         html += "</table><hr>" + I18n.ticketHeading(esc(I18n.t("rep.bySource"))) + table
         for (const source of root.sources) {
@@ -430,9 +433,9 @@ Rectangle {
         html += row(I18n.t("rep.openOrders"), I18n.number(open))
         html += "</table><hr>" + I18n.ticketHeading(esc(I18n.t("rep.itemsSold"))) + table
         for (const item of (r.items || []))
-            html += I18n.ticketItem(esc(item.quantity), esc(item.name), esc(I18n.money(item.revenue)))
+            html += I18n.ticketItem(esc(item.quantity), I18n.iso(esc(item.name)), esc(I18n.money(item.revenue)))
         html += "</table><hr><p align='center' style='font-size:8pt'>"
-                + esc(I18n.t("rep.printedAt")).replace("%1", I18n.ltr(esc(I18n.dateTime(nowMs)))) + "</p></div>"
+                + esc(I18n.say("rep.printedAt", [I18n.dateTime(nowMs)])) + "</p></div>"
         return html
     }
 
@@ -1001,7 +1004,7 @@ Rectangle {
                                 label: root.categoryName(modelData.name)
                                 value: I18n.money(modelData.revenue)
                                 pct: root.share(Number(modelData.revenue) || 0, root.itemRevenue)
-                                sub: I18n.fill("rep.sold", { n: I18n.number(modelData.quantity) })
+                                sub: root.soldText(modelData.quantity)
                             }
                         }
                     }
@@ -1060,7 +1063,7 @@ Rectangle {
                             objectName: "feesLine"
                             width: parent.width
                             visible: root.hasSales && root.deliveryFees(root.report) > 0
-                            text: I18n.fill("rep.fees", { v: I18n.money(root.deliveryFees(root.report)) })
+                            text: I18n.say("rep.fees", { v: I18n.money(root.deliveryFees(root.report)) })
                             color: Theme.mutedText
                             font.pixelSize: Theme.fontXs
                             elide: Text.ElideRight
@@ -1080,7 +1083,7 @@ Rectangle {
 
                             Label {
                                 objectName: "prepText"
-                                text: root.hasSales ? I18n.fill("rep.prepLine", { n: (root.report.prep || {}).minutes }) : ""
+                                text: root.hasSales ? I18n.say("rep.prepLine", { n: (root.report.prep || {}).minutes }) : ""
                                 color: Theme.text
                                 font.pixelSize: Theme.fontSm
                             }

@@ -31,15 +31,15 @@ ColumnLayout {
     readonly property bool parkedInBox: root.parked > 0 && root.refused > 0
     readonly property bool lineInBox: root.offline || root.sending > 0
     readonly property string stateText: [
-        root.offline ? (root.sending > 0 ? I18n.t("sync.offlineWaiting").arg(root.sending) : I18n.t("header.offline"))
-                     : (root.sending > 0 ? I18n.t("sync.syncing").arg(root.sending) : ""),
-        root.parkedInBox ? I18n.t("sync.parked").arg(root.parked) : ""
+        root.offline ? (root.sending > 0 ? I18n.say("sync.offlineWaiting", [root.sending], root.sending) : I18n.t("header.offline"))
+                     : (root.sending > 0 ? I18n.say("sync.syncing", [root.sending], root.sending) : ""),
+        root.parkedInBox ? I18n.say("sync.parked", [root.parked], root.parked) : ""
     ].filter(text => text !== "").join(" \u00b7 ")
     readonly property string stateIcon: root.offline ? (root.sending > 0 ? "cloud-off" : "wifi-off")
                                                      : (root.sending > 0 ? "cloud-upload" : "lock")
     readonly property color stateColor: root.offline ? Theme.dangerText : Theme.accentText
-    readonly property string failedText: root.refused > 0 ? I18n.t("sync.failed").arg(root.refused)
-                                                          : I18n.t("sync.parked").arg(root.parked)
+    readonly property string failedText: root.refused > 0 ? I18n.say("sync.failed", [root.refused], root.refused)
+                                                          : I18n.say("sync.parked", [root.parked], root.parked)
 
     visible: root.lineInBox || root.refused > 0 || root.parked > 0
     spacing: 6

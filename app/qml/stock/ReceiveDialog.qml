@@ -53,8 +53,8 @@ AppDialog {
                                      - root.chrome
     onImplicitHeightChanged: root.chrome = root.implicitHeight - list.Layout.preferredHeight
     readonly property string summaryText: {
-        const text = I18n.t("stock.receiveSummary").replace("%1", root.chosen.length)
-                                                   .replace("%2", I18n.money(Math.round(root.paid)))
+        const text = I18n.say("stock.receiveSummary", [root.chosen.length, I18n.money(Math.round(root.paid))],
+                              root.chosen.length)
         return root.anyPrice ? text : text.split(" · ")[0]
     }
 
@@ -66,7 +66,7 @@ AppDialog {
     function openFor(items) {
         root.entries = (items || []).map(item => ({
             id: item.id, name: item.name, unit: item.unit, have: Number(item.quantity) || 0,
-            on: true, qty: Number(item.toBuy) || 0, price: ""
+            on: true, qty: I18n.shownQty(Number(item.toBuy) || 0, item.unit), price: ""
         }))
         note.text = ""
         root.error = ""
@@ -89,7 +89,7 @@ AppDialog {
             root.busy = false
             if (res.ok) {
                 root.close()
-                Notify.info(I18n.t("stock.received").replace("%1", lines.length))
+                Notify.info(I18n.say("stock.received", [lines.length], lines.length))
             } else {
                 root.error = I18n.error(res.error)
             }
@@ -246,7 +246,7 @@ AppDialog {
 
                     Label {
                         width: parent.width
-                        text: I18n.t("stock.shoppingHave").replace("%1", I18n.qty(row.entry.have, row.entry.unit))
+                        text: I18n.say("stock.shoppingHave", [I18n.amount(row.entry.have, row.entry.unit)])
                         color: Theme.mutedText
                         font.pixelSize: Theme.fontSm
                         elide: Text.ElideRight
@@ -284,8 +284,8 @@ AppDialog {
                     objectName: "receivePrice"
                     Layout.preferredWidth: root.priceWidth
                     Layout.alignment: Qt.AlignVCenter
-                    placeholder: I18n.t("stock.pricePaidShort")
-                    input.horizontalAlignment: TextInput.AlignLeft
+                    // The column's title names the price; the field only says it may stay empty.
+                    placeholder: I18n.t("common.optional")
                     latinDigits: true
                     input.inputMethodHints: Qt.ImhFormattedNumbersOnly
                     input.validator: RegularExpressionValidator {

@@ -19,7 +19,7 @@ AppDialog {
 
     function openFor(key, name) {
         root.key = key
-        root.title = I18n.t("stock.recipeTitle").replace("%1", name)
+        root.title = I18n.say("stock.recipeTitle", [name])
         root.lines.clear()
         const stored = root.page.recipeMap[key]
         for (const line of Array.isArray(stored) ? stored : [])

@@ -23,10 +23,8 @@ AppDialog {
     }
 
     function haveText(item) {
-        let text = I18n.t("stock.shoppingHave").replace("%1", I18n.qty(Number(item.quantity) || 0, item.unit))
-        if (Number(item.daysLeft) >= 0)
-            text += "  ·  " + I18n.t("stock.days").replace("%1", I18n.decimal(Math.round(item.daysLeft * 10) / 10))
-        return text
+        const have = I18n.say("stock.shoppingHave", [I18n.amount(Number(item.quantity) || 0, item.unit)])
+        return I18n.line([have, Number(item.daysLeft) >= 0 ? root.page.daysText(item) : ""], "  ·  ")
     }
 
     function ticketHtml() {
@@ -36,8 +34,8 @@ AppDialog {
         html += "<p align='center'><b>" + e(store) + "</b><br>" + e(I18n.t("stock.shopping")) + "<br>"
                 + I18n.ltr(e(I18n.date(Date.now()))) + "</p><hr><table width='100%'>"
         for (const item of root.toBuy) {
-            const label = I18n.rtl ? e(item.name) + " \u2610" : "\u2610 " + e(item.name)
-            html += I18n.ticketRow(label, "<b>" + e(I18n.qty(item.toBuy, item.unit)) + "</b>")
+            const label = I18n.rtl ? I18n.iso(e(item.name)) + " \u2610" : "\u2610 " + I18n.iso(e(item.name))
+            html += I18n.ticketRow(label, "<b>" + e(I18n.amount(item.toBuy, item.unit)) + "</b>")
         }
         return html + "</table></div>"
     }
@@ -116,7 +114,7 @@ AppDialog {
 
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: I18n.qty(row.modelData.toBuy, row.modelData.unit)
+                    text: I18n.amount(row.modelData.toBuy, row.modelData.unit)
                     color: Theme.text
                     font.pixelSize: Theme.fontLg
                     font.weight: Font.Bold

@@ -10,13 +10,13 @@ QtObject {
         target: Stock
 
         function onStockAlert(name, status) {
-            Notify.error(I18n.t(status === "out" ? "stock.alertOut" : "stock.alertLow").arg(name))
+            Notify.error(I18n.say(status === "out" ? "stock.alertOut" : "stock.alertLow", [name]))
         }
 
         // `skipped`: the rows of the older stock left out as damaged, when the model reports them.
         function onImported(count, skipped) {
-            Notify.info(skipped > 0 ? I18n.t("stock.importedSkipped").arg(count).arg(skipped)
-                                    : I18n.t("stock.imported").arg(count))
+            Notify.info(skipped > 0 ? I18n.say("stock.importedSkipped", [count, skipped])
+                                    : I18n.say("stock.imported", [count], count))
         }
     }
 }

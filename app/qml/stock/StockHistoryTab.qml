@@ -17,22 +17,18 @@ Column {
     function moveLabel(m) {
         const kind = m && m.kind !== undefined && m.kind !== null ? String(m.kind) : ""
         if (kind === "order" || kind === "cancel")
-            return I18n.t("stock.kind." + kind).arg(Orders.displayNo({ _id: m.orderId }))
+            return I18n.say("stock.kind." + kind, [Orders.displayNo({ _id: m.orderId })])
         if (kind === "count" && m.note === "start")
             return I18n.t("stock.kind.start")
-        let text = I18n.t("stock.kind." + kind)
-        if (m.price !== undefined && m.price !== null && Number(m.price) !== 0)
-            text += " · " + I18n.money(m.price)
-        if (m.note !== undefined && m.note !== null && String(m.note) !== "")
-            text += " · " + String(m.note)
-        return text
+        const priced = m.price !== undefined && m.price !== null && Number(m.price) !== 0
+        return I18n.line([I18n.t("stock.kind." + kind), priced ? I18n.money(m.price) : "",
+                          m.note !== undefined && m.note !== null ? String(m.note) : ""])
     }
 
     // The signed change of a movement in its unit, with a true minus sign; a zero change (a start
     // at nothing) carries no sign.
     function changeText(m) {
-        const delta = Number(m.delta)
-        return (delta > 0 ? "+" : delta < 0 ? "\u2212" : "") + I18n.qty(Math.abs(delta), m.unit)
+        return I18n.amount(m.delta, m.unit, true)
     }
 
     // Asks for the movements and, with one ingredient chosen, its use, with the filters of this
@@ -132,7 +128,7 @@ Column {
                 Layout.fillWidth: true
                 text: {
                     const item = root.page.byId[root.page.historyIngredient]
-                    return I18n.t("stock.usageChart") + " · " + (item ? String(item.name) : "")
+                    return I18n.line([I18n.t("stock.usageChart"), item ? String(item.name) : ""])
                 }
             }
 
@@ -155,7 +151,7 @@ Column {
                             u => String(u.day) >= chart.firstDay).map(u => {
                     const day = String(u.day)
                     const label = day.substring(8, 10) + "/" + day.substring(5, 7)
-                    return { label: label, value: u.used, tip: label + " · " + I18n.qty(u.used, chart.unit) }
+                    return { label: label, value: u.used, tip: I18n.line([label, I18n.amount(u.used, chart.unit)]) }
                 })
             }
         }

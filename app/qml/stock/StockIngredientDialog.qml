@@ -87,7 +87,7 @@ AppDialog {
         const id = root.editId
         const name = nameField.text
         root.close()
-        root.confirmDialog.ask(I18n.t("common.delete"), I18n.t("stock.deleteConfirm").replace("%1", () => name),
+        root.confirmDialog.ask(I18n.t("common.delete"), I18n.say("stock.deleteConfirm", [name]),
                                I18n.t("common.delete"), true, () => {
             Stock.removeIngredient(id, res => {
                 if (!res.ok)

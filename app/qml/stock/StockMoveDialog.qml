@@ -22,9 +22,8 @@ AppDialog {
         root.mode = mode
         root.ing = ing
         const name = String(ing.name === undefined || ing.name === null ? "" : ing.name)
-        root.title = I18n.t("stock." + mode + "Title").replace("%1", () => name)
-        root.message = mode === "count"
-            ? I18n.t("stock.countHint").replace("%1", () => I18n.qty(ing.quantity, ing.unit)) : ""
+        root.title = I18n.say("stock." + mode + "Title", [name])
+        root.message = mode === "count" ? I18n.say("stock.countHint", [I18n.amount(ing.quantity, ing.unit)]) : ""
         moveQty.setValue(mode === "count" ? Math.max(0, Number(ing.quantity) || 0) : 0)
         moveNote.text = ""
         movePrice.text = ""

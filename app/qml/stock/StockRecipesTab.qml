@@ -66,9 +66,9 @@ Column {
         for (const line of Array.isArray(lines) ? lines : []) {
             const item = line ? root.page.byId[line.ingredientId] : undefined
             if (item)
-                parts.push(item.name + " " + I18n.qty(line.quantity, item.unit))
+                parts.push(I18n.line([item.name, I18n.amount(line.quantity, item.unit)], " "))
         }
-        return parts.join("  ·  ")
+        return parts.length > 0 ? I18n.line(parts, "  ·  ") : ""
     }
 
     // Name to selling price; the first record of a name sets it.
@@ -86,10 +86,9 @@ Column {
         const cost = Stock.recipeCost(key)
         if (cost < 0)
             return ""
-        let text = "   ·   " + I18n.t("stock.portionCost").replace("%1", I18n.money(Math.round(cost)))
-        if (price > 0)
-            text += " · " + I18n.t("stock.margin").replace("%1", I18n.percent(Math.round((price - cost) / price * 100)))
-        return text
+        const portion = I18n.say("stock.portionCost", [I18n.money(Math.round(cost))])
+        const margin = price > 0 ? I18n.say("stock.margin", [I18n.percent(Math.round((price - cost) / price * 100))]) : ""
+        return "   ·   " + I18n.line([portion, margin])
     }
 
     function dishesIn(category) {

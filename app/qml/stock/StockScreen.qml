@@ -96,7 +96,8 @@ Rectangle {
         const days = Number(i ? i.daysLeft : NaN)
         if (!isFinite(days) || days < 0)
             return "—"
-        return I18n.t("stock.days").replace("%1", I18n.decimal(Math.round(days * 10) / 10))
+        const shown = Math.round(days * 10) / 10
+        return I18n.say("stock.days", [I18n.decimal(shown)], shown)
     }
 
     function hasRecipe(key) {
@@ -153,7 +154,7 @@ Rectangle {
                 // date to give.
                 subtitle: Session.offline ? I18n.t("common.needsConnection")
                         : !Stock.ready ? ""
-                        : Stock.trackingSince > 0 ? I18n.t("stock.subtitle").replace("%1", I18n.date(Stock.trackingSince))
+                        : Stock.trackingSince > 0 ? I18n.say("stock.subtitle", [I18n.date(Stock.trackingSince)])
                         : I18n.t("stock.subtitleAuto")
 
                 AppButton {
