@@ -386,7 +386,7 @@ TestCase {
 
     function test_pluralTableHoldsTheCountedKeys() {
         compare(Object.keys(Catalogue.plurals).sort(), root.countedKeys.slice().sort())
-        compare(root.countedKeys.length, 22)
+        compare(root.countedKeys.length, 25)
         let forms = 0
         for (const key in Catalogue.plurals)
             for (const language of Catalogue.plurals[key])
