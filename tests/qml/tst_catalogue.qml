@@ -391,7 +391,7 @@ TestCase {
         for (const key in Catalogue.plurals)
             for (const language of Catalogue.plurals[key])
                 forms += Object.keys(language).length
-        compare(forms, 22 * 10)
+        compare(forms, 25 * 10)
     }
 
     // Each counted key: a row of the catalogue, every form of each language and no other, clean texts
