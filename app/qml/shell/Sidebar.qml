@@ -247,8 +247,19 @@ Rectangle {
             contentHeight: entryColumn.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            onHeightChanged: Qt.callLater(entries.revealCurrent)
-            onContentHeightChanged: Qt.callLater(entries.revealCurrent)
+            // The user scrolled the entries since the page last changed: a change of room then
+            // leaves them where the user put them.
+            property bool userScrolled: false
+
+            onMovementStarted: entries.userScrolled = true
+            onHeightChanged: {
+                if (!entries.userScrolled)
+                    Qt.callLater(entries.revealCurrent)
+            }
+            onContentHeightChanged: {
+                if (!entries.userScrolled)
+                    Qt.callLater(entries.revealCurrent)
+            }
             // Always drawn while entries are out of sight, so that the list visibly scrolls.
             ScrollBar.vertical: ScrollBar {
                 objectName: "sidebarScrollBar"
@@ -258,6 +269,8 @@ Rectangle {
             // The entry of the page on show stays in view: scrolled to, as little as needed, when
             // the page changes and when the room for the entries changes.
             function revealCurrent() {
+                if (entries.userScrolled)
+                    return
                 const name = "nav-" + root.shell.page
                 let entry = null
                 for (let i = 0; i < entryColumn.children.length && !entry; ++i) {
@@ -279,6 +292,7 @@ Rectangle {
                 target: root.shell
 
                 function onPageChanged() {
+                    entries.userScrolled = false
                     Qt.callLater(entries.revealCurrent)
                 }
             }
