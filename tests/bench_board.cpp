@@ -5,17 +5,25 @@
 //   - showing the board: from creating the page until its first frame is ready;
 //   - one poll answer in which one order changed status;
 //   - one poll answer with one new order at the top;
+//   - scrolling the board from its top to its end, 12 px a frame, a frame every 16 ms;
 // each as processor time of the GUI thread, from the answer's bytes (JSON parse, conversion for the
 // engine, the live orders model, the page) until the scene graph has synchronised the next frame.
-// The pixels themselves are not counted. On the standard error it also gives, for the two answers,
-// the handling alone (up to the cards the view makes, before layout and scene graph; with the
-// software renderer of a headless run, synchronising moved cards costs more than with a GPU). BENCH_ROUNDS sets the repetitions (30 unless set), BENCH_SIZES
-// the sizes ("50,150,300"). Run it with its own empty home, for example:
+// The pixels themselves are not counted. A scrolled frame counts everything the GUI thread did in
+// its 16 ms but the pixels, cards made between frames included. Last, a history of 600 orders on
+// "All" taken back to the live filter "Active" (three orders), until its frame is ready and the
+// cards that went are deleted. On the standard error it also gives, for the two answers, the handling alone (up to
+// the cards the view makes, before layout and scene graph; with the software renderer of a headless
+// run, synchronising moved cards costs more than with a GPU). The offscreen platform's wait for the
+// next frame is turned off (QT_QPA_UPDATE_IDLE_TIME=0), so a frame's work is what is measured.
+// BENCH_ROUNDS sets the repetitions (30 unless set), BENCH_SIZES the sizes ("50,150,300"). Run it
+// with its own empty home, for example:
 //   QT_QPA_PLATFORM=offscreen tests/run-isolated.sh build/tests/bench_board
 #include "benchstats.h"
 #include "benchwindow.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QJSValue>
 #include <QJsonArray>
@@ -25,6 +33,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QThread>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -168,6 +177,16 @@ public:
                 m_offThread = true;
             }
         }, Qt::DirectConnection);
+        // Drawing the pixels on the GUI thread (the software renderer of a headless run) is left out
+        // of a scrolled frame, as it is of the other timings.
+        QObject::connect(window, &QQuickWindow::beforeRendering, window, [this] {
+            if (QThread::currentThread() == m_window->thread())
+                m_renderStart = bench::threadCpuNs();
+        }, Qt::DirectConnection);
+        QObject::connect(window, &QQuickWindow::afterRendering, window, [this] {
+            if (QThread::currentThread() == m_window->thread())
+                m_renderNs += bench::threadCpuNs() - m_renderStart;
+        }, Qt::DirectConnection);
         // A render loop that synchronises on its own thread: the GUI thread's part ends here.
         QObject::connect(window, &QQuickWindow::afterAnimating, window, [this] {
             m_animatedCpu = bench::threadCpuNs();
@@ -175,10 +194,12 @@ public:
     }
 
     // Processor time (ms) of `change` and of the GUI thread's work until the next frame is ready.
+    // With `deleted`, until the items the change let go are deleted too.
     template<typename Change>
-    double timed(Change change)
+    double timed(Change change, bool settled = true, bool deleted = false)
     {
-        settle();
+        if (settled)
+            settle();
         m_synced = false;
         m_offThread = false;
         const qint64 start = bench::threadCpuNs();
@@ -187,7 +208,11 @@ public:
         m_window->update();
         while (!m_synced && !m_offThread)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
-        return ((m_offThread ? m_animatedCpu : m_syncedCpu) - start) / 1e6;
+        const qint64 ready = m_offThread ? m_animatedCpu : m_syncedCpu;
+        if (!deleted)
+            return (ready - start) / 1e6;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return (bench::threadCpuNs() - start) / 1e6;
     }
 
     void take(const QByteArray &answer)
@@ -213,6 +238,40 @@ public:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+
+    // Processor time (ms) of each frame of a scroll from the top of the board to its end, `step`
+    // px a frame, one frame every 16 ms: all the GUI thread did from one frame's start to the
+    // next one's but drawing the pixels.
+    QList<double> scroll(qreal step)
+    {
+        QQuickItem *view = bench::byName(m_window->contentItem(), QStringLiteral("ordersScroll"));
+        QList<double> frames;
+        if (!view)
+            return frames;
+        view->setProperty("contentY", 0);
+        settle();
+        QElapsedTimer clock;
+        for (;;) {
+            const qreal end = view->property("contentHeight").toReal() - view->height();
+            const qreal at = view->property("contentY").toReal();
+            if (at >= end)
+                break;
+            clock.start();
+            m_renderNs = 0;
+            const qint64 start = bench::threadCpuNs();
+            timed([&] { view->setProperty("contentY", std::min(end, at + step)); }, false);
+            const qint64 left = 16 - clock.elapsed();
+            if (left > 0) {
+                QEventLoop idle;
+                QTimer::singleShot(int(left), &idle, &QEventLoop::quit);
+                idle.exec();
+            }
+            frames.append((bench::threadCpuNs() - start - m_renderNs) / 1e6);
+        }
+        return frames;
+    }
+
+    QQuickItem *screen() const { return bench::byName(m_window->contentItem(), QStringLiteral("ordersScreen")); }
 
     int cards() const
     {
@@ -241,12 +300,17 @@ private:
     bool m_offThread = false;
     qint64 m_syncedCpu = 0;
     qint64 m_animatedCpu = 0;
+    qint64 m_renderStart = 0;
+    qint64 m_renderNs = 0;
 };
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Without it the offscreen platform waits up to 5 ms for the next frame, which a change of a few
+    // milliseconds cannot measure under.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QGuiApplication app(argc, argv);
 
     QQmlApplicationEngine engine;
@@ -318,6 +382,36 @@ int main(int argc, char *argv[])
         std::printf("board %d orders: show %.1f ms; one change p90 %.1f ms; one new order p90 %.1f ms\n", size,
                     bench::spread(show).median, bench::spread(change).p90, bench::spread(added).p90);
         std::fflush(stdout);
+
+        const QList<double> frames = board.scroll(12);
+        if (!frames.isEmpty()) {
+            const bench::Spread sf = bench::spread(frames);
+            std::printf("board %d orders: scrolling 12 px a frame: max frame %.1f ms; p90 %.1f ms (%lld frames)\n",
+                        size, sf.max, sf.p90, static_cast<long long>(frames.size()));
+            std::fflush(stdout);
+        }
+    }
+
+    // 600 past orders on "All" (as three pages of the history), then the live filter with three orders.
+    QJsonArray past;
+    for (int n = 0; n < 600; ++n)
+        past.append(makeOrder(n, 1500 + n, n % 9 ? QStringLiteral("Completed") : QStringLiteral("Cancelled")));
+    const QByteArray liveBytes = bytes(makeOrders(3));
+    board.show(false);
+    board.timed([&] { board.take(liveBytes); });
+    board.timed([&] { board.show(true); });
+    QQuickItem *screen = board.screen();
+    if (screen) {
+        board.timed([&] {
+            screen->setProperty("filter", QStringLiteral("All"));
+            screen->setProperty("history", past.toVariantList());
+        });
+        const int historyCards = board.cards();
+        const double back = board.timed([&] {
+            QMetaObject::invokeMethod(screen, "setFilter", Q_ARG(QVariant, QStringLiteral("Active")));
+        }, true, true);
+        std::fprintf(stderr, "history: %d cards made of 600, %d after\n", historyCards, board.cards());
+        std::printf("history 600 -> active: %.1f ms\n", back);
     }
     return 0;
 }

@@ -102,8 +102,10 @@ Item {
             return findChild(test.screen, name)
         }
 
-        // The cards in the order of the list.
+        // The cards made (those in view and near it), in the order of the list, once the masonry
+        // has made them for the list of the moment.
         function cards() {
+            test.placed()
             const found = []
             const walk = item => {
                 for (let i = 0; i < item.children.length; ++i) {
@@ -215,6 +217,9 @@ Item {
                 items: Array(n).fill({ itemName: "Pizza", price: 700, quantity: 1, customNotes: "" })
             }))
             root.width = data.width + 2 * Theme.pagePadding
+            // Every card in view, even in one column (the board makes only the cards in view and
+            // near it).
+            root.height = 2000
             test.open()
             const masonry = test.part("ordersMasonry")
             tryCompare(masonry, "columns", data.columns)
@@ -258,6 +263,8 @@ Item {
             const list = [1, 2, 3, 4, 5, 6, 7].map(n => test.order("o-" + n, { createdAt: test.iso(n),
                                                                                status: n % 3 ? "Pending" : "Preparing" }))
             Orders.serverActive = list
+            // Every card in view (the board makes only the cards in view and near it).
+            root.height = 1000
             const screen = test.open()
             compare(test.part("ordersMasonry").columns, 3)
             const before = {}
@@ -300,12 +307,66 @@ Item {
             const scroll = test.part("ordersScroll")
             verify(scroll.contentHeight > scroll.height + 800)
             scroll.contentY = 700
-            const kept = test.cardOf("o-22")
+            // A card in view before and after the change (only cards in view and near it are made).
+            const kept = test.cardOf("o-11")
+            verify(kept !== undefined)
             Orders.serverActive = data.change(list)
             test.placed()
             waitForRendering(scroll)
             compare(scroll.contentY, 700)
-            verify(test.cardOf("o-22") === kept)
+            verify(test.cardOf("o-11") === kept)
+        }
+
+        // Cards of different heights: an order that arrives or leaves above deals every card below
+        // it to another column, where the cards above it have another height. The card at the top
+        // of the view stays where it was on screen (the one of the top row that moved least), so
+        // the cashier keeps reading the same orders.
+        function test_topCardKept_data() {
+            return [
+                { tag: "arrives above", change: list => [test.order("o-new", { createdAt: test.iso(0) })].concat(list) },
+                { tag: "leaves above", change: list => list.filter(o => o._id !== "o-2") },
+                { tag: "one arrives, one leaves", change: list => [test.order("o-new", { createdAt: test.iso(0) })]
+                                                                      .concat(list.filter(o => o._id !== "o-4")) },
+            ]
+        }
+
+        function test_topCardKept(data) {
+            const list = []
+            for (let n = 1; n <= 45; ++n)
+                list.push(test.order("o-" + n, { createdAt: test.iso(n),
+                                                 items: Array(1 + (n * 7) % 5).fill({ itemName: "Pizza", price: 700,
+                                                                                      quantity: 1, customNotes: "" }) }))
+            Orders.serverActive = list
+            test.open()
+            const scroll = test.part("ordersScroll")
+            // Scrolled down as a person would, so every card above the view was in view once.
+            for (let y = 250; y <= 1500; y += 250) {
+                scroll.contentY = y
+                test.placed()
+            }
+            // The first card of each column that reaches into the view, and where the view shows it.
+            const topRow = () => {
+                const top = {}
+                for (const card of test.cards()) {
+                    const at = card.mapToItem(scroll, 0, 0)
+                    if (at.y + card.height <= 0 || at.y >= scroll.height)
+                        continue
+                    if (top[at.x] === undefined || at.y < top[at.x].y)
+                        top[at.x] = { card: card, id: card.order._id, y: at.y }
+                }
+                return Object.keys(top).map(x => top[x])
+            }
+            const before = topRow()
+            compare(before.length, 3)
+            Orders.serverActive = data.change(list)
+            test.placed()
+            waitForRendering(scroll)
+            const still = before.filter(entry => {
+                const card = test.cardOf(entry.id)
+                return card === entry.card && Math.abs(card.mapToItem(scroll, 0, 0).y - entry.y) < 0.5
+            })
+            verify(still.length >= 1, "every card at the top of the view moved: " + JSON.stringify(
+                       before.map(entry => [entry.id, entry.y, test.cardOf(entry.id)?.mapToItem(scroll, 0, 0).y])))
         }
 
         function test_chips() {
@@ -376,14 +437,18 @@ Item {
             compare(test.historyGets().map(r => r.query), ["status=All"])
             const last = screen.history[199].createdAt
             verify(test.part("ordersLoadMore").enabled)
+            const masonry = test.part("ordersMasonry")
+            compare(masonry.count, 200)
+            // The board makes the cards in view and near it, not 200.
             const firstPage = test.cards()
-            compare(firstPage.length, 200)
+            verify(firstPage.length > 0 && firstPage.length < 60)
+            const places = firstPage.map(card => card.mapToItem(masonry, 0, 0))
             screen.loadMore()
             test.waitForHistory()
             // The next page's cards go under the first page's, which stay as they are.
-            const cards = test.cards()
-            compare(cards.length, total)
-            verify(firstPage.every((card, n) => cards[n] === card))
+            compare(masonry.count, total)
+            verify(firstPage.every(card => test.cardOf(card.order._id) === card))
+            verify(firstPage.every((card, n) => card.mapToItem(masonry, 0, 0).y === places[n].y))
             const gets = test.historyGets()
             compare(gets.length, 2)
             // The time goes percent-encoded, its colons as %3A.
@@ -724,6 +789,43 @@ Item {
                 tryVerify(() => !test.cards()[0].needsCall, 10000)
             else
                 verify(test.cards()[0].needsCall)
+        }
+
+        // A press acts on the order that was under the pointer: with the pointer on "Confirmed by
+        // phone" of No. 152, a new website order arrives and deals No. 153 into that place. A click
+        // 105 ms later confirms nothing, and the card under the pointer shows that it let the press
+        // go; once the board has been still for a moment, a click acts on the card under it.
+        function test_pressOnMovedCard() {
+            const web = n => {
+                const o = test.order("o-web" + n, { source: "online", dailyNo: n, createdAt: test.iso(153 - n) })
+                delete o.confirmedAt
+                return o
+            }
+            test.seed([152, 151, 150].map(web))
+            test.signIn()
+            const screen = test.open()
+            tryVerify(() => test.cardOf("o-web152") !== undefined)
+            const button = findChild(test.cardOf("o-web152"), "confirmButton")
+            const at = button.mapToItem(root, button.width / 2, button.height / 2)
+            mouseMove(root, at.x, at.y)
+            tryVerify(() => test.cards().every(card => !card.settling))
+            verify(TestSystem.mock("log/clear"))
+            verify(TestSystem.mock("order", web(153)))
+            Orders.refresh()
+            tryVerify(() => test.cardOf("o-web153") !== undefined, 10000)
+            const arrived = test.cardOf("o-web153")
+            verify(arrived.contains(arrived.mapFromItem(root, at.x, at.y)), "No. 153 is under the pointer")
+            wait(105)
+            mouseClick(root, at.x, at.y)
+            // A confirmation marks its card busy at once.
+            compare(screen.busyId, "")
+            verify(findChild(arrived, "pressLetGo").visible)
+            tryVerify(() => !arrived.settling)
+            mouseClick(root, at.x, at.y)
+            compare(screen.busyId, "o-web153")
+            tryCompare(screen, "busyId", "", 10000)
+            compare(TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path.endsWith("/confirm"))
+                    .map(r => r.path), ["/api/orders/o-web153/confirm"])
         }
 
         // Not a check: with ZANVO_SHOT_DIR set, saves the board for a look.

@@ -17,6 +17,9 @@ Card {
     property bool canCancel: true
     property bool canAdvance: true
     property bool busy: false
+    // Set by the board while the card has just moved under a pointer that stood still (an order
+    // came or went above it): a press then acts on nothing, and the card shows that it let it go.
+    property bool settling: false
 
     signal advance()
     signal cancel()
@@ -64,6 +67,40 @@ Card {
 
     HoverHandler {
         id: hover
+    }
+
+    // Over the whole card while it settles: takes the press before any button sees it.
+    MouseArea {
+        objectName: "settlingGuard"
+        anchors.fill: parent
+        z: 1
+        enabled: root.settling
+        onPressed: pressLetGo.restart()
+    }
+
+    // A press let go: the card's edge lights up and fades.
+    Rectangle {
+        id: pressLetGoEdge
+
+        objectName: "pressLetGo"
+        anchors.fill: parent
+        z: 1
+        radius: root.radius
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
+        opacity: 0
+        visible: opacity > 0
+
+        NumberAnimation on opacity {
+            id: pressLetGo
+
+            running: false
+            from: 1
+            to: 0
+            duration: 600
+            easing.type: Easing.InQuad
+        }
     }
 
     // The accent edge of an order that waits to be started.

@@ -334,10 +334,11 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
 
-            // One card per shown order, kept while its order stays listed: a poll, a step or a new
-            // order changes, moves, adds or removes only the cards whose orders did, so the others
-            // keep their hover, their busy mark and the scroll position. The n-th order goes in
-            // column n % columns, under the one before it in that column.
+            // The cards of the shown orders in view and around it, each kept while its order stays
+            // listed and near the view: a poll, a step or a new order changes, moves, adds or
+            // removes only the cards whose orders did, so the others keep their hover, their busy
+            // mark and the scroll position. The n-th order goes in column n % columns, under the
+            // one before it in that column.
             MasonryLayout {
                 id: masonry
 
@@ -347,27 +348,26 @@ Rectangle {
                 columns: Math.floor((scroller.width + masonry.spacing) / 330)
                 spacing: 16
                 mirrored: LayoutMirroring.enabled
+                flickable: scroller
+                model: KeyedListModel {
+                    values: root.shown
+                }
 
-                Repeater {
-                    model: KeyedListModel {
-                        values: root.shown
-                    }
+                delegate: OrderCard {
+                    id: card
 
-                    delegate: OrderCard {
-                        id: card
+                    required property var item
+                    required property int index
 
-                        required property var item
-                        required property int index
-
-                        width: masonry.columnWidth
-                        order: card.item
-                        busy: root.busyId !== "" && root.busyId === card.item._id
-                        canCancel: Access.can("orders.cancel")
-                        canAdvance: Access.can("orders.update")
-                        onAdvance: root.advance(card.item)
-                        onCancel: root.cancel(card.item)
-                        onConfirmCall: root.confirmCall(card.item)
-                    }
+                    width: masonry.columnWidth
+                    order: card.item
+                    settling: card.MasonryLayout.settling
+                    busy: root.busyId !== "" && root.busyId === card.item._id
+                    canCancel: Access.can("orders.cancel")
+                    canAdvance: Access.can("orders.update")
+                    onAdvance: root.advance(card.item)
+                    onCancel: root.cancel(card.item)
+                    onConfirmCall: root.confirmCall(card.item)
                 }
             }
 
