@@ -670,7 +670,7 @@ TestCase {
             verify(!more.visible, "shows " + root.find(more, "kitchenMoreText").text)
         } else {
             verify(more.visible)
-            compare(root.find(more, "kitchenMoreText").text, data.text)
+            compare(TestSystem.plain(root.find(more, "kitchenMoreText").text), data.text)
         }
     }
 
@@ -685,7 +685,7 @@ TestCase {
         view.positionViewAtIndex(3, ListView.Beginning)
         waitForRendering(host.kitchen)
         verify(above.visible)
-        compare(root.find(above, "kitchenAboveText").text, "3 above")
+        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 above")
         // A card cut by the top edge is in view, so it does not count.
         view.contentY -= card(host, "q03").height / 2
         waitForRendering(host.kitchen)
@@ -742,8 +742,9 @@ TestCase {
         const m = more.mapToItem(strip, 0, 0)
         verify(a.x + above.width <= m.x + 0.5 || m.x + more.width <= a.x + 0.5, "the two signs overlap")
         // Whole words where they fit, else the arrows and numbers alone.
-        compare(root.find(more, "kitchenMoreText").text,
-                data.w === 900 ? "+" + view.hiddenBelow : I18n.t("kds.more").arg(view.hiddenBelow))
+        compare(TestSystem.plain(root.find(more, "kitchenMoreText").text),
+                data.w === 900 ? "+" + view.hiddenBelow
+                               : TestSystem.plain(I18n.say("kds.more", [view.hiddenBelow], view.hiddenBelow)))
         compare(root.find(above, "kitchenAboveText").text,
                 data.w === 900 ? "20" : I18n.t("kds.above").arg(20))
         verify(view.hiddenBelow > 0 && view.hiddenAbove === 20)

@@ -181,7 +181,7 @@ Item {
             if (data.time !== undefined)
                 compare(test.part("orderTime").text, data.time)
             if (data.customer !== undefined)
-                compare(test.part("customer").text, data.customer)
+                compare(TestSystem.plain(test.part("customer").text), data.customer)
         }
 
         function test_busy_data() {

@@ -439,9 +439,10 @@ Item {
             verify(test.part("ordersLoadMore").enabled)
             const masonry = test.part("ordersMasonry")
             compare(masonry.count, 200)
-            // The board makes the cards in view and near it, not 200.
-            const firstPage = test.cards()
-            verify(firstPage.length > 0 && firstPage.length < 60)
+            // The board makes the cards in view and near it, not 200; those in view are checked.
+            verify(test.cards().length > 0 && test.cards().length < 60)
+            const scroll = test.part("ordersScroll")
+            const firstPage = test.cards().filter(card => card.mapToItem(scroll, 0, 0).y < scroll.height)
             const places = firstPage.map(card => card.mapToItem(masonry, 0, 0))
             screen.loadMore()
             test.waitForHistory()

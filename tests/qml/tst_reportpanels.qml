@@ -320,7 +320,7 @@ Item {
             compare(root.find(sourceRows[1], "shareBar").width, 0)
             // Types read like the sources beside them: money, its share of the revenue, the orders.
             const typeRows = root.findAll(page, "typeRow")
-            compare(typeRows.map(r => [r.label, r.value, Math.round(r.pct), r.sub]),
+            compare(typeRows.map(r => [r.label, r.value, Math.round(r.pct), TestSystem.plain(r.sub)]),
                     [["Pickup", "300 DA", 30, "4 orders"], ["Delivery", "700 DA", 70, "6 orders"]])
             verify(!root.find(page, "feesLine"))
             verify(!root.find(page, "prepLine"))

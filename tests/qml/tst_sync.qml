@@ -184,7 +184,7 @@ Item {
                   block: true, box: false, problems: "1 waiting for permission" },
                 { tag: "refused and waiting for permission", offline: false, queued: 0, accepted: 0, refused: 1,
                   parked: 2, block: true, box: true, icon: "lock", text: "2 waiting for permission", hint: false,
-                  bar: false, problems: "1 changes refused by the server" },
+                  bar: false, problems: "1 change refused by the server" },
                 { tag: "catching up beside one waiting for permission", offline: false, queued: 2, accepted: 1,
                   refused: 0, parked: 1, block: true, box: true, icon: "cloud-upload", text: "Syncing · 1 left",
                   hint: false, bar: true, share: 1 / 2, problems: "1 waiting for permission" },
