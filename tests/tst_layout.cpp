@@ -9,6 +9,7 @@
 #include "session.h"
 #include "testserver.h"
 
+#include <algorithm>
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
@@ -498,6 +499,19 @@ class LayoutTest : public QObject
     {
         QTest::qWait(ms);
         QCoreApplication::processEvents();
+        // Order cards that have just moved or arrived take no press for a moment: a person
+        // clicks on a board that has come to rest, so the check waits for it too.
+        QTRY_VERIFY_WITH_TIMEOUT(!anyCardSettling(), 3000);
+    }
+
+    bool anyCardSettling() const
+    {
+        const QQuickWindow *window = m_program.window();
+        if (!window)
+            return false;
+        const auto guards = window->contentItem()->findChildren<QQuickItem *>(QStringLiteral("settlingGuard"));
+        return std::any_of(guards.cbegin(), guards.cend(),
+                           [](const QQuickItem *guard) { return guard->isEnabled() && guard->isVisible(); });
     }
 
     void signIn(const QString &username, const QString &password)

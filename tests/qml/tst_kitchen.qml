@@ -689,7 +689,7 @@ TestCase {
         // A card cut by the top edge is in view, so it does not count.
         view.contentY -= card(host, "q03").height / 2
         waitForRendering(host.kitchen)
-        compare(root.find(above, "kitchenAboveText").text, "2 above")
+        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "2 above")
 
         mouseClick(above)
         waitForRendering(host.kitchen)
@@ -745,8 +745,8 @@ TestCase {
         compare(TestSystem.plain(root.find(more, "kitchenMoreText").text),
                 data.w === 900 ? "+" + view.hiddenBelow
                                : TestSystem.plain(I18n.say("kds.more", [view.hiddenBelow], view.hiddenBelow)))
-        compare(root.find(above, "kitchenAboveText").text,
-                data.w === 900 ? "20" : I18n.t("kds.above").arg(20))
+        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text),
+                data.w === 900 ? "20" : TestSystem.plain(I18n.say("kds.above", [20], 20)))
         verify(view.hiddenBelow > 0 && view.hiddenAbove === 20)
     }
 
