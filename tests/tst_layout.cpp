@@ -146,6 +146,7 @@ const Allowance kScrollsQuietly[] = {
 // Pairs of controls meant to lie over each other.
 const Allowance kMayOverlap[] = {
     {"kitchenLoader", "the kitchen display opens over the whole shell"},
+    {"settlingGuard", "an order card that has just moved takes presses itself for half a second, on purpose"},
 };
 
 // Lines that clip what does not fit on purpose.

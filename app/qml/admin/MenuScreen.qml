@@ -165,6 +165,7 @@ Flickable {
             Field {
                 objectName: "menuSearch"
                 Layout.preferredWidth: 240
+                Layout.minimumWidth: 180
                 iconName: "search"
                 placeholder: I18n.t("common.search")
                 onTextChanged: root.query = text
