@@ -163,6 +163,7 @@ void Outbox::close()
     m_cleared.clear();
     m_lastQueued.clear();
     m_parked.clear();
+    m_held.clear();
     watchRights();
     ++m_sendSerial; // an answer to a change sent before now belongs to an ended session
     emit changed();
@@ -438,8 +439,12 @@ QVariantList Outbox::failed() const
 {
     QVariantList list;
     list.reserve(m_failedOps.size());
-    for (const Op &op : m_failedOps)
-        list.append(describe(op));
+    for (const Op &op : m_failedOps) {
+        QVariantMap map = describe(op);
+        if (m_held.contains(op.id))
+            map.insert(QStringLiteral("held"), true);
+        list.append(map);
+    }
     return list;
 }
 
@@ -545,6 +550,8 @@ void Outbox::retry(const QString &id)
             schedule(0);
         return;
     }
+    if (m_held.contains(id))
+        return; // made anew where it is held
     for (qsizetype i = 0; i < m_failedOps.size(); ++i) {
         if (m_failedOps.at(i).id != id)
             continue;
@@ -581,10 +588,28 @@ void Outbox::discard(const QString &id)
     for (qsizetype i = 0; i < m_failedOps.size(); ++i) {
         if (m_failedOps.at(i).id == id) {
             m_failedOps.removeAt(i);
+            m_held.remove(id);
             saveAndAnnounce();
             return;
         }
     }
+}
+
+bool Outbox::hold(const QString &id)
+{
+    const bool refused = std::any_of(m_failedOps.cbegin(), m_failedOps.cend(),
+                                     [&](const Op &op) { return op.id == id; });
+    if (!refused || m_held.contains(id))
+        return refused;
+    m_held.insert(id);
+    emit changed();
+    return true;
+}
+
+void Outbox::release(const QString &id)
+{
+    if (m_held.remove(id))
+        emit changed();
 }
 
 // Sending ---------------------------------------------------------------------------------------

@@ -77,6 +77,11 @@ public:
     // A refused change, or one waiting for permission: tried again / dropped.
     Q_INVOKABLE void retry(const QString &id);
     Q_INVOKABLE void discard(const QString &id);
+    // A refused change whose content a screen has taken back to be made anew (a counter order's
+    // lines put back in the ticket): while held it is not tried again from the list, so it cannot
+    // go out twice. `hold` says whether the change is refused and now held; `release` gives it back.
+    Q_INVOKABLE bool hold(const QString &id);
+    Q_INVOKABLE void release(const QString &id);
     Q_INVOKABLE void syncNow();
 
     int pendingCount() const { return int(m_ops.size()); }
@@ -175,6 +180,8 @@ private:
     // that depend on them, for an account that may (the next sign-in or a change of rights, which
     // the profile, read again while any waits, shows).
     QSet<QString> m_parked;
+    // Refused changes held by a screen (in memory: what holds them does not outlive the session).
+    QSet<QString> m_held;
     mutable qsizetype m_pendingReads = 0;
     QTimer *m_rightsTimer = nullptr;
 };

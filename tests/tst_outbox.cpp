@@ -1298,6 +1298,72 @@ private slots:
             QCOMPARE(failed.at(0).at(2).toString(), Outbox::movedOnMessage());
     }
 
+    // The look before a step answered "no permission": the account cannot check the step, so the
+    // step waits for permission (never sent unchecked, never refused), the changes behind it go on,
+    // and tried again it is judged on a look that answers.
+    void aLookAnsweredNoPermission_data()
+    {
+        QTest::addColumn<QString>("elsewhere"); // another PC's step while it waits ("" for none)
+        QTest::addColumn<QString>("store");     // the store's status at the end
+        QTest::newRow("nobody moved it") << "" << "Preparing";
+        QTest::newRow("handed over elsewhere meanwhile") << "Completed" << "Completed";
+    }
+
+    void aLookAnsweredNoPermission()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, store);
+        signIn();
+        const QString order = QStringLiteral("o-perm");
+        putOrder(order, QStringLiteral("Pending"));
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders"}, {"method", "GET"}, {"status", 403},
+                                                          {"message", kNoPermission}}));
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        const QString step = queueStep(order, QStringLiteral("Pending"), QStringLiteral("Preparing"));
+        m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"),
+                      QStringLiteral("/api/store/menu/m-02/toggle"), toggleBody(false).toVariantMap());
+        m_timer->stop();
+
+        sendStep(); // the look, answered 403
+        QCOMPARE(requestsTo(QStringLiteral("/api/orders")).size(), 1);
+        QCOMPARE(requestsTo(statusPath(order)).size(), 0);
+        QCOMPARE(m_outbox->pendingCount(), 2);
+        QCOMPARE(m_outbox->pending()[0].toMap()["id"].toString(), step);
+        QCOMPARE(m_outbox->pending()[0].toMap()["parked"], QVariant(true));
+        QCOMPARE(m_outbox->parkedCount(), 1);
+        QCOMPARE(m_outbox->failedCount(), 0);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"))->isActive());
+
+        sendStep(); // the toggle behind it goes out
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QCOMPARE(requestsTo(QStringLiteral("/api/store/menu/m-02/toggle")).size(), 1);
+        sendStep(); // nothing else may go: no other look, no step
+        QCOMPARE(requestsTo(QStringLiteral("/api/orders")).size(), 1);
+        QCOMPARE(requestsTo(statusPath(order)).size(), 0);
+        QCOMPARE(storeStatus(order), QStringLiteral("Pending"));
+
+        if (!elsewhere.isEmpty())
+            stepElsewhere(order, elsewhere);
+        m_outbox->retry(step);
+        QVERIFY(!m_outbox->pending()[0].toMap().contains(QStringLiteral("parked")));
+        sendAll();
+        QCOMPARE(requestsTo(QStringLiteral("/api/orders")).size(), 2);
+        QCOMPARE(storeStatus(order), store);
+        const QJsonArray patches = requestsTo(statusPath(order));
+        QCOMPARE(patches.size(), elsewhere.isEmpty() ? 1 : 0);
+        if (elsewhere.isEmpty()) {
+            QCOMPARE(header(patches[0], QStringLiteral("Idempotency-Key")), step);
+            QCOMPARE(failed.count(), 0);
+        } else {
+            QCOMPARE(failed.count(), 1);
+            QCOMPARE(failed.at(0).at(2).toString(), Outbox::movedOnMessage());
+        }
+        QCOMPARE(m_outbox->parkedCount(), 0);
+        QVERIFY(!m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"))->isActive());
+    }
+
     void anAcceptedOpenSwitchReadsTheStoreAgain()
     {
         signIn();

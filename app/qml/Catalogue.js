@@ -539,6 +539,8 @@ var strings = {
     "sync.logoutTitle": ["تغييرات لم تُرسل بعد", "Changes not sent yet", "Changements pas encore envoyés"],
     "sync.logoutBody": ["%1 تغييرات لم تُرسل بعد. ستبقى محفوظة على هذا الحاسوب وتُرسل عند تسجيل دخول هذا المطعم مجددًا هنا.", "%1 changes haven't been sent yet. They stay saved on this computer and are sent the next time this restaurant signs in here.", "%1 changements n'ont pas encore été envoyés. Ils restent sur cet ordinateur et partiront à la prochaine connexion de ce restaurant ici."],
     "sync.logoutAnyway": ["تسجيل الخروج رغم ذلك", "Log out anyway", "Se déconnecter quand même"],
+    "sync.stepParked": ["الانتقال إلى %1 بانتظار الإذن", "Step to %1 waits for permission", "Passage à %1 en attente d'autorisation"],
+    "sync.inTicket": ["أُعيد إلى تذكرة الصندوق: أرسله من هناك", "Back in the counter's ticket: send it from there", "Remis dans le ticket de la caisse : envoyez-le de là"],
 
     // display
     "display.title": ["حالة الطلبات", "Order status", "Suivi des commandes"],

@@ -162,7 +162,7 @@ TestCase {
             "sync.parkedWhy", "sync.notSynced",
             "sync.savedOffline", "sync.problemsTitle", "sync.problemsHint", "sync.noProblems", "sync.discard",
             "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.kind.menuToggle", "sync.kind.storeOpen",
-            "sync.logoutTitle", "sync.logoutBody", "sync.logoutAnyway"
+            "sync.logoutTitle", "sync.logoutBody", "sync.logoutAnyway", "sync.stepParked", "sync.inTicket"
         ],
         display: [
             "display.title", "display.preparing", "display.ready", "display.emptyPreparing",
@@ -193,7 +193,7 @@ TestCase {
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
         filter: 2, src: 3, type: 2, pos: 34, undo: 2, kds: 14, rep: 54, ins: 41, exp: 13, staff: 18,
-        perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 19,
+        perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 21,
         display: 7, stock: 82
     })
 
@@ -215,7 +215,7 @@ TestCase {
         "receipt.pickupAt", "receipt.deliverAt", "dish.editTitle", "dish.deleteAsk", "order.no", "order.ref",
         "receipt.failed", "settings.offlineSignInHint", "update.version", "update.downloading", "update.ready",
         "orders.subtitle", "orders.shown", "rep.subtitle", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.parked",
-        "sync.savedOffline", "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.logoutBody",
+        "sync.savedOffline", "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.logoutBody", "sync.stepParked",
         "display.footer", "display.screen", "stock.subtitle", "stock.days", "stock.deleteConfirm",
         "stock.restockTitle", "stock.countTitle", "stock.countHint", "stock.wasteTitle",
         "stock.receiveSummary", "stock.received", "stock.alertLow", "stock.alertOut", "stock.shoppingHave",
@@ -317,7 +317,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 538)
+        compare(root.allExpectedKeys().length, 540)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -325,7 +325,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 538)
+        compare(actual.length, 540)
     }
 
     function test_familySizes() {
@@ -370,7 +370,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 117)
+        compare(root.placeholderKeys.length, 118)
     }
 
     function test_positionalMarkersCountFromOne() {

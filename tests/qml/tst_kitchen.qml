@@ -339,6 +339,26 @@ TestCase {
         verify(root.find(card(host, "handed"), "kitchenNotSent").visible)
     }
 
+    // A step the store refuses for want of permission waits on this PC: the card stays in the
+    // store's column and names the status the step waits to set; without such a step nothing is made.
+    function test_parkedStepShows() {
+        serve([root.order("parked", { status: "Preparing" }), root.order("plain", {})])
+        const host = root.open()
+        verify(TestSystem.mock("fail", { path: "/api/orders/parked/status", method: "PATCH", status: 403,
+                                         message: "You do not have permission to do this" }))
+        host.kitchen.advance(root.orderById("parked"))
+        tryCompare(Session.outbox, "parkedCount", 1, 10000)
+        tryVerify(() => !!root.find(card(host, "parked"), "kitchenParked"), 5000)
+        compare(ids(host.kitchen.column("Preparing")), "parked")
+        const parked = card(host, "parked")
+        compare(TestSystem.plain(root.find(parked, "kitchenParkedText").text), "Step to Ready waits for permission")
+        compare(root.find(parked, "kitchenParkedIcon").name, "lock")
+        verify(!root.find(parked, "kitchenNotSent").visible)
+        compare(root.find(card(host, "plain"), "kitchenParked"), null)
+        Session.outbox.discard(Session.outbox.pending[0].id)
+        tryVerify(() => root.find(card(host, "parked"), "kitchenParked") === null, 5000)
+    }
+
     function test_syncPill() {
         serve([root.order("sync", {})])
         const host = root.open()

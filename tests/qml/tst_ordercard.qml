@@ -345,6 +345,60 @@ Item {
             compare(test.part("address").width, card.textWidth - 23 - test.part("mapButton").implicitWidth - 8)
         }
 
+        // A step made on this PC that waits for permission: the badge shows the store's status and a
+        // mark under it names the status the step waits to set. Without such a step the mark is not made.
+        function test_parkedStep_data() {
+            const confirmed = { confirmedAt: "2026-03-04T11:45:00.000Z" }
+            return [
+                { tag: "store's order, step to Ready waits", lang: "en",
+                  order: test.web(Object.assign({ status: "Preparing", parkedStep: "Ready" }, confirmed)),
+                  badge: "Preparing", mark: "Step to Ready waits for permission", notSent: false },
+                { tag: "in Arabic", lang: "ar",
+                  order: test.web(Object.assign({ status: "Pending", parkedStep: "Preparing" }, confirmed)),
+                  badge: "قيد الانتظار", mark: "الانتقال إلى قيد التحضير بانتظار الإذن", notSent: false },
+                { tag: "in French", lang: "fr",
+                  order: test.web(Object.assign({ status: "Ready", parkedStep: "Completed" }, confirmed)),
+                  badge: "Prête", mark: "Passage à Récupérée en attente d'autorisation", notSent: false },
+                { tag: "an order made here, its step waits", lang: "en",
+                  order: test.web({ _id: "local-0a1b2c3d4e5f4a3f", source: "counter", local: true,
+                                    parkedStep: "Preparing" }),
+                  badge: "Pending", mark: "Step to Preparing waits for permission", notSent: true },
+                { tag: "nothing waits", lang: "en", order: test.web(Object.assign({ status: "Preparing" }, confirmed)),
+                  badge: "Preparing", mark: "", notSent: false },
+            ]
+        }
+
+        function test_parkedStep(data) {
+            I18n.setLang(data.lang)
+            const card = test.make(data.order)
+            waitForRendering(card)
+            compare(test.part("statusBadge").label, data.badge)
+            compare(test.shows("notSent"), data.notSent)
+            const mark = test.part("parkedMark")
+            if (data.mark === "") {
+                compare(mark, null, "no mark made")
+                I18n.setLang("en")
+                return
+            }
+            verify(mark && mark.visible)
+            compare(TestSystem.plain(test.part("parkedText").text), data.mark)
+            verify(!test.part("parkedText").truncated, "the mark is cut")
+            compare(test.part("parkedIcon").name, "lock")
+            // In the look of the not-sent pill, under the badge at the card's end edge.
+            compare([mark.height, mark.radius, String(mark.color)], [22, 11, String(Theme.subtleBg)])
+            const badge = test.part("statusBadge")
+            const markBox = mark.mapToItem(card, 0, 0)
+            verify(markBox.y >= badge.mapToItem(card, 0, badge.height).y, "under the header")
+            if (I18n.rtl)
+                compare(markBox.x, badge.mapToItem(card, 0, 0).x)
+            else
+                compare(markBox.x + mark.width, badge.mapToItem(card, badge.width, 0).x)
+            // The store takes the step: the mark goes.
+            card.order = Object.assign({}, data.order, { parkedStep: undefined, status: "Ready" })
+            tryVerify(() => test.part("parkedMark") === null, 1000)
+            I18n.setLang("en")
+        }
+
         function test_arabic() {
             I18n.setLang("ar")
             const card = test.make(test.web({ customerPhone: "0661 21 00 00" }))

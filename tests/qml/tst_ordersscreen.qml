@@ -878,5 +878,49 @@ Item {
 
             SignalSpy {}
         }
+
+        // A step the store refuses for want of permission waits on this PC: the card keeps the
+        // store's status and shows, under its badge, the status the step waits to set.
+        function test_parkedStepOnTheBoard() {
+            test.seed([test.order("o-park", { status: "Preparing", dailyNo: 31, createdAt: test.iso(3),
+                                               customerName: "Yasmine" }),
+                       test.order("o-other", { status: "Pending", dailyNo: 32, createdAt: test.iso(4) })])
+            test.signIn()
+            test.open()
+            tryVerify(() => test.cardOf("o-park") !== undefined && test.cardOf("o-other") !== undefined, 10000)
+            verify(TestSystem.mock("fail", { path: "/api/orders/o-park/status", method: "PATCH", status: 403,
+                                             message: "You do not have permission to do this" }))
+            test.press("o-park", "stepButton")
+            tryCompare(Session.outbox, "parkedCount", 1, 10000)
+            tryVerify(() => findChild(test.cardOf("o-park"), "parkedMark") !== null, 5000)
+            const card = test.cardOf("o-park")
+            compare(findChild(card, "statusBadge").status, "Preparing")
+            compare(TestSystem.plain(findChild(card, "parkedText").text), "Step to Ready waits for permission")
+            compare(findChild(test.cardOf("o-other"), "parkedMark"), null)
+            compare(test.requests("PATCH", "/api/orders/o-park/status").length, 1)
+
+            if (TestSystem.shotPath("probe") !== "") {
+                for (const lang of ["ar", "en"]) {
+                    for (const theme of ["light", "dark"]) {
+                        for (const size of [{ w: 900, h: 596 }, { w: 1200, h: 716 }]) {
+                            I18n.setLang(lang)
+                            Theme.mode = theme
+                            root.width = size.w
+                            root.height = size.h
+                            test.placed()
+                            wait(300)
+                            grabImage(root).save(TestSystem.shotPath("board-parked-" + size.w + "-" + lang + "-" + theme))
+                        }
+                    }
+                }
+                I18n.setLang("en")
+                Theme.mode = "light"
+            }
+
+            // Dropped from the queue: the mark goes.
+            Session.outbox.discard(Session.outbox.pending[0].id)
+            tryVerify(() => findChild(test.cardOf("o-park"), "parkedMark") === null, 5000)
+            compare(test.cardOf("o-park").order.status, "Preparing")
+        }
     }
 }

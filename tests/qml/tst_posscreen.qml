@@ -23,6 +23,12 @@ Item {
         }
     }
 
+    Component {
+        id: problemsComponent
+
+        SyncProblemsDialog {}
+    }
+
     SignalSpy {
         id: toasts
 
@@ -1303,6 +1309,93 @@ Item {
             dialog.close()
             tryCompare(dialog, "visible", false, 2000)
             compare(test.keys(page), ["m-05||||x2"], "a question closed sets nothing aside")
+            page.clear()
+        }
+
+        // A refused order put back in the ticket is sent once: from the ticket, or (once the ticket
+        // lets it go) from the list of refused changes, never from both.
+        function test_refusedOrderSentOnce() {
+            const page = test.serverPage()
+            try {
+                test.refusedOrderSentOnce(page)
+            } finally {
+                test.setAvailable("m-07", true)
+            }
+        }
+
+        // The list's row of a refused order and what it offers: [why, retry shown].
+        function problemRow(dialog, id) {
+            const list = test.find(dialog.contentItem, "syncProblemsList")
+            for (let i = 0; i < list.count; ++i) {
+                list.currentIndex = i
+                const row = list.currentItem
+                if (row.modelData.id === id) {
+                    const retry = test.find(row, "problemRetry")
+                    return [TestSystem.plain(test.find(row, "problemWhy").text), retry.visible && retry.enabled]
+                }
+            }
+            return null
+        }
+
+        function refusedOrderSentOnce(page) {
+            const before = test.serverOrders().length
+            const sold = test.dish(page, "m-07")
+            const refuse = () => {
+                test.setAvailable("m-07", false)
+                const failed = Session.outbox.failedCount
+                page.create()
+                tryCompare(Session.outbox, "failedCount", failed + 1, 10000)
+                return Session.outbox.failed[Session.outbox.failed.length - 1].id
+            }
+            page.addLine(sold, 2, "", [], [], "")
+            const first = refuse()
+            tryVerify(() => page.lines.length === 1, 5000, "the refused ticket is back")
+            // The dish is back; someone tries the list's order again while the cashier sends the ticket.
+            test.setAvailable("m-07", true)
+            Session.outbox.retry(first)
+            page.create()
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            wait(600)
+            compare(Session.outbox.pendingCount, 0)
+            compare(test.serverOrders().length, before + 1, "one order at the store")
+            compare(Session.outbox.failedCount, 0, "the ticket's order took the refused one's place")
+
+            // While the ticket holds it, its row says where it is and offers no second sending; a
+            // ticket cleared lets the list send it again, once.
+            page.addLine(sold, 1, "", [], [], "")
+            const second = refuse()
+            tryVerify(() => page.lines.length === 1, 5000, "the refused ticket is back")
+            const dialog = createTemporaryObject(problemsComponent, host)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(test.problemRow(dialog, second), ["Back in the counter's ticket: send it from there", false])
+            page.clear()
+            compare(test.problemRow(dialog, second),
+                    ["An item in your cart is no longer available", true])
+            test.setAvailable("m-07", true)
+            Session.outbox.retry(second)
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            compare(test.serverOrders().length, before + 2)
+
+            // Tried again from the list before the cashier answers the question over a begun
+            // ticket: putting it back then brings nothing back.
+            page.addLine(sold, 1, "", [], [], "")
+            test.setAvailable("m-07", false)
+            page.create()
+            page.addLine(test.dish(page, "m-05"), 3, "", [], [], "")
+            tryCompare(Session.outbox, "failedCount", 1, 10000)
+            const third = Session.outbox.failed[0].id
+            const question = Array.from(page.data).find(d => d.objectName === "posRefusedDialog")
+            tryCompare(question, "opened", true, 5000)
+            test.setAvailable("m-07", true)
+            Session.outbox.retry(third)
+            const putBack = test.findAll(question.contentItem, "").find(i => i.text === "Put back" && i.visible)
+            mouseClick(putBack)
+            tryCompare(question, "visible", false, 2000)
+            compare(test.keys(page), ["m-05||||x3"], "the ticket stays as the cashier left it")
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            compare(test.serverOrders().length, before + 3)
+            compare(Session.outbox.failedCount, 0)
             page.clear()
         }
 

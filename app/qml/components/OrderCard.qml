@@ -241,6 +241,53 @@ Card {
             }
         }
 
+        // A step made here that waits for an account allowed to make it: the badge shows the store's
+        // status meanwhile, and this mark under it the status the step waits to set. Made only then.
+        Repeater {
+            model: root.text(root.order?.parkedStep) !== "" ? 1 : 0
+
+            delegate: Item {
+                width: content.width
+                height: 22
+
+                Rectangle {
+                    objectName: "parkedMark"
+                    anchors.right: parent.right
+                    width: Math.min(parent.width, parkedIcon.width + 4 + parkedText.implicitWidth + 14)
+                    height: 22
+                    radius: 11
+                    color: Theme.subtleBg
+
+                    Icon {
+                        id: parkedIcon
+
+                        objectName: "parkedIcon"
+                        anchors.left: parent.left
+                        anchors.leftMargin: 7
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "lock"
+                        size: 13
+                        color: Theme.textSecondary
+                    }
+                    Label {
+                        id: parkedText
+
+                        objectName: "parkedText"
+                        anchors.left: parkedIcon.right
+                        anchors.leftMargin: 4
+                        anchors.right: parent.right
+                        anchors.rightMargin: 7
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: I18n.say("sync.stepParked", [I18n.status(root.text(root.order?.parkedStep))])
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.fontXs
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+
         // One row whose labels elide; the author, or an empty filler, takes what is left.
         RowLayout {
             objectName: "metaRow"

@@ -245,6 +245,37 @@ Item {
             }
         }
 
+        // A step made here that waits for permission: the card stays in the store's column, and this
+        // line names the status the step waits to set. Made only then.
+        Repeater {
+            model: root.order.parkedStep ? 1 : 0
+
+            delegate: Row {
+                objectName: "kitchenParked"
+                width: content.width
+                spacing: 6
+
+                Icon {
+                    objectName: "kitchenParkedIcon"
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "lock"
+                    size: Math.round(14 * root.textScale)
+                    color: Theme.kdsMuted
+                }
+
+                Text {
+                    objectName: "kitchenParkedText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, content.width - Math.round(14 * root.textScale) - 6)
+                    elide: Text.ElideRight
+                    text: I18n.say("sync.stepParked", [I18n.status(String(root.order.parkedStep))])
+                    color: Theme.kdsMuted
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14 * root.textScale
+                    font.bold: true
+                }
+            }
+        }
 
         Label {
             objectName: "kitchenInfo"

@@ -20,6 +20,9 @@ Rectangle {
     property var myOrders: ({})
     // Refused orders whose ticket waits for the page to be on screen to ask about it.
     property var askLater: []
+    // The refused order whose lines the ticket holds again: sending the ticket makes it anew, and
+    // the list of refused changes does not send it while the ticket holds it.
+    property string ticketOf: ""
 
     // The menu.
     property var menu: []
@@ -257,6 +260,10 @@ Rectangle {
         const tempId = Orders.createCounterOrder(body, root.preview(body))
         if (tempId === "")
             return // the queue is closed: keep the ticket as it is
+        if (root.ticketOf !== "") {
+            Session.outbox.discard(root.ticketOf) // this order takes the refused one's place
+            root.ticketOf = ""
+        }
         const offline = Session.offline
         const remembered = Object.assign({}, root.myOrders)
         remembered[tempId] = { received: root.source === "counter" && !offline ? root.received : -1,
@@ -316,8 +323,9 @@ Rectangle {
 
     // The store refused an order this page took: its ticket comes back, at once into an empty
     // ticket, else when the cashier agrees to set the current one aside (asked while the page is on
-    // screen). It comes back once; the refused order stays in the queue's list of refused changes,
-    // where it can still be sent again.
+    // screen). It comes back once, unless the list of refused changes has sent it again or dropped
+    // it meanwhile; the refused order stays in that list, held, until the ticket is sent (which
+    // takes its place) or lets it go (emptied or set aside), so one order never goes out twice.
     function bringBack(tempId) {
         if (!root.myOrders.hasOwnProperty(tempId) || !root.myOrders[tempId].ticket)
             return
@@ -338,7 +346,19 @@ Rectangle {
         const remembered = Object.assign({}, root.myOrders)
         remembered[tempId] = Object.assign({}, remembered[tempId], { ticket: null })
         root.myOrders = remembered
+        if (!Session.outbox.hold(tempId))
+            return
+        root.letGo()
         root.restoreTicket(ticket)
+        root.ticketOf = tempId
+    }
+
+    // The ticket no longer holds the refused order it was put back from: the list may send it.
+    function letGo() {
+        if (root.ticketOf === "")
+            return
+        Session.outbox.release(root.ticketOf)
+        root.ticketOf = ""
     }
 
     // Menu
@@ -429,6 +449,11 @@ Rectangle {
         for (let i = 0; i < later.length; ++i)
             root.bringBack(later[i])
     }
+    onLinesChanged: {
+        if (root.lines.length === 0)
+            root.letGo()
+    }
+    Component.onDestruction: root.letGo()
     onSourceChanged: {
         if (root.source !== "phone")
             root.orderType = "pickup"

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Zanvo
 
 // The changes the server refused, and those waiting for permission, each with what it was, why it
-// did not go and when it was made; each can be sent again or dropped. Closes itself once the list
-// is empty.
+// did not go and when it was made; each can be sent again (but a refused order back in the
+// counter's ticket, which is sent from there) or dropped. Closes itself once the list is empty.
 AppDialog {
     id: root
 
@@ -92,8 +92,9 @@ AppDialog {
                     Label {
                         objectName: "problemWhy"
                         Layout.fillWidth: true
-                        text: row.modelData.parked ? I18n.t("sync.parkedWhy") : I18n.error(row.modelData.error)
-                        color: row.modelData.parked ? Theme.warnText : Theme.dangerText
+                        text: row.modelData.parked ? I18n.t("sync.parkedWhy")
+                              : row.modelData.held ? I18n.t("sync.inTicket") : I18n.error(row.modelData.error)
+                        color: row.modelData.parked || row.modelData.held ? Theme.warnText : Theme.dangerText
                         font.pixelSize: Theme.fontSm
                         wrapMode: Text.Wrap
                     }
@@ -107,8 +108,10 @@ AppDialog {
                     }
                 }
 
+                // A refused order back in the counter's ticket is sent from there.
                 AppButton {
                     objectName: "problemRetry"
+                    visible: !row.modelData.held
                     size: "sm"
                     iconName: "refresh-cw"
                     text: I18n.t("common.retry")
