@@ -354,7 +354,28 @@ TestCase {
         compare(TestSystem.plain(root.find(parked, "kitchenParkedText").text), "Step to Ready waits for permission")
         compare(root.find(parked, "kitchenParkedIcon").name, "lock")
         verify(!root.find(parked, "kitchenNotSent").visible)
+        verify(!root.find(parked, "kitchenParkedText").truncated)
         compare(root.find(card(host, "plain"), "kitchenParked"), null)
+        // Nothing is on its way: the display does not say it is sending.
+        tryCompare(root.find(host.kitchen, "kitchenSyncPill"), "visible", false, 3000)
+        if (TestSystem.shotPath("probe") !== "") {
+            for (const lang of ["ar", "en"]) {
+                for (const theme of ["light", "dark"]) {
+                    for (const size of [{ w: 900, h: 596 }, { w: 1200, h: 716 }]) {
+                        I18n.setLang(lang)
+                        Theme.mode = theme
+                        host.width = size.w
+                        host.height = size.h
+                        tryCompare(host.kitchen, "width", size.w)
+                        wait(300)
+                        grabImage(host.kitchen).save(TestSystem.shotPath("kitchen-parked-" + size.w + "-" + lang + "-"
+                                                                         + theme))
+                    }
+                }
+            }
+            I18n.setLang("en")
+            Theme.mode = "system"
+        }
         Session.outbox.discard(Session.outbox.pending[0].id)
         tryVerify(() => root.find(card(host, "parked"), "kitchenParked") === null, 5000)
     }

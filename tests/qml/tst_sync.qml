@@ -363,6 +363,14 @@ Item {
             verify(test.box.add("storeOpen", "PATCH", "/api/store/open", { isOpen: false }) !== "")
             tryCompare(test.box, "parkedCount", 2, 5000)
             test.refuse(["m-02"], "Menu item not found")
+            // A refused counter order whose lines are back in the counter's ticket.
+            verify(TestSystem.mock("fail", { path: "/api/orders/counter", status: 400,
+                                             message: "An item in your cart is no longer available" }))
+            const order = test.box.add("counterOrder", "POST", "/api/orders/counter",
+                                       { source: "counter", items: [{ menuItemId: "m-05", quantity: 1 }] },
+                                       { source: "counter", totalPrice: 350, items: [] })
+            tryCompare(test.box, "failedCount", 2, 5000)
+            verify(test.box.hold(order))
             Theme.mode = data.theme
             I18n.setLang(data.lang)
             for (const size of [{ w: 900, h: 596 }, { w: 1200, h: 716 }]) {

@@ -266,8 +266,8 @@ Item {
                 Text {
                     objectName: "kitchenParkedText"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, content.width - Math.round(14 * root.textScale) - 6)
-                    elide: Text.ElideRight
+                    width: content.width - Math.round(14 * root.textScale) - 6
+                    wrapMode: Text.Wrap
                     text: I18n.say("sync.stepParked", [I18n.status(String(root.order.parkedStep))])
                     color: Theme.kdsMuted
                     font.family: Theme.fontFamily

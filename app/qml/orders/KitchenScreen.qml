@@ -380,11 +380,11 @@ Rectangle {
         }
     }
 
-    // Offline or changes waiting: the count of changes not sent yet.
+    // Offline or changes waiting: the count of changes not sent yet (not those waiting for permission).
     component SyncPill: Rectangle {
         id: pill
 
-        readonly property int waiting: Session.outbox ? Session.outbox.pendingCount : 0
+        readonly property int waiting: Session.outbox ? Session.outbox.pendingCount - Session.outbox.parkedCount : 0
         readonly property color tone: Session.offline ? "#fca5a5" : "#fdba74"
 
         objectName: "kitchenSyncPill"
