@@ -1106,7 +1106,10 @@ class LayoutTest : public QObject
                           QQuickItem *kitchen = item(QStringLiteral("kitchenScreen"));
                           return kitchen && kitchen->isVisible() ? toastShown() : QStringLiteral("no kitchen display");
                       }};
+        // The overlay's undo bar: the owner's overlay is the cashier's too.
         for (const bool withToast : {false, true}) {
+            if (!owner)
+                break;
             views << View{withToast ? QStringLiteral("kitchen-undo-toast") : QStringLiteral("kitchen-undo"),
                           [this, withToast] {
                               call(QStringLiteral("appShell"), "go", {QStringLiteral("kitchen")});
