@@ -155,27 +155,45 @@ const Allowance kClipsOnPurpose[] = {
     {"presetChips", "the dish editor's size, sauce and extra suggestions: one line, the rest can be typed"},
 };
 
-// Items a person needs in view together: whenever one of them shows, each one that shows must be
-// wholly in view at once, without scrolling.
+// Items a person needs in view together: whenever one of them shows (or, with `when`, whenever
+// that item shows), each one that shows must be wholly in view at once, without scrolling.
 struct Together
 {
     const char *what;
     QList<const char *> names;
+    const char *when = nullptr;
 };
 
 const Together kTogether[] = {
     {"the counter's total, cash and create button",
      {"posTotal", "posCashField", "posChangeLabel", "posChange", "posCreateButton"}},
+    {"a phone delivery's address and phone with its total and create button",
+     {"posAddressField", "posPhoneField", "posTotal", "posCreateButton"},
+     "posAddressField"},
 };
 
 // Where the toast must never lie: over the sidebar, over the counter's ticket panel (its totals and
-// its create button) or over a kitchen card. By object name, or by the start of the QML type's name.
-const char *const kToastKeepsOff[] = {"sidebar", "posTicket", "KitchenCard"};
+// its create button), over a kitchen card or the kitchen's undo bar. By object name, or by the
+// start of the QML type's name.
+const char *const kToastKeepsOff[] = {"sidebar", "posTicket", "KitchenCard", "kitchenUndoBar"};
 
 bool listed(const QStringList &names, const Allowance *begin, const Allowance *end)
 {
     for (const Allowance *entry = begin; entry != end; ++entry) {
         if (names.contains(QString::fromLatin1(entry->name)))
+            return true;
+    }
+    return false;
+}
+
+// Two items meant to lie over each other: one of them is (or lies in) an item of the list and the
+// other does not. Two items inside the same such item (two cards of the kitchen overlay) are
+// checked like any others.
+bool mayOverlap(const QStringList &a, const QStringList &b)
+{
+    for (const Allowance &entry : kMayOverlap) {
+        const QString name = QString::fromLatin1(entry.name);
+        if (a.contains(name) != b.contains(name))
             return true;
     }
     return false;
@@ -655,8 +673,7 @@ class LayoutTest : public QObject
                 const QRectF both = controls[i].second.shown & controls[j].second.shown;
                 if (both.width() <= 2 || both.height() <= 2)
                     continue;
-                if (listed(namesUp(a), std::begin(kMayOverlap), std::end(kMayOverlap))
-                    || listed(namesUp(b), std::begin(kMayOverlap), std::end(kMayOverlap)))
+                if (mayOverlap(namesUp(a), namesUp(b)))
                     continue;
                 m_findings << QStringLiteral("%1: %2 overlaps %3 (%4 x %5 px)")
                                   .arg(where, describe(a), describe(b))
@@ -716,8 +733,7 @@ class LayoutTest : public QObject
                 const QRectF both = place.shown & shown;
                 if (both.width() <= 2 || both.height() <= 2)
                     continue;
-                if (listed(namesUp(control), std::begin(kMayOverlap), std::end(kMayOverlap))
-                    || listed(namesUp(over), std::begin(kMayOverlap), std::end(kMayOverlap)))
+                if (mayOverlap(namesUp(control), namesUp(over)))
                     continue;
                 m_findings << QStringLiteral("%1: %2 covered by %3 (%4 x %5 px)")
                                   .arg(where, describe(control), describe(over))
@@ -732,6 +748,11 @@ class LayoutTest : public QObject
     void checkTogether(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         for (const Together &group : kTogether) {
+            if (group.when) {
+                QQuickItem *when = item(QString::fromLatin1(group.when));
+                if (!when || !effectivelyShown(when))
+                    continue;
+            }
             QStringList cut;
             for (QQuickItem *it : items) {
                 const QByteArray name = it->objectName().toLatin1();
@@ -938,6 +959,41 @@ class LayoutTest : public QObject
         settle(200);
     }
 
+    // The kitchen display's undo bar, as a step on its first new order offers it, for as long as
+    // the view is looked at (with a message beside it when asked); the order itself stays as it is.
+    void showKitchenUndo(bool withToast)
+    {
+        const QVariantList active = eval(QStringLiteral("Orders.active")).toList();
+        for (const QVariant &entry : active) {
+            const QVariantMap order = entry.toMap();
+            if (order.value(QStringLiteral("status")).toString() == QLatin1String("Pending")) {
+                set(QStringLiteral("kitchenScreen"), "undo",
+                    QVariantMap{{"order", order}, {"from", "Pending"}, {"to", "Preparing"}});
+                break;
+            }
+        }
+        settle(300);
+        if (withToast)
+            showToast();
+    }
+
+    void hideKitchenUndo()
+    {
+        set(QStringLiteral("kitchenScreen"), "undo", QVariant::fromValue(nullptr));
+        hideToast();
+    }
+
+    QString kitchenUndoShown(bool withToast)
+    {
+        QQuickItem *kitchen = item(QStringLiteral("kitchenScreen"));
+        if (!kitchen || !kitchen->isVisible())
+            return QStringLiteral("no kitchen display");
+        QQuickItem *bar = item(QStringLiteral("kitchenUndoBar"));
+        if (!bar || !effectivelyShown(bar) || bar->opacity() < 0.99)
+            return QStringLiteral("no undo bar");
+        return withToast ? toastShown() : QString();
+    }
+
     // The counter's ticket with a few lines, one of them a long dish name.
     void fillTicket()
     {
@@ -1050,6 +1106,22 @@ class LayoutTest : public QObject
                           QQuickItem *kitchen = item(QStringLiteral("kitchenScreen"));
                           return kitchen && kitchen->isVisible() ? toastShown() : QStringLiteral("no kitchen display");
                       }};
+        // The overlay's undo bar: the owner's overlay is the cashier's too.
+        for (const bool withToast : {false, true}) {
+            if (!owner)
+                break;
+            views << View{withToast ? QStringLiteral("kitchen-undo-toast") : QStringLiteral("kitchen-undo"),
+                          [this, withToast] {
+                              call(QStringLiteral("appShell"), "go", {QStringLiteral("kitchen")});
+                              settle(200);
+                              showKitchenUndo(withToast);
+                          },
+                          [this] {
+                              hideKitchenUndo();
+                              set(QStringLiteral("kitchenLoader"), "active", false);
+                          },
+                          [this, withToast] { return kitchenUndoShown(withToast); }};
+        }
         if (owner) {
             views << page(QStringLiteral("reports"));
             for (const char *tab : {"stock", "recipes", "history"}) {
@@ -1229,6 +1301,9 @@ private slots:
 
     void init()
     {
+        // A layout that runs after itself or a binding that reads itself is a fault of the screen
+        // in view, whatever it looks like once it settles.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Polish loop|Binding loop")));
         QVERIFY(Program::freshStart(m_server, layoutSeed()));
         QSettings().setValue("ui/lang", "en");
         QVERIFY(m_program.start(m_server.baseUrl()));
@@ -1293,7 +1368,11 @@ private slots:
                    [this] {
                        return m_program.screenName() == QLatin1String("kitchenScreen") ? toastShown()
                                                                                        : QStringLiteral("no kitchen screen");
-                   }}});
+                   }},
+              View{QStringLiteral("kitchen-only-undo"), [this] { showKitchenUndo(false); }, [this] { hideKitchenUndo(); },
+                   [this] { return kitchenUndoShown(false); }},
+              View{QStringLiteral("kitchen-only-undo-toast"), [this] { showKitchenUndo(true); },
+                   [this] { hideKitchenUndo(); }, [this] { return kitchenUndoShown(true); }}});
     }
 };
 

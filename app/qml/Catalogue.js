@@ -317,6 +317,7 @@ var strings = {
     "ins.dishLoss": ["{name} يُباع بأقل من تكلفته: تخسر {money} في كل واحد. ارفع سعره أو خفّض تكلفته.", "{name} is sold below its cost: you lose {money} on each one. Raise its price or lower its cost.", "{name} est vendu en dessous de son coût : vous perdez {money} sur chacun. Augmentez son prix ou baissez son coût."],
     "ins.unsold": ["{n} أطباق لم يُبع منها شيء في هذه الفترة (مثلا {name}). روّج لها أو حسّنها أو احذفها لتبسيط القائمة والمخزون.", "{n} dishes sold nothing in this period (e.g. {name}). Promote them, improve them or remove them to keep the menu and stock simple.", "{n} plats ne se sont pas vendus sur cette période (ex. {name}). Mettez-les en avant, améliorez-les ou retirez-les pour simplifier la carte et le stock."],
     "ins.costsMissing": ["لترى ربحك: أدخل ما تدفعه عند إضافة المخزون، وحدّد وصفة كل طبق.", "To see your profit: enter what you pay when you restock, and set each dish’s recipe.", "Pour voir votre bénéfice : saisissez ce que vous payez à chaque réapprovisionnement et définissez la recette de chaque plat."],
+    "ins.busiest": ["أكثر ساعاتك ازدحامًا من {from} إلى {to}: {pct} من الطلبات.", "Your busiest hours are {from}–{to}: {pct} of orders.", "Vos heures les plus chargées sont de {from} à {to} : {pct} des commandes."],
 
     // exp
     "exp.cat.rent": ["الإيجار", "Rent", "Loyer"],

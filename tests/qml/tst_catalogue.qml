@@ -92,7 +92,7 @@ TestCase {
             "ins.topStaff", "ins.profit", "ins.profitPartial", "ins.bestMargin", "ins.lowMargin",
             "ins.netProfit", "ins.netLoss", "ins.noExpenses", "ins.profitTooHigh", "ins.foodCostHigh",
             "ins.lossesHigh", "ins.expenseUp", "ins.expensesOutpace", "ins.expenseHeavy", "ins.costRising",
-            "ins.cashOut", "ins.dishLoss", "ins.unsold", "ins.costsMissing"
+            "ins.cashOut", "ins.dishLoss", "ins.unsold", "ins.costsMissing", "ins.busiest"
         ],
         exp: [
             "exp.cat.rent", "exp.cat.electricity", "exp.cat.gas", "exp.cat.water", "exp.cat.internet",
@@ -192,7 +192,7 @@ TestCase {
     // How many keys each family holds.
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
-        filter: 2, src: 3, type: 2, pos: 34, undo: 2, kds: 14, rep: 54, ins: 41, exp: 13, staff: 18,
+        filter: 2, src: 3, type: 2, pos: 34, undo: 2, kds: 14, rep: 54, ins: 42, exp: 13, staff: 18,
         perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 21,
         display: 7, stock: 82
     })
@@ -210,7 +210,7 @@ TestCase {
         "ins.slowWeekday", "ins.online", "ins.delivery", "ins.returning", "ins.prep", "ins.topStaff",
         "ins.profit", "ins.profitPartial", "ins.bestMargin", "ins.lowMargin", "ins.netProfit", "ins.netLoss",
         "ins.profitTooHigh", "ins.foodCostHigh", "ins.lossesHigh", "ins.expenseUp", "ins.expensesOutpace",
-        "ins.expenseHeavy", "ins.costRising", "ins.cashOut", "ins.dishLoss", "ins.unsold", "rep.marginLine",
+        "ins.expenseHeavy", "ins.costRising", "ins.cashOut", "ins.dishLoss", "ins.unsold", "ins.busiest", "rep.marginLine",
         "rep.coverage", "staff.resetHint", "staff.deleteConfirm", "perm.count", "perm.needs", "perm.editTitle",
         "receipt.pickupAt", "receipt.deliverAt", "dish.editTitle", "dish.deleteAsk", "order.no", "order.ref",
         "receipt.failed", "settings.offlineSignInHint", "update.version", "update.downloading", "update.ready",
@@ -317,7 +317,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 540)
+        compare(root.allExpectedKeys().length, 541)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -325,7 +325,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 540)
+        compare(actual.length, 541)
     }
 
     function test_familySizes() {
@@ -370,7 +370,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 118)
+        compare(root.placeholderKeys.length, 119)
     }
 
     function test_positionalMarkersCountFromOne() {

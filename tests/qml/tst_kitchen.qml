@@ -832,6 +832,65 @@ TestCase {
         }
     }
 
+    Component {
+        id: toastComponent
+
+        Toast {}
+    }
+
+    // While the undo bar shows, the columns end above it, as they do above a message: the bar
+    // lies over no card for its 10 s. A message that comes meanwhile stands above the bar, the
+    // columns above both; once the bar is gone the columns take their room back.
+    function test_undoBarCoversNoCard_data() {
+        return [
+            { tag: "1280x800 en", w: 1280, h: 800, scale: 1.0, lang: "en" },
+            { tag: "900x596 ar at 1.6", w: 900, h: 596, scale: 1.6, lang: "ar" },
+            { tag: "900x596 fr", w: 900, h: 596, scale: 1.0, lang: "fr" }
+        ]
+    }
+
+    function test_undoBarCoversNoCard(data) {
+        serve(root.queue(12).concat([root.order("prep", { status: "Preparing", dailyNo: 7 })]))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = data.w
+        host.height = data.h
+        tryCompare(host, "height", data.h)
+        const kitchen = host.kitchen
+        waitForRendering(kitchen)
+        const bar = root.find(kitchen, "kitchenUndoBar")
+        const columnBottoms = () => ["Pending", "Preparing", "Ready"].map(status => {
+            const column = root.find(kitchen, "kitchenColumn_" + status)
+            return column.mapToItem(kitchen, 0, column.height).y
+        })
+        const before = columnBottoms()
+
+        kitchen.advance(root.orderById("q00"))
+        tryCompare(bar, "opacity", 1, 1000)
+        waitForRendering(kitchen)
+        const barTop = bar.mapToItem(kitchen, 0, 0).y
+        for (const bottom of columnBottoms())
+            verify(bottom <= barTop - 8, "a column reaches " + bottom + ", the bar's top is at " + barTop)
+
+        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
+        Notify.info("Saved on this PC: it will be sent when the connection is back.")
+        tryCompare(toast, "shown", 1, 1000)
+        waitForRendering(kitchen)
+        const toastBox = toast.mapToItem(kitchen, 0, 0, toast.width, toast.height)
+        verify(toastBox.y + toastBox.height <= barTop - 4, "the message lies over the undo bar")
+        for (const bottom of columnBottoms())
+            verify(bottom <= toastBox.y - 8, "a column reaches " + bottom + " under the message at " + toastBox.y)
+        toast.shown = 0
+        tryCompare(toast, "visible", false, 1000)
+
+        kitchen.takeBack()
+        tryCompare(bar, "visible", false, 1000)
+        waitForRendering(kitchen)
+        compare(columnBottoms(), before)
+        tryCompare(Session.outbox, "pendingCount", 0, 10000)
+    }
+
     // Not a check: with ZANVO_SHOT_DIR set, saves the kitchen over the demo orders (a website order
     // waiting for its call, the three tones of the minutes, the undo bar) at a large and a middle
     // size with scale 1.0 and at the window's smallest size with scale 1.6, then with the New

@@ -1399,8 +1399,9 @@ Item {
             page.clear()
         }
 
-        // The smallest window leaves the page 660 x 556: a delivery ticket scrolls, and a field that
-        // takes the focus comes into view.
+        // The smallest window leaves the page 660 x 556: a delivery ticket scrolls (its lines, the
+        // name and the time; the address and the phone stand pinned in view), and a field that takes
+        // the focus comes into view.
         function test_ticketFits_data() {
             return [
                 { tag: "small", width: 660, height: 556, scrolls: true },
@@ -1424,7 +1425,10 @@ Item {
                 return y >= 0 && y + item.height <= scroll.height
             }
             compare(scroll.contentHeight > scroll.height, data.scrolls)
-            verify(scroll.height >= 140, "the scrolling rows keep their room: " + scroll.height)
+            const line = test.findAll(page, "posTicketLine")[0]
+            verify(scroll.height >= line.height + 20, "the scrolling rows keep their room: " + scroll.height)
+            for (const name of ["posAddressField", "posPhoneField"])
+                verify(test.wholeInView(test.field(page, name), page), name + " is not in view")
             // The create button stays in view under the scrolling rows, which show their scroll bar
             // while there is more to see.
             const panel = test.find(page, "posTicket")
@@ -1437,8 +1441,8 @@ Item {
             const bar = test.find(page, "posTicketScrollBar")
             compare(bar.policy === ScrollBar.AlwaysOn, data.scrolls)
             if (data.scrolls) {
-                test.field(page, "posPhoneField").input.forceActiveFocus()
-                tryVerify(() => inView(test.field(page, "posPhoneField")), 2000)
+                test.field(page, "posTimeField").input.forceActiveFocus()
+                tryVerify(() => inView(test.field(page, "posTimeField")), 2000)
                 scroll.contentY = scroll.contentHeight - scroll.height
             }
             verify(buttonInPanel())
@@ -1496,7 +1500,9 @@ Item {
                 test.field(page, "posCashField").text = "100"
             }
             waitForRendering(page)
-            const wanted = data.delivery ? ["posTotal", "posFee", "posCreateButton"]
+            // A phone delivery: where to type the address and the phone is in view too.
+            const wanted = data.delivery ? ["posTotal", "posFee", "posCreateButton", "posAddressField", "posAddressWarning",
+                                            "posPhoneField", "posPhoneWarning"]
                                          : ["posTotal", "posCashField", "posChangeLabel", "posChange", "posCreateButton"]
             const check = () => wanted.filter(name => !test.wholeInView(test.find(page, name), page))
             tryVerify(() => check().length === 0, 2000, "not in view: " + check().join(", "))

@@ -167,15 +167,23 @@ TestCase {
         compare(asked[asked.length - 1].query.group, "week")
     }
 
+    // The fields speak the dates as every date on screen does (DD/MM/YYYY); a day typed as
+    // YYYY-MM-DD is read too.
     function test_customRange_data() {
         return [
-            { tag: "backwards", f: "2025-05-10", t: "2025-05-01", ok: false },
-            { tag: "blanks around", f: " 2025-05-01 ", t: "2025-05-09", ok: true, from: "2025-05-01", to: "2025-05-09" },
-            { tag: "short month and day", f: "2025-5-1", t: "2025-05-09", ok: false },
-            { tag: "one day", f: "2025-05-01", t: "2025-05-01", ok: true, from: "2025-05-01", to: "2025-05-01" },
-            { tag: "no 30 February", f: "2025-02-30", t: "2025-03-02", ok: false },
-            { tag: "29 February of a leap year", f: "2024-02-29", t: "2024-03-02", ok: true, from: "2024-02-29", to: "2024-03-02" },
-            { tag: "empty", f: "", t: "2025-05-09", ok: false }
+            { tag: "backwards", f: "10/05/2025", t: "01/05/2025", ok: false },
+            { tag: "blanks around", f: " 01/05/2025 ", t: "09/05/2025", ok: true, from: "2025-05-01", to: "2025-05-09" },
+            { tag: "short month and day", f: "1/5/2025", t: "09/05/2025", ok: false },
+            { tag: "one day", f: "01/05/2025", t: "01/05/2025", ok: true, from: "2025-05-01", to: "2025-05-01" },
+            { tag: "no 30 February", f: "30/02/2025", t: "02/03/2025", ok: false },
+            { tag: "29 February of a leap year", f: "29/02/2024", t: "02/03/2024", ok: true, from: "2024-02-29", to: "2024-03-02" },
+            { tag: "day and month swapped", f: "05/13/2025", t: "20/05/2025", ok: false },
+            { tag: "across a year", f: "28/12/2024", t: "03/01/2025", ok: true, from: "2024-12-28", to: "2025-01-03" },
+            { tag: "year first", f: "2025-05-01", t: "09/05/2025", ok: true, from: "2025-05-01", to: "2025-05-09" },
+            { tag: "year first, backwards", f: "2025-05-10", t: "2025-05-01", ok: false },
+            { tag: "year first, short", f: "2025-5-1", t: "2025-05-09", ok: false },
+            { tag: "other separators", f: "01.05.2025", t: "09-05-2025", ok: false },
+            { tag: "empty", f: "", t: "09/05/2025", ok: false }
         ]
     }
 
@@ -222,10 +230,36 @@ TestCase {
         root.signIn()
         const page = root.openPage()
         I18n.setLang("fr")
-        findChild(page, "fromField").text = "2025-05-10"
-        findChild(page, "toField").text = "2025-05-01"
+        findChild(page, "fromField").text = "10/05/2025"
+        findChild(page, "toField").text = "01/05/2025"
         page.applyCustom()
         compare(root.errors(), ["Période invalide"])
+    }
+
+    // One form for every date the page shows: the range fields and the subtitle alike.
+    function test_datesInOneForm() {
+        root.signIn()
+        const page = root.openPage()
+        const fromField = findChild(page, "fromField")
+        const toField = findChild(page, "toField")
+        page.applyPreset("last7")
+        const day = ymd => ymd.substring(8, 10) + "/" + ymd.substring(5, 7) + "/" + ymd.substring(0, 4)
+        compare(fromField.text, day(I18n.ymd(-6)))
+        compare(toField.text, day(I18n.ymd(0)))
+        compare(fromField.placeholder, "DD/MM/YYYY")
+        tryVerify(() => !page.loading && page.report && page.report.from === I18n.ymd(-6), 10000)
+        compare(TestSystem.plain(page.subtitle).indexOf(fromField.text + " – " + toField.text), 0)
+        // What was typed stays as typed; the request and the subtitle take the day it names.
+        fromField.text = "01/10/2025"
+        toField.text = "10/10/2025"
+        page.applyCustom()
+        compare(fromField.text, "01/10/2025")
+        const asked = root.summaryRequests()
+        compare([asked[asked.length - 1].query.from, asked[asked.length - 1].query.to], ["2025-10-01", "2025-10-10"])
+        tryVerify(() => !page.loading && page.report && page.report.from === "2025-10-01", 10000)
+        compare(TestSystem.plain(page.subtitle).indexOf("01/10/2025 – 10/10/2025"), 0)
+        for (const text of [fromField.text, toField.text, TestSystem.plain(page.subtitle)])
+            verify(!/\d{4}-\d\d-\d\d/.test(text), text)
     }
 
     function test_unknownPresetReloads() {
@@ -444,7 +478,12 @@ TestCase {
 
     function test_tileColumns(data) {
         const page = createTemporaryObject(pageComponent, root)
-        page.report = root.summary()
+        // Short lines, which six tiles in a row show whole.
+        page.report = root.summary({
+            totals: { revenue: 5000, orders: 5, average: 1000, coverage: 100, profit: 1750, margin: 35 },
+            previous: { from: "2025-10-09", to: "2025-10-09", revenue: 0, orders: 0, average: 0, cancelled: 0,
+                        coverage: 0, profit: 0 },
+            customers: { total: 0, new: 0, returning: 0 }, cancelled: { orders: 0, revenue: 0 } })
         page.width = data.pageW + 2 * Theme.pagePadding
         tryCompare(page, "pageW", data.pageW)
         compare(page.tileColumns, data.columns)
@@ -477,6 +516,80 @@ TestCase {
         compare(page.peakHour, data.peak)
         page.report = root.summary({ totals: { revenue: 0, orders: 0, average: 0, coverage: 0, profit: 0, margin: 0 } })
         compare(page.peakHour, -1)
+    }
+
+    // The busiest two hours are a rush only when they stand out: at least twice the share two
+    // hours would hold if the orders were spread evenly over the hours that took any. Otherwise
+    // the sentence names them as the busiest hours.
+    function test_rushOnlyWhenItStandsOut_data() {
+        const spread = (first, count) => {
+            const hours = {}
+            for (let h = first; h < first + count; ++h)
+                hours[h % 24] = 3
+            return hours
+        }
+        return [
+            { tag: "every hour, 14%", hours: spread(0, 24), from: 22, to: 0, pct: 14, lang: "en",
+              text: "Your busiest hours are 22:00–00:00: 14% of orders." },
+            { tag: "every hour, 17%", hours: spread(0, 24), from: 12, to: 14, pct: 17, lang: "en",
+              text: "Your rush is 12:00–14:00: 17% of orders. Have the team and the stock ready before then." },
+            { tag: "twelve hours, 38.4%", hours: spread(10, 12), from: 9, to: 11, pct: 38.4, lang: "en",
+              text: "Your rush is 09:00–11:00: 38% of orders. Have the team and the stock ready before then." },
+            { tag: "twelve hours, 30%", hours: spread(10, 12), from: 12, to: 14, pct: 30, lang: "en",
+              text: "Your busiest hours are 12:00–14:00: 30% of orders." },
+            { tag: "three hours, all of them", hours: spread(12, 3), from: 12, to: 14, pct: 80, lang: "en",
+              text: "Your busiest hours are 12:00–14:00: 80% of orders." },
+            { tag: "French", hours: spread(0, 24), from: 22, to: 0, pct: 14, lang: "fr",
+              text: "Vos heures les plus chargées sont de 22:00 à 00:00 : 14% des commandes." },
+            { tag: "Arabic", hours: spread(0, 24), from: 22, to: 0, pct: 14, lang: "ar",
+              text: "أكثر ساعاتك ازدحامًا من 22:00 إلى 00:00: 14% من الطلبات." }
+        ]
+    }
+
+    function test_rushOnlyWhenItStandsOut(data) {
+        const page = createTemporaryObject(pageComponent, root)
+        const r = root.summary()
+        for (const h of Object.keys(data.hours))
+            r.hours[h] = { hour: Number(h), orders: data.hours[h], revenue: 0 }
+        page.report = r
+        I18n.setLang(data.lang)
+        compare(TestSystem.plain(page.insightText({ key: "peak", vars: { from: data.from, to: data.to, pct: data.pct } })),
+                data.text)
+    }
+
+    // A tile shows its caption, figure and line whole: where the page is too narrow for a row of
+    // six or three such tiles, they take fewer columns.
+    function test_tileTextsWhole_data() {
+        const rows = []
+        for (const lang of ["ar", "en", "fr"]) {
+            // The page in the window's smallest and restored sizes beside the sidebar, and wide.
+            for (const w of [604, 904, 1304])
+                rows.push({ tag: lang + " " + w, lang: lang, pageW: w })
+        }
+        return rows
+    }
+
+    function test_tileTextsWhole(data) {
+        I18n.setLang(data.lang)
+        const host = createTemporaryObject(hostComponent, root, { width: data.pageW + 2 * Theme.pagePadding, height: 700 })
+        const page = host.page
+        page.report = root.summary({
+            totals: { revenue: 1234567, orders: 1257, average: 982, coverage: 82.4, profit: 456789, margin: 37 },
+            previous: { from: "2025-10-09", to: "2025-10-09", revenue: 1034567, orders: 1100, average: 1000,
+                        cancelled: 40, coverage: 80, profit: 400000 },
+            cancelled: { orders: 120, revenue: 124500 } })
+        tryCompare(page, "pageW", data.pageW)
+        const grid = findChild(page, "headlineTiles")
+        waitForRendering(grid)
+        const cut = []
+        const look = item => {
+            if (item.truncated === true && item.visible)
+                cut.push(TestSystem.plain(item.text))
+            for (let i = 0; i < item.children.length; ++i)
+                look(item.children[i])
+        }
+        look(grid)
+        compare(cut, [], "cut at " + page.tileColumns + " columns")
     }
 
     function test_sharedMembers() {

@@ -429,6 +429,66 @@ Item {
             }
         }
 
+        // The sidebar settles at once whatever its texts: a state text that wraps, the offline box,
+        // a change of language or of the window's size make no layout run after itself.
+        function test_settlesWithoutLoops_data() {
+            return [
+                { tag: "open", state: { open: true, closesAt: "2026-03-02T21:00:00Z" }, offline: false },
+                { tag: "closed until 11:30", state: { open: false, reason: "schedule", nextOpen: "2026-03-03T10:30:00.000Z" },
+                  offline: false },
+                { tag: "closed until 11:30, offline", state: { open: false, reason: "schedule",
+                                                               nextOpen: "2026-03-03T10:30:00.000Z" }, offline: true }
+            ]
+        }
+
+        function test_settlesWithoutLoops(data) {
+            failOnWarning(/Polish loop|Binding loop/)
+            test.setStore({ openState: data.state })
+            test.signAs("owner", [])
+            if (data.offline) {
+                verify(TestSystem.mock("offline"))
+                Session.refreshStore()
+                tryCompare(Session, "offline", true, 5000)
+                verify(Session.outbox.add("menuToggle", "PATCH", "/api/store/menu/m-01/toggle", { available: true }) !== "")
+            }
+            try {
+                const frame = createTemporaryObject(framedShell, host, { width: 1200, height: 680 })
+                const shell = frame.shell
+                waitForRendering(shell)
+                // The state arrives while the sidebar shows, and the sidebar unfolds.
+                test.setStore({ openState: null })
+                waitForRendering(shell)
+                test.setStore({ openState: data.state })
+                waitForRendering(shell)
+                Prefs.sidebarCompact = true
+                waitForRendering(shell)
+                Prefs.sidebarCompact = false
+                wait(300)
+                for (const size of [{ w: 900, h: 560 }, { w: 1200, h: 680 }, { w: 1920, h: 1044 }]) {
+                    frame.width = size.w
+                    frame.height = size.h
+                    for (const lang of ["ar", "en", "fr"]) {
+                        I18n.setLang(lang)
+                        for (const page of ["orders", "staff", "settings"]) {
+                            shell.go(page)
+                            waitForRendering(shell)
+                        }
+                    }
+                }
+                I18n.setLang("en")
+                waitForRendering(shell)
+            } finally {
+                if (data.offline) {
+                    verify(TestSystem.mock("online"))
+                    Session.outbox.syncNow()
+                    tryCompare(Session.outbox, "pendingCount", 0, 15000)
+                    Session.refreshStore()
+                    tryCompare(Session, "offline", false, 5000)
+                }
+                test.setStore({ openState: null })
+            }
+        }
+
         // Open and closed (the stored state wins over the server's clock): closed, the state's text
         // takes a second line and the last entries go below the list's lower edge at this height.
         // They stay within reach: the list shows its scroll bar and a person scrolls them into view.

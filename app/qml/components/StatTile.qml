@@ -14,6 +14,9 @@ Card {
     property string delta: ""
     property string deltaTone: "neutral"
 
+    // The width at which caption, figure and line all show whole.
+    readonly property real naturalWidth: column.implicitWidth + 2 * column.anchors.margins
+
     implicitWidth: 180
     implicitHeight: column.implicitHeight + 36
 

@@ -32,9 +32,13 @@ Rectangle {
     property var undo: null
     // From 0 to 1 while the undo bar fades in, back to 0 as it goes.
     property real undoPresence: root.undo ? 1 : 0
-    // Messages stand at the foot of the display, in the light look of the dark theme; the columns
-    // end above them while one shows, so that none lies over a card.
-    readonly property Item toastArea: root
+    // The undo bar's room at the foot of the display, its margin included, from the moment a step
+    // offers its undo until the bar has faded out; 0 otherwise.
+    readonly property real undoRoom: root.undo !== null || root.undoPresence > 0 ? undoBar.height + 28 : 0
+    // Messages stand at the foot of the display (above the undo bar while it shows), in the light
+    // look of the dark theme; the columns end above the bar and the messages while they show, so
+    // that neither lies over a card.
+    readonly property Item toastArea: messageArea
     readonly property bool darkSurface: true
 
     readonly property var columns: [
@@ -229,7 +233,8 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 16
-        anchors.bottomMargin: Math.max(16, Notify.toastSpace + 12)
+        anchors.bottomMargin: Math.max(16, root.undoRoom > 0 ? root.undoRoom + 12 : 0,
+                                       Notify.toastSpace > 0 ? messageArea.anchors.bottomMargin + Notify.toastSpace + 12 : 0)
         spacing: 14
 
         RowLayout {
@@ -562,12 +567,20 @@ Rectangle {
             Item {
                 id: listArea
 
-                // More cards than the whole room holds: the strip takes its share of it.
-                readonly property bool overflows: list.contentHeight > listArea.height + 0.5
+                // More cards than the whole room holds: the strip takes its share of it. Worked out
+                // once the cards are laid out, not while they are: the scroll bar's room narrows
+                // the cards and so changes their height, which a binding would read again in the
+                // middle of its own change.
+                property bool overflows: false
+
+                function measure() {
+                    listArea.overflows = list.contentHeight > listArea.height + 0.5
+                }
                 readonly property real stripHeight: 34 * root.fontScale
 
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                onHeightChanged: Qt.callLater(listArea.measure)
 
                 ListView {
                     id: list
@@ -613,6 +626,7 @@ Rectangle {
                     model: laneOrders
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: scrollBar
+                    onContentHeightChanged: Qt.callLater(listArea.measure)
 
                     delegate: KitchenCard {
                         width: ListView.view.width
@@ -718,6 +732,17 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // Where messages stand: the whole display, ending 12 px above the undo bar while it shows.
+    Item {
+        id: messageArea
+
+        readonly property bool darkSurface: true
+
+        anchors.fill: parent
+        // A message keeps 24 px above its area's foot.
+        anchors.bottomMargin: root.undoRoom > 0 ? root.undoRoom + 12 - 24 : 0
     }
 
     Rectangle {

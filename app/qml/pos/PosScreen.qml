@@ -728,9 +728,13 @@ Rectangle {
 
         // The ticket panel: the heading and the source at its top; the totals, the cash and the
         // create button pinned at its foot, always in view together; between them the lines, and the
-        // customer's details under them, the one part that scrolls.
+        // customer's details under them, the one part that scrolls. In a delivery the address and
+        // the phone stand pinned above the totals, where the cashier sees them while taking the
+        // order. A low panel (the window's smallest size) closes its gaps to 8 px.
         Rectangle {
             id: ticketPanel
+
+            readonly property int gap: ticketPanel.height < 620 ? 8 : 14
 
             objectName: "posTicket"
             Layout.preferredWidth: 360
@@ -751,13 +755,13 @@ Rectangle {
                 anchors.leftMargin: 1
                 anchors.topMargin: 20
                 anchors.bottomMargin: 20
-                spacing: 14
+                spacing: ticketPanel.gap
 
                 ColumnLayout {
                     Layout.fillWidth: true
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
-                    spacing: 14
+                    spacing: ticketPanel.gap
 
                     RowLayout {
                         Layout.fillWidth: true
@@ -911,7 +915,7 @@ Rectangle {
 
                         x: 20
                         width: ticketScroll.width - 40
-                        spacing: 14
+                        spacing: ticketPanel.gap
 
                         Item {
                             Layout.fillWidth: true
@@ -959,7 +963,7 @@ Rectangle {
                             id: customer
 
                             Layout.fillWidth: true
-                            spacing: 14
+                            spacing: ticketPanel.gap
 
                             Field {
                                 id: nameField
@@ -970,83 +974,108 @@ Rectangle {
                                 iconName: "user"
                             }
 
-                            Field {
-                                id: addressField
+                            // The address and the phone with their warnings, and the time: under the
+                            // name here; in a delivery the address and the phone stand pinned above
+                            // the totals and the time, which may stay empty, under the name.
+                            ColumnLayout {
+                                id: contact
 
-                                objectName: "posAddressField"
+                                objectName: "posContact"
+                                parent: root.delivery ? pinnedContact : customer
                                 Layout.fillWidth: true
-                                visible: root.delivery
-                                placeholder: I18n.t("pos.address")
-                                iconName: "map-pin"
-                                input.maximumLength: 200
-                            }
-
-                            Label {
-                                objectName: "posAddressWarning"
-                                Layout.fillWidth: true
-                                visible: root.delivery && !root.addressOk
-                                text: I18n.error("Please enter your delivery address")
-                                color: Theme.dangerText
-                                font.pixelSize: Theme.fontXs
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                            }
-
-                            // Phone and time side by side, or one under the other where the row is too
-                            // narrow for both placeholders (the French ones).
-                            GridLayout {
-                                id: phoneRow
-
-                                objectName: "posPhoneRow"
-                                Layout.fillWidth: true
-                                columns: phoneField.placeholderWidth + 8 + Math.max(150, timeField.placeholderWidth)
-                                         <= phoneRow.width ? 2 : 1
-                                columnSpacing: 8
-                                rowSpacing: 14
+                                spacing: ticketPanel.gap
 
                                 Field {
-                                    id: phoneField
+                                    id: addressField
 
-                                    objectName: "posPhoneField"
+                                    objectName: "posAddressField"
                                     Layout.fillWidth: true
-                                    placeholder: I18n.t("pos.customerPhone")
-                                    iconName: "phone"
-                                    input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                                    visible: root.delivery
+                                    placeholder: I18n.t("pos.address")
+                                    iconName: "map-pin"
+                                    input.maximumLength: 200
                                 }
 
-                                Field {
-                                    id: timeField
-
-                                    objectName: "posTimeField"
-                                    // 150 px, wider only where the language's placeholder needs it.
-                                    Layout.fillWidth: phoneRow.columns === 1
-                                    Layout.preferredWidth: Math.max(150, timeField.placeholderWidth)
-                                    Layout.maximumWidth: phoneRow.columns === 1 ? Infinity
-                                                                                 : Math.max(150, timeField.placeholderWidth)
-                                    placeholder: root.delivery ? I18n.t("pos.deliveryTime") : I18n.t("pos.pickupTime")
-                                    iconName: "clock"
+                                Label {
+                                    objectName: "posAddressWarning"
+                                    Layout.fillWidth: true
+                                    visible: root.delivery && !root.addressOk
+                                    text: I18n.error("Please enter your delivery address")
+                                    color: Theme.dangerText
+                                    font.pixelSize: Theme.fontXs
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
                                 }
-                            }
 
-                            Label {
-                                objectName: "posPhoneWarning"
-                                Layout.fillWidth: true
-                                visible: root.delivery && !root.phoneOk
-                                text: I18n.t("pos.phoneNeeded")
-                                color: Theme.dangerText
-                                font.pixelSize: Theme.fontXs
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
+                                // Phone and time side by side, or one under the other where the row is too
+                                // narrow for both placeholders (the French ones).
+                                GridLayout {
+                                    id: phoneRow
+
+                                    objectName: "posPhoneRow"
+                                    Layout.fillWidth: true
+                                    columns: !root.delivery && phoneField.placeholderWidth + 8
+                                             + Math.max(150, timeField.placeholderWidth) <= phoneRow.width ? 2 : 1
+                                    columnSpacing: 8
+                                    rowSpacing: ticketPanel.gap
+
+                                    Field {
+                                        id: phoneField
+
+                                        objectName: "posPhoneField"
+                                        Layout.fillWidth: true
+                                        placeholder: I18n.t("pos.customerPhone")
+                                        iconName: "phone"
+                                        input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                                    }
+
+                                    Field {
+                                        id: timeField
+
+                                        objectName: "posTimeField"
+                                        parent: root.delivery ? customer : phoneRow
+                                        // 150 px, wider only where the language's placeholder needs it.
+                                        Layout.fillWidth: phoneRow.columns === 1
+                                        Layout.preferredWidth: Math.max(150, timeField.placeholderWidth)
+                                        Layout.maximumWidth: phoneRow.columns === 1 ? Infinity
+                                                                                     : Math.max(150, timeField.placeholderWidth)
+                                        placeholder: root.delivery ? I18n.t("pos.deliveryTime") : I18n.t("pos.pickupTime")
+                                        iconName: "clock"
+                                    }
+                                }
+
+                                Label {
+                                    objectName: "posPhoneWarning"
+                                    Layout.fillWidth: true
+                                    visible: root.delivery && !root.phoneOk
+                                    text: I18n.t("pos.phoneNeeded")
+                                    color: Theme.dangerText
+                                    font.pixelSize: Theme.fontXs
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                }
                             }
                         }
                     }
+                }
+
+                // The customer's address and phone while the order is a delivery.
+                ColumnLayout {
+                    id: pinnedContact
+
+                    objectName: "posPinnedContact"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    visible: root.delivery
+                    spacing: 0
                 }
 
                 ColumnLayout {
                     Layout.fillWidth: true
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
-                    spacing: 14
+                    spacing: ticketPanel.gap
 
                     Rectangle {
                         Layout.fillWidth: true

@@ -31,13 +31,29 @@ Rectangle {
     readonly property int peakHour: root.busiestHours(root.report)
     readonly property bool weekly: root.hasSales && root.report.group === "day"
                                    && (root.report.series || []).length >= 7
-    readonly property int tileColumns: root.pageW >= 1250 ? 6 : root.pageW >= 560 ? 3 : 2
+    // Six tiles in a row on a wide page, three on a middle one, else two; fewer wherever the
+    // tiles of a row would be too narrow to show their texts whole.
+    readonly property int tileColumns: {
+        const need = root.tileNeed
+        const fits = n => (root.pageW - (n - 1) * 14) / n >= need
+        if (root.pageW >= 1250 && fits(6))
+            return 6
+        if (root.pageW >= 560 && fits(3))
+            return 3
+        return fits(2) ? 2 : 1
+    }
+    // The width the widest tile needs to show its texts whole, read from the tiles as they are
+    // made (their texts' own widths, which no column count changes).
+    property real tileNeed: 0
     readonly property var tiles: root.headline(root.report)
     readonly property string subtitle: root.report
         ? I18n.say("rep.periodVs", { period: root.span(root.report.from, root.report.to),
                                      previous: root.span((root.report.previous || {}).from,
                                                          (root.report.previous || {}).to) })
         : I18n.say("rep.subtitle", [root.displayDate(root.from), root.displayDate(root.to)])
+    // The busiest two hours are called a rush when they hold at least this many times the share
+    // two hours would hold with the orders spread evenly over the hours that took any.
+    readonly property real rushFactor: 2
 
     Component.onCompleted: root.applyPreset("today")
 
@@ -71,8 +87,8 @@ Rectangle {
         }
         if (name === "today" || name === "yesterday")
             root.group = "day"
-        fromField.text = root.from
-        toField.text = root.to
+        fromField.text = root.displayDate(root.from)
+        toField.text = root.displayDate(root.to)
         root.load()
     }
 
@@ -86,10 +102,20 @@ Rectangle {
                 && day.getUTCDate() === d
     }
 
+    // The day a range field names, as "YYYY-MM-DD": typed as the page shows dates (DD/MM/YYYY,
+    // two digits, two digits, four digits) or as YYYY-MM-DD; "" for any other text or a day
+    // that does not exist.
+    function typedDay(text) {
+        const s = String(text).trim()
+        const shown = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(s)
+        const key = shown ? shown[3] + "-" + shown[2] + "-" + shown[1] : s
+        return root.validDate(key) ? key : ""
+    }
+
     function applyCustom() {
-        const f = String(fromField.text).trim()
-        const t = String(toField.text).trim()
-        if (!root.validDate(f) || !root.validDate(t) || f > t) {
+        const f = root.typedDay(fromField.text)
+        const t = root.typedDay(toField.text)
+        if (f === "" || t === "" || f > t) {
             Notify.error(I18n.error("Invalid date range"))
             return
         }
@@ -216,7 +242,20 @@ Rectangle {
             else
                 formatted[name] = I18n.number(value)
         }
-        return I18n.say("ins." + key, formatted, vars.n !== undefined ? Number(vars.n) : undefined)
+        const sentence = key === "peak" && !root.isRush(vars.pct, root.report) ? "ins.busiest" : "ins." + key
+        return I18n.say(sentence, formatted, vars.n !== undefined ? Number(vars.n) : undefined)
+    }
+
+    // Whether the busiest two hours, holding `pct` % of the orders of summary `r`, stand out
+    // enough to be called a rush (`rushFactor`). Without hours that took orders, the whole day
+    // counts.
+    function isRush(pct, r) {
+        let hoursWithOrders = 0
+        for (const entry of ((r && r.hours) || []))
+            if (Number(entry.orders) > 0)
+                ++hoursWithOrders
+        const even = 2 * 100 / (hoursWithOrders > 0 ? hoursWithOrders : 24)
+        return Number(pct) >= root.rushFactor * even
     }
 
     function displayDate(ymd) {
@@ -275,6 +314,16 @@ Rectangle {
                  known && Number(previous.coverage) > 0 ? root.delta(totals.profit, previous.profit) : null,
                  profitLine)
         ]
+    }
+
+    function measureTiles() {
+        let need = 0
+        for (let i = 0; i < tileRepeater.count; ++i) {
+            const tile = tileRepeater.itemAt(i)
+            if (tile)
+                need = Math.max(need, tile.naturalWidth)
+        }
+        root.tileNeed = need
     }
 
     // ---- Findings ----------------------------------------------------------------------------
@@ -616,7 +665,7 @@ Rectangle {
                     objectName: "fromField"
                     Layout.preferredWidth: 140
                     iconName: "calendar"
-                    placeholder: "YYYY-MM-DD"
+                    placeholder: "DD/MM/YYYY"
                     onAccepted: root.applyCustom()
                 }
 
@@ -632,7 +681,7 @@ Rectangle {
                     objectName: "toField"
                     Layout.preferredWidth: 140
                     iconName: "calendar"
-                    placeholder: "YYYY-MM-DD"
+                    placeholder: "DD/MM/YYYY"
                     onAccepted: root.applyCustom()
                 }
 
@@ -692,11 +741,16 @@ Rectangle {
                     rowSpacing: 14
 
                     Repeater {
+                        id: tileRepeater
+
                         model: root.tiles
 
                         StatTile {
                             required property var modelData
 
+                            // The widest tile sets the need of all.
+                            onNaturalWidthChanged: Qt.callLater(root.measureTiles)
+                            Component.onCompleted: Qt.callLater(root.measureTiles)
                             Layout.fillWidth: true
                             Layout.fillHeight: true
                             Layout.preferredWidth: 1

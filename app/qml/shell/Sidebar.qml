@@ -147,60 +147,72 @@ Rectangle {
             }
         }
 
-        // Online orders, unfolded: a card with the state and the switch.
+        // Online orders, unfolded: a card with the state and the switch. Plain anchors inside: the
+        // wrapped state text inside nested layouts made their polish loop.
         Rectangle {
+            id: openCard
+
             objectName: "openStateCard"
             Layout.fillWidth: true
             Layout.topMargin: 10
             // Its texts' own heights: the state text may wrap on to a second line.
-            Layout.preferredHeight: Math.max(cardRow.implicitHeight, onlineCaption.implicitHeight + openStateText.implicitHeight) + 16
+            Layout.preferredHeight: Math.max(cardSwitch.visible ? cardSwitch.implicitHeight : 0, cardDot.height,
+                                             cardTexts.implicitHeight) + 16
             visible: root.showsOpenState && !root.compact
             radius: Theme.radiusButton
             color: Theme.cardBg
             border.width: 1
             border.color: Theme.border
 
-            RowLayout {
-                id: cardRow
+            Dot {
+                id: cardDot
 
-                anchors.fill: parent
+                objectName: "openDot"
+                anchors.left: openCard.left
                 anchors.leftMargin: 12
+                anchors.verticalCenter: openCard.verticalCenter
+            }
+
+            Column {
+                id: cardTexts
+
+                anchors.left: cardDot.right
+                anchors.leftMargin: 8
+                anchors.right: cardSwitch.visible ? cardSwitch.left : openCard.right
                 anchors.rightMargin: 8
-                spacing: 8
+                anchors.verticalCenter: openCard.verticalCenter
+                spacing: 0
 
-                Dot {
-                    objectName: "openDot"
+                Label {
+                    id: onlineCaption
+
+                    width: cardTexts.width
+                    text: I18n.t("header.onlineOrders")
+                    color: Theme.mutedText
+                    font.pixelSize: 11
+                    elide: Text.ElideRight
                 }
 
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 0
+                Label {
+                    id: openStateText
 
-                    Label {
-                        id: onlineCaption
-
-                        Layout.fillWidth: true
-                        text: I18n.t("header.onlineOrders")
-                        color: Theme.mutedText
-                        font.pixelSize: 11
-                        elide: Text.ElideRight
-                    }
-
-                    Label {
-                        id: openStateText
-
-                        objectName: "openText"
-                        Layout.fillWidth: true
-                        text: root.shell.openText
-                        color: Theme.text
-                        font.pixelSize: Theme.fontSm
-                        font.weight: Font.DemiBold
-                        // Wrapped, not cut: the closing time is the point of the line.
-                        wrapMode: Text.Wrap
-                    }
+                    objectName: "openText"
+                    width: cardTexts.width
+                    text: root.shell.openText
+                    color: Theme.text
+                    font.pixelSize: Theme.fontSm
+                    font.weight: Font.DemiBold
+                    // Wrapped, not cut: the closing time is the point of the line.
+                    wrapMode: Text.Wrap
                 }
+            }
 
-                OpenSwitch {}
+            OpenSwitch {
+                id: cardSwitch
+
+                anchors.right: openCard.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: openCard.verticalCenter
             }
         }
 
@@ -415,9 +427,18 @@ Rectangle {
             Layout.fillWidth: true
             Layout.bottomMargin: 6
             compact: root.compact
-            // The hint takes its lines only where every entry still fits above it.
-            hintShown: entries.contentHeight + syncStatus.hintSpace
-                       <= entries.height + (syncStatus.hintOnShow ? syncStatus.hintSpace : 0)
+            // The hint takes its lines only where every entry still fits above it. Taken once the
+            // hint's own lines have been given or taken back: the room it is measured against
+            // changes with them.
+            readonly property bool hintFits: entries.contentHeight + syncStatus.hintSpace
+                                             <= entries.height + (syncStatus.hintOnShow ? syncStatus.hintSpace : 0)
+
+            function takeHintFit() {
+                syncStatus.hintShown = syncStatus.hintFits
+            }
+
+            onHintFitsChanged: Qt.callLater(syncStatus.takeHintFit)
+            Component.onCompleted: syncStatus.takeHintFit()
         }
 
         NavItem {
