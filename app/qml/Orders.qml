@@ -11,6 +11,9 @@ import Zanvo
 QtObject {
     id: root
 
+    // The native model of the live orders.
+    readonly property LiveOrders live: LiveOrders {}
+
     // Model state
 
     property var serverActive: []      // the last list the server answered, in its order
@@ -123,22 +126,18 @@ QtObject {
         return ({}).hasOwnProperty.call(map, key)
     }
 
-    // Reading rules of an order record
+    // Reading rules of an order record (stated once, natively)
 
     function sourceOf(order) {
-        return order && order.source ? String(order.source) : "online"
+        return root.live.sourceOf(order)
     }
 
     function needsConfirm(order) {
-        return !!order && root.sourceOf(order) === "online" && order.status === "Pending" && !order.confirmedAt
+        return root.live.needsConfirm(order)
     }
 
     function startTime(order) {
-        if (!order)
-            return NaN
-        if (root.sourceOf(order) === "online" && order.confirmedAt)
-            return Date.parse(String(order.confirmedAt))
-        return order.createdAt ? Date.parse(String(order.createdAt)) : NaN
+        return root.live.startTime(order)
     }
 
     // The poll
@@ -245,14 +244,8 @@ QtObject {
     // program knows. Anything else in an answer (a null, a bare value, a number for an id, a status
     // of another kind) is left out: a card made of defaults would show an order nobody placed.
     function isRecord(order) {
-        if (order === null || typeof order !== "object" || Array.isArray(order))
-            return false
-        const id = order._id
-        return typeof id === "string" && id !== "" && root.has(root.statuses, order.status)
+        return root.live.isRecord(order)
     }
-
-    readonly property var statuses: ({ "Pending": true, "Preparing": true, "Ready": true, "Completed": true,
-                                       "Cancelled": true })
 
     // What the log last said of the records an answer left out, so a record that stays wrong is
     // reported once, not at every poll.
