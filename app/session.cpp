@@ -259,7 +259,8 @@ Session::Result Session::readPoll(QNetworkReply *reply, const QString &path, qui
     }
     Result result = readReply(reply, bytes);
     if (isSuccess(result.status) && result.json.isArray()) {
-        last = {++m_pollTags, bytes};
+        last.tag = ++m_pollTags;
+        last.bytes = bytes;
         result.pollTag = last.tag;
     }
     return result;
@@ -357,11 +358,15 @@ void Session::request(const QString &method, const QString &path, const QJSValue
 
 void Session::poll(const QString &path, double since, const QJSValue &callback)
 {
+    poll(path, since > 0 ? quint64(since) : quint64(0), jsCallback(callback));
+}
+
+void Session::poll(const QString &path, quint64 since, Callback callback)
+{
     if (m_token.isEmpty())
         return;
-    const quint64 tag = since > 0 ? quint64(since) : 0;
     handle(send("GET", path, {}, {}), "GET", path, {},
-           [this, path, tag](QNetworkReply *reply) { return readPoll(reply, path, tag); }, jsCallback(callback));
+           [this, path, since](QNetworkReply *reply) { return readPoll(reply, path, since); }, std::move(callback));
 }
 
 QString Session::newRequestKey() const
