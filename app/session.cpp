@@ -257,7 +257,13 @@ Session::Result Session::readPoll(QNetworkReply *reply, const QString &path, qui
             return result;
         }
     }
-    Result result = readReply(reply, bytes);
+    // A list is read element by element: what did not change since the last list is not parsed again.
+    Result result = readReply(reply, QByteArray());
+    QJsonArray list;
+    if (isSuccess(result.status) && last.list.read(bytes, list))
+        result.json = QJsonDocument(list);
+    else
+        result = readReply(reply, bytes);
     if (isSuccess(result.status) && result.json.isArray()) {
         last.tag = ++m_pollTags;
         last.bytes = bytes;

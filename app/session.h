@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jsonlistreader.h"
+
 #include <QHash>
 #include <QJSValue>
 #include <QJsonDocument>
@@ -204,6 +206,7 @@ private:
     {
         quint64 tag = 0;
         QByteArray bytes;
+        JsonListReader list; // its elements, read again only where they changed
     };
     QHash<QString, PollBody> m_polls;
     quint64 m_pollTags = 0;

@@ -7,6 +7,7 @@
 // 70 status steps, 20 counter orders and 10 dish toggles. Prints one line of medians. Run it with its
 // own empty home, for example: tests/run-isolated.sh build/tests/bench_orders
 #include "benchstats.h"
+#include "jsonlistreader.h"
 #include "keyedlistmodel.h"
 #include "liveorders.h"
 #include "outbox.h"
@@ -145,8 +146,10 @@ int main(int argc, char *argv[])
     int active = 0;
     int pending = 0;
     // One answer from its bytes, as the server client's poll hands it on: a body equal to the last
-    // list's is not read and comes tagged `same`; ms.
+    // list's is not read and comes tagged `same`; a list is read element by element, and elements
+    // that did not change are not parsed again; ms.
     QByteArray lastBytes;
+    JsonListReader reader;
     quint64 tag = 0;
     auto answer = [&](const QByteArray &bytes) {
         QElapsedTimer clock;
@@ -156,7 +159,9 @@ int main(int argc, char *argv[])
         if (bytes == lastBytes) {
             result.same = true;
         } else {
-            result.json = QJsonDocument::fromJson(bytes);
+            QJsonArray list;
+            if (reader.read(bytes, list))
+                result.json = QJsonDocument(list);
             lastBytes = bytes;
             tag += 1;
         }

@@ -1,6 +1,7 @@
 // The live orders model: how it lays the offline queue over the store's answers, what each answer
 // tells of new and confirmed orders, and what one answer costs in reads of the queue.
 // Runs with its own empty home (ctest does that), so the test store's queue starts empty.
+#include "jsonlistreader.h"
 #include "keyedlistmodel.h"
 #include "liveorders.h"
 #include "outbox.h"
@@ -417,7 +418,11 @@ private slots:
         QJsonArray list = answer(40);
         Session::Result first;
         first.status = 200;
-        first.json = QJsonDocument::fromJson(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        // Read as the session reads a polled list.
+        JsonListReader reader;
+        QJsonArray read;
+        QVERIFY(reader.read(QJsonDocument(list).toJson(QJsonDocument::Compact), read));
+        first.json = QJsonDocument(read);
         first.pollTag = 1;
         live.take(first, kNewest);
         QCOMPARE(live.active().size(), 40);
@@ -430,7 +435,8 @@ private slots:
         list[7] = changed;
         Session::Result second;
         second.status = 200;
-        second.json = QJsonDocument::fromJson(QJsonDocument(list).toJson(QJsonDocument::Indented));
+        QVERIFY(reader.read(QJsonDocument(list).toJson(QJsonDocument::Indented), read));
+        second.json = QJsonDocument(read);
         second.pollTag = 2;
         live.take(second, kNewest);
         const QVariantList after = live.active();
