@@ -356,35 +356,10 @@ void LiveOrders::take(const Session::Result &result, quint64 started)
         takeList(QVariant(), true, result.pollTag, started);
         return;
     }
-    if (!result.json.isArray())
-        return;
-    takeList(recordsOf(result.json.array()), false, result.pollTag, started);
-}
-
-// The entries of an answer as maps; a record equal to the one of the same id in the last answer
-// keeps the map it was read into then.
-QVariantList LiveOrders::recordsOf(const QJsonArray &array)
-{
-    QVariantList list;
-    list.reserve(array.size());
-    QHash<QString, Parsed> parsed;
-    parsed.reserve(array.size());
-    for (const QJsonValue &value : array) {
-        if (!value.isObject()) {
-            list.append(value.toVariant());
-            continue;
-        }
-        const QJsonObject json = value.toObject();
-        const QJsonValue idValue = json.value(kId);
-        const QString id = idValue.isString() ? idValue.toString() : QString();
-        const auto last = id.isEmpty() ? m_parsed.constEnd() : m_parsed.constFind(id);
-        QVariantMap record = last != m_parsed.constEnd() && last->json == json ? last->record : json.toVariantMap();
-        if (!id.isEmpty())
-            parsed.insert(id, { json, record });
-        list.append(std::move(record));
-    }
-    m_parsed = std::move(parsed);
-    return list;
+    if (result.isList)
+        takeList(result.list, false, result.pollTag, started);
+    else if (result.json.isArray())
+        takeList(result.json.array().toVariantList(), false, result.pollTag, started);
 }
 
 void LiveOrders::takeList(const QVariant &data, bool same, quint64 tag, quint64 started)
@@ -588,7 +563,6 @@ void LiveOrders::stop()
     m_lastAnswer.clear();
     m_hasAnswer = false;
     m_lastTag = 0;
-    m_parsed.clear();
     emit serverActiveChanged();
     emit seenIdsChanged();
     emit waitingIdsChanged();

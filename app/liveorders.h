@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QJSValue>
-#include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -160,7 +159,6 @@ private:
     QVariantList readable(const QVariantList &list);
     QVariantList withoutOwnInFlight(const QVariantList &list) const;
     QVariantList withKnown(const QVariantList &list, quint64 started);
-    QVariantList recordsOf(const QJsonArray &array);
 
     QPointer<Outbox> m_outbox;
     KeyedListModel *m_model = nullptr;
@@ -198,12 +196,4 @@ private:
     bool m_hasAnswer = false;
     quint64 m_lastTag = 0;
     quint64 m_queueAtAnswer = 0;
-    // Each record of the last native answer by id, with the map it was read into: a record that
-    // comes again unchanged keeps that map.
-    struct Parsed
-    {
-        QJsonObject json;
-        QVariantMap record;
-    };
-    QHash<QString, Parsed> m_parsed;
 };
