@@ -310,22 +310,17 @@ void LiveOrders::poll(Session *session, const QJSValue &done)
     const quint64 run = m_runSerial;
     const quint64 started = beginPoll();
     QPointer<LiveOrders> self(this);
-    session->poll(QStringLiteral("/api/orders"), m_lastTag, [self, run, started, done](const Session::Result &result) {
+    // The script hears how the poll went, without the list, which stays here.
+    const Session::Callback told = session->jsCallback(done);
+    session->poll(QStringLiteral("/api/orders"), m_lastTag, [self, run, started, told](const Session::Result &result) {
         if (!self || run != self->m_runSerial)
             return;
-        if (done.isCallable()) {
-            QJSEngine *engine = qjsEngine(self);
-            if (engine) {
-                const bool ok = result.status >= 200 && result.status < 300;
-                QJSValue answer = engine->newObject();
-                answer.setProperty(QStringLiteral("ok"), ok);
-                answer.setProperty(QStringLiteral("status"), result.status);
-                answer.setProperty(QStringLiteral("error"), ok ? QString() : Session::errorFor(result));
-                answer.setProperty(QStringLiteral("cached"), result.cached);
-                const QJSValue outcome = QJSValue(done).call({ answer });
-                if (outcome.isError())
-                    qWarning().noquote() << "LiveOrders: a poll callback failed:" << outcome.toString();
-            }
+        if (told) {
+            Session::Result outcome = result;
+            outcome.json = QJsonDocument();
+            outcome.isList = false;
+            outcome.list.clear();
+            told(outcome);
         }
         if (self && run == self->m_runSerial)
             self->take(result, started);

@@ -92,8 +92,9 @@ public:
     void setQueue(const QVariantList &queue);
     // Numbers a poll as it starts (records learnt from now on are newer than its answer).
     quint64 beginPoll() { return ++m_pollSerial; }
-    // Asks the store for its live orders; the answer is taken here, then `done` is called with
-    // { ok, status, error, cached }. An answer that arrives after `stop` is dropped, `done` too.
+    // Asks the store for its live orders: `done` is called with the request result without its data
+    // (ok, status, error, cached), then the answer is taken here. An answer that arrives after
+    // `stop` is dropped, `done` too.
     Q_INVOKABLE void poll(Session *session, const QJSValue &done);
     // Takes one answer given as script values ({ ok, data, same, tag }); `started` is the poll's
     // number (missing: newer than every record learnt).
