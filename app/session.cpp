@@ -257,9 +257,15 @@ Session::Result Session::readPoll(QNetworkReply *reply, const QString &path, qui
             return result;
         }
     }
-    Result result = readReply(reply, bytes);
-    if (isSuccess(result.status) && result.json.isArray()) {
-        last = {++m_pollTags, bytes};
+    // A list is read element by element: what did not change since the last list is not parsed again.
+    Result result = readReply(reply, QByteArray());
+    if (isSuccess(result.status) && last.list.read(bytes, result.list))
+        result.isList = true;
+    else
+        result = readReply(reply, bytes);
+    if (isSuccess(result.status) && (result.isList || result.json.isArray())) {
+        last.tag = ++m_pollTags;
+        last.bytes = bytes;
         result.pollTag = last.tag;
     }
     return result;
@@ -326,7 +332,9 @@ Session::Callback Session::jsCallback(const QJSValue &callback)
         QJSValue answer = engine->newObject();
         answer.setProperty(QStringLiteral("ok"), isSuccess(result.status));
         answer.setProperty(QStringLiteral("status"), result.status);
-        if (result.json.isArray())
+        if (result.isList)
+            answer.setProperty(QStringLiteral("data"), engine->toScriptValue(result.list));
+        else if (result.json.isArray())
             answer.setProperty(QStringLiteral("data"), engine->toScriptValue(result.json.array()));
         else if (result.json.isObject())
             answer.setProperty(QStringLiteral("data"), engine->toScriptValue(result.json.object()));
@@ -357,11 +365,15 @@ void Session::request(const QString &method, const QString &path, const QJSValue
 
 void Session::poll(const QString &path, double since, const QJSValue &callback)
 {
+    poll(path, since > 0 ? quint64(since) : quint64(0), jsCallback(callback));
+}
+
+void Session::poll(const QString &path, quint64 since, Callback callback)
+{
     if (m_token.isEmpty())
         return;
-    const quint64 tag = since > 0 ? quint64(since) : 0;
     handle(send("GET", path, {}, {}), "GET", path, {},
-           [this, path, tag](QNetworkReply *reply) { return readPoll(reply, path, tag); }, jsCallback(callback));
+           [this, path, since](QNetworkReply *reply) { return readPoll(reply, path, since); }, std::move(callback));
 }
 
 QString Session::newRequestKey() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jsonlistreader.h"
+
 #include <QHash>
 #include <QJSValue>
 #include <QJsonDocument>
@@ -58,6 +60,10 @@ public:
         // A poll's answer whose body is the very text of the one its caller took last: not read.
         bool same = false;
         quint64 pollTag = 0; // names a poll answer's list for the caller's next poll; 0 otherwise
+        // A poll's list, read element by element into plain values (`json` stays null then);
+        // elements that came in the last list too are the values read then.
+        bool isList = false;
+        QVariantList list;
     };
     using Callback = std::function<void(const Result &)>;
 
@@ -99,6 +105,8 @@ public:
     // whose body is the very text of the list tagged `since` comes back `same`, without data and
     // unread, so a list that did not change costs its reader nothing.
     Q_INVOKABLE void poll(const QString &path, double since, const QJSValue &callback);
+    // The same for a native reader, which takes the parsed list (or `same`) as it is.
+    void poll(const QString &path, quint64 since, Callback callback);
     // A new idempotency key for a write of the UI.
     Q_INVOKABLE QString newRequestKey() const;
     // Sends a form (values as text) and an optional photo, re-encoded as JPEG, as multipart form data.
@@ -202,6 +210,7 @@ private:
     {
         quint64 tag = 0;
         QByteArray bytes;
+        JsonListReader list; // its elements, read again only where they changed
     };
     QHash<QString, PollBody> m_polls;
     quint64 m_pollTags = 0;
