@@ -2,6 +2,7 @@
 
 #include "appnames.h"
 #include "platform/platform.h"
+#include "ticketdocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
@@ -216,7 +217,7 @@ QVariantMap Desktop::printReceipt(const QString &html, const QString &printerNam
     doc.setDefaultFont(font);
     doc.setDocumentMargin(0);
     doc.documentLayout()->setPaintDevice(&printer);
-    doc.setHtml(html);
+    setTicketHtml(doc, html);
     const int dpi = printer.resolution();
     doc.setTextWidth(static_cast<int>((paper.widthMm - 2 * paper.marginMm) / 25.4 * dpi));
 

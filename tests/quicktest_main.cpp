@@ -5,6 +5,7 @@
 #include "iconprovider.h"
 #include "platform/platform.h"
 #include "testserver.h"
+#include "ticketdocument.h"
 #include "updater.h"
 
 #include <algorithm>
@@ -257,7 +258,7 @@ public:
     Q_INVOKABLE QVariantList htmlParts(const QString &html, const QStringList &parts) const
     {
         QTextDocument doc;
-        doc.setHtml(html);
+        setTicketHtml(doc, html);
         doc.setTextWidth(1000);
         doc.documentLayout();
         doc.size();
@@ -270,6 +271,25 @@ public:
                 return found;
         }
         return {};
+    }
+
+    // The lines of a printed ticket as the printer breaks them at `width` px, in document order (a
+    // table's cells one after the other), each as the characters it holds.
+    Q_INVOKABLE QStringList htmlLines(const QString &html, qreal width) const
+    {
+        QTextDocument doc;
+        setTicketHtml(doc, html);
+        doc.setTextWidth(width);
+        doc.size();
+        QStringList lines;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            for (int i = 0; layout && i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                lines.append(block.text().mid(line.textStart(), line.textLength()));
+            }
+        }
+        return lines;
     }
 
     // Where a test saves its screenshots for a look (ZANVO_SHOT_DIR); empty when none is asked for.

@@ -252,7 +252,7 @@ private slots:
         type("phoneField", QStringLiteral("0550123456"));
         type("ownerPassword", QStringLiteral("demo1234"));
         pressEnter();
-        QTRY_COMPARE(submitButton()->property("text").toString(), QStringLiteral("Try again in 3 s"));
+        QTRY_COMPARE(Program::plain(submitButton()->property("text").toString()), QStringLiteral("Try again in 3 s"));
         QVERIFY(!submitButton()->isEnabled());
         QCOMPARE(errorText(), QStringLiteral("Too many attempts, please try again later"));
         QCOMPARE(signIns(kOwnerPath).size(), 1);
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(tick->interval(), 1000);
         for (int left = 2; left >= 1; --left) {
             QVERIFY(QMetaObject::invokeMethod(tick, "timeout"));
-            QCOMPARE(submitButton()->property("text").toString(), QStringLiteral("Try again in %1 s").arg(left));
+            QCOMPARE(Program::plain(submitButton()->property("text").toString()), QStringLiteral("Try again in %1 s").arg(left));
             // Enter in the password field does nothing while the countdown runs, the message stays.
             pressEnter();
             QVERIFY(!submitButton()->isEnabled());

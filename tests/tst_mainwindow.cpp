@@ -368,7 +368,7 @@ private slots:
         QTRY_VERIFY(!messages.isEmpty());
         QCOMPARE(messages.size(), 1);
         const QString text = messages.first().at(0).toString();
-        QVERIFY2(QRegularExpression(toast).match(text).hasMatch(), qPrintable(text));
+        QVERIFY2(QRegularExpression(toast).match(Program::plain(text)).hasMatch(), qPrintable(text));
         QVERIFY(messages.first().at(1).toBool());
         QTRY_VERIFY(m_program.itemWithText(text));
     }
@@ -392,14 +392,14 @@ private slots:
         QTest::qWait(300);
         QVERIFY(m_program.click(problems));
         QTRY_VERIFY(problemsDialogOpen());
-        QTRY_COMPARE(m_program.item(QStringLiteral("problemWhat"))->property("text").toString(),
+        QTRY_COMPARE(Program::plain(m_program.item(QStringLiteral("problemWhat"))->property("text").toString()),
                      QStringLiteral("Order #ABC123 → Preparing"));
         m_program.shot(QStringLiteral("problems-en"));
 
         // Sent again and refused again: one more toast, and the row is back.
         QVERIFY(m_program.click(m_program.item(QStringLiteral("problemRetry"))));
         QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 15000);
-        QCOMPARE(messages.last().at(0).toString(), QStringLiteral("Order #ABC123 → Preparing: Invalid status"));
+        QCOMPARE(Program::plain(messages.last().at(0).toString()), QStringLiteral("Order #ABC123 → Preparing: Invalid status"));
         QTRY_COMPARE(outbox()->failedCount(), 1);
         QCOMPARE(outbox()->pendingCount(), 0);
         if (!problemsDialogOpen()) {
@@ -408,7 +408,7 @@ private slots:
             QVERIFY(m_program.click(problems));
         }
         QTRY_VERIFY(problemsDialogOpen());
-        QTRY_COMPARE(m_program.item(QStringLiteral("problemWhat"))->property("text").toString(),
+        QTRY_COMPARE(Program::plain(m_program.item(QStringLiteral("problemWhat"))->property("text").toString()),
                      QStringLiteral("Order #ABC123 → Preparing"));
     }
 

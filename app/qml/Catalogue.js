@@ -249,7 +249,7 @@ var strings = {
     "rep.new": ["جديد", "new", "nouveau"],
     "rep.same": ["بدون تغيير", "no change", "sans changement"],
     "rep.customers": ["الزبائن", "Customers", "Clients"],
-    "rep.customersSplit": ["{n} جدد · {m} عادوا", "{n} new · {m} came back", "{n} nouveaux · {m} fidèles"],
+    "rep.customersSplit": ["{n} جدد · {m}", "{n} new · {m}", "{n} nouveaux · {m}"],
     "rep.customersHint": ["حسب رقم الهاتف", "by phone number", "par numéro de téléphone"],
     "rep.cancelRate": ["{pct} من الطلبات · {v}", "{pct} of orders · {v}", "{pct} des commandes · {v}"],
     "rep.analysis": ["التحليل", "Analysis", "Analyse"],
@@ -274,6 +274,7 @@ var strings = {
     "rep.last30": ["آخر 30 يومًا", "Last 30 days", "30 derniers jours"],
     "rep.packs": ["العروض", "Packs", "Formules"],
     "rep.subtitle": ["المبيعات من %1 إلى %2", "Sales from %1 to %2", "Ventes du %1 au %2"],
+    "rep.customersBack": ["{n} عادوا", "{n} came back", "{n} fidèles"],
 
     // ins
     "ins.empty": ["لا توجد مبيعات في هذه الفترة بعد.", "No sales in this period yet.", "Pas encore de ventes sur cette période."],
@@ -402,6 +403,7 @@ var strings = {
     "menu.subtitleStaff": ["أوقف الأطباق التي نفدت", "Turn off dishes that ran out", "Désactivez les plats épuisés"],
     "menu.packsOnWeb": ["الوجبات على الموقع", "Packs on the website", "Formules sur le site"],
     "menu.subtitle": ["أضف الأطباق وعدّلها، وأوقف ما نفد منها", "Add and edit dishes, turn off those that ran out", "Ajoutez et modifiez les plats, désactivez ceux qui sont épuisés"],
+    "menu.soldOutCount": ["%1 طبق نافد", "%1 sold out", "%1 épuisés"],
 
     // settings
     "settings.language": ["اللغة", "Language", "Langue"],
@@ -634,7 +636,8 @@ var strings = {
     "stock.margin": ["هامش %1", "margin %1", "marge %1"],
     "stock.historyEmpty": ["لا توجد حركات بعد", "No movements yet", "Aucun mouvement pour l'instant"],
     "stock.imported": ["تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنًا)", "This PC's stock was moved to your account (%1 ingredients)", "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients)"],
-    "stock.importedSkipped": ["تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنًا؛ استُبعد %2 سطرًا تالفًا)", "This PC's stock was moved to your account (%1 ingredients; %2 damaged rows left out)", "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients ; %2 lignes endommagées écartées)"]
+    "stock.importedSkipped": ["تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّن؛ %2)", "This PC's stock was moved to your account (%1 ingredients; %2)", "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients ; %2)"],
+    "stock.damagedRows": ["استُبعد %1 سطر تالف", "%1 damaged rows left out", "%1 lignes endommagées écartées"]
 }
 
 // Failure sentences of the store server, of the native layer and of the screens' own checks.
@@ -884,5 +887,60 @@ var plurals = {
           other: "This PC's stock was moved to your account (%1 ingredients)" },
         { one: "Le stock de ce PC a été transféré sur votre compte (%1 ingrédient)",
           other: "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients)" }
+    ],
+    // Two counts in one sentence: the sentence takes the form of its first count, and its second
+    // count comes in as a sentence of its own with its own form ("rep.customersBack",
+    // "stock.damagedRows").
+    "rep.customersSplit": [
+        { zero: "{n} جدد · {m}", one: "{n} جديد · {m}", two: "{n} جديدان · {m}", few: "{n} جدد · {m}",
+          many: "{n} جديدًا · {m}", other: "{n} جديد · {m}" },
+        { one: "{n} new · {m}", other: "{n} new · {m}" },
+        { one: "{n} nouveau · {m}", other: "{n} nouveaux · {m}" }
+    ],
+    "rep.customersBack": [
+        { zero: "{n} عادوا", one: "{n} عاد", two: "{n} عادا", few: "{n} عادوا", many: "{n} عادوا", other: "{n} عادوا" },
+        { one: "{n} came back", other: "{n} came back" },
+        { one: "{n} fidèle", other: "{n} fidèles" }
+    ],
+    "stock.importedSkipped": [
+        { zero: "تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّن؛ %2)", one: "تم نقل مخزون هذا الحاسوب إلى حسابك (مكوّن واحد؛ %2)",
+          two: "تم نقل مخزون هذا الحاسوب إلى حسابك (مكوّنان؛ %2)", few: "تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنات؛ %2)",
+          many: "تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنًا؛ %2)", other: "تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّن؛ %2)" },
+        { one: "This PC's stock was moved to your account (%1 ingredient; %2)",
+          other: "This PC's stock was moved to your account (%1 ingredients; %2)" },
+        { one: "Le stock de ce PC a été transféré sur votre compte (%1 ingrédient ; %2)",
+          other: "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients ; %2)" }
+    ],
+    "stock.damagedRows": [
+        { zero: "استُبعد %1 سطر تالف", one: "استُبعد سطر تالف واحد", two: "استُبعد سطران تالفان",
+          few: "استُبعدت %1 أسطر تالفة", many: "استُبعد %1 سطرًا تالفًا", other: "استُبعد %1 سطر تالف" },
+        { one: "%1 damaged row left out", other: "%1 damaged rows left out" },
+        { one: "%1 ligne endommagée écartée", other: "%1 lignes endommagées écartées" }
+    ],
+    "menu.soldOutCount": [
+        { zero: "%1 طبق نافد", one: "طبق واحد نافد", two: "طبقان نافدان", few: "%1 أطباق نافدة", many: "%1 طبقًا نافدًا",
+          other: "%1 طبق نافد" },
+        { one: "%1 sold out", other: "%1 sold out" },
+        { one: "%1 épuisé", other: "%1 épuisés" }
+    ],
+    // Unit abbreviations ("د", "ث", "min", "s") take no form of their own: the minutes of a kitchen
+    // card and the wait of the sign-in keep them; the preparation line of the reports has room for
+    // the Arabic words.
+    "kds.min": [
+        { zero: "%1 د", one: "%1 د", two: "%1 د", few: "%1 د", many: "%1 د", other: "%1 د" },
+        { one: "%1 min", other: "%1 min" },
+        { one: "%1 min", other: "%1 min" }
+    ],
+    "login.retryIn": [
+        { zero: "أعد المحاولة بعد %1 ث", one: "أعد المحاولة بعد %1 ث", two: "أعد المحاولة بعد %1 ث",
+          few: "أعد المحاولة بعد %1 ث", many: "أعد المحاولة بعد %1 ث", other: "أعد المحاولة بعد %1 ث" },
+        { one: "Try again in %1 s", other: "Try again in %1 s" },
+        { one: "Réessayez dans %1 s", other: "Réessayez dans %1 s" }
+    ],
+    "rep.prepLine": [
+        { zero: "متوسط وقت التحضير: {n} دقيقة", one: "متوسط وقت التحضير: دقيقة واحدة", two: "متوسط وقت التحضير: دقيقتان",
+          few: "متوسط وقت التحضير: {n} دقائق", many: "متوسط وقت التحضير: {n} دقيقة", other: "متوسط وقت التحضير: {n} دقيقة" },
+        { one: "Average preparation time: {n} min", other: "Average preparation time: {n} min" },
+        { one: "Temps de préparation moyen : {n} min", other: "Temps de préparation moyen : {n} min" }
     ]
 }

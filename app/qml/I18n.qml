@@ -176,9 +176,11 @@ QtObject {
 
     // Parts joined by `separator` (" · " when missing), empty ones left out; the line opens with
     // the mark of the language's direction, so it reads from the language's side even when every
-    // part is a number.
+    // part is a number. No parts make an empty line.
     function line(parts, separator) {
         const kept = (parts || []).filter(p => p !== undefined && p !== null && String(p) !== "")
+        if (kept.length === 0)
+            return ""
         return (root.rtl ? "\u200f" : "\u200e")
                 + kept.map(p => root.iso(p)).join(separator === undefined ? " · " : separator)
     }
@@ -187,7 +189,18 @@ QtObject {
     // language ("+" too when `signed`, and a true minus then), followed by its unit word.
     function amount(value, unit, signed) {
         const v = root.toNumber(value)
-        const text = root.qty(Math.abs(v), unit)
+        return root.signedPart(v, root.qty(Math.abs(v), unit), signed)
+    }
+
+    // An amount of money as one isolated part, its sign as amount() places it: "+150 DA" is
+    // "+150 د.ج" in Arabic, never "150+".
+    function moneyPart(value, signed) {
+        const v = root.toNumber(value)
+        return root.signedPart(v, root.money(Math.abs(v)), signed)
+    }
+
+    // `text` is the unsigned number, a space and its unit.
+    function signedPart(v, text, signed) {
         const cut = text.indexOf(" ")
         const sign = v < 0 ? (signed ? "\u2212" : "-") : signed && v > 0 ? "+" : ""
         return root.iso("\u2066" + sign + text.slice(0, cut) + "\u2069" + text.slice(cut))

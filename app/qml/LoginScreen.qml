@@ -471,7 +471,7 @@ Rectangle {
                             size: "lg"
                             enabled: root.canSubmit
                             text: Session.busy ? I18n.t("login.submitting")
-                                  : Session.retryAfter > 0 ? I18n.t("login.retryIn").arg(Session.retryAfter)
+                                  : Session.retryAfter > 0 ? I18n.say("login.retryIn", [Session.retryAfter], Session.retryAfter)
                                   : I18n.t("login.submit")
                             iconName: root.canSubmit ? "arrow-right" : ""
                             onClicked: root.submit()

@@ -182,7 +182,7 @@ ApplicationWindow {
             // The outbox files the change among the refused ones before it signals.
             const entry = Session.outbox.failed.find(op => op.id === id)
             const what = entry ? Orders.describeChange(entry) : ""
-            Notify.error(what !== "" ? what + ": " + I18n.error(error) : I18n.error(error))
+            Notify.error(I18n.line([what, I18n.error(error)], ": "))
         }
     }
 

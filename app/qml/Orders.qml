@@ -256,23 +256,23 @@ QtObject {
         switch (op.kind) {
         case "counterOrder": {
             const total = op.meta && op.meta.totalPrice !== undefined ? op.meta.totalPrice : 0
-            return I18n.t("sync.kind.counterOrder")
-                .arg(I18n.orderNo(op.tempId !== undefined && op.tempId !== null ? op.tempId : op.id))
-                .arg(I18n.money(total))
+            return I18n.say("sync.kind.counterOrder",
+                            [I18n.orderNo(op.tempId !== undefined && op.tempId !== null ? op.tempId : op.id),
+                             I18n.money(total)])
         }
         case "orderStatus":
-            return I18n.t("sync.kind.orderStatus").arg(I18n.orderNo(op.orderId)).arg(I18n.status(op.status))
+            return I18n.say("sync.kind.orderStatus", [I18n.orderNo(op.orderId), I18n.status(op.status)])
         case "menuToggle":
             return I18n.t("sync.kind.menuToggle")
         case "storeOpen":
-            return I18n.t("sync.kind.storeOpen") + " \u00b7 " + I18n.t(op.isOpen ? "header.open" : "header.closed")
+            return I18n.line([I18n.t("sync.kind.storeOpen"), I18n.t(op.isOpen ? "header.open" : "header.closed")])
         default:
             return op.kind === undefined || op.kind === null ? "" : String(op.kind)
         }
     }
 
     function undoText(order, to) {
-        return I18n.t("undo.moved").arg(I18n.ltr(root.displayNo(order))).arg(I18n.status(to))
+        return I18n.say("undo.moved", [root.displayNo(order), I18n.status(to)])
     }
 
     // Changes to orders, dishes and the open switch -------------------------------------------------

@@ -89,6 +89,28 @@ Item {
     }
 
     Component {
+        id: kitchenCardComponent
+
+        KitchenCard {
+            width: 400
+        }
+    }
+
+    Component {
+        id: ticketLineComponent
+
+        TicketLine {
+            width: 300
+        }
+    }
+
+    Component {
+        id: optionsComponent
+
+        ItemOptionsDialog {}
+    }
+
+    Component {
         id: reportsComponent
 
         ReportsScreen {
@@ -194,8 +216,7 @@ Item {
                 { tag: "count fr", lang: "fr", line: "count", parts: ["L'application prévoit", "5 kg", "Saisissez"] },
                 { tag: "closing ar", lang: "ar", line: "closing", parts: ["20.000", "د.ج", "·", "48%"] },
                 { tag: "closing en", lang: "en", line: "closing", parts: ["20,000 DA", "·", "48%"] },
-                // Rich text reads the narrow no-break space of French grouping as a blank.
-                { tag: "closing fr", lang: "fr", line: "closing", parts: ["20", "000 DA", "·", "48%"] },
+                { tag: "closing fr", lang: "fr", line: "closing", parts: ["20\u202f000 DA", "·", "48%"] },
                 { tag: "closing label ar", lang: "ar", line: "closingLabel",
                   parts: ["الربح", "على", "85%", "من المبيعات"] }
             ]
@@ -238,6 +259,78 @@ Item {
                 laidOut = TestSystem.htmlParts(page.closingHtml(test.summary(), Date.UTC(2025, 9, 10, 21, 30)), data.parts)
             }
             test.checkParts(laidOut, data.parts, data.lang)
+        }
+
+        // Lines of the order screens, the counter and the queue of changes: order references,
+        // amounts, times and names in the other script keep their place in the language's order.
+        function test_screenLines_data() {
+            return [
+                { tag: "undo ar", lang: "ar", line: "undo", parts: ["الطلب", "#A1B2C3", "جاهز"] },
+                { tag: "undo daily ar", lang: "ar", line: "undoDaily", parts: ["الطلب", "رقم", "152", "جاهز"] },
+                { tag: "undo fr", lang: "fr", line: "undo", parts: ["Commande", "#A1B2C3", "Prête"] },
+                { tag: "sync step ar", lang: "ar", line: "syncStep", parts: ["الطلب", "#A1B2C3", "←", "جاهز"] },
+                { tag: "sync step en", lang: "en", line: "syncStep", parts: ["Order", "#A1B2C3", "→", "Ready"] },
+                { tag: "sync sale ar", lang: "ar", line: "syncSale", parts: ["طلب جديد", "L-ABCD", "1.500", "د.ج"] },
+                { tag: "sync sale fr", lang: "fr", line: "syncSale", parts: ["Nouvelle commande", "L-ABCD", "1\u202f500 DA"] },
+                { tag: "sync switch ar", lang: "ar", line: "syncSwitch", parts: ["طلبات الأونلاين", "·", "مفتوح"] },
+                { tag: "kitchen card ar", lang: "ar", line: "kitchen", name: "Karim",
+                  parts: ["توصيل", "أونلاين", "Karim", "12:30"] },
+                { tag: "kitchen card en", lang: "en", line: "kitchen", name: "كريم",
+                  parts: ["Delivery", "Online", "كريم", "12:30"] },
+                { tag: "kitchen card fr", lang: "fr", line: "kitchen", name: "كريم",
+                  parts: ["Livraison", "En ligne", "كريم", "12:30"] },
+                { tag: "ticket line ar", lang: "ar", line: "ticketLine", options: ["Large", "Ketchup", "Mayo", "Cheddar"],
+                  parts: ["Large", "Ketchup", "Mayo", "+Cheddar"] },
+                { tag: "ticket line en", lang: "en", line: "ticketLine", options: ["كبير", "كاتشب", "مايونيز", "جبن"],
+                  parts: ["كبير", "كاتشب", "مايونيز", "+جبن"] },
+                { tag: "size chip ar", lang: "ar", line: "sizeChip", name: "Large", parts: ["Large", "1.500", "د.ج"] },
+                { tag: "extra chip ar", lang: "ar", line: "extraChip", name: "Cheddar", parts: ["Cheddar", "+150", "د.ج"] },
+                { tag: "extra chip en", lang: "en", line: "extraChip", name: "جبن", parts: ["جبن", "+150 DA"] },
+                { tag: "add button ar", lang: "ar", line: "addButton", name: "Large", parts: ["أضف إلى الطلب", "·", "1.500", "د.ج"] }
+            ]
+        }
+
+        function test_screenLines(data) {
+            I18n.setLang(data.lang)
+            const order = { _id: "65f0a1b2c3", status: "Preparing", source: "online", type: "delivery", items: [],
+                            totalPrice: 0, createdAt: new Date().toISOString() }
+            let text = ""
+            if (data.line === "undo") {
+                text = Orders.undoText(order, "Ready")
+            } else if (data.line === "undoDaily") {
+                text = Orders.undoText(Object.assign({ dailyNo: 152 }, order), "Ready")
+            } else if (data.line === "syncStep") {
+                text = Orders.describeChange({ id: "c1", kind: "orderStatus", orderId: "65f0a1b2c3", status: "Ready" })
+            } else if (data.line === "syncSale") {
+                text = Orders.describeChange({ id: "c2", kind: "counterOrder", tempId: "local-9f1abcd",
+                                               meta: { totalPrice: 1500 } })
+            } else if (data.line === "syncSwitch") {
+                text = Orders.describeChange({ id: "c3", kind: "storeOpen", isOpen: true })
+            } else if (data.line === "kitchen") {
+                const card = createTemporaryObject(kitchenCardComponent, host, {
+                    item: Object.assign({ customerName: data.name, pickupTime: "12:30" }, order) })
+                text = card.info
+            } else if (data.line === "ticketLine") {
+                const o = data.options
+                const row = createTemporaryObject(ticketLineComponent, host, {
+                    line: { item: { name: "Burger" }, size: o[0], sauces: [o[1], o[2]], extras: [o[3]], notes: "",
+                            unit: 700, quantity: 1 } })
+                text = row.details
+            } else {
+                const dialog = createTemporaryObject(optionsComponent, host)
+                dialog.openFor({ _id: "d1", name: "Burger", price: 1350,
+                                 sizes: [{ name: data.name, price: 1500 }, { name: "XL", price: 1800 }],
+                                 extras: [{ name: data.name, price: 150 }] })
+                if (data.line === "addButton") {
+                    text = dialog.addText
+                } else {
+                    const chip = test.findByName(dialog.contentItem, data.line)
+                    verify(chip, data.line)
+                    text = chip.text
+                }
+                dialog.close()
+            }
+            test.checkParts(TestSystem.textParts(text, data.parts), data.parts, data.lang)
         }
 
         // The title of the count dialog keeps a Latin name on the reading end of the Arabic words.

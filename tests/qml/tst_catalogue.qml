@@ -82,7 +82,7 @@ TestCase {
             "rep.weekdaysTitle", "rep.avgDay", "rep.categoriesTitle", "rep.otherCat", "rep.sold",
             "rep.sourcesTitle", "rep.typesTitle", "rep.type.pickup", "rep.type.delivery", "rep.fees",
             "rep.prepLine", "rep.staffTitle", "rep.staffNone", "rep.profit", "rep.marginLine", "rep.coverage",
-            "rep.profitHint", "rep.last30", "rep.packs", "rep.subtitle"
+            "rep.profitHint", "rep.last30", "rep.packs", "rep.subtitle", "rep.customersBack"
         ],
         ins: [
             "ins.empty", "ins.emptyPrev", "ins.revenueNew", "ins.revenueFlat", "ins.revenueUp",
@@ -118,7 +118,7 @@ TestCase {
         ],
         menu: [
             "menu.available", "menu.soldOut", "menu.empty", "menu.pack", "menu.subtitleStaff",
-            "menu.packsOnWeb", "menu.subtitle"
+            "menu.packsOnWeb", "menu.subtitle", "menu.soldOutCount"
         ],
         settings: [
             "settings.language", "settings.theme", "settings.system", "settings.light", "settings.dark",
@@ -185,16 +185,16 @@ TestCase {
             "stock.kind.restock", "stock.kind.waste", "stock.kind.count", "stock.kind.start",
             "stock.kindOrders", "stock.usageChart", "stock.purchasePrice", "stock.purchasePriceHint",
             "stock.pricePaid", "stock.colPrice", "stock.portionCost", "stock.margin", "stock.historyEmpty",
-            "stock.imported", "stock.importedSkipped"
+            "stock.imported", "stock.importedSkipped", "stock.damagedRows"
         ]
     })
 
     // How many keys each family holds.
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
-        filter: 2, src: 3, type: 2, pos: 34, undo: 2, kds: 14, rep: 54, ins: 42, exp: 13, staff: 18,
-        perm: 38, menu: 7, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 21,
-        display: 7, stock: 82
+        filter: 2, src: 3, type: 2, pos: 34, undo: 2, kds: 14, rep: 55, ins: 42, exp: 13, staff: 18,
+        perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 21,
+        display: 7, stock: 83
     })
 
     // The keys whose texts take values; every other text holds no placeholder.
@@ -220,7 +220,8 @@ TestCase {
         "stock.restockTitle", "stock.countTitle", "stock.countHint", "stock.wasteTitle",
         "stock.receiveSummary", "stock.received", "stock.alertLow", "stock.alertOut", "stock.shoppingHave",
         "stock.recipeTitle", "stock.kind.order", "stock.kind.cancel", "stock.purchasePrice",
-        "stock.portionCost", "stock.margin", "stock.imported", "stock.importedSkipped"
+        "stock.portionCost", "stock.margin", "stock.imported", "stock.importedSkipped", "rep.customersBack",
+        "stock.damagedRows", "menu.soldOutCount"
     ]
 
     // The sentences that take a count, and so have every plural form of each language.
@@ -228,7 +229,9 @@ TestCase {
         "orders.subtitle", "orders.shown", "kds.more", "kds.above", "sync.parked", "rep.ordersCount", "rep.sold", "ins.emptyPrev", "ins.cancelHigh",
         "ins.topItem", "ins.returning", "ins.prep", "ins.topStaff", "ins.unsold", "perm.count",
         "settings.offlineSignInHint", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.logoutBody",
-        "stock.days", "stock.pcs", "stock.receiveSummary", "stock.received", "stock.imported"
+        "stock.days", "stock.pcs", "stock.receiveSummary", "stock.received", "stock.imported",
+        "rep.customersSplit", "rep.customersBack", "stock.importedSkipped", "stock.damagedRows",
+        "menu.soldOutCount", "kds.min", "login.retryIn", "rep.prepLine"
     ]
     readonly property var pluralForms: [
         ["zero", "one", "two", "few", "many", "other"], ["one", "other"], ["one", "other"]
@@ -317,7 +320,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 541)
+        compare(root.allExpectedKeys().length, 544)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -325,7 +328,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 541)
+        compare(actual.length, 544)
     }
 
     function test_familySizes() {
@@ -370,7 +373,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 119)
+        compare(root.placeholderKeys.length, 122)
     }
 
     function test_positionalMarkersCountFromOne() {
@@ -386,12 +389,12 @@ TestCase {
 
     function test_pluralTableHoldsTheCountedKeys() {
         compare(Object.keys(Catalogue.plurals).sort(), root.countedKeys.slice().sort())
-        compare(root.countedKeys.length, 25)
+        compare(root.countedKeys.length, 33)
         let forms = 0
         for (const key in Catalogue.plurals)
             for (const language of Catalogue.plurals[key])
                 forms += Object.keys(language).length
-        compare(forms, 25 * 10)
+        compare(forms, 33 * 10)
     }
 
     // Each counted key: a row of the catalogue, every form of each language and no other, clean texts

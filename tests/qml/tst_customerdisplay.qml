@@ -476,10 +476,10 @@ TestCase {
 
     function test_footer_data() {
         return [
-            { tag: "https", url: "https://zanvo.example/s/petit", shown: "Order online: \u200ezanvo.example/s/petit\u200e" },
-            { tag: "http", url: "http://zanvo.example/s/petit", shown: "Order online: \u200ezanvo.example/s/petit\u200e" },
+            { tag: "https", url: "https://zanvo.example/s/petit", shown: "Order online: zanvo.example/s/petit" },
+            { tag: "http", url: "http://zanvo.example/s/petit", shown: "Order online: zanvo.example/s/petit" },
             { tag: "HTTPS in capitals", url: "HTTPS://ZANVO.example/s/petit",
-              shown: "Order online: \u200eHTTPS://ZANVO.example/s/petit\u200e" },
+              shown: "Order online: HTTPS://ZANVO.example/s/petit" },
             { tag: "none", url: "", shown: "" }
         ]
     }
@@ -492,7 +492,7 @@ TestCase {
         const footer = root.find(display.contentItem, "displayFooter")
         compare(footer.visible, data.shown !== "")
         if (data.shown !== "")
-            compare(footer.text, data.shown)
+            compare(TestSystem.plain(footer.text), data.shown)
         verify(TestSystem.mock("store", { publicUrl: "http://127.0.0.1/s/petit-tlemcen" }))
         Session.refreshStore()
     }

@@ -168,15 +168,20 @@ Item {
 
         // The staff sign-in's fields: an Arabic placeholder, a Latin one, and a password.
         function test_signInFields_data() {
-            return [ { tag: "ar", lang: "ar" }, { tag: "en", lang: "en" } ]
+            return [ { tag: "ar", lang: "ar" }, { tag: "en", lang: "en" },
+                     // The sign-in screen's own language switch, with the fields on show.
+                     { tag: "en then ar", first: "en", lang: "ar" }, { tag: "ar then fr", first: "ar", lang: "fr" } ]
         }
 
         function test_signInFields(data) {
-            I18n.setLang(data.lang)
+            I18n.setLang(data.first || data.lang)
             const code = createTemporaryObject(fieldComponent, host, { placeholder: I18n.t("login.storeCodeHint"), large: true })
             const user = createTemporaryObject(fieldComponent, host, { label: I18n.t("login.username"), large: true })
             const password = createTemporaryObject(fieldComponent, host, { password: true, large: true })
             code.focusInput()
+            waitForRendering(code)
+            I18n.setLang(data.lang)
+            waitForRendering(code)
             for (const field of [code, user, password])
                 test.checkFields(field, "sign-in")
         }

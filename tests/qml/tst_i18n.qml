@@ -22,6 +22,13 @@ TestCase {
     }
 
     SignalSpy {
+        id: toastSpy
+
+        target: Notify
+        signalName: "message"
+    }
+
+    SignalSpy {
         id: langSpy
 
         target: I18n
@@ -224,13 +231,51 @@ TestCase {
             { tag: "days 11 ar", lang: "ar", key: "stock.days", n: 11, text: "\u206811\u2069 يومًا" },
             { tag: "days 0 fr", lang: "fr", key: "stock.days", n: 0, text: "\u20680\u2069 jour" },
             { tag: "active 1 fr", lang: "fr", key: "orders.subtitle", n: 1, text: "\u20681\u2069 commande en cours" },
-            { tag: "left 2 fr", lang: "fr", key: "sync.syncing", n: 2, text: "Synchronisation · \u20682\u2069 restants" }
+            { tag: "left 2 fr", lang: "fr", key: "sync.syncing", n: 2, text: "Synchronisation · \u20682\u2069 restants" },
+            { tag: "sold out 1 fr", lang: "fr", key: "menu.soldOutCount", n: 1, text: "\u20681\u2069 épuisé" },
+            { tag: "sold out 2 ar", lang: "ar", key: "menu.soldOutCount", n: 2, text: "طبقان نافدان" },
+            { tag: "sold out 11 ar", lang: "ar", key: "menu.soldOutCount", n: 11, text: "\u206811\u2069 طبقًا نافدًا" },
+            { tag: "damaged 1 en", lang: "en", key: "stock.damagedRows", n: 1, text: "\u20681\u2069 damaged row left out" },
+            { tag: "damaged 3 ar", lang: "ar", key: "stock.damagedRows", n: 3, text: "استُبعدت \u20683\u2069 أسطر تالفة" },
+            { tag: "came back 1 fr", lang: "fr", key: "rep.customersBack", named: true, n: 1, text: "\u20681\u2069 fidèle" },
+            { tag: "prep 2 ar", lang: "ar", key: "rep.prepLine", named: true, n: 2, text: "متوسط وقت التحضير: دقيقتان" },
+            { tag: "prep 5 ar", lang: "ar", key: "rep.prepLine", named: true, n: 5,
+              text: "متوسط وقت التحضير: \u20685\u2069 دقائق" },
+            { tag: "minutes 1 en", lang: "en", key: "kds.min", n: 1, text: "\u20681\u2069 min" },
+            { tag: "retry 1 fr", lang: "fr", key: "login.retryIn", n: 1, text: "Réessayez dans \u20681\u2069 s" }
         ]
+    }
+
+    // A sentence with two counts takes the form of its first; the second comes in with its own.
+    function test_twoCountsInOneSentence_data() {
+        return [
+            { tag: "1 and 1 en", lang: "en", count: 1, skipped: 1,
+              text: "This PC's stock was moved to your account (1 ingredient; 1 damaged row left out)" },
+            { tag: "2 and 5 en", lang: "en", count: 2, skipped: 5,
+              text: "This PC's stock was moved to your account (2 ingredients; 5 damaged rows left out)" },
+            { tag: "1 and 2 fr", lang: "fr", count: 1, skipped: 2,
+              text: "Le stock de ce PC a été transféré sur votre compte (1 ingrédient ; 2 lignes endommagées écartées)" },
+            { tag: "2 and 1 ar", lang: "ar", count: 2, skipped: 1,
+              text: "تم نقل مخزون هذا الحاسوب إلى حسابك (مكوّنان؛ استُبعد سطر تالف واحد)" },
+            { tag: "11 and 3 ar", lang: "ar", count: 11, skipped: 3,
+              text: "تم نقل مخزون هذا الحاسوب إلى حسابك (11 مكوّنًا؛ استُبعدت 3 أسطر تالفة)" }
+        ]
+    }
+
+    function test_twoCountsInOneSentence(data) {
+        I18n.setLang(data.lang)
+        const feed = Qt.createQmlObject("import Zanvo; StockFeed {}", testCase)
+        toastSpy.clear()
+        Stock.imported(data.count, data.skipped)
+        compare(toastSpy.count, 1)
+        compare(toastSpy.signalArguments[0][0].replace(/[\u200e\u200f\u2066-\u2069]/g, ""), data.text)
+        feed.destroy()
     }
 
     function test_countedSentences(data) {
         I18n.setLang(data.lang)
-        const values = data.key === "ins.cancelHigh" ? { n: data.n, pct: "50%", money: "200 DA" } : [data.n]
+        const values = data.key === "ins.cancelHigh" ? { n: data.n, pct: "50%", money: "200 DA" }
+                     : data.named ? { n: data.n } : [data.n]
         compare(I18n.say(data.key, values, data.n), data.text)
     }
 

@@ -279,7 +279,7 @@ TestCase {
         mouseClick(card(host, "second"))
         compare(root.orderById("first").status, "Preparing")
         compare(root.orderById("second").status, "Preparing")
-        compare(root.find(bar, "kitchenUndoText").text, "Order \u200eNo. 42\u200e: Preparing")
+        compare(TestSystem.plain(root.find(bar, "kitchenUndoText").text), "Order No. 42: Preparing")
         // Past the first step's 10 s, the offer of the second still shows.
         wait(8000)
         verify(bar.visible)
@@ -299,8 +299,8 @@ TestCase {
         const text = root.find(host.kitchen, "kitchenUndoText")
         const english = text.text
         I18n.setLang("ar")
-        compare(text.text, I18n.t("undo.moved").arg(I18n.ltr(Orders.displayNo(root.orderById("step"))))
-                                                .arg(I18n.status("Preparing")))
+        compare(TestSystem.plain(text.text), "الطلب " + TestSystem.plain(Orders.displayNo(root.orderById("step")))
+                                             + ": " + I18n.status("Preparing"))
         verify(text.text !== english)
         mouseClick(button)
         compare(host.kitchen.undo, null)
@@ -530,7 +530,7 @@ TestCase {
         // A table order named after its table says the table once.
         serve([root.order("named", { table: "7", source: "online", customerName: "Table 7" })])
         tryVerify(() => card(host, "named") !== null)
-        compare(root.find(card(host, "named"), "kitchenInfo").text, "Table 7  \u00b7  Online")
+        compare(TestSystem.plain(root.find(card(host, "named"), "kitchenInfo").text), "Table 7  \u00b7  Online")
     }
 
     // `count` counter orders of the New column, one minute apart from t0, ids "q00", "q01", ...

@@ -137,7 +137,8 @@ Item {
             compare(page.groups.map(g => g.category), data.cats)
             compare(page.groups.map(g => g.items.length), data.counts)
             const sold = data.menu.filter(d => !d.available).length
-            compare(page.subtitle, I18n.t("menu.subtitle") + (sold > 0 ? "  ·  " + sold + " " + I18n.t("menu.soldOut").toLowerCase() : ""))
+            compare(TestSystem.plain(page.subtitle), I18n.t("menu.subtitle")
+                    + (sold > 0 ? "  ·  " + TestSystem.plain(I18n.say("menu.soldOutCount", [sold], sold)) : ""))
             // The empty state is always there; it shows exactly when no group does.
             const empty = test.findAll(page, "").filter(i => i.title === I18n.t("menu.empty"))
             compare(empty.length, 1)

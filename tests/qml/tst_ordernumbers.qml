@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Zanvo
+import ZanvoTest
 
 // Order numbers (the number of the day, offline "L-" numbers kept as aliases, long references) and
 // the one-line descriptions of queued changes.
@@ -145,7 +146,7 @@ TestCase {
 
     function test_describeChange(data) {
         I18n.setLang(data.lang)
-        compare(Orders.describeChange(data.op), data.text)
+        compare(TestSystem.plain(Orders.describeChange(data.op)), data.text)
     }
 
     function test_undoText_data() {
@@ -153,15 +154,15 @@ TestCase {
         alias[root.serverId] = { local: root.tempId, at: Date.now() }
         return [
             { tag: "number of the day", lang: "en", order: { _id: root.serverId, dailyNo: 23 }, to: "Preparing",
-              text: "Order \u200eNo. 23\u200e: Preparing" },
+              text: "Order No. 23: Preparing" },
             { tag: "offline number, French", lang: "fr", aliases: alias, order: { _id: root.serverId, dailyNo: 23 },
-              to: "Ready", text: "Commande \u200eL-4A3F\u200e : Prête" },
+              to: "Ready", text: "Commande L-4A3F : Prête" },
         ]
     }
 
     function test_undoText(data) {
         I18n.setLang(data.lang)
         Prefs.orderAliases = root.aliasesText(data.aliases || {})
-        compare(Orders.undoText(data.order, data.to), data.text)
+        compare(TestSystem.plain(Orders.undoText(data.order, data.to)), data.text)
     }
 }

@@ -165,7 +165,7 @@ Item {
         }
 
         function clean(text) {
-            return text.split("\u200e").join("")
+            return TestSystem.plain(text)
         }
 
         function init() {

@@ -443,11 +443,20 @@ TestCase {
             { tag: "loss to profit", over: {
                   totals: { revenue: 1000, orders: 2, average: 500, coverage: 100, profit: 500, margin: 50 },
                   previous: { revenue: 1000, orders: 2, average: 500, cancelled: 0, coverage: 100, profit: -1000 } },
-              lines: { 5: ["Profit", "500 DA", "▲ 150%", "good", "50% margin"] } }
+              lines: { 5: ["Profit", "500 DA", "▲ 150%", "good", "50% margin"] } },
+            // Each count of the customers' line takes its own form.
+            { tag: "one new, one back fr", lang: "fr", over: { customers: { total: 2, new: 1, returning: 1 } },
+              lines: { 3: ["Clients", "2", "", "neutral", "1 nouveau · 1 fidèle"] } },
+            { tag: "one new, two back en", over: { customers: { total: 3, new: 1, returning: 2 } },
+              lines: { 3: ["Customers", "3", "", "neutral", "1 new · 2 came back"] } },
+            { tag: "two new, one back ar", lang: "ar", over: { customers: { total: 3, new: 2, returning: 1 } },
+              lines: { 3: ["الزبائن", "3", "", "neutral", "2 جديدان · 1 عاد"] } }
         ]
     }
 
     function test_tiles(data) {
+        if (data.lang)
+            I18n.setLang(data.lang)
         const page = createTemporaryObject(pageComponent, root)
         const tiles = page.headline(root.summary(data.over))
         compare(tiles.length, 6)

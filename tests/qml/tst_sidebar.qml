@@ -188,13 +188,13 @@ Item {
             test.setStore({ openState: data.state })
             test.signAs("owner", [])
             const shell = test.makeShell()
-            compare(shell.openText, data.text)
-            compare(test.find(shell, "openText").text, data.text)
+            compare(TestSystem.plain(shell.openText), data.text)
+            compare(TestSystem.plain(test.find(shell, "openText").text), data.text)
             compare(String(test.find(shell, "openDot").color), String(data.open ? Theme.open : Theme.closed))
             Prefs.sidebarCompact = true
             const strip = test.find(shell, "openStateStrip")
             verify(strip)
-            compare(strip.tip, "Online orders · " + data.text)
+            compare(TestSystem.plain(strip.tip), "Online orders · " + data.text)
         }
 
         // The switch is there for an account that may open the store; the dot and text for all.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Zanvo
+import ZanvoTest
 
 TestCase {
     id: testCase
@@ -202,5 +203,20 @@ TestCase {
         const receipt = Orders.receiptHtml(order, "1")
         verify(receipt.indexOf("Rue 1") < 0)
         verify(receipt.indexOf("<hr><p align='left'>\u20680550\u2069</p>") > 0, receipt)
+    }
+    // French groups digits with narrow no-break spaces: the printed ticket keeps them, so a figure
+    // stays on one line on roll paper as it does on screen (58 mm paper is about 196 px wide).
+    function test_frenchFiguresStayWholeWhenPrinted_data() {
+        return [ { tag: "80 mm", width: 280 }, { tag: "58 mm", width: 196 }, { tag: "narrower", width: 150 } ]
+    }
+
+    function test_frenchFiguresStayWholeWhenPrinted(data) {
+        I18n.setLang("fr")
+        const order = { _id: "65f0a1b2c3", source: "counter", type: "pickup", createdAt: "2025-03-14T11:05:00.000Z",
+                        items: [{ quantity: 2, itemName: "Couscous royal aux sept légumes et merguez", price: 610000 }],
+                        totalPrice: 1220000 }
+        const lines = TestSystem.htmlLines(Orders.receiptHtml(order, "N° 12"), data.width)
+        const whole = lines.filter(line => line.indexOf("1\u202f220\u202f000") >= 0)
+        compare(whole.length, 2, "the item's amount and the total, each whole: " + JSON.stringify(lines))
     }
 }

@@ -67,7 +67,7 @@ Flickable {
         const text = I18n.t(Access.owner ? "menu.subtitle" : "menu.subtitleStaff")
         if (root.soldOutCount <= 0)
             return text
-        return text + "  ·  " + root.soldOutCount + " " + I18n.t("menu.soldOut").toLowerCase()
+        return I18n.line([text, I18n.say("menu.soldOutCount", [root.soldOutCount], root.soldOutCount)], "  ·  ")
     }
 
     function isPack(d) {

@@ -119,9 +119,14 @@ ColumnLayout {
                 Layout.fillHeight: true
                 background: null
                 padding: 0
-                // At the reading start, mirrored to the right in Arabic, whatever the text typed or
-                // the keyboard's direction: the caret, the text and the placeholder share one side.
-                horizontalAlignment: TextInput.AlignLeft
+                // At the reading start, to the right in Arabic, whatever the text typed or the
+                // keyboard's direction: the caret, the text and the placeholder share one side. Set
+                // by the language rather than mirrored: an input whose mirroring changes keeps its
+                // caret on the old side until it lays itself out again (a language switch on the
+                // sign-in screen).
+                LayoutMirroring.enabled: false
+                LayoutMirroring.childrenInherit: true
+                horizontalAlignment: I18n.rtl ? TextInput.AlignRight : TextInput.AlignLeft
                 color: Theme.text
                 placeholderTextColor: Theme.mutedText
                 selectionColor: Theme.accent

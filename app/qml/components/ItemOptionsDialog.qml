@@ -36,8 +36,8 @@ AppDialog {
         }
         return sum
     }
-    readonly property string addText: I18n.t("pos.addToOrder") + "  ·  "
-                                      + I18n.money((root.basePrice + root.extrasTotal) * root.quantity)
+    readonly property string addText: I18n.line([I18n.t("pos.addToOrder"),
+                                                 I18n.money((root.basePrice + root.extrasTotal) * root.quantity)], "  ·  ")
 
     signal added(var item, int quantity, string size, var sauces, var extras, string notes)
 
@@ -98,7 +98,7 @@ AppDialog {
                 objectName: "sizeChip"
                 outlined: true
                 active: root.size === String(modelData.name)
-                text: modelData.name + "  " + I18n.money(Number(modelData.price) || 0)
+                text: I18n.line([modelData.name, I18n.money(Number(modelData.price) || 0)], "  ")
                 onClicked: root.size = String(modelData.name)
             }
         }
@@ -176,7 +176,7 @@ AppDialog {
                 objectName: "extraChip"
                 outlined: true
                 active: root.extras.indexOf(String(modelData.name)) >= 0
-                text: price !== 0 ? modelData.name + "  +" + I18n.money(price) : String(modelData.name)
+                text: price !== 0 ? I18n.line([modelData.name, I18n.moneyPart(price, true)], "  ") : String(modelData.name)
                 onClicked: root.extras = root.toggle(root.extras, String(modelData.name), 0)
             }
         }

@@ -471,8 +471,7 @@ Window {
                 objectName: "displayFooter"
                 Layout.alignment: Qt.AlignHCenter
                 visible: root.publicUrl !== ""
-                // The address reads left to right in Arabic too.
-                text: I18n.t("display.footer").arg(I18n.ltr(root.publicUrl.replace(/^https?:\/\//, "")))
+                text: I18n.say("display.footer", [root.publicUrl.replace(/^https?:\/\//, "")])
                 color: root.textMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: 18

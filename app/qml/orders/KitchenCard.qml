@@ -37,7 +37,7 @@ Item {
         parts.push(Orders.customerName(o))
         if (o.pickupTime)
             parts.push(String(o.pickupTime))
-        return parts.filter(part => part !== "").join("  \u00b7  ")
+        return I18n.line(parts, "  \u00b7  ")
     }
 
     signal activated(var order)
@@ -235,7 +235,7 @@ Item {
                     Text {
                         objectName: "kitchenMinutesText"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: I18n.t("kds.min").arg(root.minutes)
+                        text: I18n.say("kds.min", [root.minutes], root.minutes)
                         color: root.tone
                         font.family: Theme.fontFamily
                         font.pixelSize: 16 * root.textScale

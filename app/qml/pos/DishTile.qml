@@ -129,7 +129,7 @@ Item {
                 text: {
                     const price = I18n.money(Number(root.item.price) || 0)
                     const sizes = root.item.sizes || []
-                    return sizes.length > 1 ? I18n.t("pos.from").replace("%1", price) : price
+                    return sizes.length > 1 ? I18n.say("pos.from", [price]) : price
                 }
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontSm

@@ -11,9 +11,8 @@ Column {
     required property var line
     readonly property string details: {
         const line = root.line
-        const parts = [line.size, line.sauces.join(", "),
-                       line.extras.map(name => "+" + name).join(", "), line.notes]
-        return parts.filter(part => part !== "").join(" · ")
+        return I18n.line([line.size, I18n.line(line.sauces, ", "),
+                          I18n.line(line.extras.map(name => "+" + name), ", "), line.notes])
     }
 
     // The stepper's choice: the quantity minus or plus one (0 removes the line).

@@ -204,6 +204,14 @@ Rectangle {
         }
         return best
     }
+    // "{n} new · {m} came back": each count takes its own form, the returning ones as a sentence
+    // of their own inside the line. Plain digits, as the server counts them.
+    function customersLine(newCount, returning) {
+        return I18n.say("rep.customersSplit",
+                        { n: String(newCount), m: I18n.say("rep.customersBack", { n: String(returning) }, returning) },
+                        newCount)
+    }
+
 
     // The change chip of a figure. The divisor is the earlier figure's size, so the arrow always
     // follows now minus before, also from a loss to a profit.
@@ -303,8 +311,7 @@ Rectangle {
             tile("rep.average", "shopping-bag", I18n.money(totals.average), root.delta(totals.average, previous.average),
                  before(I18n.money(previous.average))),
             tile("rep.customers", "users", I18n.number(customers.total), null,
-                 Number(customers.total) ? I18n.say("rep.customersSplit", { n: String(Number(customers.new) || 0),
-                                                                            m: String(Number(customers.returning) || 0) })
+                 Number(customers.total) ? root.customersLine(Number(customers.new) || 0, Number(customers.returning) || 0)
                                          : I18n.t("rep.customersHint")),
             tile("rep.cancelled", "circle-x", I18n.number(cancelled.orders),
                  root.delta(cancelled.orders, previous.cancelled, true),
@@ -1137,7 +1144,8 @@ Rectangle {
 
                             Label {
                                 objectName: "prepText"
-                                text: root.hasSales ? I18n.say("rep.prepLine", { n: (root.report.prep || {}).minutes }) : ""
+                                text: root.hasSales ? I18n.say("rep.prepLine", { n: (root.report.prep || {}).minutes },
+                                                                (root.report.prep || {}).minutes) : ""
                                 color: Theme.text
                                 font.pixelSize: Theme.fontSm
                             }

@@ -44,11 +44,11 @@ Rectangle {
         const state = root.openState
         if (state.open === true) {
             const closes = I18n.time(state.closesAt)
-            return I18n.t("header.open") + (closes !== "" ? " · " + I18n.t("header.closesAt").arg(closes) : "")
+            return I18n.line([I18n.t("header.open"), closes !== "" ? I18n.say("header.closesAt", [closes]) : ""])
         }
         if (state.reason === "schedule") {
             const opens = I18n.time(state.nextOpen)
-            return I18n.t("header.closedSchedule") + (opens !== "" ? " · " + I18n.t("header.opensAt").arg(opens) : "")
+            return I18n.line([I18n.t("header.closedSchedule"), opens !== "" ? I18n.say("header.opensAt", [opens]) : ""])
         }
         return I18n.t("header.closed")
     }

@@ -15,8 +15,9 @@ QtObject {
 
         // `skipped`: the rows of the older stock left out as damaged, when the model reports them.
         function onImported(count, skipped) {
-            Notify.info(skipped > 0 ? I18n.say("stock.importedSkipped", [count, skipped])
-                                    : I18n.say("stock.imported", [count], count))
+            Notify.info(skipped > 0
+                        ? I18n.say("stock.importedSkipped", [count, I18n.say("stock.damagedRows", [skipped], skipped)], count)
+                        : I18n.say("stock.imported", [count], count))
         }
     }
 }
