@@ -266,7 +266,7 @@ TestCase {
         tryCompare(Orders, "loaded", false, 5000)
         TestSystem.resetCounts()
         const display = root.open()
-        compare(display.ready.length, 0)
+        compare(display.ready.count, 0)
         verify(root.find(display.contentItem, "displayReady"))
         root.signIn()
         root.settle([["r1", "Ready"], ["r2", "Ready"]])
