@@ -65,6 +65,9 @@ bool sameValue(const QVariant &a, const QVariant &b);
 
 bool sameRecord(const QVariantMap &a, const QVariantMap &b)
 {
+    // One record handed on (a lane of a list model holds its source's records): nothing to compare.
+    if (a.isSharedWith(b))
+        return true;
     if (a.size() != b.size())
         return false;
     for (auto ai = a.cbegin(), bi = b.cbegin(); ai != a.cend(); ++ai, ++bi) {
