@@ -65,7 +65,7 @@ bool sameValue(const QVariant &a, const QVariant &b);
 
 bool sameRecord(const QVariantMap &a, const QVariantMap &b)
 {
-    // One record handed on (a lane of a list model holds its source's records): nothing to compare.
+    // A record handed on again unchanged is the very same map.
     if (a.isSharedWith(b))
         return true;
     if (a.size() != b.size())
@@ -152,6 +152,11 @@ void KeyedListModel::setValues(const QVariantList &list)
     apply(keyed(list));
 }
 
+bool KeyedListModel::takeList(const QVariantList &list)
+{
+    return apply(keyed(list));
+}
+
 void KeyedListModel::setKeyField(const QString &field)
 {
     if (field == m_keyField)
@@ -231,7 +236,7 @@ int KeyedListModel::find(const QString &key, int from) const
 // Removes the rows whose keys left, then walks the new order: rows on the longest run already in
 // order stay where they are, every other row is moved (or inserted) right after the row that
 // precedes it in the new list; last, rows whose record differs are changed in place.
-void KeyedListModel::apply(QVector<Row> next)
+bool KeyedListModel::apply(QVector<Row> next)
 {
     const int countBefore = int(m_rows.size());
     bool changed = false;
@@ -304,4 +309,5 @@ void KeyedListModel::apply(QVector<Row> next)
         emit countChanged();
     if (changed)
         emit valuesChanged();
+    return changed;
 }

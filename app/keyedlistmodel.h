@@ -32,6 +32,8 @@ public:
 
     QVariantList values() const;
     void setValues(const QVariantList &list);
+    // Applies `list` as `values` does, for native owners; true when any row changed.
+    bool takeList(const QVariantList &list);
     QString keyField() const { return m_keyField; }
     void setKeyField(const QString &field);
     int count() const { return int(m_rows.size()); }
@@ -58,7 +60,7 @@ private:
     };
 
     QVector<Row> keyed(const QVariantList &list) const;
-    void apply(QVector<Row> next);
+    bool apply(QVector<Row> next);
     int find(const QString &key, int from) const;
 
     QVector<Row> m_rows;

@@ -257,9 +257,16 @@ Session::Result Session::readPoll(QNetworkReply *reply, const QString &path, qui
             return result;
         }
     }
-    Result result = readReply(reply, bytes);
+    // A list is read element by element: what did not change since the last list is not parsed again.
+    Result result = readReply(reply, QByteArray());
+    QJsonArray list;
+    if (isSuccess(result.status) && last.list.read(bytes, list))
+        result.json = QJsonDocument(list);
+    else
+        result = readReply(reply, bytes);
     if (isSuccess(result.status) && result.json.isArray()) {
-        last = {++m_pollTags, bytes};
+        last.tag = ++m_pollTags;
+        last.bytes = bytes;
         result.pollTag = last.tag;
     }
     return result;
@@ -357,11 +364,15 @@ void Session::request(const QString &method, const QString &path, const QJSValue
 
 void Session::poll(const QString &path, double since, const QJSValue &callback)
 {
+    poll(path, since > 0 ? quint64(since) : quint64(0), jsCallback(callback));
+}
+
+void Session::poll(const QString &path, quint64 since, Callback callback)
+{
     if (m_token.isEmpty())
         return;
-    const quint64 tag = since > 0 ? quint64(since) : 0;
     handle(send("GET", path, {}, {}), "GET", path, {},
-           [this, path, tag](QNetworkReply *reply) { return readPoll(reply, path, tag); }, jsCallback(callback));
+           [this, path, since](QNetworkReply *reply) { return readPoll(reply, path, since); }, std::move(callback));
 }
 
 QString Session::newRequestKey() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jsonlistreader.h"
+
 #include <QHash>
 #include <QJSValue>
 #include <QJsonDocument>
@@ -99,6 +101,8 @@ public:
     // whose body is the very text of the list tagged `since` comes back `same`, without data and
     // unread, so a list that did not change costs its reader nothing.
     Q_INVOKABLE void poll(const QString &path, double since, const QJSValue &callback);
+    // The same for a native reader, which takes the parsed list (or `same`) as it is.
+    void poll(const QString &path, quint64 since, Callback callback);
     // A new idempotency key for a write of the UI.
     Q_INVOKABLE QString newRequestKey() const;
     // Sends a form (values as text) and an optional photo, re-encoded as JPEG, as multipart form data.
@@ -202,6 +206,7 @@ private:
     {
         quint64 tag = 0;
         QByteArray bytes;
+        JsonListReader list; // its elements, read again only where they changed
     };
     QHash<QString, PollBody> m_polls;
     quint64 m_pollTags = 0;

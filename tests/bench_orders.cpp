@@ -1,12 +1,15 @@
 // Benchmark of the live orders model (run by hand, not a test): the GUI-thread time of one poll answer
-// of 500 live orders while 100 changes wait in the offline queue, from the answer's bytes until
-// `Orders.active` and `Orders.pendingCount` are worked out, for three kinds of answer: identical to the
-// last one (the same bytes), unchanged (the same records, written differently), and all new (500 orders
-// the last answer did not list). The answer goes the road a real one takes: JSON parse, conversion for
-// the engine, the model's handler, the bindings that follow. The queue holds 70 status steps, 20 counter
-// orders and 10 dish toggles. Prints one line of medians. Run it with its own empty home, for example:
-// tests/run-isolated.sh build/tests/bench_orders
+// of 500 live orders while 100 changes wait in the offline queue, from the answer's bytes until the
+// live list, its keyed model and `pendingCount` are worked out, for three kinds of answer: identical to
+// the last one (the same bytes), unchanged (the same records, written differently), and all new (500
+// orders the last answer did not list). The answer goes the road a real one takes: the server client
+// compares the body with the last list's and parses it, the model takes it natively. The queue holds
+// 70 status steps, 20 counter orders and 10 dish toggles. Prints one line of medians. Run it with its
+// own empty home, for example: tests/run-isolated.sh build/tests/bench_orders
 #include "benchstats.h"
+#include "jsonlistreader.h"
+#include "keyedlistmodel.h"
+#include "liveorders.h"
 #include "outbox.h"
 #include "session.h"
 
@@ -21,6 +24,7 @@
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -134,45 +138,52 @@ int main(int argc, char *argv[])
     const QByteArray rewritten = answerBytes(now, QStringLiteral("o-"), QJsonDocument::Indented);
     const QByteArray other = answerBytes(now, QStringLiteral("n-"), QJsonDocument::Compact);
 
-    const QJSValue ordersValue = engine.toScriptValue(orders);
-    QJSValue take = ordersValue.property(QStringLiteral("take"));
+    auto *model = qvariant_cast<LiveOrders *>(orders->property("live"));
+    if (!model) {
+        std::fprintf(stderr, "the orders model has no native live list\n");
+        return 1;
+    }
     int active = 0;
     int pending = 0;
-    // One answer from its bytes, as the server client's poll and the poll's callback hand it on: a
-    // body equal to the last list's is not read and comes tagged `same`; ms.
+    // One answer from its bytes, as the server client's poll hands it on: a body equal to the last
+    // list's is not read and comes tagged `same`; a list is read element by element, and elements
+    // that did not change are not parsed again; ms.
     QByteArray lastBytes;
-    double tag = 0;
+    JsonListReader reader;
+    quint64 tag = 0;
     auto answer = [&](const QByteArray &bytes) {
         QElapsedTimer clock;
         clock.start();
-        QJSValue result = engine.newObject();
-        result.setProperty(QStringLiteral("ok"), true);
-        result.setProperty(QStringLiteral("status"), 200);
+        Session::Result result;
+        result.status = 200;
         if (bytes == lastBytes) {
-            result.setProperty(QStringLiteral("same"), true);
+            result.same = true;
         } else {
-            const QJsonDocument json = QJsonDocument::fromJson(bytes);
-            result.setProperty(QStringLiteral("data"), engine.toScriptValue(json.array()));
-            result.setProperty(QStringLiteral("same"), false);
+            QJsonArray list;
+            if (reader.read(bytes, list))
+                result.json = QJsonDocument(list);
             lastBytes = bytes;
             tag += 1;
         }
-        result.setProperty(QStringLiteral("tag"), tag);
-        take.callWithInstance(ordersValue, {result});
-        active = ordersValue.property(QStringLiteral("active")).property(QStringLiteral("length")).toInt();
-        pending = ordersValue.property(QStringLiteral("pendingCount")).toInt();
+        result.pollTag = tag;
+        model->take(result, model->beginPoll());
+        active = model->model()->rowCount();
+        pending = model->pendingCount();
         return clock.nsecsElapsed() / 1e6;
     };
     // identical: the same bytes again; unchanged: the same records in other bytes; all new: the
     // other set of orders each time. Warm-up first: the engine compiles the handler and the bindings.
     QList<double> identical, unchanged, allNew;
-    for (int run = 0; run < kRuns + 20; ++run) {
+    // BENCH_RUNS=n: fewer runs (under an instruction counter, for example).
+    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : kRuns;
+    const int warmUp = std::min(20, runs);
+    for (int run = 0; run < runs + warmUp; ++run) {
         answer(live);
         const double same = answer(live);
         const double rewrite = answer(rewritten);
         answer(live);
         const double fresh = answer(other);
-        if (run < 20)
+        if (run < warmUp)
             continue;
         identical << same;
         unchanged << rewrite;
@@ -181,6 +192,6 @@ int main(int argc, char *argv[])
     std::printf("orders %d live + %d queued: identical %.2f ms; unchanged %.2f ms; all new %.2f ms\n", kOrders,
                 int(outbox->pendingCount()), spread(identical).median, spread(unchanged).median,
                 spread(allNew).median);
-    std::printf("  (active %d orders, pendingCount %d, %d runs each)\n", active, pending, kRuns);
+    std::printf("  (active %d orders, pendingCount %d, %d runs each)\n", active, pending, runs);
     return 0;
 }

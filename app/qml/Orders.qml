@@ -11,49 +11,36 @@ import Zanvo
 QtObject {
     id: root
 
-    // The native model of the live orders.
-    readonly property LiveOrders live: LiveOrders {}
+    // The native model of the live orders: the last answer with the queue laid over it, the
+    // chime's bookkeeping, and the live list as a keyed list model and as a list.
+    readonly property LiveOrders live: LiveOrders {
+        id: liveOrders
 
-    // Model state
+        outbox: Session.outbox
+        onChime: {
+            if (Prefs.sound)
+                Desktop.chime()
+        }
+    }
 
-    property var serverActive: []      // the last list the server answered, in its order
-    property bool loaded: false        // a poll has answered successfully since running began
-    property bool inFlight: false      // a poll is under way; a second one never starts meanwhile
-    property var seenIds: ({})         // every id a successful answer listed since running began
-    property var waitingIds: ({})      // ids that waited for their phone call in the last answer
-    property var ownIds: ({})          // server ids of the counter orders this PC sent
-    property var ownConfirmed: ({})    // ids confirmed by phone on this PC
-    property var recalled: ({})        // id -> { order, at }: taken back from "Completed" by an undo
-    property int kitchenViews: 0       // kitchen displays open on this PC
-    property int kitchenOnlyViews: 0   // of those, standalone screens of kitchen-only accounts
+    // Model state (kept natively; the maps are id -> true)
 
-    // A recalled copy is shown this long at most once polls answer again.
-    readonly property int recallMs: 15000
+    property alias serverActive: liveOrders.serverActive     // the last list the server answered, in its order
+    property alias loaded: liveOrders.loaded                 // a poll has answered successfully since running began
+    property bool inFlight: false                            // a poll is under way; a second one never starts meanwhile
+    property alias seenIds: liveOrders.seenIds               // every id a successful answer listed since running began
+    property alias waitingIds: liveOrders.waitingIds         // ids that waited for their phone call in the last answer
+    property alias ownIds: liveOrders.ownIds                 // server ids of the counter orders this PC sent
+    property alias ownConfirmed: liveOrders.ownConfirmed     // ids confirmed by phone on this PC
+    property alias recalled: liveOrders.recalled             // id -> { order, at }: taken back from "Completed" by an undo
+    property alias kitchenViews: liveOrders.kitchenViews     // kitchen displays open on this PC
+    property alias kitchenOnlyViews: liveOrders.kitchenOnlyViews // of those, standalone screens of kitchen-only accounts
+    // The log's last words on the records an answer left out (each set is reported once).
+    property alias leftOutText: liveOrders.leftOutText
 
     // Server id -> { local: temporary id, at: ms }: numbers of orders made offline on this PC, in the
     // order they were remembered. Follows the preference, which only rememberAlias writes.
     readonly property var aliases: root.parseAliases(Prefs.orderAliases)
-
-    // createdAt text -> milliseconds, so each answer parses only the times it has not seen; the
-    // empty key holds the count. Filled in place, never replaced (the live list's binding reads it).
-    readonly property var parsedTimes: ({ "": 0 })
-
-    // Bumped whenever the model stops, so an answer to a poll of an earlier run is ignored.
-    property int runSerial: 0
-
-    // Numbers the polls as they start, so an answer can tell what it may already be too old for.
-    property int pollSerial: 0
-
-    // Order id -> { order, serial }: records the store answered to a change made here, newer than
-    // any poll answer of a poll that started at or before `serial` (the poll under way then).
-    // Such an older answer shows these records instead of its own; a later poll supersedes them.
-    property var known: ({})
-
-    // The last list taken, its records as the server gave them, with the tag the session gave it
-    // and the queue it was taken over: an identical next answer over the same queue changes nothing.
-    property var lastAnswer: null
-    property real lastTag: 0
-    property var queueAtAnswer: null
 
     // Read-only views, worked out again whenever an input changes
 
@@ -63,27 +50,21 @@ QtObject {
         && (Session.role === "owner" || root.permissions.length === 0
             || root.permissions.indexOf("orders") >= 0 || root.permissions.indexOf("kitchen") >= 0)
 
-    // The queue as one list, read once per change of the outbox (each read of `pending` copies it).
-    readonly property var queue: root.outbox ? root.outbox.pending : []
+    // The queue as one list, as the model read it at its last change (each read of the outbox's
+    // `pending` builds it again).
+    readonly property var queue: root.live.queue
 
-    readonly property var statusOverrides: root.statusOverridesOf(root.queue)
-    readonly property var parkedSteps: root.parkedStepsOf(root.queue)
+    property alias statusOverrides: liveOrders.statusOverrides   // order id -> status of its newest queued step
     readonly property var menuOverrides: root.menuOverridesOf(root.queue)
     readonly property var pendingOpen: root.pendingOpenOf(root.queue)
-    readonly property var localOrders: root.localOrdersOf(root.queue, root.statusOverrides)
+    property alias localOrders: liveOrders.localOrders           // the queued counter orders, as order records
 
-    readonly property var active: root.merge(root.serverActive, root.localOrders, root.recalled, root.statusOverrides,
-                                             root.parkedSteps)
-
-    readonly property int pendingCount: {
-        const list = root.active
-        let count = 0
-        for (let i = 0; i < list.length; ++i) {
-            if (list[i].status === "Pending")
-                ++count
-        }
-        return count
-    }
+    // The live orders every screen shows, newest first: as a list model (roles `item`, `key`; rows
+    // change in place) and as a list for code that reads one (made when read after a change).
+    property alias activeModel: liveOrders.model
+    property alias active: liveOrders.active
+    // The orders of `active` whose status is "Pending".
+    property alias pendingCount: liveOrders.pendingCount
 
     readonly property Timer timer: Timer {
         interval: 5000
@@ -102,17 +83,7 @@ QtObject {
             root.refresh()
             return
         }
-        root.runSerial += 1
-        root.serverActive = []
-        root.loaded = false
-        root.seenIds = ({})
-        root.recalled = ({})
-        root.known = ({})
-        root.lastAnswer = null
-        root.lastTag = 0
-        root.queueAtAnswer = null
-        root.waitingIds = ({})
-        root.ownConfirmed = ({})
+        root.live.stop()
         root.inFlight = false
     }
 
@@ -140,104 +111,20 @@ QtObject {
         return root.live.startTime(order)
     }
 
-    // The poll
-
+    // The poll: its answer goes to the native model, which says when it deserves a chime. An
+    // answer of a poll of an earlier run (before the model stopped) is dropped there.
     function refresh() {
         if (!root.running || root.inFlight)
             return
         root.inFlight = true
-        const serial = root.runSerial
-        const started = ++root.pollSerial
-        Session.poll("/api/orders", root.lastTag, function (result) {
-            if (serial !== root.runSerial)
-                return
+        root.live.poll(Session, function (result) {
             root.inFlight = false
-            root.take(result, started)
         })
     }
 
-    // Takes one poll answer: the new list, what it tells of new and confirmed orders, one chime at most.
-    // Runs on every answer over the whole list: indexed loops (a for-of loop costs the engine about
-    // 300 times as much per element), and the maps are copied only on a change.
+    // Takes one poll answer given as script values ({ ok, data, same, tag }).
     function take(result, started) {
-        if (!result || !result.ok)
-            return
-        // The very list taken last: nothing to do unless something laid over it may have changed.
-        const same = result.same === true && root.lastAnswer !== null
-        if (same && root.queue === root.queueAtAnswer && Object.keys(root.known).length === 0
-                && Object.keys(root.recalled).length === 0)
-            return
-        // Anything but a list (a proxy's page, a cut text, null) is no answer: the last list stays.
-        const data = same ? root.lastAnswer : result.data
-        if (!Array.isArray(data))
-            return
-        let list = data
-        for (let i = 0; i < list.length; ++i) {
-            if (!root.isRecord(list[i])) {
-                list = root.readable(list)
-                break
-            }
-        }
-        root.lastAnswer = list
-        root.lastTag = typeof result.tag === "number" ? result.tag : 0
-        root.queueAtAnswer = root.queue
-        list = root.withKnown(root.withoutOwnInFlight(list, root.queue), started === undefined ? Infinity : started)
-        const wasLoaded = root.loaded
-        const seen = root.seenIds
-        const waiting = root.waitingIds
-        const sentHere = root.ownIds
-        const confirmedHere = root.ownConfirmed
-        const standaloneKitchen = root.kitchenOnlyViews > 0
-        const own = ({}).hasOwnProperty
-        const nextWaiting = {}
-        let unseen = null
-        let fresh = false
-        let confirmedElsewhere = false
-        for (let i = 0; i < list.length; ++i) {
-            const order = list[i]
-            if (!order)
-                continue
-            const id = order._id
-            const waits = root.needsConfirm(order)
-            if (waits)
-                nextWaiting[id] = true
-            else if (wasLoaded && own.call(waiting, id) && !own.call(confirmedHere, id) && order.status !== "Cancelled")
-                confirmedElsewhere = true
-            const isNew = !own.call(seen, id)
-            if (order.status === "Pending" && wasLoaded && isNew && !own.call(sentHere, id) && !(standaloneKitchen && waits))
-                fresh = true
-            if (isNew && id !== undefined && id !== null)
-                (unseen || (unseen = [])).push(id)
-        }
-        root.waitingIds = nextWaiting
-        if (unseen !== null) {
-            const nextSeen = Object.assign({}, seen)
-            for (let i = 0; i < unseen.length; ++i)
-                nextSeen[unseen[i]] = true
-            root.seenIds = nextSeen
-        }
-        const recalledIds = Object.keys(root.recalled)
-        if (recalledIds.length > 0) {
-            const listed = {}
-            for (let i = 0; i < list.length; ++i) {
-                if (list[i])
-                    listed[list[i]._id] = true
-            }
-            const now = Date.now()
-            const kept = {}
-            for (let i = 0; i < recalledIds.length; ++i) {
-                const id = recalledIds[i]
-                const entry = root.recalled[id]
-                if (!own.call(listed, id) && now - entry.at <= root.recallMs)
-                    kept[id] = entry
-            }
-            if (Object.keys(kept).length !== recalledIds.length)
-                root.recalled = kept
-        }
-        root.serverActive = list
-        if (Prefs.sound && (fresh || (root.kitchenViews > 0 && confirmedElsewhere)))
-            Desktop.chime()
-        root.loaded = true
+        root.live.take(result, started)
     }
 
     // An order record as every reader takes it: an object with an id as text and a status this
@@ -247,180 +134,13 @@ QtObject {
         return root.live.isRecord(order)
     }
 
-    // What the log last said of the records an answer left out, so a record that stays wrong is
-    // reported once, not at every poll.
-    property string leftOutText: ""
-
-    // The records of `list` that every reader can take; the others are logged.
-    function readable(list) {
-        const kept = []
-        const left = []
-        for (let i = 0; i < list.length; ++i) {
-            if (root.isRecord(list[i]))
-                kept.push(list[i])
-            else
-                left.push(root.recordText(list[i]))
-        }
-        const text = left.join(", ")
-        if (text !== root.leftOutText) {
-            root.leftOutText = text
-            if (text !== "")
-                console.warn("Orders: left out " + left.length + " unreadable order record(s): " + text)
-        }
-        return kept
-    }
-
-    // A short description of a record for the log: its id and status as they came.
-    function recordText(order) {
-        if (order === null || typeof order !== "object" || Array.isArray(order))
-            return order === null ? "null" : typeof order
-        let text = ""
-        try {
-            text = JSON.stringify({ _id: order._id, status: order.status })
-        } catch (e) {
-            text = "{}"
-        }
-        return text.length > 120 ? text.slice(0, 120) + "…" : text
-    }
-
-    // The answer of a poll that started at `started`, with the records learnt from changes since
-    // laid over it; records a newer poll has seen are forgotten.
-    function withKnown(list, started) {
-        const ids = Object.keys(root.known)
-        if (ids.length === 0)
-            return list
-        const keep = {}
-        const over = {}
-        let kept = 0
-        for (let i = 0; i < ids.length; ++i) {
-            const entry = root.known[ids[i]]
-            if (entry.serial >= started) {
-                keep[ids[i]] = entry
-                over[ids[i]] = entry.order
-                ++kept
-            }
-        }
-        if (kept !== ids.length)
-            root.known = keep
-        if (kept === 0)
-            return list
-        const out = []
-        const own = ({}).hasOwnProperty
-        for (let i = 0; i < list.length; ++i) {
-            const id = String(list[i]._id)
-            if (own.call(over, id)) {
-                out.push(over[id])
-                delete over[id]
-            } else {
-                out.push(list[i])
-            }
-        }
-        const rest = Object.keys(over)
-        for (let i = 0; i < rest.length; ++i)
-            out.push(over[rest[i]])
-        return out
-    }
-
-    // A counter order of this PC that the server may hold before its answer arrives (a late or
-    // lost answer) shows as its queued copy until the answer ties it to the server's id, never
-    // twice: new orders of this account matching such a change in source and lines are held
-    // back from the list meanwhile. A resend under the same key brings the same answer. A change
-    // parked for permission was refused: the store holds nothing of it, so it holds nothing back.
-    function withoutOwnInFlight(list, queue) {
-        const out = []
-        let mine = null
-        for (let i = 0; i < queue.length; ++i) {
-            const op = queue[i]
-            if (op.kind === "counterOrder" && (op.sent || op.inFlight) && op.meta && op.parked !== true)
-                (mine || (mine = [])).push(op.meta)
-        }
-        if (mine === null)
-            return list
-        const own = ({}).hasOwnProperty
-        const seen = root.seenIds
-        const sentHere = root.ownIds
-        let held = false
-        for (let i = 0; i < list.length; ++i) {
-            const order = list[i]
-            const id = order._id
-            if (!own.call(seen, id) && !own.call(sentHere, id) && mine.some(meta => root.sameOrder(meta, order))) {
-                held = true
-                continue
-            }
-            out.push(order)
-        }
-        return held ? out : list
-    }
-
-    // The server's record of a counter order against the preview it was queued with: same source,
-    // same account and the same dishes in the same quantities (prices are the server's own).
-    function sameOrder(meta, order) {
-        if (root.sourceOf(order) !== root.sourceOf(meta) || String(order.createdBy || "") !== String(meta.createdBy || ""))
-            return false
-        const a = Array.isArray(meta.items) ? meta.items : []
-        const b = Array.isArray(order.items) ? order.items : []
-        if (a.length !== b.length)
-            return false
-        for (let i = 0; i < a.length; ++i) {
-            if (!a[i] || !b[i] || String(a[i].itemName) !== String(b[i].itemName)
-                    || Number(a[i].quantity) !== Number(b[i].quantity))
-                return false
-        }
-        return true
-    }
-
     // Takes the store's record of an order from the answer to a change made here: shown at once,
     // and kept over the answers of polls that started before it came.
     function learn(order) {
-        if (!root.isRecord(order))
-            return
-        const id = String(order._id)
-        const next = Object.assign({}, root.known)
-        next[id] = { order: order, serial: root.pollSerial }
-        root.known = next
-        if (!root.has(root.seenIds, id)) {
-            const seen = Object.assign({}, root.seenIds)
-            seen[id] = true
-            root.seenIds = seen
-        }
-        const list = root.serverActive.slice()
-        let found = false
-        for (let i = 0; i < list.length; ++i) {
-            if (String(list[i]._id) === id) {
-                list[i] = order
-                found = true
-                break
-            }
-        }
-        if (!found)
-            list.push(order)
-        root.serverActive = list
+        root.live.learn(order)
     }
 
     // Overlays of the queued changes (each a list as the outbox's `pending` gives it)
-
-    // Order id -> the status of its newest queued step. A step parked for permission waits for an
-    // account that may make it: the order shows the store's status meanwhile.
-    function statusOverridesOf(queue) {
-        const map = {}
-        for (let i = 0; i < queue.length; ++i) {
-            const op = queue[i]
-            if (op.kind === "orderStatus" && op.parked !== true)
-                map[op.orderId] = op.status
-        }
-        return map
-    }
-
-    // Order id -> the status of its newest step parked for permission (the card's `parkedStep`).
-    function parkedStepsOf(queue) {
-        const map = {}
-        for (let i = 0; i < queue.length; ++i) {
-            const op = queue[i]
-            if (op.kind === "orderStatus" && op.parked === true)
-                map[op.orderId] = op.status
-        }
-        return map
-    }
 
     // Dish id -> the availability queued toggles set, or "flip" for an odd number of toggles
     // without a value (queued by an earlier version; the server flips the dish).
@@ -451,150 +171,6 @@ QtObject {
                 return op.isOpen === true
         }
         return null
-    }
-
-    // The queued counter orders as order records, made from their meta.
-    function localOrdersOf(queue, overrides) {
-        const list = []
-        for (let i = 0; i < queue.length; ++i) {
-            const op = queue[i]
-            if (op.kind !== "counterOrder")
-                continue
-            const order = Object.assign({}, op.meta)
-            order._id = op.tempId
-            order.status = root.has(overrides, op.tempId) ? overrides[op.tempId] : "Pending"
-            order.local = true
-            list.push(order)
-        }
-        return list
-    }
-
-    // The live list: local orders, recalled copies and the server's orders with their queued
-    // statuses, closed ones dropped, newest first. Orders without a readable `createdAt` go last;
-    // equal times are ordered by id. The server answers newest first, so its part is only checked
-    // and sorted when it is out of order, then merged with the few local and recalled orders.
-    // Sort keys live in plain arrays beside the orders: the engine makes objects slowly. An order
-    // with a step parked for permission (`parked`: id -> status) is a copy marked `parkedStep`.
-    function merge(server, locals, back, overrides, parked) {
-        const waitsForRight = parked !== undefined && parked !== null && Object.keys(parked).length > 0
-        const own = ({}).hasOwnProperty
-        const times = root.parsedTimes
-        if (times[""] > 4096) {
-            const keys = Object.keys(times)
-            for (let i = 0; i < keys.length; ++i)
-                delete times[keys[i]]
-            times[""] = 0
-        }
-        const listed = {}
-        const backIds = Object.keys(back)
-        if (backIds.length > 0) {
-            for (let i = 0; i < server.length; ++i) {
-                if (server[i])
-                    listed[server[i]._id] = true
-            }
-        }
-        const extra = { orders: [], at: [], id: [] }
-        for (let i = 0; i < locals.length; ++i)
-            root.addRow(extra, waitsForRight ? root.withParked(locals[i], parked) : locals[i], times)
-        for (let k = 0; k < backIds.length; ++k) {
-            const id = backIds[k]
-            if (own.call(listed, id))
-                continue
-            const copy = Object.assign({}, back[id].order)
-            if (own.call(overrides, id))
-                copy.status = overrides[id]
-            copy.unsynced = true
-            if (waitsForRight && own.call(parked, id))
-                copy.parkedStep = parked[id]
-            root.addRow(extra, copy, times)
-        }
-        const anyOverride = Object.keys(overrides).length > 0
-        const rows = { orders: [], at: [], id: [] }
-        for (let i = 0; i < server.length; ++i) {
-            let order = server[i]
-            if (!order)
-                continue
-            if (anyOverride && order._id !== undefined && own.call(overrides, order._id)) {
-                order = Object.assign({}, order)
-                order.status = overrides[order._id]
-                order.unsynced = true
-            }
-            if (waitsForRight)
-                order = root.withParked(order, parked)
-            root.addRow(rows, order, times)
-        }
-        root.sortRows(rows)
-        root.sortRows(extra)
-        const out = []
-        let i = 0
-        let j = 0
-        const n = extra.orders.length
-        const m = rows.orders.length
-        while (i < n && j < m) {
-            const a = extra.at[i]
-            const b = rows.at[j]
-            if (a > b || (a === b && extra.id[i] <= rows.id[j]))
-                out.push(extra.orders[i++])
-            else
-                out.push(rows.orders[j++])
-        }
-        while (i < n)
-            out.push(extra.orders[i++])
-        while (j < m)
-            out.push(rows.orders[j++])
-        return out
-    }
-
-    // `order`, or a copy marked with the step that waits for permission on it.
-    function withParked(order, parked) {
-        const id = order ? order._id : undefined
-        if (id === undefined || id === null || !root.has(parked, String(id)))
-            return order
-        return Object.assign({}, order, { parkedStep: parked[String(id)] })
-    }
-
-    // Adds a live order with its sort keys; parsed times are kept for the next answers.
-    function addRow(rows, order, times) {
-        if (!order || order.status === "Completed" || order.status === "Cancelled")
-            return
-        const text = order.createdAt
-        let at = -Infinity
-        if (text) {
-            at = times[text]
-            if (at === undefined) {
-                const ms = Date.parse(String(text))
-                at = isFinite(ms) ? ms : -Infinity
-                times[text] = at
-                times[""] += 1
-            }
-        }
-        const id = order._id
-        rows.orders.push(order)
-        rows.at.push(at)
-        rows.id.push(typeof id === "string" ? id : id === undefined || id === null ? "" : String(id))
-    }
-
-    // Puts rows newest first (ties by id), sorting only when they are out of order.
-    function sortRows(rows) {
-        const at = rows.at
-        const id = rows.id
-        let sorted = true
-        for (let i = 1; i < at.length && sorted; ++i)
-            sorted = at[i - 1] > at[i] || (at[i - 1] === at[i] && id[i - 1] <= id[i])
-        if (sorted)
-            return
-        const index = []
-        for (let i = 0; i < at.length; ++i)
-            index.push(i)
-        index.sort(function (a, b) {
-            if (at[a] !== at[b])
-                return at[a] > at[b] ? -1 : 1
-            return id[a] < id[b] ? -1 : id[a] > id[b] ? 1 : 0
-        })
-        const orders = rows.orders
-        rows.orders = index.map(k => orders[k])
-        rows.at = index.map(k => at[k])
-        rows.id = index.map(k => id[k])
     }
 
     // Order numbers
@@ -746,18 +322,14 @@ QtObject {
             const id = root.serverIdOf(order)
             const copy = Object.assign({}, order, { _id: id, status: from })
             delete copy.local
-            const next = Object.assign({}, root.recalled)
-            next[id] = { order: copy, at: Date.now() }
-            root.recalled = next
+            root.live.recall(id, copy)
         }
         root.refreshSoon.restart()
     }
 
     function confirm(order, done) {
         const id = root.serverIdOf(order)
-        const mine = Object.assign({}, root.ownConfirmed)
-        mine[id] = true
-        root.ownConfirmed = mine
+        root.live.markConfirmedHere(id)
         Session.request("PATCH", root.orderPath(order, "/confirm"), null, function (result) {
             const answer = result.ok && root.isRecord(result.data) ? result.data : null
             if (answer) {
@@ -865,11 +437,8 @@ QtObject {
             if (kind !== "orderStatus")
                 return
             const op = root.outbox.failed.filter(f => f.id === id)[0]
-            if (op && root.has(root.recalled, op.orderId)) {
-                const kept = Object.assign({}, root.recalled)
-                delete kept[op.orderId]
-                root.recalled = kept
-            }
+            if (op)
+                root.live.forgetRecalled(String(op.orderId))
             root.refresh()
         }
 
@@ -877,9 +446,7 @@ QtObject {
             const serverId = order && order._id ? String(order._id) : ""
             if (serverId === "")
                 return
-            const own = Object.assign({}, root.ownIds)
-            own[serverId] = true
-            root.ownIds = own
+            root.live.markOwn(serverId)
             root.learn(order)
             const created = Object.assign({}, root.createdIds)
             created[tempId] = serverId

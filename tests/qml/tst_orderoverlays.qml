@@ -2,8 +2,9 @@ import QtQuick
 import QtTest
 import Zanvo
 
-// The reading rules of an order record and how queued changes are laid over the server's list,
-// on queues as the outbox lists them.
+// The reading rules of an order record as scripts call them, the overlays of queued dish switches and
+// of the open switch, and answers the live list cannot read. (How queued changes are laid over the
+// store's list is tested natively, in tst_liveorders.)
 TestCase {
     id: root
     name: "OrderOverlays"
@@ -80,18 +81,6 @@ TestCase {
         compare(map["m-02"], true)
     }
 
-    function test_statusOverrides() {
-        const queue = [
-            { kind: "orderStatus", id: "1", orderId: "o-1", status: "Preparing", inFlight: true },
-            { kind: "orderStatus", id: "2", orderId: "o-2", status: "Ready" },
-            { kind: "orderStatus", id: "3", orderId: "o-1", status: "Ready" },
-            { kind: "orderStatus", id: "4", orderId: "local-0000000000004a3f", status: "Preparing" },
-            { kind: "counterOrder", id: "local-0000000000004a3f", tempId: "local-0000000000004a3f", meta: {} },
-        ]
-        compare(Orders.statusOverridesOf(queue), { "o-1": "Ready", "o-2": "Ready", "local-0000000000004a3f": "Preparing" })
-        compare(Orders.statusOverridesOf([]), {})
-    }
-
     function test_pendingOpen() {
         compare(Orders.pendingOpenOf([]), null)
         compare(Orders.pendingOpenOf([{ kind: "menuToggle", itemId: "m", available: true }]), null)
@@ -100,57 +89,6 @@ TestCase {
         compare(Orders.pendingOpenOf([{ kind: "storeOpen", isOpen: true }]), true)
     }
 
-    function test_localOrders() {
-        const queue = [
-            { kind: "counterOrder", id: "local-aaaa000000000001", tempId: "local-aaaa000000000001",
-              meta: { customerName: "Rania", totalPrice: 1100, createdAt: "2026-12-14T11:00:00.000Z",
-                      _id: "x", status: "Ready", local: false } },
-            { kind: "orderStatus", id: "s", orderId: "local-aaaa000000000002", status: "Preparing" },
-            { kind: "counterOrder", id: "local-aaaa000000000002", tempId: "local-aaaa000000000002", meta: {} },
-        ]
-        const local = Orders.localOrdersOf(queue, Orders.statusOverridesOf(queue))
-        compare(local.length, 2)
-        compare(local[0], { customerName: "Rania", totalPrice: 1100, createdAt: "2026-12-14T11:00:00.000Z",
-                            _id: "local-aaaa000000000001", status: "Pending", local: true })
-        compare(local[1], { _id: "local-aaaa000000000002", status: "Preparing", local: true })
-        // The meta itself is left as it was.
-        compare(queue[0].meta.status, "Ready")
-    }
-
-    function test_merge() {
-        const at = minutes => new Date(Date.UTC(2026, 11, 14, 11, minutes)).toISOString()
-        const server = [
-            { _id: "o-late", status: "Ready", createdAt: at(50) },
-            { _id: "o-b", status: "Pending", createdAt: at(30) },
-            { _id: "o-a", status: "Preparing", createdAt: at(30) },
-            { _id: "o-done", status: "Completed", createdAt: at(55) },
-            { _id: "o-gone", status: "Cancelled", createdAt: at(56) },
-            { _id: "o-stepped", status: "Ready", createdAt: at(40) },
-            { _id: "o-nodate", status: "Pending" },
-            { _id: "o-baddate", status: "Pending", createdAt: "later" },
-            { _id: "o-listed", status: "Preparing", createdAt: at(20) },
-        ]
-        const locals = [{ _id: "local-0000000000000001", status: "Pending", local: true, createdAt: at(58) },
-                        { _id: "local-0000000000000002", status: "Cancelled", local: true, createdAt: at(59) }]
-        const recalled = {
-            "o-back": { order: { _id: "o-back", status: "Ready", createdAt: at(45) }, at: Date.now() },
-            "o-listed": { order: { _id: "o-listed", status: "Ready", createdAt: at(20) }, at: Date.now() },
-        }
-        const overrides = { "o-stepped": "Completed", "o-late": "Completed", "o-b": "Preparing", "o-back": "Pending" }
-        const active = Orders.merge(server, locals, recalled, overrides)
-        compare(active.map(o => o._id),
-                ["local-0000000000000001", "o-back", "o-a", "o-b", "o-listed", "o-baddate", "o-nodate"])
-        compare(active[1].status, "Pending")
-        compare(active[1].unsynced, true)
-        compare(active[3].status, "Preparing")
-        compare(active[3].unsynced, true)
-        compare(active[2].unsynced, undefined)
-        compare(active[4].status, "Preparing")   // the server lists it: its copy is not shown
-        // The inputs are left as they were.
-        compare(server[1].status, "Pending")
-        compare(recalled["o-back"].order.status, "Ready")
-        compare(Orders.merge([], [], {}, {}), [])
-    }
     // Answers as a proxy, a portal or a broken server may give them, and records of the wrong
     // types: an answer that is not a list keeps the last list; a record without a text id or with a
     // status of another kind is left out (and logged); the other fields keep their defaults.
@@ -185,51 +123,5 @@ TestCase {
         Orders.take({ ok: true, status: 200, data: data.data })
         compare(Orders.serverActive.map(o => o._id), data.kept)
         compare(Orders.active.map(o => o._id), data.kept)
-    }
-
-    // A step parked for permission: the queue marks it `parked`. It overrides nothing (the order
-    // shows the store's status) and marks its order with the step it waits to make.
-    function test_parkedStep() {
-        const queue = [
-            { kind: "orderStatus", id: "q1", orderId: "o-1", status: "Ready", parked: true },
-            { kind: "orderStatus", id: "q2", orderId: "o-2", status: "Preparing" },
-            { kind: "orderStatus", id: "q3", orderId: "o-3", status: "Completed", parked: true },
-        ]
-        const overrides = Orders.statusOverridesOf(queue)
-        compare(overrides, { "o-2": "Preparing" })
-        const parked = Orders.parkedStepsOf(queue)
-        compare(parked, { "o-1": "Ready", "o-3": "Completed" })
-        const at = "2026-12-14T11:00:00.000Z"
-        const server = [{ _id: "o-1", status: "Preparing", createdAt: at },
-                        { _id: "o-2", status: "Pending", createdAt: at },
-                        { _id: "o-3", status: "Ready", createdAt: at },
-                        { _id: "o-4", status: "Pending", createdAt: at }]
-        const active = Orders.merge(server, [], {}, overrides, parked)
-        compare(active.map(o => [o._id, o.status, o.parkedStep, o.unsynced]),
-                [["o-1", "Preparing", "Ready", undefined], ["o-2", "Preparing", undefined, true],
-                 ["o-3", "Ready", "Completed", undefined], ["o-4", "Pending", undefined, undefined]])
-        compare(server[0].parkedStep, undefined)   // the server's record is left as it was
-    }
-
-    // A counter order of this PC that went out holds back a new matching order of the store until
-    // its answer comes; one parked for permission was refused, so it holds nothing back.
-    function test_parkedCounterOrderHoldsNothingBack_data() {
-        return [
-            { tag: "sent, answer awaited", op: { sent: true }, held: true },
-            { tag: "being sent", op: { inFlight: true }, held: true },
-            { tag: "waiting, not sent", op: {}, held: false },
-            { tag: "parked for permission", op: { sent: true, parked: true }, held: false },
-        ]
-    }
-
-    function test_parkedCounterOrderHoldsNothingBack(data) {
-        const lines = [{ itemName: "Tacos poulet", price: 600, quantity: 2 }]
-        const meta = { source: "counter", createdBy: "Amina", items: lines, totalPrice: 1200 }
-        const op = Object.assign({ kind: "counterOrder", id: "local-00000000000000aa", tempId: "local-00000000000000aa",
-                                   meta: meta }, data.op)
-        const list = [{ _id: "o-new-same", status: "Pending", source: "counter", createdBy: "Amina", items: lines },
-                      { _id: "o-other", status: "Pending", source: "counter", createdBy: "Karim", items: lines }]
-        const shown = Orders.withoutOwnInFlight(list, [op]).map(o => o._id)
-        compare(shown, data.held ? ["o-other"] : ["o-new-same", "o-other"])
     }
 }
