@@ -2,8 +2,8 @@
 // every column scrolled from top to bottom and back, a few pixels each frame. Reports the time
 // between frames (median, p99, max) and the frames that took longer than one refresh at 60 Hz.
 // Then one poll answer after another in which one order changed status, from the answer's bytes
-// (JSON parse, conversion for the engine, the live orders model, the columns) until the next frame
-// is out: the GUI thread's processor time over it, the figure held to one frame at 60 Hz (the GUI
+// (read as the server client reads a polled list, taken natively by the live orders model, then the
+// columns) until the next frame is out: the GUI thread's processor time over it, the figure held to one frame at 60 Hz (the GUI
 // thread is done once the frame is synchronised; the render thread draws the pixels), and the
 // wall-clock time, pixels included.
 // BENCH_ROUNDS sets the number of answers (40 unless set); BENCH_SCROLL=0 leaves the scrolling out
@@ -12,10 +12,14 @@
 //   xvfb-run -a -s "-screen 0 1366x768x24" env QT_QPA_PLATFORM=xcb tests/run-isolated.sh build/tests/bench_kitchen
 #include "benchstats.h"
 #include "benchwindow.h"
+#include "jsonlistreader.h"
+#include "liveorders.h"
+#include "session.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
@@ -48,14 +52,7 @@ Window {
     visible: true
     color: Theme.kdsBg
 
-    function feed(list) {
-        Orders.serverActive = list
-    }
-
-    // The road a poll's answer takes once it has been read.
-    function answer(list) {
-        Orders.take({ ok: true, data: list })
-    }
+    readonly property var live: Orders.live
 
     KitchenScreen {
         anchors.fill: parent
@@ -151,8 +148,6 @@ int main(int argc, char *argv[])
     QQuickWindow *window = bench::loadWindow(engine, kDocument);
     if (!window)
         return 1;
-    QMetaObject::invokeMethod(window, "feed", Q_ARG(QVariant, QVariant(makeOrders())));
-
     QMutex mutex;
     QList<qint64> swaps;
     QElapsedTimer clock;
@@ -163,7 +158,35 @@ int main(int argc, char *argv[])
     QList<double> untilFrame;
     QList<double> guiCpu;
     qint64 cpuStart = 0;
+    auto *live = qvariant_cast<LiveOrders *>(window->property("live"));
+    if (!live) {
+        std::fprintf(stderr, "the orders model has no native live list\n");
+        return 1;
+    }
+    // As the server client hands a poll's answer on: read element by element (elements met in the
+    // last list are not parsed again), taken natively.
+    JsonListReader reader;
+    quint64 tag = 0;
+    // `timed`: the answer waits for its frame, whose time is measured.
+    auto take = [&](const QVariantList &list, bool timed) {
+        const QByteArray bytes = QJsonDocument::fromVariant(list).toJson(QJsonDocument::Compact);
+        if (timed) {
+            cpuStart = bench::threadCpuNs();
+            QMutexLocker lock(&mutex);
+            answeredAt = clock.nsecsElapsed();
+        }
+        Session::Result result;
+        result.status = 200;
+        QJsonArray parsed;
+        if (reader.read(bytes, parsed))
+            result.json = QJsonDocument(parsed);
+        result.pollTag = ++tag;
+        live->take(result, live->beginPoll());
+        window->update();
+    };
+
     QVariantList orders = makeOrders();
+    take(orders, false);
     int round = 0;
     std::function<void()> nextAnswer;
 
@@ -191,15 +214,7 @@ int main(int argc, char *argv[])
             return;
         }
         orders = oneChange(orders, round++);
-        const QByteArray bytes = QJsonDocument::fromVariant(orders).toJson(QJsonDocument::Compact);
-        cpuStart = bench::threadCpuNs();
-        {
-            QMutexLocker lock(&mutex);
-            answeredAt = clock.nsecsElapsed();
-        }
-        const QVariant answer = QJsonDocument::fromJson(bytes).toVariant();
-        QMetaObject::invokeMethod(window, "answer", Q_ARG(QVariant, answer));
-        window->update();
+        take(orders, true);
     };
 
     QList<QQuickItem *> columns;

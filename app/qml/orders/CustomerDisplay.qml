@@ -26,7 +26,7 @@ Window {
     // True once the orders ready at opening are recorded; until then none counts as newly ready.
     property bool primed: false
     // The live orders, by key; the two lanes are views of them.
-    readonly property QtObject liveOrders: KeyedListModel { values: Orders.active }
+    readonly property QtObject liveOrders: Orders.activeModel
     // The two lanes, oldest first (the live list runs newest first), each changing its tiles in
     // place. Pending orders, those waiting for their phone call too, show as being prepared.
     readonly property OrderLaneModel preparing: OrderLaneModel {

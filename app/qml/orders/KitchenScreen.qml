@@ -39,7 +39,7 @@ Rectangle {
 
     // The live orders, by key; each column is a sorted lane of them. A lane is worked out again only
     // when the live orders change, never on a clock tick, and changes its cards in place.
-    readonly property QtObject liveOrders: KeyedListModel { values: Orders.active }
+    readonly property QtObject liveOrders: Orders.activeModel
 
     readonly property var columns: [
         { status: "Pending", title: "kds.new", action: "kds.start", icon: "chef-hat", dot: "#eab308" },

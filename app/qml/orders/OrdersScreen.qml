@@ -23,7 +23,7 @@ Rectangle {
     readonly property string searchQuery: root.searchText(root.query, Orders.aliases)
     property string busyId: ""
     // The live orders, by key.
-    readonly property QtObject liveOrders: KeyedListModel { values: Orders.active }
+    readonly property QtObject liveOrders: Orders.activeModel
     // What the cards show, as a list model (its `values` read as a list): the history pages on a
     // history filter; otherwise the live orders, narrowed to the filter's status but "Active".
     readonly property QtObject shown: root.historyFilter ? historyRows : liveRows
