@@ -847,10 +847,13 @@ Item {
                     I18n.setLang(lang)
                     Theme.mode = mode
                     const screen = test.open()
-                    for (const size of [[660, 596], [900, 596], [1120, 760]]) {
+                    for (const size of [[660, 596], [900, 596], [1200, 716]]) {
                         root.width = size[0]
                         root.height = size[1]
                         shoot("active-" + size[0])
+                        screen.setFilter("Pending")
+                        shoot("pending-" + size[0])
+                        screen.setFilter("Active")
                     }
                     root.width = 900
                     root.height = 596
