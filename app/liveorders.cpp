@@ -310,22 +310,17 @@ void LiveOrders::poll(Session *session, const QJSValue &done)
     const quint64 run = m_runSerial;
     const quint64 started = beginPoll();
     QPointer<LiveOrders> self(this);
-    session->poll(QStringLiteral("/api/orders"), m_lastTag, [self, run, started, done](const Session::Result &result) {
+    // The script hears how the poll went, without the list, which stays here.
+    const Session::Callback told = session->jsCallback(done);
+    session->poll(QStringLiteral("/api/orders"), m_lastTag, [self, run, started, told](const Session::Result &result) {
         if (!self || run != self->m_runSerial)
             return;
-        if (done.isCallable()) {
-            QJSEngine *engine = qjsEngine(self);
-            if (engine) {
-                const bool ok = result.status >= 200 && result.status < 300;
-                QJSValue answer = engine->newObject();
-                answer.setProperty(QStringLiteral("ok"), ok);
-                answer.setProperty(QStringLiteral("status"), result.status);
-                answer.setProperty(QStringLiteral("error"), ok ? QString() : Session::errorFor(result));
-                answer.setProperty(QStringLiteral("cached"), result.cached);
-                const QJSValue outcome = QJSValue(done).call({ answer });
-                if (outcome.isError())
-                    qWarning().noquote() << "LiveOrders: a poll callback failed:" << outcome.toString();
-            }
+        if (told) {
+            Session::Result outcome = result;
+            outcome.json = QJsonDocument();
+            outcome.isList = false;
+            outcome.list.clear();
+            told(outcome);
         }
         if (self && run == self->m_runSerial)
             self->take(result, started);
@@ -356,35 +351,10 @@ void LiveOrders::take(const Session::Result &result, quint64 started)
         takeList(QVariant(), true, result.pollTag, started);
         return;
     }
-    if (!result.json.isArray())
-        return;
-    takeList(recordsOf(result.json.array()), false, result.pollTag, started);
-}
-
-// The entries of an answer as maps; a record equal to the one of the same id in the last answer
-// keeps the map it was read into then.
-QVariantList LiveOrders::recordsOf(const QJsonArray &array)
-{
-    QVariantList list;
-    list.reserve(array.size());
-    QHash<QString, Parsed> parsed;
-    parsed.reserve(array.size());
-    for (const QJsonValue &value : array) {
-        if (!value.isObject()) {
-            list.append(value.toVariant());
-            continue;
-        }
-        const QJsonObject json = value.toObject();
-        const QJsonValue idValue = json.value(kId);
-        const QString id = idValue.isString() ? idValue.toString() : QString();
-        const auto last = id.isEmpty() ? m_parsed.constEnd() : m_parsed.constFind(id);
-        QVariantMap record = last != m_parsed.constEnd() && last->json == json ? last->record : json.toVariantMap();
-        if (!id.isEmpty())
-            parsed.insert(id, { json, record });
-        list.append(std::move(record));
-    }
-    m_parsed = std::move(parsed);
-    return list;
+    if (result.isList)
+        takeList(result.list, false, result.pollTag, started);
+    else if (result.json.isArray())
+        takeList(result.json.array().toVariantList(), false, result.pollTag, started);
 }
 
 void LiveOrders::takeList(const QVariant &data, bool same, quint64 tag, quint64 started)
@@ -588,7 +558,6 @@ void LiveOrders::stop()
     m_lastAnswer.clear();
     m_hasAnswer = false;
     m_lastTag = 0;
-    m_parsed.clear();
     emit serverActiveChanged();
     emit seenIdsChanged();
     emit waitingIdsChanged();

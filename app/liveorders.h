@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QJSValue>
-#include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -93,8 +92,9 @@ public:
     void setQueue(const QVariantList &queue);
     // Numbers a poll as it starts (records learnt from now on are newer than its answer).
     quint64 beginPoll() { return ++m_pollSerial; }
-    // Asks the store for its live orders; the answer is taken here, then `done` is called with
-    // { ok, status, error, cached }. An answer that arrives after `stop` is dropped, `done` too.
+    // Asks the store for its live orders: `done` is called with the request result without its data
+    // (ok, status, error, cached), then the answer is taken here. An answer that arrives after
+    // `stop` is dropped, `done` too.
     Q_INVOKABLE void poll(Session *session, const QJSValue &done);
     // Takes one answer given as script values ({ ok, data, same, tag }); `started` is the poll's
     // number (missing: newer than every record learnt).
@@ -160,7 +160,6 @@ private:
     QVariantList readable(const QVariantList &list);
     QVariantList withoutOwnInFlight(const QVariantList &list) const;
     QVariantList withKnown(const QVariantList &list, quint64 started);
-    QVariantList recordsOf(const QJsonArray &array);
 
     QPointer<Outbox> m_outbox;
     KeyedListModel *m_model = nullptr;
@@ -198,12 +197,4 @@ private:
     bool m_hasAnswer = false;
     quint64 m_lastTag = 0;
     quint64 m_queueAtAnswer = 0;
-    // Each record of the last native answer by id, with the map it was read into: a record that
-    // comes again unchanged keeps that map.
-    struct Parsed
-    {
-        QJsonObject json;
-        QVariantMap record;
-    };
-    QHash<QString, Parsed> m_parsed;
 };

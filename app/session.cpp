@@ -259,12 +259,11 @@ Session::Result Session::readPoll(QNetworkReply *reply, const QString &path, qui
     }
     // A list is read element by element: what did not change since the last list is not parsed again.
     Result result = readReply(reply, QByteArray());
-    QJsonArray list;
-    if (isSuccess(result.status) && last.list.read(bytes, list))
-        result.json = QJsonDocument(list);
+    if (isSuccess(result.status) && last.list.read(bytes, result.list))
+        result.isList = true;
     else
         result = readReply(reply, bytes);
-    if (isSuccess(result.status) && result.json.isArray()) {
+    if (isSuccess(result.status) && (result.isList || result.json.isArray())) {
         last.tag = ++m_pollTags;
         last.bytes = bytes;
         result.pollTag = last.tag;
@@ -333,7 +332,9 @@ Session::Callback Session::jsCallback(const QJSValue &callback)
         QJSValue answer = engine->newObject();
         answer.setProperty(QStringLiteral("ok"), isSuccess(result.status));
         answer.setProperty(QStringLiteral("status"), result.status);
-        if (result.json.isArray())
+        if (result.isList)
+            answer.setProperty(QStringLiteral("data"), engine->toScriptValue(result.list));
+        else if (result.json.isArray())
             answer.setProperty(QStringLiteral("data"), engine->toScriptValue(result.json.array()));
         else if (result.json.isObject())
             answer.setProperty(QStringLiteral("data"), engine->toScriptValue(result.json.object()));

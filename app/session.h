@@ -60,6 +60,10 @@ public:
         // A poll's answer whose body is the very text of the one its caller took last: not read.
         bool same = false;
         quint64 pollTag = 0; // names a poll answer's list for the caller's next poll; 0 otherwise
+        // A poll's list, read element by element into plain values (`json` stays null then);
+        // elements that came in the last list too are the values read then.
+        bool isList = false;
+        QVariantList list;
     };
     using Callback = std::function<void(const Result &)>;
 

@@ -159,9 +159,7 @@ int main(int argc, char *argv[])
         if (bytes == lastBytes) {
             result.same = true;
         } else {
-            QJsonArray list;
-            if (reader.read(bytes, list))
-                result.json = QJsonDocument(list);
+            result.isList = reader.read(bytes, result.list);
             lastBytes = bytes;
             tag += 1;
         }

@@ -2,8 +2,8 @@
 // a proxy or a cut connection may give them; elements that come again are not parsed again.
 #include "jsonlistreader.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -49,6 +49,20 @@ private slots:
         QTest::newRow("text after the list") << q("[{'a':1}] x");
         QTest::newRow("two lists") << q("[1][2]");
         QTest::newRow("a word for a value") << q("[nul]");
+        QTest::newRow("numbers") << q("[0, -1, 12.5, 1e3, -2.5E-2, 9007199254740993, 92233720368547758070, 1.0]");
+        QTest::newRow("a number with a leading zero") << q("[01]");
+        QTest::newRow("a number without digits") << q("[-]");
+        QTest::newRow("a fraction without digits") << q("[1., 1.e5]");
+        QTest::newRow("an exponent without digits") << q("[1e]");
+        QTest::newRow("surrogate pairs") << q("[{'t':'\\ud83c\\udf55 pizza'}]");
+        QTest::newRow("raw UTF-8") << QByteArray("[{\"t\":\"\xd8\xb7\xd8\xa7\xd9\x88\xd9\x84\xd8\xa9 caf\xc3\xa9\"}]");
+        QTest::newRow("broken UTF-8") << QByteArray("[{\"t\":\"caf\xc3\"}]");
+        QTest::newRow("a raw tab in a text") << QByteArray("[{\"t\":\"a\tb\"}]");
+        QTest::newRow("an unknown escape") << q("[{'t':'\\x41'}]");
+        QTest::newRow("a short unicode escape") << q("[{'t':'\\u12'}]");
+        QTest::newRow("a key that is no text") << q("[{1:2}]");
+        QTest::newRow("a repeated key") << q("[{'a':1,'a':2}]");
+        QTest::newRow("deep lists") << QByteArray(200, '[') + QByteArray(200, ']').prepend("[").append("]");
     }
 
     // Each body read twice (the second time from the elements of the first) and once after another
@@ -60,37 +74,43 @@ private slots:
         const QJsonDocument whole = QJsonDocument::fromJson(body, &error);
         const bool isList = error.error == QJsonParseError::NoError && whole.isArray();
         JsonListReader reader;
+        const QVariantList expected = whole.array().toVariantList();
         for (int pass = 0; pass < 2; ++pass) {
-            QJsonArray list;
+            QVariantList list;
             QCOMPARE(reader.read(body, list), isList);
             if (isList)
-                QCOMPARE(list, whole.array());
+                QCOMPARE(list, expected);
         }
         JsonListReader other;
-        QJsonArray list;
+        QVariantList list;
         other.read(q("[{'_id':'a','n':1},{'t':'two spaces'},{}]"), list);
         QCOMPARE(other.read(body, list), isList);
-        if (isList)
-            QCOMPARE(list, whole.array());
+        if (isList) {
+            QCOMPARE(list, expected);
+            // Of the same kinds, too: texts stay texts, whole numbers stay whole.
+            for (qsizetype i = 0; i < list.size(); ++i)
+                QCOMPARE(list[i].typeId(), expected[i].typeId());
+        }
     }
 
     // An element that comes again, however laid out, is the value read before; a changed one is new.
     void unchangedElementsAreReused()
     {
         JsonListReader reader;
-        QJsonArray first;
+        QVariantList first;
         QVERIFY(reader.read(q("[{'_id':'a','n':1},{'_id':'b','n':2}]"), first));
-        QJsonArray second;
+        QVariantList second;
         QVERIFY(reader.read(QByteArray("[ {\"_id\": \"a\", \"n\": 1},\n {\"_id\": \"b\", \"n\": 3} ]"), second));
         QCOMPARE(second.size(), 2);
-        // Shared values compare without reading their fields; the changed element differs.
-        QVERIFY(second.at(0).toObject() == first.at(0).toObject());
-        QCOMPARE(second.at(1).toObject().value("n").toInt(), 3);
-        QJsonObject a = second.at(0).toObject();
+        // The element that came again is the very map read before; the changed one is new.
+        QVERIFY(second.at(0).toMap().isSharedWith(first.at(0).toMap()));
+        QVERIFY(!second.at(1).toMap().isSharedWith(first.at(1).toMap()));
+        QCOMPARE(second.at(1).toMap().value("n").toInt(), 3);
+        QVariantMap a = second.at(0).toMap();
         a.insert("n", 5); // a reader's own copy: the reader's values are left as they were
-        QJsonArray third;
+        QVariantList third;
         QVERIFY(reader.read(q("[{'_id':'a','n':1}]"), third));
-        QCOMPARE(third.at(0).toObject().value("n").toInt(), 1);
+        QCOMPARE(third.at(0).toMap().value("n").toInt(), 1);
     }
 };
 

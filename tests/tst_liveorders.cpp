@@ -420,9 +420,8 @@ private slots:
         first.status = 200;
         // Read as the session reads a polled list.
         JsonListReader reader;
-        QJsonArray read;
-        QVERIFY(reader.read(QJsonDocument(list).toJson(QJsonDocument::Compact), read));
-        first.json = QJsonDocument(read);
+        QVERIFY(reader.read(QJsonDocument(list).toJson(QJsonDocument::Compact), first.list));
+        first.isList = true;
         first.pollTag = 1;
         live.take(first, kNewest);
         QCOMPARE(live.active().size(), 40);
@@ -435,8 +434,8 @@ private slots:
         list[7] = changed;
         Session::Result second;
         second.status = 200;
-        QVERIFY(reader.read(QJsonDocument(list).toJson(QJsonDocument::Indented), read));
-        second.json = QJsonDocument(read);
+        QVERIFY(reader.read(QJsonDocument(list).toJson(QJsonDocument::Indented), second.list));
+        second.isList = true;
         second.pollTag = 2;
         live.take(second, kNewest);
         const QVariantList after = live.active();
