@@ -19,7 +19,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
@@ -177,9 +176,7 @@ int main(int argc, char *argv[])
         }
         Session::Result result;
         result.status = 200;
-        QJsonArray parsed;
-        if (reader.read(bytes, parsed))
-            result.json = QJsonDocument(parsed);
+        result.isList = reader.read(bytes, result.list);
         result.pollTag = ++tag;
         live->take(result, live->beginPoll());
         window->update();
