@@ -2,14 +2,19 @@
 // every column scrolled from top to bottom and back, a few pixels each frame. Reports the time
 // between frames (median, p99, max) and the frames that took longer than one refresh at 60 Hz.
 // Then one poll answer after another in which one order changed status, from the answer's bytes
-// (JSON parse, conversion for the engine, the live orders model, the columns) until the next frame
-// is out: the GUI thread's processor time over it, the figure held to one frame at 60 Hz (the GUI
+// (read as the server client reads a polled list, taken natively by the live orders model, then the
+// columns) until the next frame is out: the GUI thread's processor time over it, the figure held to one frame at 60 Hz (the GUI
 // thread is done once the frame is synchronised; the render thread draws the pixels), and the
 // wall-clock time, pixels included.
+// BENCH_ROUNDS sets the number of answers (40 unless set); BENCH_SCROLL=0 leaves the scrolling out
+// (for a run under callgrind, whose counts then cover the answers).
 // Run it under a virtual X server with its own empty home, for example:
 //   xvfb-run -a -s "-screen 0 1366x768x24" env QT_QPA_PLATFORM=xcb tests/run-isolated.sh build/tests/bench_kitchen
 #include "benchstats.h"
 #include "benchwindow.h"
+#include "jsonlistreader.h"
+#include "liveorders.h"
+#include "session.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -32,7 +37,6 @@ Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 namespace {
 
 const int kOrders = 200;
-const int kChanges = 40;
 const qreal kStepPx = 12;          // per frame: about 720 px/s at 60 Hz, a brisk flick
 const double kRefreshMs = 1000.0 / 60;
 
@@ -47,14 +51,7 @@ Window {
     visible: true
     color: Theme.kdsBg
 
-    function feed(list) {
-        Orders.serverActive = list
-    }
-
-    // The road a poll's answer takes once it has been read.
-    function answer(list) {
-        Orders.take({ ok: true, data: list })
-    }
+    readonly property var live: Orders.live
 
     KitchenScreen {
         anchors.fill: parent
@@ -143,13 +140,13 @@ int main(int argc, char *argv[])
     // No wait for the next frame on the offscreen platform: one answer's own work is what counts.
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QGuiApplication app(argc, argv);
+    const int changes = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 40;
+    const bool scroll = qEnvironmentVariable("BENCH_SCROLL") != QLatin1String("0");
 
     QQmlApplicationEngine engine;
     QQuickWindow *window = bench::loadWindow(engine, kDocument);
     if (!window)
         return 1;
-    QMetaObject::invokeMethod(window, "feed", Q_ARG(QVariant, QVariant(makeOrders())));
-
     QMutex mutex;
     QList<qint64> swaps;
     QElapsedTimer clock;
@@ -160,7 +157,33 @@ int main(int argc, char *argv[])
     QList<double> untilFrame;
     QList<double> guiCpu;
     qint64 cpuStart = 0;
+    auto *live = qvariant_cast<LiveOrders *>(window->property("live"));
+    if (!live) {
+        std::fprintf(stderr, "the orders model has no native live list\n");
+        return 1;
+    }
+    // As the server client hands a poll's answer on: read element by element (elements met in the
+    // last list are not parsed again), taken natively.
+    JsonListReader reader;
+    quint64 tag = 0;
+    // `timed`: the answer waits for its frame, whose time is measured.
+    auto take = [&](const QVariantList &list, bool timed) {
+        const QByteArray bytes = QJsonDocument::fromVariant(list).toJson(QJsonDocument::Compact);
+        if (timed) {
+            cpuStart = bench::threadCpuNs();
+            QMutexLocker lock(&mutex);
+            answeredAt = clock.nsecsElapsed();
+        }
+        Session::Result result;
+        result.status = 200;
+        result.isList = reader.read(bytes, result.list);
+        result.pollTag = ++tag;
+        live->take(result, live->beginPoll());
+        window->update();
+    };
+
     QVariantList orders = makeOrders();
+    take(orders, false);
     int round = 0;
     std::function<void()> nextAnswer;
 
@@ -183,20 +206,12 @@ int main(int argc, char *argv[])
 
     // One changed order per answer, with the window idle in between.
     nextAnswer = [&] {
-        if (round == kChanges) {
+        if (round == changes) {
             QCoreApplication::quit();
             return;
         }
         orders = oneChange(orders, round++);
-        const QByteArray bytes = QJsonDocument::fromVariant(orders).toJson(QJsonDocument::Compact);
-        cpuStart = bench::threadCpuNs();
-        {
-            QMutexLocker lock(&mutex);
-            answeredAt = clock.nsecsElapsed();
-        }
-        const QVariant answer = QJsonDocument::fromJson(bytes).toVariant();
-        QMetaObject::invokeMethod(window, "answer", Q_ARG(QVariant, answer));
-        window->update();
+        take(orders, true);
     };
 
     QList<QQuickItem *> columns;
@@ -234,6 +249,10 @@ int main(int argc, char *argv[])
                     window->width(), window->height(),
                     qPrintable(QQuickWindow::sceneGraphBackend().isEmpty() ? QStringLiteral("default")
                                                                          : QQuickWindow::sceneGraphBackend()));
+        if (!scroll) {
+            QTimer::singleShot(300, &app, nextAnswer);
+            return;
+        }
         QMutexLocker lock(&mutex);
         measuring = true;
         window->update();
@@ -244,26 +263,28 @@ int main(int argc, char *argv[])
     QList<double> frames;
     for (qsizetype i = 1; i < swaps.size(); ++i)
         frames.append((swaps.at(i) - swaps.at(i - 1)) / 1e6);
-    if (frames.isEmpty()) {
+    if (scroll && frames.isEmpty()) {
         std::printf("no frames measured\n");
         return 1;
     }
-    std::sort(frames.begin(), frames.end());
-    const auto over = std::count_if(frames.cbegin(), frames.cend(), [](double ms) { return ms > kRefreshMs; });
-    std::printf("frames: %lld over %d passes\n", qlonglong(frames.size()), passes);
-    std::printf("frame time ms: median %.2f  p99 %.2f  max %.2f\n", percentile(frames, 0.5),
-                percentile(frames, 0.99), frames.last());
-    std::printf("frames over one refresh (%.2f ms): %lld\n", kRefreshMs, qlonglong(over));
+    if (scroll) {
+        std::sort(frames.begin(), frames.end());
+        const auto over = std::count_if(frames.cbegin(), frames.cend(), [](double ms) { return ms > kRefreshMs; });
+        std::printf("frames: %lld over %d passes\n", qlonglong(frames.size()), passes);
+        std::printf("frame time ms: median %.2f  p99 %.2f  max %.2f\n", percentile(frames, 0.5),
+                    percentile(frames, 0.99), frames.last());
+        std::printf("frames over one refresh (%.2f ms): %lld\n", kRefreshMs, qlonglong(over));
+    }
 
-    if (untilFrame.size() < kChanges || guiCpu.size() < kChanges) {
-        std::printf("one change: %lld of %d answers reached a frame\n", qlonglong(untilFrame.size()), kChanges);
+    if (untilFrame.size() < changes || guiCpu.size() < changes) {
+        std::printf("one change: %lld of %d answers reached a frame\n", qlonglong(untilFrame.size()), changes);
         return 1;
     }
     const bench::Spread frame = bench::spread(untilFrame);
     const bench::Spread cpu = bench::spread(guiCpu);
     std::printf("one change, %d answers: GUI thread processor time median %.2f  p90 %.2f  max %.2f ms; "
                 "wall clock until the frame is out median %.2f  p90 %.2f  max %.2f ms\n",
-                kChanges, cpu.median, cpu.p90, cpu.max, frame.median, frame.p90, frame.max);
+                changes, cpu.median, cpu.p90, cpu.max, frame.median, frame.p90, frame.max);
     std::printf("kitchen %d orders: one change p90 %.1f ms\n", kOrders, cpu.p90);
     return 0;
 }

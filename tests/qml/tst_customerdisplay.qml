@@ -266,7 +266,7 @@ TestCase {
         tryCompare(Orders, "loaded", false, 5000)
         TestSystem.resetCounts()
         const display = root.open()
-        compare(display.ready.length, 0)
+        compare(display.ready.count, 0)
         verify(root.find(display.contentItem, "displayReady"))
         root.signIn()
         root.settle([["r1", "Ready"], ["r2", "Ready"]])
@@ -506,8 +506,9 @@ TestCase {
         compare(TestSystem.keepAwakeOffCount(), 1)
     }
 
-    // Not a check: with ZANVO_SHOT_DIR set, saves the display at 1280 x 720 and 640 x 400 with
-    // first names on and one tile that has just become ready; the larger one with the staff panel.
+    // Not a check: with ZANVO_SHOT_DIR set, saves the display at 1280 x 720, 1200 x 716, 900 x 596
+    // and 640 x 400 with first names on and one tile that has just become ready; the largest one with
+    // the staff panel.
     function test_shots_data() {
         const rows = []
         for (const lang of ["ar", "en"]) {
@@ -537,7 +538,7 @@ TestCase {
         I18n.setLang(data.lang)
         const display = root.open()
         root.setStatuses({ shot2: "Ready" })
-        for (const size of [{ w: 1280, h: 720 }, { w: 640, h: 400 }]) {
+        for (const size of [{ w: 1280, h: 720 }, { w: 1200, h: 716 }, { w: 900, h: 596 }, { w: 640, h: 400 }]) {
             root.normal(display, size.w, size.h)
             if (size.w === 1280)
                 mouseMove(display.contentItem, 600, 400)

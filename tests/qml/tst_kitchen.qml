@@ -893,8 +893,8 @@ TestCase {
 
     // Not a check: with ZANVO_SHOT_DIR set, saves the kitchen over the demo orders (a website order
     // waiting for its call, the three tones of the minutes, the undo bar) at a large and a middle
-    // size with scale 1.0 and at the window's smallest size with scale 1.6, then with the New
-    // column scrolled a little.
+    // size with scale 1.0 and at the window's smallest size with scale 1.6 over the shell, the two
+    // smaller ones alone too (scale 1.0), then with the New column scrolled a little.
     function test_shots_data() {
         const rows = []
         for (const lang of ["ar", "en"]) {
@@ -910,10 +910,13 @@ TestCase {
         serve(root.demoOrders)
         Theme.mode = data.theme
         I18n.setLang(data.lang)
-        for (const size of [{ w: 1600, h: 900, scale: 1.0, name: "large" }, { w: 1200, h: 716, scale: 1.0, name: "medium" },
-                            { w: 900, h: 596, scale: 1.6, name: "small" }]) {
+        for (const size of [{ w: 1600, h: 900, scale: 1.0, name: "large", alone: true },
+                            { w: 1200, h: 716, scale: 1.0, name: "medium" },
+                            { w: 1200, h: 716, scale: 1.0, name: "medium-alone", alone: true },
+                            { w: 900, h: 596, scale: 1.6, name: "small" },
+                            { w: 900, h: 596, scale: 1.0, name: "small-alone", alone: true }]) {
             Prefs.kitchenScale = size.scale
-            const host = root.open(size.name === "large")
+            const host = root.open(!!size.alone)
             host.width = size.w
             host.height = size.h
             tryCompare(host, "width", size.w)

@@ -117,7 +117,7 @@ Item {
             }
             walk(test.part("ordersMasonry"))
             const place = {}
-            test.screen.shown.forEach((order, n) => place[order._id] = n)
+            test.screen.shown.values.forEach((order, n) => place[order._id] = n)
             return found.sort((a, b) => place[a.order._id] - place[b.order._id])
         }
 
@@ -274,7 +274,7 @@ Item {
                 Orders.serverActive = data.change(list)
             else
                 screen.setFilter(data.filter)
-            const shown = screen.shown.map(o => o._id)
+            const shown = screen.shown.values.map(o => o._id)
             compare(test.ids(test.cards()), shown)
             for (const card of test.cards()) {
                 if (before[card.order._id] !== undefined)
@@ -284,7 +284,7 @@ Item {
                 compare(test.ids(test.column(i)), shown.filter((id, n) => n % 3 === i))
             compare(test.cardOf("o-1").order.status, "Pending")
             if (shown.indexOf("o-4") >= 0)
-                compare(test.cardOf("o-4").order.status, screen.shown.filter(o => o._id === "o-4")[0].status)
+                compare(test.cardOf("o-4").order.status, screen.shown.values.filter(o => o._id === "o-4")[0].status)
         }
 
         // A board scrolled down stays where it is when an order arrives or leaves above, or one
@@ -847,10 +847,13 @@ Item {
                     I18n.setLang(lang)
                     Theme.mode = mode
                     const screen = test.open()
-                    for (const size of [[660, 596], [900, 596], [1120, 760]]) {
+                    for (const size of [[660, 596], [900, 596], [1200, 716]]) {
                         root.width = size[0]
                         root.height = size[1]
                         shoot("active-" + size[0])
+                        screen.setFilter("Pending")
+                        shoot("pending-" + size[0])
+                        screen.setFilter("Active")
                     }
                     root.width = 900
                     root.height = 596

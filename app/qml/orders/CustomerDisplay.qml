@@ -25,10 +25,20 @@ Window {
     property var readySince: ({})
     // True once the orders ready at opening are recorded; until then none counts as newly ready.
     property bool primed: false
-    // Oldest first: Orders.active runs newest first.
-    readonly property var preparing: Array.from(Orders.active || []).filter(
-        o => o && (o.status === "Pending" || o.status === "Preparing")).reverse()
-    readonly property var ready: Array.from(Orders.active || []).filter(o => o && o.status === "Ready").reverse()
+    // The live orders, by key; the two lanes are views of them.
+    readonly property QtObject liveOrders: Orders.activeModel
+    // The two lanes, oldest first (the live list runs newest first), each changing its tiles in
+    // place. Pending orders, those waiting for their phone call too, show as being prepared.
+    readonly property OrderLaneModel preparing: OrderLaneModel {
+        source: root.liveOrders
+        statuses: ["Pending", "Preparing"]
+        order: OrderLaneModel.Reversed
+    }
+    readonly property OrderLaneModel ready: OrderLaneModel {
+        source: root.liveOrders
+        statuses: ["Ready"]
+        order: OrderLaneModel.Reversed
+    }
     readonly property string publicUrl: typeof Session.store["publicUrl"] === "string" ? Session.store["publicUrl"] : ""
 
     signal closeRequested()
@@ -105,7 +115,9 @@ Window {
     function trackReady() {
         const since = {}
         let fresh = false
-        for (const order of root.ready) {
+        const orders = root.ready.values
+        for (let i = 0; i < orders.length; ++i) {
+            const order = orders[i]
             const id = String(order._id || "")
             const seen = root.readySince[id]
             if (seen) {
@@ -130,9 +142,13 @@ Window {
     color: root.bg
     visible: false
 
-    onReadyChanged: {
-        if (root.primed)
-            root.trackReady()
+    Connections {
+        target: root.ready
+
+        function onValuesChanged() {
+            if (root.primed)
+                root.trackReady()
+        }
     }
 
     // The window system's close only asks the host.
@@ -256,7 +272,7 @@ Window {
         id: lane
 
         property bool big: false
-        property var orders: []
+        required property OrderLaneModel orders
         property string icon: ""
         property color iconColor: "white"
         property string heading: ""
@@ -265,14 +281,6 @@ Window {
         property color emptyColor: "white"
 
         radius: 20
-
-        // The tiles follow the lane by _id: a new list adds, removes and moves only the tiles that
-        // differ, so a tile pulses when it is new in its lane, not on every poll.
-        KeyedListModel {
-            id: tiles
-
-            values: lane.orders
-        }
 
         ColumnLayout {
             anchors.fill: parent
@@ -312,8 +320,10 @@ Window {
                     width: area.width
                     spacing: lane.big ? 14 : 12
 
+                    // The tiles follow the lane by key: a change adds, removes and moves only the
+                    // tiles that differ, so a tile pulses when it is new in its lane, not on every poll.
                     Repeater {
-                        model: tiles
+                        model: lane.orders
 
                         Tile {
                             required property var item
@@ -323,7 +333,7 @@ Window {
                             now: lane.big ? root.now : 0
                             readySince: lane.big ? (root.readySince[String(item._id || "")] || 0) : 0
                             name: root.firstName(item)
-                            fontSize: root.numberSize(tiles.count, lane.big)
+                            fontSize: root.numberSize(lane.orders.count, lane.big)
                         }
                     }
                 }
@@ -331,7 +341,7 @@ Window {
                 Text {
                     anchors.centerIn: parent
                     width: area.width
-                    visible: tiles.count === 0
+                    visible: lane.orders.count === 0
                     text: lane.emptyText
                     color: lane.emptyColor
                     horizontalAlignment: Text.AlignHCenter

@@ -41,6 +41,10 @@ Rectangle {
     readonly property Item toastArea: messageArea
     readonly property bool darkSurface: true
 
+    // The live orders, by key; each column is a sorted lane of them. A lane is worked out again only
+    // when the live orders change, never on a clock tick, and changes its cards in place.
+    readonly property QtObject liveOrders: Orders.activeModel
+
     readonly property var columns: [
         { status: "Pending", title: "kds.new", action: "kds.start", icon: "chef-hat", dot: "#eab308" },
         { status: "Preparing", title: "kds.preparing", action: "kds.done", icon: "check", dot: "#3b82f6" },
@@ -49,28 +53,16 @@ Rectangle {
 
     signal back()
 
-    // The orders of `status`, the longest-waiting first; in New, the website orders still waiting
-    // for their phone call after all the others, in order of arrival. Equal or unreadable times
-    // fall back to the _id, so the order never depends on the server's list order.
+    // The orders of `status` in the column's order, as a list.
     function column(status) {
-        const rows = Array.from(Orders.active || []).filter(o => o && o.status === status).map(o => {
-            const waiting = Orders.needsConfirm(o)
-            return { order: o, waiting: waiting, key: waiting ? Date.parse(o.createdAt) : Orders.startTime(o) }
-        })
-        rows.sort((a, b) => {
-            if (a.waiting !== b.waiting)
-                return a.waiting ? 1 : -1
-            const aRead = !isNaN(a.key)
-            const bRead = !isNaN(b.key)
-            if (aRead && bRead && a.key !== b.key)
-                return a.key - b.key
-            if (aRead !== bRead)
-                return aRead ? -1 : 1
-            const aId = String(a.order._id || "")
-            const bId = String(b.order._id || "")
-            return aId < bId ? -1 : aId > bId ? 1 : 0
-        })
-        return rows.map(row => row.order)
+        const lane = root.laneOf(status)
+        return lane ? lane.values : []
+    }
+
+    // The lane of a column's status, or null.
+    function laneOf(status) {
+        return status === "Pending" ? newLane : status === "Preparing" ? preparingLane
+                                              : status === "Ready" ? readyLane : null
     }
 
     // One step forward for `order`, then the offer to take it back. Untyped: the tour calls it by
@@ -145,6 +137,32 @@ Rectangle {
         const window = root.hostWindow || root.lastWindow
         if (window && window.visibility === Window.FullScreen)
             window.showNormal()
+    }
+
+    // Each column runs the longest-waiting first; in New the website orders still waiting for
+    // their phone call come after all the others, in order of arrival.
+    OrderLaneModel {
+        id: newLane
+
+        source: root.liveOrders
+        statuses: ["Pending"]
+        order: OrderLaneModel.KitchenOrder
+    }
+
+    OrderLaneModel {
+        id: preparingLane
+
+        source: root.liveOrders
+        statuses: ["Preparing"]
+        order: OrderLaneModel.KitchenOrder
+    }
+
+    OrderLaneModel {
+        id: readyLane
+
+        source: root.liveOrders
+        statuses: ["Ready"]
+        order: OrderLaneModel.KitchenOrder
     }
 
     Behavior on undoPresence {
@@ -497,22 +515,15 @@ Rectangle {
         id: lane
 
         required property var modelData
-        // Filtered and sorted again only when Orders.active changes, never on a clock tick.
-        readonly property var orders: root.column(lane.modelData.status)
+        // The cards follow the column's lane by key: a change moves, adds and removes only the
+        // cards that differ, so the others and the column's scroll position stay as they are.
+        readonly property OrderLaneModel orders: root.laneOf(lane.modelData.status)
 
         objectName: "kitchenColumn_" + lane.modelData.status
         radius: 14
         color: Theme.kdsColumn
         border.width: 1
         border.color: Theme.kdsBorder
-
-        // The cards follow the column's orders by _id: a new list moves, adds and removes only the
-        // cards that differ, so the others and the column's scroll position stay as they are.
-        KeyedListModel {
-            id: laneOrders
-
-            values: lane.orders
-        }
 
         ColumnLayout {
             anchors.fill: parent
@@ -552,7 +563,7 @@ Rectangle {
 
                         objectName: "kitchenCount"
                         anchors.centerIn: parent
-                        text: laneOrders.count
+                        text: lane.orders.count
                         color: Theme.kdsText
                         font.family: Theme.fontFamily
                         font.pixelSize: 16 * root.fontScale
@@ -623,7 +634,7 @@ Rectangle {
                     anchors.rightMargin: listArea.overflows ? scrollBar.width + 4 : 0
                     clip: true
                     spacing: 10
-                    model: laneOrders
+                    model: lane.orders
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: scrollBar
                     onContentHeightChanged: Qt.callLater(listArea.measure)
@@ -712,7 +723,7 @@ Rectangle {
 
                 Column {
                     anchors.centerIn: parent
-                    visible: laneOrders.count === 0
+                    visible: lane.orders.count === 0
                     spacing: 8
 
                     Icon {

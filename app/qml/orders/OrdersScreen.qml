@@ -22,9 +22,11 @@ Rectangle {
     property string query: ""
     readonly property string searchQuery: root.searchText(root.query, Orders.aliases)
     property string busyId: ""
-    readonly property var shown: root.historyFilter ? root.history
-                                 : root.filter === "Active" ? Orders.active
-                                 : Orders.active.filter(order => order.status === root.filter)
+    // The live orders, by key.
+    readonly property QtObject liveOrders: Orders.activeModel
+    // What the cards show, as a list model (its `values` read as a list): the history pages on a
+    // history filter; otherwise the live orders, narrowed to the filter's status but "Active".
+    readonly property QtObject shown: root.historyFilter ? historyRows : liveRows
     readonly property bool loading: root.historyFilter ? root.loadingHistory : !Orders.loaded
 
     readonly property var liveFilters: ["Active", "Pending", "Preparing", "Ready"]
@@ -156,9 +158,9 @@ Rectangle {
 
     function count(f) {
         if (f === "Active")
-            return Orders.active.length
+            return root.liveOrders.count
         if (f === "Pending" || f === "Preparing" || f === "Ready")
-            return Orders.active.filter(order => order.status === f).length
+            return liveRows.statusCounts[f] || 0
         return -1
     }
 
@@ -173,6 +175,20 @@ Rectangle {
     onFiltersChanged: {
         if (root.filters.indexOf(root.filter) < 0)
             root.setFilter("Active")
+    }
+
+    // The live orders the cards show, in the live list's order (newest first), changed in place.
+    OrderLaneModel {
+        id: liveRows
+
+        source: root.liveOrders
+        statuses: root.historyFilter || root.filter === "Active" ? [] : [root.filter]
+    }
+
+    KeyedListModel {
+        id: historyRows
+
+        values: root.history
     }
 
     Timer {
@@ -211,7 +227,7 @@ Rectangle {
         title: I18n.t("nav.orders")
         // A history list says how many of its orders are on screen, not how many are live.
         subtitle: root.historyFilter ? I18n.say("orders.shown", [root.history.length], root.history.length)
-                                     : I18n.say("orders.subtitle", [Orders.active.length], Orders.active.length)
+                                     : I18n.say("orders.subtitle", [root.liveOrders.count], root.liveOrders.count)
 
         Item {
             // 240 px, wider where the language's hint needs it (the French one).
@@ -295,7 +311,7 @@ Rectangle {
             readonly property bool noMatch: !root.loading && !failed && root.historyFilter && root.query !== ""
 
             anchors.centerIn: parent
-            visible: root.shown.length === 0
+            visible: root.shown.count === 0
             spacing: 16
 
             EmptyState {
@@ -327,7 +343,7 @@ Rectangle {
 
             objectName: "ordersScroll"
             anchors.fill: parent
-            visible: root.shown.length > 0
+            visible: root.shown.count > 0
             clip: true
             contentWidth: width
             contentHeight: masonry.height + loadMore.height + (loadMore.visible ? Theme.pagePadding : 0)
@@ -349,9 +365,7 @@ Rectangle {
                 spacing: 16
                 mirrored: LayoutMirroring.enabled
                 flickable: scroller
-                model: KeyedListModel {
-                    values: root.shown
-                }
+                model: root.shown
 
                 delegate: OrderCard {
                     id: card
