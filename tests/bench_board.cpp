@@ -296,6 +296,9 @@ public:
                 CALLGRIND_TOGGLE_COLLECT;
             }
             frames.append((bench::threadCpuNs() - start - m_renderNs) / 1e6);
+            if (frames.last() > 16)
+                std::fprintf(stderr, "  frame %lld at %.0f px: %.1f ms\n", static_cast<long long>(frames.size()), at,
+                             frames.last());
         }
         return frames;
     }
