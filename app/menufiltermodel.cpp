@@ -9,6 +9,18 @@ QString textOf(const QVariantMap &record, const QString &field)
     return value.isValid() && !value.isNull() ? value.toString() : QString();
 }
 
+// The two halves of the search's rule: what is looked for, and whether a name (in lower case)
+// holds it.
+QString wantedOf(const QString &query)
+{
+    return query.trimmed().toLower();
+}
+
+bool holds(const QString &lowerName, const QString &wanted)
+{
+    return wanted.isEmpty() || lowerName.contains(wanted);
+}
+
 } // namespace
 
 MenuFilterModel::MenuFilterModel(QObject *parent)
@@ -19,6 +31,23 @@ MenuFilterModel::MenuFilterModel(QObject *parent)
 void MenuFilterModel::setMenu(const QVariantList &menu)
 {
     m_menu = menu;
+    // What the filter reads of each dish, read once per menu rather than at every keystroke.
+    const QString nameKey = QStringLiteral("name");
+    const QString idKey = QStringLiteral("_id");
+    const QString categoryKey = QStringLiteral("category");
+    m_dishes.clear();
+    m_dishes.reserve(m_menu.size());
+    for (const QVariant &entry : std::as_const(m_menu)) {
+        Dish dish;
+        dish.record = entry.typeId() == QMetaType::QVariantMap;
+        if (dish.record) {
+            const QVariantMap record = entry.toMap();
+            dish.id = textOf(record, idKey);
+            dish.category = textOf(record, categoryKey);
+            dish.lowerName = textOf(record, nameKey).toLower();
+        }
+        m_dishes.append(dish);
+    }
     emit menuChanged();
     refilter();
 }
@@ -55,28 +84,25 @@ void MenuFilterModel::setHidden(const QStringList &ids)
 
 bool MenuFilterModel::nameMatches(const QString &name, const QString &query)
 {
-    const QString wanted = query.trimmed().toLower();
-    return wanted.isEmpty() || name.toLower().contains(wanted);
+    return holds(name.toLower(), wantedOf(query));
 }
 
 void MenuFilterModel::refilter()
 {
-    const QString nameKey = QStringLiteral("name");
-    const QString idKey = QStringLiteral("_id");
-    const QString categoryKey = QStringLiteral("category");
+    const QString wanted = wantedOf(m_query);
     QVariantList shown;
     shown.reserve(m_menu.size());
-    for (const QVariant &entry : std::as_const(m_menu)) {
-        if (entry.typeId() != QMetaType::QVariantMap)
+    for (qsizetype i = 0; i < m_dishes.size(); ++i) {
+        const Dish &dish = m_dishes.at(i);
+        if (!dish.record)
             continue;
-        const QVariantMap dish = entry.toMap();
-        if (!m_hiddenSet.isEmpty() && m_hiddenSet.contains(textOf(dish, idKey)))
+        if (!m_hiddenSet.isEmpty() && m_hiddenSet.contains(dish.id))
             continue;
-        if (!m_category.isEmpty() && textOf(dish, categoryKey) != m_category)
+        if (!m_category.isEmpty() && dish.category != m_category)
             continue;
-        if (!nameMatches(textOf(dish, nameKey), m_query))
+        if (!holds(dish.lowerName, wanted))
             continue;
-        shown.append(entry);
+        shown.append(m_menu.at(i));
     }
     setValues(shown);
 }

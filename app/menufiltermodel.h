@@ -46,9 +46,19 @@ signals:
     void hiddenChanged();
 
 private:
+    // What the filter reads of one entry of `menu`.
+    struct Dish
+    {
+        bool record = false;
+        QString id;
+        QString category;
+        QString lowerName;
+    };
+
     void refilter();
 
     QVariantList m_menu;
+    QList<Dish> m_dishes;
     QString m_query;
     QString m_category;
     QStringList m_hidden;

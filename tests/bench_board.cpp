@@ -15,7 +15,9 @@
 // the cards the view makes, before layout and scene graph; with the software renderer of a headless
 // run, synchronising moved cards costs more than with a GPU). The offscreen platform's wait for the
 // next frame is turned off (QT_QPA_UPDATE_IDLE_TIME=0), so a frame's work is what is measured.
-// BENCH_ROUNDS sets the repetitions (30 unless set), BENCH_SIZES the sizes ("50,150,300"). Run it
+// BENCH_ROUNDS sets the repetitions (30 unless set), BENCH_SIZES the sizes ("50,150,300"), BENCH_SCROLL=0
+// leaves the scroll out. Under callgrind (--collect-atstart=no) the instructions of the timed parts
+// are written per measure and size ("show 150", "change 150", ...). Run it
 // with its own empty home, for example:
 //   QT_QPA_PLATFORM=offscreen tests/run-isolated.sh build/tests/bench_board
 #include "benchstats.h"
@@ -37,6 +39,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+
+#include <valgrind/callgrind.h>
 
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 
@@ -203,15 +207,23 @@ public:
         m_synced = false;
         m_offThread = false;
         const qint64 start = bench::threadCpuNs();
+        const bool counted = m_counted;
+        if (counted)
+            CALLGRIND_TOGGLE_COLLECT;
         change();
         m_lastChangeMs = (bench::threadCpuNs() - start) / 1e6;
         m_window->update();
         while (!m_synced && !m_offThread)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
         const qint64 ready = m_offThread ? m_animatedCpu : m_syncedCpu;
-        if (!deleted)
+        if (!deleted) {
+            if (counted)
+                CALLGRIND_TOGGLE_COLLECT;
             return (ready - start) / 1e6;
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (counted)
+            CALLGRIND_TOGGLE_COLLECT;
         return (bench::threadCpuNs() - start) / 1e6;
     }
 
@@ -228,6 +240,21 @@ public:
     double lastChangeMs() const { return m_lastChangeMs; }
 
     void show(bool on) { m_window->setProperty("shown", on); }
+
+    // Run under callgrind (--collect-atstart=no), the instructions of the timed changes are counted
+    // and written per measure: `untimed` changes are left out.
+    template<typename Change>
+    void untimed(Change change)
+    {
+        m_counted = false;
+        timed(change);
+        m_counted = true;
+    }
+    static void dump(const char *measure, int size)
+    {
+        if (RUNNING_ON_VALGRIND)
+            CALLGRIND_DUMP_STATS_AT(QByteArray(measure + QByteArray(" ") + QByteArray::number(size)).constData());
+    }
 
     // Lets the frame under way finish and the events of the change run out, and deletes the items
     // the change let go (outside an event loop nothing else would).
@@ -264,9 +291,14 @@ public:
             if (left > 0) {
                 QEventLoop idle;
                 QTimer::singleShot(int(left), &idle, &QEventLoop::quit);
+                CALLGRIND_TOGGLE_COLLECT;
                 idle.exec();
+                CALLGRIND_TOGGLE_COLLECT;
             }
             frames.append((bench::threadCpuNs() - start - m_renderNs) / 1e6);
+            if (frames.last() > 16)
+                std::fprintf(stderr, "  frame %lld at %.0f px: %.1f ms\n", static_cast<long long>(frames.size()), at,
+                             frames.last());
         }
         return frames;
     }
@@ -296,6 +328,7 @@ private:
     QQmlApplicationEngine &m_engine;
     QQuickWindow *m_window;
     double m_lastChangeMs = 0;
+    bool m_counted = true;
     bool m_synced = false;
     bool m_offThread = false;
     qint64 m_syncedCpu = 0;
@@ -334,27 +367,27 @@ int main(int argc, char *argv[])
         stepped.replace(size / 2, moved);
         const QByteArray steppedBytes = bytes(stepped);
 
-        board.show(false);
-        board.timed([&] { board.take(baseBytes); });
+        board.untimed([&] { board.show(false); });
+        board.untimed([&] { board.take(baseBytes); });
+        Board::dump("before", size);
 
         QList<double> show;
         for (int round = 0; round < rounds; ++round) {
-            board.timed([&] { board.show(false); });
+            board.untimed([&] { board.show(false); });
             show.append(board.timed([&] { board.show(true); }));
         }
+        Board::dump("show", size);
         const int shownCards = board.cards();
 
         // Each answer is timed; the answers alternate, so every one changes one order.
         QList<double> change, changeTake;
-        for (int round = 0; round <= rounds; ++round) {
-            const double ms = board.timed([&] { board.take(round % 2 ? baseBytes : steppedBytes); });
-            if (round > 0)
-                change.append(ms);
-            if (round > 0) {
-                changeTake.append(board.lastChangeMs());
-            }
+        board.untimed([&] { board.take(steppedBytes); });
+        for (int round = 1; round <= rounds; ++round) {
+            change.append(board.timed([&] { board.take(round % 2 ? baseBytes : steppedBytes); }));
+            changeTake.append(board.lastChangeMs());
         }
-        board.timed([&] { board.take(baseBytes); });
+        Board::dump("change", size);
+        board.untimed([&] { board.take(baseBytes); });
 
         // A new order at the top, then (untimed) the list as it was.
         QList<double> added, addedTake;
@@ -362,14 +395,15 @@ int main(int argc, char *argv[])
             QJsonArray withNew = base;
             withNew.prepend(makeOrder(size + round, 0, QStringLiteral("Pending")));
             const QByteArray withNewBytes = bytes(withNew);
-            const double ms = board.timed([&] { board.take(withNewBytes); });
-            if (round > 0)
-                added.append(ms);
-            if (round > 0) {
+            if (round == 0) {
+                board.untimed([&] { board.take(withNewBytes); });
+            } else {
+                added.append(board.timed([&] { board.take(withNewBytes); }));
                 addedTake.append(board.lastChangeMs());
             }
-            board.timed([&] { board.take(baseBytes); });
+            board.untimed([&] { board.take(baseBytes); });
         }
+        Board::dump("new order", size);
 
         const bench::Spread ct = bench::spread(changeTake);
         const bench::Spread at = bench::spread(addedTake);
@@ -383,13 +417,15 @@ int main(int argc, char *argv[])
                     bench::spread(show).median, bench::spread(change).p90, bench::spread(added).p90);
         std::fflush(stdout);
 
-        const QList<double> frames = board.scroll(12);
+        const QList<double> frames = qEnvironmentVariable("BENCH_SCROLL") == QLatin1String("0") ? QList<double>()
+                                                                                             : board.scroll(12);
         if (!frames.isEmpty()) {
             const bench::Spread sf = bench::spread(frames);
             std::printf("board %d orders: scrolling 12 px a frame: max frame %.1f ms; p90 %.1f ms (%lld frames)\n",
                         size, sf.max, sf.p90, static_cast<long long>(frames.size()));
             std::fflush(stdout);
         }
+        Board::dump("scroll", size);
     }
 
     // 600 past orders on "All" (as three pages of the history), then the live filter with three orders.

@@ -54,6 +54,9 @@ Item {
 
         function shows(name) {
             const item = test.part(name)
+            // These parts are made only for an order that shows them.
+            if (!item && ["callBox", "callButton", "confirmButton", "mapButton", "notSent"].includes(name))
+                return false
             verify(item, name)
             // Visible within the card: every ancestor up to the card shows too.
             for (let it = item; it && it !== test.card; it = it.parent) {

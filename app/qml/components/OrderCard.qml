@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Zanvo
@@ -10,6 +9,11 @@ import Zanvo
 // Wrapped texts take their width from `textWidth`, that is from the width the board gives the
 // card, and the item lines are anchored items, so the card's height is known before the board's
 // layout runs. The meta row is one eliding row, never a wrapping flow.
+//
+// A board makes many cards, so a card is made light: the parts few orders show (the call box, the
+// map button, the not-sent pill, the flash of a press let go) are made only when they show, and
+// texts are plain Text items. A Loader gives what it makes a context of its own, which a bound
+// component refuses, so this document does not bind its components.
 Card {
     id: root
 
@@ -75,31 +79,42 @@ Card {
         anchors.fill: parent
         z: 1
         enabled: root.settling
-        onPressed: pressLetGo.restart()
+        onPressed: {
+            pressLetGo.active = true
+            pressLetGo.item.flash()
+        }
     }
 
-    // A press let go: the card's edge lights up and fades.
-    Rectangle {
-        id: pressLetGoEdge
+    // A press let go: the card's edge lights up and fades. Made at its first such press only.
+    Loader {
+        id: pressLetGo
 
-        objectName: "pressLetGo"
         anchors.fill: parent
         z: 1
-        radius: root.radius
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.accent
-        opacity: 0
-        visible: opacity > 0
+        active: false
 
-        NumberAnimation on opacity {
-            id: pressLetGo
+        sourceComponent: Rectangle {
+            function flash() {
+                fade.restart()
+            }
 
-            running: false
-            from: 1
-            to: 0
-            duration: 600
-            easing.type: Easing.InQuad
+            objectName: "pressLetGo"
+            radius: root.radius
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.accent
+            opacity: 0
+            visible: opacity > 0
+
+            NumberAnimation on opacity {
+                id: fade
+
+                running: false
+                from: 1
+                to: 0
+                duration: 600
+                easing.type: Easing.InQuad
+            }
         }
     }
 
@@ -132,7 +147,7 @@ Card {
             id: header
 
             readonly property bool pillShown: !!root.order?.local || !!root.order?.unsynced
-            readonly property real pillWidth: notSentIcon.width + 4 + notSentText.implicitWidth + 14
+            readonly property real pillWidth: notSent.item ? notSent.item.wantedWidth : 0
             readonly property real room: root.textWidth - orderNo.implicitWidth - badge.implicitWidth
                                          - 8 * ((orderRef.visible ? 1 : 0) + (header.pillShown ? 1 : 0) + 2)
             // Everything fits on one line.
@@ -146,10 +161,13 @@ Card {
             columnSpacing: 8
             rowSpacing: 6
 
-            Label {
+            Text {
                 id: orderNo
 
                 objectName: "orderNo"
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                font.family: Theme.fontFamily
                 Layout.row: 0
                 Layout.column: 0
                 text: Orders.displayNo(root.order)
@@ -157,10 +175,13 @@ Card {
                 font.pixelSize: Theme.fontLg
                 font.weight: Font.Bold
             }
-            Label {
+            Text {
                 id: orderRef
 
                 objectName: "orderRef"
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                font.family: Theme.fontFamily
                 Layout.row: 0
                 Layout.column: 1
                 // Cut only on a card too narrow even for number, reference and badge.
@@ -171,10 +192,13 @@ Card {
                 color: Theme.mutedText
                 font.pixelSize: Theme.fontXs
             }
-            Label {
+            Text {
                 id: orderTime
 
                 objectName: "orderTime"
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                font.family: Theme.fontFamily
                 Layout.row: header.oneLine ? 0 : 1
                 Layout.column: header.oneLine ? 2 : 0
                 Layout.columnSpan: header.oneLine ? 1 : 3
@@ -192,42 +216,54 @@ Card {
                 Layout.fillWidth: true
                 visible: !header.oneLine
             }
-            Rectangle {
-                objectName: "notSent"
+            // Made only for an order that shows it.
+            Loader {
+                id: notSent
+
                 Layout.row: header.oneLine ? 0 : 1
                 Layout.column: 3
                 Layout.columnSpan: header.oneLine ? 1 : 2
                 Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
-                visible: header.pillShown
                 Layout.preferredWidth: header.pillWidth
-                implicitHeight: 22
-                radius: 11
-                color: Theme.subtleBg
+                visible: header.pillShown
+                active: header.pillShown
 
-                Icon {
-                    id: notSentIcon
+                sourceComponent: Rectangle {
+                    readonly property real wantedWidth: notSentIcon.width + 4 + notSentText.implicitWidth + 14
 
-                    anchors.left: parent.left
-                    anchors.leftMargin: 7
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "cloud-off"
-                    size: 13
-                    color: Theme.textSecondary
-                }
-                Label {
-                    id: notSentText
+                    objectName: "notSent"
+                    implicitHeight: 22
+                    radius: 11
+                    color: Theme.subtleBg
 
-                    objectName: "notSentText"
-                    anchors.left: notSentIcon.right
-                    anchors.leftMargin: 4
-                    anchors.right: parent.right
-                    anchors.rightMargin: 7
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: I18n.t("sync.notSynced")
-                    color: Theme.textSecondary
-                    font.pixelSize: Theme.fontXs
-                    font.weight: Font.DemiBold
-                    elide: Text.ElideRight
+                    Icon {
+                        id: notSentIcon
+
+                        anchors.left: parent.left
+                        anchors.leftMargin: 7
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "cloud-off"
+                        size: 13
+                        color: Theme.textSecondary
+                    }
+                    Text {
+                        id: notSentText
+
+                        objectName: "notSentText"
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
+                        font.family: Theme.fontFamily
+                        anchors.left: notSentIcon.right
+                        anchors.leftMargin: 4
+                        anchors.right: parent.right
+                        anchors.rightMargin: 7
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: I18n.t("sync.notSynced")
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.fontXs
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                    }
                 }
             }
             StatusBadge {
@@ -340,8 +376,11 @@ Card {
                     size: 15
                     color: Theme.mutedText
                 }
-                Label {
+                Text {
                     objectName: "customer"
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                    font.family: Theme.fontFamily
                     width: root.textWidth - 23
                     // Isolated parts: in Arabic the groups of a phone number would otherwise swap places.
                     text: I18n.line([root.name, root.phone], "  ·  ")
@@ -362,98 +401,118 @@ Card {
                     size: 15
                     color: Theme.mutedText
                 }
-                Label {
+                Text {
                     objectName: "address"
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                    font.family: Theme.fontFamily
                     width: root.textWidth - 23 - (root.showsMap ? mapButton.implicitWidth + 8 : 0)
                     text: root.address
                     color: Theme.text
                     font.pixelSize: Theme.fontSm
                     wrapMode: Text.Wrap
                 }
-                AppButton {
+                // Made only for an order with a place on the map.
+                Loader {
                     id: mapButton
 
-                    objectName: "mapButton"
                     visible: root.showsMap
-                    variant: "ghost"
-                    size: "sm"
-                    iconName: "external-link"
-                    text: I18n.t("orders.map")
-                    onClicked: Qt.openUrlExternally(root.mapLink)
+                    active: root.showsMap
+
+                    sourceComponent: AppButton {
+                        objectName: "mapButton"
+                        variant: "ghost"
+                        size: "sm"
+                        iconName: "external-link"
+                        text: I18n.t("orders.map")
+                        onClicked: Qt.openUrlExternally(root.mapLink)
+                    }
                 }
             }
         }
 
         // A website order that still waits for its phone call.
-        Rectangle {
-            objectName: "callBox"
-            visible: root.needsCall
+        Loader {
+            id: callBox
+
             width: parent.width
-            height: callColumn.implicitHeight + 24
-            radius: 10
-            color: Theme.warnBg
-            border.width: 1
-            border.color: Theme.warnText
+            visible: root.needsCall
+            active: root.needsCall
 
-            Column {
-                id: callColumn
+            sourceComponent: Rectangle {
+                objectName: "callBox"
+                height: callColumn.implicitHeight + 24
+                radius: 10
+                color: Theme.warnBg
+                border.width: 1
+                border.color: Theme.warnText
 
-                x: 12
-                y: 12
-                width: parent.width - 24
-                spacing: 8
+                Column {
+                    id: callColumn
 
-                Row {
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
                     spacing: 8
 
-                    Icon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "phone"
-                        size: 16
-                        color: Theme.warnText
+                    Row {
+                        spacing: 8
+
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "phone"
+                            size: 16
+                            color: Theme.warnText
+                        }
+                        Text {
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            font.family: Theme.fontFamily
+                            width: callColumn.width - 24
+                            text: I18n.t("orders.callToConfirm")
+                            color: Theme.warnText
+                            font.pixelSize: Theme.fontSm
+                            font.weight: Font.Bold
+                            elide: Text.ElideRight
+                        }
                     }
-                    Label {
-                        width: callColumn.width - 24
-                        text: I18n.t("orders.callToConfirm")
-                        color: Theme.warnText
-                        font.pixelSize: Theme.fontSm
+                    Text {
+                        objectName: "callPhone"
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
+                        font.family: Theme.fontFamily
+                        width: callColumn.width
+                        LayoutMirroring.enabled: false
+                        text: root.phone
+                        color: Theme.text
+                        font.pixelSize: Theme.fontXl
                         font.weight: Font.Bold
                         elide: Text.ElideRight
                     }
-                }
-                Label {
-                    objectName: "callPhone"
-                    width: callColumn.width
-                    LayoutMirroring.enabled: false
-                    text: root.phone
-                    color: Theme.text
-                    font.pixelSize: Theme.fontXl
-                    font.weight: Font.Bold
-                    elide: Text.ElideRight
-                }
-                Row {
-                    spacing: 8
+                    Row {
+                        spacing: 8
 
-                    AppButton {
-                        id: callButton
+                        AppButton {
+                            id: callButton
 
-                        objectName: "callButton"
-                        size: "sm"
-                        variant: "secondary"
-                        iconName: "phone"
-                        text: I18n.t("orders.call")
-                        onClicked: Qt.openUrlExternally(root.callLink)
-                    }
-                    AppButton {
-                        objectName: "confirmButton"
-                        width: callColumn.width - callButton.width - 8
-                        visible: root.canAdvance
-                        enabled: !root.busy
-                        size: "sm"
-                        variant: "primary"
-                        iconName: "check"
-                        text: I18n.t("orders.confirmedByPhone")
-                        onClicked: root.confirmCall()
+                            objectName: "callButton"
+                            size: "sm"
+                            variant: "secondary"
+                            iconName: "phone"
+                            text: I18n.t("orders.call")
+                            onClicked: Qt.openUrlExternally(root.callLink)
+                        }
+                        AppButton {
+                            objectName: "confirmButton"
+                            width: callColumn.width - callButton.width - 8
+                            visible: root.canAdvance
+                            enabled: !root.busy
+                            size: "sm"
+                            variant: "primary"
+                            iconName: "check"
+                            text: I18n.t("orders.confirmedByPhone")
+                            onClicked: root.confirmCall()
+                        }
                     }
                 }
             }
@@ -470,8 +529,11 @@ Card {
                 size: 14
                 color: Theme.success
             }
-            Label {
+            Text {
                 objectName: "confirmedText"
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                font.family: Theme.fontFamily
                 width: Math.min(implicitWidth, root.textWidth - 20)
                 text: I18n.t("orders.confirmed") + (root.text(root.order?.confirmedBy) !== ""
                                                     ? " · " + root.text(root.order.confirmedBy) : "")
@@ -504,10 +566,13 @@ Card {
                 width: root.textWidth
                 height: Math.max(quantity.implicitHeight, amount.implicitHeight, texts.implicitHeight)
 
-                Label {
+                Text {
                     id: quantity
 
                     objectName: "quantity"
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                    font.family: Theme.fontFamily
                     anchors.left: parent.left
                     anchors.top: parent.top
                     width: 24
@@ -516,10 +581,13 @@ Card {
                     font.pixelSize: Theme.fontBase
                     font.weight: Font.Bold
                 }
-                Label {
+                Text {
                     id: amount
 
                     objectName: "amount"
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                    font.family: Theme.fontFamily
                     anchors.right: parent.right
                     anchors.top: parent.top
                     text: I18n.money((Number(line.modelData?.price) || 0) * (Number(line.modelData?.quantity) || 0))
@@ -536,7 +604,10 @@ Card {
                     width: Math.max(40, root.textWidth - 24 - 20 - amount.implicitWidth)
                     spacing: 2
 
-                    Label {
+                    Text {
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
+                        font.family: Theme.fontFamily
                         width: parent.width
                         text: root.text(line.modelData?.itemName)
                         color: Theme.text
@@ -547,9 +618,12 @@ Card {
                     Repeater {
                         model: line.notes
 
-                        delegate: Label {
+                        delegate: Text {
                             required property string modelData
 
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            font.family: Theme.fontFamily
                             width: texts.width
                             text: modelData
                             color: Theme.mutedText
@@ -566,14 +640,20 @@ Card {
             width: parent.width
             visible: (Number(root.order?.deliveryFee) || 0) > 0
 
-            Label {
+            Text {
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                font.family: Theme.fontFamily
                 Layout.fillWidth: true
                 text: I18n.t("orders.deliveryFee")
                 color: Theme.mutedText
                 font.pixelSize: Theme.fontSm
                 elide: Text.ElideRight
             }
-            Label {
+            Text {
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                font.family: Theme.fontFamily
                 text: I18n.money(Number(root.order?.deliveryFee) || 0)
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontSm
@@ -589,7 +669,10 @@ Card {
         RowLayout {
             width: parent.width
 
-            Label {
+            Text {
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                font.family: Theme.fontFamily
                 Layout.fillWidth: true
                 text: I18n.t("common.total")
                 color: Theme.textSecondary
@@ -597,8 +680,11 @@ Card {
                 font.weight: Font.Medium
                 elide: Text.ElideRight
             }
-            Label {
+            Text {
                 objectName: "total"
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                font.family: Theme.fontFamily
                 text: I18n.money(Number(root.order?.totalPrice) || 0)
                 color: Theme.text
                 font.pixelSize: Theme.fontLg
@@ -655,7 +741,10 @@ Card {
             size: 14
             color: Theme.mutedText
         }
-        Label {
+        Text {
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
+            font.family: Theme.fontFamily
             Layout.fillWidth: true
             Layout.minimumWidth: 0
             text: meta.label

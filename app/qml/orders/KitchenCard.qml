@@ -151,10 +151,12 @@ Item {
                                                                : numberRow.width - minutesPill.implicitWidth - 8
                 spacing: 8
 
-                Label {
+                Text {
                     id: number
 
                     objectName: "kitchenNumber"
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     Layout.maximumWidth: numberRow.width
                     elide: Text.ElideRight
                     text: Orders.displayNo(root.order)
@@ -164,10 +166,12 @@ Item {
                     font.bold: true
                 }
 
-                Label {
+                Text {
                     id: refInline
 
                     objectName: "kitchenRef"
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     visible: numberRow.ref !== "" && !numberRow.refBelow
                     text: numberRow.ref
                     color: Theme.kdsMuted
@@ -190,10 +194,12 @@ Item {
                 }
             }
 
-            Label {
+            Text {
                 id: refUnder
 
                 objectName: "kitchenRef"
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
                 anchors.left: parent.left
                 y: numberRow.lineTwoTop + (numberRow.lineTwoHeight - height) / 2
                 visible: numberRow.refBelow
@@ -277,8 +283,10 @@ Item {
             }
         }
 
-        Label {
+        Text {
             objectName: "kitchenInfo"
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             width: content.width
             text: root.info
             wrapMode: Text.Wrap
@@ -304,9 +312,11 @@ Item {
                 width: content.width
                 spacing: 10
 
-                Label {
+                Text {
                     id: quantity
 
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     text: String(line.modelData.quantity ?? "") + "\u00d7"
                     color: "#fb923c"
                     font.family: Theme.fontFamily
@@ -320,8 +330,10 @@ Item {
                     width: line.width - quantity.implicitWidth - line.spacing
                     spacing: 2
 
-                    Label {
+                    Text {
                         objectName: "kitchenDish"
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
                         width: dish.width
                         text: String(line.modelData.itemName ?? "")
                         wrapMode: Text.Wrap
@@ -334,10 +346,12 @@ Item {
                     Repeater {
                         model: line.modelData.customNotes ? String(line.modelData.customNotes).split(" | ") : []
 
-                        Label {
+                        Text {
                             required property string modelData
 
                             objectName: "kitchenNote"
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
                             width: dish.width
                             text: modelData
                             wrapMode: Text.Wrap
