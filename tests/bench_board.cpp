@@ -6,8 +6,9 @@
 //   - one poll answer in which one order changed status;
 //   - one poll answer with one new order at the top;
 //   - scrolling the board from its top to its end, 12 px a frame, a frame every 16 ms;
-// each as processor time of the GUI thread, from the answer's bytes (JSON parse, conversion for the
-// engine, the live orders model, the page) until the scene graph has synchronised the next frame.
+// each as processor time of the GUI thread, from the answer's bytes (read as the server client reads
+// a polled list, taken natively by the live orders model, then the page) until the scene graph has
+// synchronised the next frame.
 // The pixels themselves are not counted. A scrolled frame counts everything the GUI thread did in
 // its 16 ms but the pixels, cards made between frames included. Last, a history of 600 orders on
 // "All" taken back to the live filter "Active" (three orders), until its frame is ready and the
@@ -22,6 +23,9 @@
 //   QT_QPA_PLATFORM=offscreen tests/run-isolated.sh build/tests/bench_board
 #include "benchstats.h"
 #include "benchwindow.h"
+#include "jsonlistreader.h"
+#include "liveorders.h"
+#include "session.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -56,10 +60,7 @@ Window {
 
     property bool shown: false
 
-    // As the poll's callback hands an answer to the model.
-    function take(list) {
-        Orders.take({ ok: true, status: 200, data: list })
-    }
+    readonly property var live: Orders.live
 
     width: 1366
     height: 768
@@ -227,12 +228,16 @@ public:
         return (bench::threadCpuNs() - start) / 1e6;
     }
 
+    // As the server client hands a poll's answer on: read element by element (elements met in the
+    // last list are not parsed again), taken natively by the live orders model.
     void take(const QByteArray &answer)
     {
-        // What the server client does with an answer's bytes before the poll's callback runs.
-        const QJsonDocument json = QJsonDocument::fromJson(answer);
-        const QJSValue list = m_engine.toScriptValue(json.array());
-        QMetaObject::invokeMethod(m_window, "take", Q_ARG(QVariant, QVariant::fromValue(list)));
+        auto *live = qvariant_cast<LiveOrders *>(m_window->property("live"));
+        Session::Result result;
+        result.status = 200;
+        result.isList = m_reader.read(answer, result.list);
+        result.pollTag = ++m_tag;
+        live->take(result, live->beginPoll());
     }
 
     // Of the last timed change, the change itself (for an answer: up to the bindings it sets off and
@@ -327,6 +332,8 @@ private:
 
     QQmlApplicationEngine &m_engine;
     QQuickWindow *m_window;
+    JsonListReader m_reader;
+    quint64 m_tag = 0;
     double m_lastChangeMs = 0;
     bool m_counted = true;
     bool m_synced = false;
