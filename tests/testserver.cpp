@@ -48,6 +48,9 @@ bool TestServer::start(const QString &seedFile)
         args << QStringLiteral("--seed") << seedFile;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const bool fakedClock = hasFakedClock(QProcessEnvironment::systemEnvironment());
+    // The seed's times fall around this test's time; set again, exactly, once the server is up.
+    if (fakedClock)
+        args << QStringLiteral("--now") << QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     m_process.setProcessEnvironment(withoutFakedClock(QProcessEnvironment::systemEnvironment()));
     m_process.start(QStringLiteral("python3"), args);
     if (!m_process.waitForStarted(5000))

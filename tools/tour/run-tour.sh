@@ -58,9 +58,13 @@ if [[ "${LD_PRELOAD:-}" == *faketime* || -n "${FAKETIME+set}" ]]; then
     if [ -n "$kept" ]; then unfaked+=(LD_PRELOAD="$kept"); else unfaked+=(-u LD_PRELOAD); fi
 fi
 
+# Under a faked clock the store's clock starts at the launcher's time, before the seed is read.
+clock=()
+$faked && clock=(--now "$(date -u +%Y-%m-%dT%H:%M:%S.%3NZ)")
+
 ports="$folder/server.ports"
 : >"$ports"
-"${unfaked[@]}" python3 "$server_dir/server.py" --port 0 --seed "$seed" >"$ports" 2>"$folder/server.log" &
+"${unfaked[@]}" python3 "$server_dir/server.py" --port 0 --seed "$seed" "${clock[@]}" >"$ports" 2>"$folder/server.log" &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$ports"' EXIT
 trap 'exit 130' INT TERM
@@ -71,14 +75,6 @@ done
 port=$(sed -n 's/^PORT //p' "$ports")
 control=$(sed -n 's/^CONTROL //p' "$ports")
 [ -n "$port" ] && [ -n "$control" ] || { echo "The test server did not start (see $folder/server.log)" >&2; exit 1; }
-if $faked; then
-    "${unfaked[@]}" python3 - "$control" "$(date -u +%Y-%m-%dT%H:%M:%S.%3NZ)" <<'PY'
-import json, sys, urllib.request
-request = urllib.request.Request("http://127.0.0.1:%s/_mock/clock" % sys.argv[1], json.dumps({"now": sys.argv[2]}).encode(),
-                                 {"Content-Type": "application/json"}, method="POST")
-urllib.request.urlopen(request, timeout=10).read()
-PY
-fi
 
 export ZANVO_BASE_URL="http://127.0.0.1:$port"
 export ZANVO_TOUR_CONTROL="http://127.0.0.1:$control"
