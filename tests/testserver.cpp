@@ -1,12 +1,14 @@
 #include "testserver.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
@@ -45,6 +47,11 @@ bool TestServer::start(const QString &seedFile)
     if (!seedFile.isEmpty())
         args << QStringLiteral("--seed") << seedFile;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const bool fakedClock = hasFakedClock(QProcessEnvironment::systemEnvironment());
+    // The seed's times fall around this test's time; set again, exactly, once the server is up.
+    if (fakedClock)
+        args << QStringLiteral("--now") << QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    m_process.setProcessEnvironment(withoutFakedClock(QProcessEnvironment::systemEnvironment()));
     m_process.start(QStringLiteral("python3"), args);
     if (!m_process.waitForStarted(5000))
         return false;
@@ -61,7 +68,47 @@ bool TestServer::start(const QString &seedFile)
                 m_controlPort = line.mid(8).toInt();
         }
     }
-    return m_port > 0 && m_controlPort > 0;
+    if (m_port == 0 || m_controlPort == 0)
+        return false;
+    // The store keeps the hour this test runs at, read after the server is up so that its start
+    // takes nothing off.
+    return !fakedClock || setClock(QDateTime::currentDateTimeUtc());
+}
+
+bool TestServer::setClock(const QDateTime &now)
+{
+    return command(QStringLiteral("clock"),
+                   {{QStringLiteral("now"), now.toUTC().toString(Qt::ISODateWithMs)}});
+}
+
+bool hasFakedClock(const QProcessEnvironment &env)
+{
+    return env.value(QStringLiteral("LD_PRELOAD")).contains(QLatin1String("faketime"))
+           || env.contains(QStringLiteral("FAKETIME"));
+}
+
+QProcessEnvironment withoutFakedClock(const QProcessEnvironment &env)
+{
+    QProcessEnvironment result = env;
+    const QStringList names = env.keys();
+    for (const QString &name : names) {
+        if (name.startsWith(QLatin1String("FAKETIME")))
+            result.remove(name);
+    }
+    if (env.contains(QStringLiteral("LD_PRELOAD"))) {
+        QStringList kept;
+        const QStringList preloads =
+            env.value(QStringLiteral("LD_PRELOAD")).split(QRegularExpression(QStringLiteral("[ :]")), Qt::SkipEmptyParts);
+        for (const QString &library : preloads) {
+            if (!library.contains(QLatin1String("faketime")))
+                kept << library;
+        }
+        if (kept.isEmpty())
+            result.remove(QStringLiteral("LD_PRELOAD"));
+        else
+            result.insert(QStringLiteral("LD_PRELOAD"), kept.join(QLatin1Char(':')));
+    }
+    return result;
 }
 
 void TestServer::stop()
@@ -92,13 +139,15 @@ bool TestServer::goOffline()
     return false;
 }
 
-bool TestServer::command(const QString &name, const QJsonObject &body)
+bool TestServer::command(const QString &name, const QJsonObject &body, QJsonObject *answer)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/_mock/%2").arg(m_controlPort).arg(name)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     int status = 0;
-    waitFor(manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)), &status);
+    const QByteArray text = waitFor(manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)), &status);
+    if (answer)
+        *answer = QJsonDocument::fromJson(text).object();
     return status >= 200 && status < 300;
 }
 

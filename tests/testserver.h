@@ -8,6 +8,13 @@
 #include <QString>
 #include <QUrl>
 
+class QDateTime;
+
+// True when `env` runs programs under libfaketime.
+bool hasFakedClock(const QProcessEnvironment &env);
+// `env` without libfaketime and its settings.
+QProcessEnvironment withoutFakedClock(const QProcessEnvironment &env);
+
 class TestServer
 {
 public:
@@ -16,16 +23,21 @@ public:
     TestServer(const TestServer &) = delete;
     TestServer &operator=(const TestServer &) = delete;
 
-    // Starts the server with the demo store (or another seed file); false on failure.
+    // Starts the server with the demo store (or another seed file); false on failure. The server
+    // never runs under a faked clock (libfaketime breaks Python's timers): started under one, it
+    // runs on the computer's clock and its store is told the time this test sees.
     bool start(const QString &seedFile = {});
     void stop();
 
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     int port() const { return m_port; }
 
-    // POSTs a control command ("fail", "delay", "drop", "offline", "online", "reset", "log/clear")
-    // to the control port; true when it answered 2xx.
-    bool command(const QString &name, const QJsonObject &body = {});
+    // POSTs a control command ("fail", "delay", "drop", "offline", "online", "reset", "log/clear",
+    // "clock", ...) to the control port; true when it answered 2xx, its JSON answer in `answer`.
+    bool command(const QString &name, const QJsonObject &body = {}, QJsonObject *answer = nullptr);
+    // The store's clock reads `now` from here on and runs on from it (its opening state, order
+    // times, today's reports); a test whose result depends on the hour sets it.
+    bool setClock(const QDateTime &now);
     // Takes the public port off the network ("offline") and waits, up to 5 s, until it refuses
     // connections; false when it did not.
     bool goOffline();

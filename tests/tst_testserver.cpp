@@ -262,14 +262,19 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QNetworkReply *reply = m_net.sendCustomRequest(request, "PATCH", R"({"isOpen":false})");
-        // The store has acted while the answer is still held.
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.state().value("store").toObject().value("isOpen") == QJsonValue(false), 1000);
-        QVERIFY(!reply->isFinished());
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        QVERIFY(reply->isFinished() || finished.wait(5000));
+        QVERIFY(reply->isFinished() || finished.wait(10000));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         reply->deleteLater();
         QVERIFY(timer.elapsed() >= 1100);
+        // The store acted first; the answer was held after that (the server's own record: a look
+        // at the store from here races the held answer on a busy machine).
+        const QJsonArray log = m_server.log();
+        QVERIFY(!log.isEmpty());
+        const QJsonObject patch = log.last().toObject();
+        QCOMPARE(patch["method"].toString(), QStringLiteral("PATCH"));
+        QVERIFY2(patch["answered"].toDouble() - patch["acted"].toDouble() >= 1.1, qPrintable(QJsonDocument(patch).toJson()));
+        QCOMPARE(m_server.state().value("store").toObject().value("isOpen"), QJsonValue(false));
 
         QVERIFY(m_server.command(QStringLiteral("late"), {{"path", "/api/store/open"}, {"lose", true}}));
         QCOMPARE(call("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", true}}, token).status, 0);
@@ -296,36 +301,52 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
     }
 
-    // The tour's offline window: counted from the owner's next sign-in; afterwards the answers to
-    // the queued changes come late for a while, other answers at once.
-    void offlineWindowFromTheSignIn()
+    // Each switch answers how many requests were logged before it: a run tells by it the requests
+    // its server saw before going offline from those after it came back.
+    void switchesCountTheRequestsBefore()
     {
-        QVERIFY(m_server.command(QStringLiteral("offline"),
-                                 {{"afterSignIn", 1.0}, {"seconds", 1.5}, {"hold", 0.8}, {"holdUntil", 6.0}}));
-        QCOMPARE(call("GET", QStringLiteral("/api/store")).status, 401); // still up: not signed in yet
-        QElapsedTimer sinceSignIn;
-        sinceSignIn.start();
         const QString token = ownerToken();
-        QVERIFY(!token.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 0, 5000);
-        QVERIFY(sinceSignIn.elapsed() >= 900);
-        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
-
-        const auto timed = [&](const QByteArray &method, const QString &path) {
-            QElapsedTimer timer;
-            timer.start();
-            call(method, path, {}, token);
-            return timer.elapsed();
-        };
-        QVERIFY(timed("GET", QStringLiteral("/api/orders")) < 700);
-        QVERIFY(timed("POST", QStringLiteral("/api/orders/counter")) >= 750);
-        QVERIFY(timed("PATCH", QStringLiteral("/api/orders/nothing/status")) >= 750);
-        // Over after "holdUntil"; the plan was used up by that one sign-in.
-        QTRY_VERIFY_WITH_TIMEOUT(timed("POST", QStringLiteral("/api/orders/counter")) < 700, 8000);
-        QVERIFY(sinceSignIn.elapsed() >= 5000);
-        QVERIFY(!ownerToken().isEmpty());
-        QTest::qWait(1300);
         QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 200);
+        QJsonObject answer;
+        QVERIFY(m_server.command(QStringLiteral("offline"), {}, &answer));
+        QCOMPARE(answer.value("requests").toInt(), 2);
+        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 0); // refused, so not logged
+        QVERIFY(m_server.command(QStringLiteral("online"), {}, &answer));
+        QCOMPARE(answer.value("requests").toInt(), 2);
+        QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 200);
+        QCOMPARE(m_server.log().size(), 3);
+    }
+
+    // The store's clock as a harness sets it when its client runs at another hour: the opening
+    // state (demo store: 10:00 to 23:30 Algeria time, UTC+1) and new orders' times follow it, and
+    // it runs on from the time given.
+    void storeClock()
+    {
+        // Back to this test's time (under a faked clock not the computer's).
+        const auto restore = qScopeGuard([&] { m_server.setClock(QDateTime::currentDateTimeUtc()); });
+        const QString token = ownerToken();
+        const auto at = [](int hour, int minute) { return QDateTime(QDate(2026, 12, 15), QTime(hour, minute), Qt::UTC); };
+        const auto openState = [&] { return call("GET", QStringLiteral("/api/store"), {}, token).json["openState"].toObject(); };
+
+        QVERIFY(m_server.setClock(at(0, 30))); // 01:30 in Algeria
+        QCOMPARE(openState(), QJsonObject({{"open", false}, {"reason", "schedule"}, {"nextOpen", "2026-12-15T09:00:00.000Z"}}));
+        QVERIFY(m_server.setClock(at(11, 0))); // 12:00
+        QCOMPARE(openState(), QJsonObject({{"open", true}, {"closesAt", "2026-12-15T22:30:00.000Z"}}));
+        QVERIFY(m_server.setClock(at(22, 45))); // 23:45, after closing
+        QCOMPARE(openState(), QJsonObject({{"open", false}, {"reason", "schedule"}, {"nextOpen", "2026-12-16T09:00:00.000Z"}}));
+
+        const auto newOrderTime = [&] {
+            QJsonObject order;
+            [&] { QVERIFY(m_server.command(QStringLiteral("counter"), {}, &order)); }();
+            return QDateTime::fromString(order["createdAt"].toString(), Qt::ISODateWithMs);
+        };
+        QVERIFY(m_server.setClock(at(11, 0)));
+        const QDateTime made = newOrderTime();
+        QVERIFY2(made >= at(11, 0) && made < at(11, 1), qPrintable(made.toString(Qt::ISODateWithMs)));
+
+        QVERIFY(!m_server.command(QStringLiteral("clock"), {{"now", "2026-12-15T01:30:00"}})); // no offset
+        QVERIFY(!m_server.command(QStringLiteral("clock"), {{"now", "at half past one"}}));
+        QVERIFY(m_server.command(QStringLiteral("clock"), {{"now", QJsonValue()}})); // the computer's again
     }
 
     // The screenshot tour's commands, as it sends them: POST on the public port, no body, no content type.

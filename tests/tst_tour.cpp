@@ -143,6 +143,26 @@ private slots:
         QVERIFY(given.offline);
     }
 
+    // The commands go to the test server's control port when the caller names it (it stays up while
+    // the offline part takes the store port away); the offline part commands the server, so its
+    // control port must be a test server too.
+    void controlPort()
+    {
+        const TourConfig offline = readTourConfig(environment(
+            {"ZANVO_TOUR_OFFLINE=1", "ZANVO_BASE_URL=http://127.0.0.1:4100", "ZANVO_TOUR_CONTROL=http://127.0.0.1:4101"}));
+        QCOMPARE(offline.commandBase, QStringLiteral("http://127.0.0.1:4101"));
+        QVERIFY(tourRefusal(offline, QStringLiteral("http://127.0.0.1:4100")).isEmpty());
+        const QStringList publicControl{"ZANVO_BASE_URL=http://127.0.0.1:4100", "ZANVO_TOUR_CONTROL=https://api.example.com"};
+        QVERIFY(tourRefusal(readTourConfig(environment(publicControl + QStringList{"ZANVO_TOUR_OFFLINE=1"})),
+                            QStringLiteral("http://127.0.0.1:4100"))
+                    .startsWith(QStringLiteral("refused: ")));
+        QVERIFY(tourRefusal(readTourConfig(environment(publicControl + QStringList{"ZANVO_TOUR_BATCH=1"})),
+                            QStringLiteral("http://127.0.0.1:4100"))
+                    .startsWith(QStringLiteral("refused: ")));
+        // The default script without its offline part commands nothing.
+        QVERIFY(tourRefusal(readTourConfig(environment(publicControl)), QStringLiteral("http://127.0.0.1:4100")).isEmpty());
+    }
+
     void testServerUrl_data()
     {
         QTest::addColumn<QString>("url");

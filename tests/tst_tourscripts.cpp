@@ -74,8 +74,8 @@ private slots:
         QTest::addColumn<QStringList>("env");
         QTest::addColumn<int>("steps");
         QTest::newRow("default") << QStringList{} << 51;
-        QTest::newRow("offline") << QStringList{"ZANVO_TOUR_OFFLINE=1"} << 73;
-        QTest::newRow("offline, empty value") << QStringList{"ZANVO_TOUR_OFFLINE="} << 73;
+        QTest::newRow("offline") << QStringList{"ZANVO_TOUR_OFFLINE=1"} << 60;
+        QTest::newRow("offline, empty value") << QStringList{"ZANVO_TOUR_OFFLINE="} << 60;
         QTest::newRow("kitchen leaves it out") << QStringList{"ZANVO_TOUR_KITCHEN=1", "ZANVO_TOUR_OFFLINE=1"} << 30;
     }
     void lengths()

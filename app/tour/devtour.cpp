@@ -16,11 +16,6 @@ namespace {
 constexpr int kTickMs = 1800;
 constexpr int kRefusedExitCode = 2;
 
-bool sendsCommands(TourScript script)
-{
-    return script == TourScript::Kitchen || script == TourScript::Batch;
-}
-
 } // namespace
 
 void buildTourScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config)
@@ -62,7 +57,7 @@ void startDevTour(QQmlApplicationEngine *engine, const QString &outDir, int inte
     }
 
     QDir().mkpath(outDir);
-    if (sendsCommands(config.script))
+    if (sendsCommands(config))
         driver.setCommandTarget(new QNetworkAccessManager(QCoreApplication::instance()), config.commandBase);
 
     const auto steps = std::make_shared<QList<TourStep>>();

@@ -71,8 +71,10 @@ TourConfig readTourConfig(const QProcessEnvironment &env)
     config.staff = splitStaffValue(env.value(QStringLiteral("ZANVO_TOUR_STAFF")));
     config.store = valueOr(env, QStringLiteral("ZANVO_TOUR_STORE"), QStringLiteral("varo-grill"));
     const QString fallbackPort = config.script == TourScript::Batch ? QStringLiteral("3100") : QStringLiteral("3999");
-    config.commandBase =
-        valueOr(env, QStringLiteral("ZANVO_BASE_URL"), QStringLiteral("http://127.0.0.1:") + fallbackPort);
+    // The control port, when the caller names it, stays up while the store port is offline.
+    config.commandBase = valueOr(
+        env, QStringLiteral("ZANVO_TOUR_CONTROL"),
+        valueOr(env, QStringLiteral("ZANVO_BASE_URL"), QStringLiteral("http://127.0.0.1:") + fallbackPort));
     config.offline = env.contains(QStringLiteral("ZANVO_TOUR_OFFLINE"));
     config.photo = env.value(QStringLiteral("ZANVO_TOUR_PHOTO"));
     return config;
@@ -84,13 +86,18 @@ AppNames tourAppNames(const QString &home)
             home + QStringLiteral("/Documents/Zanvo PDF")};
 }
 
+bool sendsCommands(const TourConfig &config)
+{
+    return config.script == TourScript::Kitchen || config.script == TourScript::Batch
+           || (config.script == TourScript::Default && config.offline);
+}
+
 QString tourRefusal(const TourConfig &config, const QString &storeServer)
 {
-    const bool commands = config.script == TourScript::Kitchen || config.script == TourScript::Batch;
     QString foreign;
     if (!isTestServerUrl(storeServer))
         foreign = storeServer;
-    else if (commands && !isTestServerUrl(config.commandBase))
+    else if (sendsCommands(config) && !isTestServerUrl(config.commandBase))
         foreign = config.commandBase;
     else
         return {};

@@ -23,7 +23,7 @@ struct TourConfig
     bool staffSet = false; // ZANVO_TOUR_STAFF present (kitchen script: sign in as that account)
     StaffLogin staff;
     QString store;       // restaurant code of the staff sign-in
-    QString commandBase; // test server of the "/_mock/" commands (kitchen and batch scripts)
+    QString commandBase; // test server of the "/_mock/" commands (kitchen, batch, offline part)
     bool offline = false; // the default script goes on with its offline part
     QString photo;        // local picture for the default script's new dish (none: no photo)
 };
@@ -45,6 +45,9 @@ TourConfig readTourConfig(const QProcessEnvironment &env);
 // data folder and credential name, and a PDF folder inside the run's `home`. A run on a till so
 // leaves the till's session, printers, preferences and saved accounts as they were.
 AppNames tourAppNames(const QString &home);
+
+// The kitchen and batch scripts and the default one's offline part command the test server.
+bool sendsCommands(const TourConfig &config);
 
 // Why the run must not start, or the empty text when it may: the program's store server
 // (`storeServer`) and, for the scripts that command one, the test server must be on this computer.

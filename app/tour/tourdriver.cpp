@@ -525,6 +525,24 @@ void TourDriver::post(const QString &command) const
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
+void TourDriver::command(const QString &name, const QJsonObject &body,
+                         const std::function<void(const QJsonObject &)> &answered) const
+{
+    if (!m_network)
+        return;
+    QNetworkRequest request(QUrl(m_commandBase + QStringLiteral("/_mock/") + name));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, answered] {
+        reply->deleteLater();
+        const QJsonObject answer = reply->error() == QNetworkReply::NoError
+                                       ? QJsonDocument::fromJson(reply->readAll()).object()
+                                       : QJsonObject();
+        if (answered)
+            answered(answer);
+    });
+}
+
 void TourDriver::mockStep(const QString &command) const
 {
     tourLog(QStringLiteral("step: mock ") + command);

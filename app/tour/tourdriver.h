@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -70,6 +71,10 @@ public:
     void resize(int width, int height) const;
     void mockStep(const QString &command) const; // logs "[tour] step: mock ..."
     void mock(const QString &command) const;     // logs "[tour] mock ..."
+    // A command with a JSON body; `answered` gets the server's JSON answer once it is there, or
+    // an empty object when none came or it was not a success. Never called without a server.
+    void command(const QString &name, const QJsonObject &body,
+                 const std::function<void(const QJsonObject &)> &answered) const;
 
     // The reset step every script begins with: signed out, light theme, English, then the
     // script's preferences, in order.

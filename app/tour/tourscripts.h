@@ -23,7 +23,8 @@ void buildStaffScript(const TourSteps &steps, const TourDriver &driver, const To
 void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config);
 // Point of sale, board and kitchen undo, stock receipt, history and search; 82 steps.
 void buildBatchScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config);
-// Work without a connection and the queue sent afterwards; 22 steps after the default script.
+// Work without a connection and the queue sent afterwards, the test server switched off and back
+// by the script; 9 steps after the default script.
 void buildOfflineScript(const TourSteps &steps, const TourDriver &driver);
 
 // What the default and offline scripts put on the server and drive, one owner each.

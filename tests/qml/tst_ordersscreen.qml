@@ -794,8 +794,10 @@ Item {
 
         // A press acts on the order that was under the pointer: with the pointer on "Confirmed by
         // phone" of No. 152, a new website order arrives and deals No. 153 into that place. A click
-        // 105 ms later confirms nothing, and the card under the pointer shows that it let the press
-        // go; once the board has been still for a moment, a click acts on the card under it.
+        // while it settles confirms nothing, and the card under the pointer shows that it let the
+        // press go; once the board has been still for a moment, a click acts on the card under it.
+        // The click follows the card's arrival at once: a fixed pause on a busy machine outlasted
+        // the half-second a card settles.
         function test_pressOnMovedCard() {
             const web = n => {
                 const o = test.order("o-web" + n, { source: "online", dailyNo: n, createdAt: test.iso(153 - n) })
@@ -816,7 +818,7 @@ Item {
             tryVerify(() => test.cardOf("o-web153") !== undefined, 10000)
             const arrived = test.cardOf("o-web153")
             verify(arrived.contains(arrived.mapFromItem(root, at.x, at.y)), "No. 153 is under the pointer")
-            wait(105)
+            verify(arrived.settling, "No. 153 settles when the click comes")
             mouseClick(root, at.x, at.y)
             // A confirmation marks its card busy at once.
             compare(screen.busyId, "")

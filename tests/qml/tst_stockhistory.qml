@@ -100,9 +100,16 @@ Item {
             return page
         }
 
-        // Waits until nothing of the history is under way: every request asked has been answered.
+        // Waits until nothing of the history is under way: the server has answered every history
+        // request it got, and a request sent after that through the same session has come back,
+        // so those answers have been handled here too.
         function settle() {
-            wait(300)
+            tryVerify(() => TestSystem.requestLog().every(e => (e.path !== "/api/stock/movements"
+                                                                && e.path !== "/api/stock/usage")
+                                                               || e.answered !== undefined), 10000)
+            let back = false
+            Session.request("GET", "/api/store", null, () => { back = true })
+            tryVerify(() => back, 10000)
         }
 
         function init() {
@@ -303,19 +310,21 @@ Item {
             compare(test.moveRequests(), [{ limit: "300", ingredient: "ing-oil", kind: "waste" }])
         }
 
-        // A failed load keeps both lists and says nothing.
+        // A failed load keeps both lists and says nothing. Every history load fails from here on, so
+        // a stock poll that lands inside the step (it reloads the tab) changes nothing either.
         function test_failureKeeps() {
             const page = test.openHistory()
             page.historyIngredient = "ing-flour"
             tryVerify(() => page.usage.length === 30, 5000)
             tryVerify(() => page.moves.length > 0 && page.moves[0].name === "Farine", 5000)
+            test.settle()
             const moves = page.moves
             const usage = page.usage
-            verify(TestSystem.mock("fail", { path: "/api/stock/movements", status: 500, message: "Server error, please try again" }))
-            verify(TestSystem.mock("fail", { path: "/api/stock/usage", status: 403, message: "You do not have permission to do this" }))
+            verify(TestSystem.mock("fail", { path: "/api/stock/movements", status: 500, message: "Server error, please try again", count: 1000 }))
+            verify(TestSystem.mock("fail", { path: "/api/stock/usage", status: 403, message: "You do not have permission to do this", count: 1000 }))
             test.clearLog()
             page.historyKind = "restock"
-            tryVerify(() => test.moveRequests().length === 1 && test.usageRequests().length === 1, 5000)
+            tryVerify(() => test.moveRequests().some(q => q.kind === "restock") && test.usageRequests().length >= 1, 5000)
             test.settle()
             compare(page.moves, moves)
             compare(page.usage, usage)

@@ -62,8 +62,9 @@ LANGUAGE_TWINS = [("02-login-ar", "01-login"), ("05d-reports-30d-ar", "05c-repor
                   ("15b-customer-display-ar", "15-customer-display")]
 THEME_TWINS = [("10-orders-dark", "03b-orders-confirmed"), ("11-pos-dark", "04-pos"),
                ("12-reports-dark", "05c-reports-30d")]
-# The offline plan run-tour.sh gives the server: seconds after the owner's sign-in.
-OFFLINE_FROM, OFFLINE_UNTIL = 88, 104
+# The tour's lines that say where in the server's request log it took the server offline and
+# brought it back.
+SWITCH_LINE = re.compile(r"^\[tour\] server (offline|online) after request (\d+)$")
 # What the run puts on the server: the stock import's body and the new dish's sizes.
 STOCK_SEED = {
     "ingredients": [
@@ -421,7 +422,8 @@ DEFAULT_STATES = {
                           "queued": described("changes waiting", lambda n: isinstance(n, int) and n >= 2)},
     "17-offline-kitchen": {"kitchen": True, "offline": True},
     "18-offline-pos": {"page": "pos", "kitchen": False, "offline": True},
-    "19-syncing": {"page": "orders"},
+    "19-syncing": {"page": "orders", "offline": False,
+                   "queued": described("changes being sent", lambda n: isinstance(n, int) and n >= 1)},
     "20-synced": {"page": "orders", "offline": False, "queued": 0},
 }
 
@@ -561,7 +563,18 @@ def pdfs_under(folder):
     return [os.path.join(root, n) for root, _, names in os.walk(folder) for n in names if n.endswith(".pdf")]
 
 
-def check_default(out, caller):
+def server_switches(lines):
+    """{"offline": n, "online": m} from the tour's lines: the request log's length at each switch."""
+    found = {}
+    for line in lines:
+        match = SWITCH_LINE.match(line)
+        if match:
+            check(match.group(1) not in found, "the server switched %s twice" % match.group(1))
+            found[match.group(1)] = int(match.group(2))
+    return found
+
+
+def check_default(out, caller, lines):
     states = load_states(out, DEFAULT_SHOTS + OFFLINE_SHOTS)
     for name in DEFAULT_SHOTS + OFFLINE_SHOTS:
         path = os.path.join(out, name + ".png")
@@ -609,36 +622,42 @@ def check_default(out, caller):
     check(len(confirms) == 1, "%d confirmation(s), expected 1" % len(confirms))
     confirmed = by_id.get(confirms[0]["path"].split("/")[3]) if confirms else None
 
-    logins = sent("POST", r"/api/auth/login")
-    if not check(logins, "no sign-in in the request log"):
+    switches = server_switches(lines)
+    if not check(set(switches) == {"offline", "online"} and switches["offline"] <= switches["online"],
+                 "the tour's lines do not say when it switched the server offline and back: %s" % switches):
         return
-    signed_in = logins[0]["time"]
+    # Requests by their place in the log: before the tour took the server offline, while it was
+    # away (none can come, the port is closed) and after it came back.
+    for place, request in enumerate(requests):
+        request["place"] = place
+    before = lambda r: r["place"] < switches["offline"]
+    away = lambda r: switches["offline"] <= r["place"] < switches["online"]
+    after = lambda r: r["place"] >= switches["online"]
     counters = sent("POST", r"/api/orders/counter")
     statuses = sent("PATCH", r"/api/orders/[^/]+/status")
-    online_counters = [r for r in counters if r["time"] < signed_in + OFFLINE_FROM]
-    online_statuses = [r for r in statuses if r["time"] < signed_in + OFFLINE_FROM]
+    online_counters = [r for r in counters if before(r)]
+    online_statuses = [r for r in statuses if before(r)]
 
     def lines(order):
         return [(line.get("itemName"), line.get("quantity", 1)) for line in order.get("items", [])]
 
     cocas = [o for o in orders if o.get("source") == "counter" and lines(o)
              and all(name == "Coca 33cl" for name, _ in lines(o)) and sum(q for _, q in lines(o)) == 3]
-    check(len(online_counters) == 1, "%d counter order(s) before the offline window, expected 1"
+    check(len(online_counters) == 1, "%d counter order(s) before the server went offline, expected 1"
           % len(online_counters))
     if check(len(cocas) == 1, "%d counter order(s) of three Coca 33cl, expected 1" % len(cocas)):
         steps = [status_of(r) for r in online_statuses if r["path"].split("/")[3] == cocas[0]["_id"]]
         check(steps == ["Preparing"], "the Coca order's status steps: %s, expected Preparing" % steps)
 
     # The offline part: the sale and the folded status change wait in the queue and reach the
-    # server after the window, each once.
-    late_counters = [r for r in counters if r["time"] >= signed_in + OFFLINE_FROM]
-    late_statuses = [r for r in statuses if r["time"] >= signed_in + OFFLINE_FROM]
-    check(all(r["time"] >= signed_in + OFFLINE_UNTIL for r in late_counters + late_statuses),
-          "a queued change reached the server during the offline window")
-    check(len(late_counters) == 1, "%d counter order(s) after the window, expected 1" % len(late_counters))
+    # server once it is back, each once.
+    check(not [r for r in counters + statuses if away(r)], "a queued change reached the server while it was offline")
+    late_counters = [r for r in counters if after(r)]
+    late_statuses = [r for r in statuses if after(r)]
+    check(len(late_counters) == 1, "%d counter order(s) after the server came back, expected 1" % len(late_counters))
     late_steps = [(r["path"].split("/")[3], status_of(r)) for r in late_statuses]
     check(len(late_steps) == 1 and late_steps[0][1] == "Ready",
-          "status changes after the window: %s, expected one to Ready" % late_steps)
+          "status changes after the server came back: %s, expected one to Ready" % late_steps)
     if late_steps:
         moved = by_id.get(late_steps[0][0])
         check(moved is not None and moved.get("status") == "Ready", "the order moved offline is not Ready")
@@ -795,7 +814,7 @@ def run(args):
             lines = [line.rstrip("\n") for line in f]
         found = check_shots(out, expected)
         if args.script == "default":
-            check_default(out, os.path.join(work, "caller"))
+            check_default(out, os.path.join(work, "caller"), lines)
         elif args.script == "staff":
             check(found == [n + ".png" for n in expected], "screenshots out of order: %s" % found)
             check_staff_states(load_states(out, expected), pages)

@@ -7,13 +7,15 @@ POST /_mock/drop     {"path"?, "method"?, "count"?=1}   close the connection wit
 POST /_mock/late     {"path"?, "method"?, "ms"?, "lose"?, "count"?=1}   the store acts on the request at
                      once and only its answer waits `ms`; with "lose": true the answer never comes (the
                      connection closes after the store acted), as an answer lost on the way back
-POST /_mock/offline  {"seconds"?}    refuse connections on the public port, for a time or until /online
-                     with "afterSignIn": n, the same from n seconds after the owner's next sign-in
-                     request; then, with "hold": h and "holdUntil": u, the answers to the queued
-                     changes (POST /api/orders/counter, PATCH /api/orders/<id>/status) come h
-                     seconds late each until u seconds after that sign-in
-POST /_mock/online
-GET  /_mock/log      every request so far (method, path, query, headers, body, json; cut: the
+POST /_mock/offline  {"seconds"?}    refuse connections on the public port, for a time or until /online;
+                     answers {"ok": true, "requests": n}: n requests were logged before it
+POST /_mock/online   answers as /offline, once the port listens again
+POST /_mock/clock    {"now": "2026-12-15T01:30:00.000Z"}  the store's clock reads that time now and
+                     runs on from it (opening state, order times, today's reports and stock);
+                     {"now": null} goes back to the computer's clock. /reset keeps it.
+GET  /_mock/log      every request so far (method, path, query, headers, body, json; time, and for
+                     those the store handled acted and answered: when it came, when the store had
+                     acted on it and when its answer was sent, in seconds since 1970; cut: the
                      client hung up before the whole answer was sent; a multipart body also as
                      "form" [{name, value}] and "files" [{name, filename, contentType, size, data}])
 POST /_mock/log/clear
@@ -35,6 +37,7 @@ POST /_mock/price?name=Burger%20classique&price=450[&size=L]
                      the query's fields may also come as a JSON body
 """
 import area_orders
+import storemap
 from core import Reply, error
 
 
@@ -69,23 +72,30 @@ def register(router, server):
             return error(400, "ms or lose is required")
         return _script(state.lates, req, ("ms", "lose"))
 
+    # How many requests came before the switch: a run tells by it which requests its server saw
+    # before going offline and which after coming back.
+    def switched():
+        with state.lock:
+            return Reply(200, {"ok": True, "requests": len(state.log)})
+
     def offline(req, _):
         body = req.json if isinstance(req.json, dict) else {}
-        if body.get("afterSignIn") is None:
-            server.go_offline(body.get("seconds"))
-            return Reply(200, {"ok": True})
-        try:
-            plan = {key: float(body.get(key) or 0) for key in ("afterSignIn", "seconds", "hold", "holdUntil")}
-        except (TypeError, ValueError):
-            return error(400, "afterSignIn, seconds, hold and holdUntil must be numbers")
-        if plan["seconds"] <= 0:
-            return error(400, "seconds is required with afterSignIn")
-        server.plan_offline(plan)
-        return Reply(200, {"ok": True})
+        server.go_offline(body.get("seconds"))
+        return switched()
 
     def online(req, _):
         server.go_online()
-        return Reply(200, {"ok": True})
+        return switched()
+
+    def clock(req, _):
+        body = req.json if isinstance(req.json, dict) else {}
+        if "now" not in body:
+            return error(400, "now is required")
+        try:
+            storemap.set_clock(body["now"])
+        except (TypeError, ValueError):
+            return error(400, "now must be an ISO 8601 time with its offset, or null")
+        return Reply(200, {"ok": True, "now": storemap.iso(storemap.now())})
 
     def log(req, _):
         return Reply(200, list(state.log))
@@ -97,7 +107,6 @@ def register(router, server):
     def reset(req, _):
         body = req.json if isinstance(req.json, dict) else {}
         state.reset(body.get("seed"))
-        server.plan_offline(None)
         return Reply(200, {"ok": True})
 
     def dump(req, _):
@@ -222,6 +231,7 @@ def register(router, server):
     router.add("POST", "/_mock/late", late, auth=False)
     router.add("POST", "/_mock/offline", offline, auth=False)
     router.add("POST", "/_mock/online", online, auth=False)
+    router.add("POST", "/_mock/clock", clock, auth=False)
     router.add("GET", "/_mock/log", log, auth=False)
     router.add("POST", "/_mock/log/clear", clear_log, auth=False)
     router.add("POST", "/_mock/reset", reset, auth=False)

@@ -46,7 +46,7 @@ def _account_name(state, req):
 
 
 def _now_iso():
-    return datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="milliseconds").replace("+00:00", "Z")
+    return iso(now())
 
 
 # Counter orders ---------------------------------------------------------------------------------

@@ -249,6 +249,7 @@ class Handler(BaseHTTPRequestHandler):
         if action is not None:
             return self._send(action[1])
         reply = app.dispatch(req)
+        self._stamp("acted")
         late = None if control else app.take_late(req)
         if late is not None:
             if late.get("lose"):
@@ -256,6 +257,12 @@ class Handler(BaseHTTPRequestHandler):
                 return self._hang_up()
             time.sleep(float(late.get("ms", 0)) / 1000.0)
         self._send(reply)
+
+    def _stamp(self, name):
+        """The request log's entry gets the moment the store acted on it, or its answer was sent."""
+        if self.log_entry is not None:
+            with self.server.app.state.lock:
+                self.log_entry[name] = time.time()
 
     def _hang_up(self):
         """Closes the connection without an answer."""
@@ -266,6 +273,7 @@ class Handler(BaseHTTPRequestHandler):
             pass
 
     def _send(self, reply):
+        self._stamp("answered")
         try:
             self._write(reply)
         except (BrokenPipeError, ConnectionResetError):  # the client went away: nothing to answer
@@ -366,8 +374,6 @@ class StoreServer:
         self._listening.set()
         self._stopping = False
         self._offline_timer = None
-        self._offline_plan = None  # waits for the owner's next sign-in, see plan_offline
-        self._hold = None          # (from, until, seconds) on the monotonic clock
 
     def _listen(self, port):
         httpd = _HTTPServer(("127.0.0.1", port), Handler)
@@ -440,44 +446,7 @@ class StoreServer:
             return ("fail", error(item["status"], item["message"], headers))
         return ("fail", Reply(item["status"], None, headers))
 
-    # The offline window of a scripted run: counted from the owner's next sign-in request.
-    SIGN_IN = ("POST", "/api/auth/login")
-    HELD = (("POST", re.compile(r"^/api/orders/counter$")), ("PATCH", re.compile(r"^/api/orders/[^/]+/status$")))
-
-    def plan_offline(self, plan):
-        with self.state.lock:
-            self._offline_plan = plan
-            self._hold = None
-
-    def _arm_offline(self, req):
-        if (req.method, req.path) != self.SIGN_IN:
-            return
-        with self.state.lock:
-            plan, self._offline_plan = self._offline_plan, None
-            if plan is None:
-                return
-            now = time.monotonic()
-            back = now + plan["afterSignIn"] + plan["seconds"]
-            if plan["hold"] > 0 and plan["holdUntil"] > 0:
-                self._hold = (back, now + plan["holdUntil"], plan["hold"])
-        timer = threading.Timer(plan["afterSignIn"], self.go_offline, (plan["seconds"],))
-        timer.daemon = True
-        timer.start()
-
-    def _held(self, req):
-        hold = self._hold
-        if hold is None or not hold[0] <= time.monotonic() < hold[1]:
-            return None
-        for method, path in self.HELD:
-            if req.method == method and path.match(req.path):
-                return hold[2]
-        return None
-
     def take_script(self, req):
-        self._arm_offline(req)
-        held = self._held(req)
-        if held is not None:
-            return ("delay", held * 1000.0)
         with self.state.lock:
             drop = self._take_drop(req)
             if drop is not None:

@@ -19,8 +19,25 @@ def iso(moment):
     return moment.astimezone(datetime.timezone.utc).isoformat(timespec="milliseconds").replace("+00:00", "Z")
 
 
+# The store's clock runs this far from the computer's: zero unless a harness set it (/_mock/clock),
+# as when the client runs at another hour under a faked clock that this server does not share.
+_clock_offset = datetime.timedelta(0)
+
+
 def now():
-    return datetime.datetime.now(datetime.timezone.utc)
+    return datetime.datetime.now(datetime.timezone.utc) + _clock_offset
+
+
+def set_clock(text):
+    """The store's clock reads `text` (ISO 8601 with its offset or "Z") from now on; None: the computer's."""
+    global _clock_offset
+    if text is None:
+        _clock_offset = datetime.timedelta(0)
+        return
+    moment = datetime.datetime.fromisoformat(str(text).replace("Z", "+00:00"))
+    if moment.tzinfo is None:
+        raise ValueError("a time without its offset")
+    _clock_offset = moment - datetime.datetime.now(datetime.timezone.utc)
 
 
 def _clock(text):

@@ -11,9 +11,10 @@
 # fixtures/tour.json. The owner's password comes from the store's seed unless
 # ZANVO_TOUR_PASSWORD is set; the staff script signs in as the seed's cashier unless
 # ZANVO_TOUR_STAFF ("user:password") is set, and the kitchen script as the owner unless it is.
-# With ZANVO_TOUR_OFFLINE set, the default script goes on offline: the server stops answering
-# from 88 s to 104 s after the owner's sign-in, then holds its answers to the queued changes 6 s
-# each until 125 s, so that the offline shots find the queue waiting, then being sent.
+# With ZANVO_TOUR_OFFLINE set, the default script goes on offline: it takes the server off the
+# network and back itself, through the server's control port (ZANVO_TOUR_CONTROL).
+# Under a faked clock (faketime), the launcher runs at the faked time and the server, which
+# libfaketime would break, on the computer's clock with its store told the launcher's time.
 # Exits with the launcher's code (2: refused, not a test server).
 set -euo pipefail
 
@@ -47,9 +48,23 @@ if [ -z "${ZANVO_TOUR_PASSWORD+set}" ]; then
     export ZANVO_TOUR_PASSWORD
 fi
 
+# Python's timers stop under libfaketime: the server and the calls to it run without it.
+unfaked=(env)
+for name in $(compgen -e | grep '^FAKETIME' || true); do unfaked+=(-u "$name"); done
+faked=false
+if [[ "${LD_PRELOAD:-}" == *faketime* || -n "${FAKETIME+set}" ]]; then
+    faked=true
+    kept=$(tr ' :' '\n\n' <<<"${LD_PRELOAD:-}" | grep -v -e faketime -e '^$' | paste -sd: || true)
+    if [ -n "$kept" ]; then unfaked+=(LD_PRELOAD="$kept"); else unfaked+=(-u LD_PRELOAD); fi
+fi
+
+# Under a faked clock the store's clock starts at the launcher's time, before the seed is read.
+clock=()
+$faked && clock=(--now "$(date -u +%Y-%m-%dT%H:%M:%S.%3NZ)")
+
 ports="$folder/server.ports"
 : >"$ports"
-python3 "$server_dir/server.py" --port 0 --seed "$seed" >"$ports" 2>"$folder/server.log" &
+"${unfaked[@]}" python3 "$server_dir/server.py" --port 0 --seed "$seed" "${clock[@]}" >"$ports" 2>"$folder/server.log" &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$ports"' EXIT
 trap 'exit 130' INT TERM
@@ -60,23 +75,15 @@ done
 port=$(sed -n 's/^PORT //p' "$ports")
 control=$(sed -n 's/^CONTROL //p' "$ports")
 [ -n "$port" ] && [ -n "$control" ] || { echo "The test server did not start (see $folder/server.log)" >&2; exit 1; }
-if [ "$script" = default ] && [ -n "${ZANVO_TOUR_OFFLINE+set}" ]; then
-    python3 - "$control" <<'PY'
-import json, sys, urllib.request
-plan = {"afterSignIn": 88, "seconds": 16, "hold": 6, "holdUntil": 125}
-request = urllib.request.Request("http://127.0.0.1:%s/_mock/offline" % sys.argv[1], json.dumps(plan).encode(),
-                                 {"Content-Type": "application/json"}, method="POST")
-urllib.request.urlopen(request, timeout=10).read()
-PY
-fi
 
 export ZANVO_BASE_URL="http://127.0.0.1:$port"
+export ZANVO_TOUR_CONTROL="http://127.0.0.1:$control"
 export QT_QPA_PLATFORM="offscreen:configfile=$here/screen.json"
 echo "Tour '$script' against $ZANVO_BASE_URL into $folder"
 status=0
 "$launcher" "$folder" >"$folder/tour.log" 2>&1 || status=$?
 grep -a '^\[tour\]' "$folder/tour.log" || true
-python3 - "$control" "$folder" <<'PY' || echo "Could not read the server's request log and data" >&2
+"${unfaked[@]}" python3 - "$control" "$folder" <<'PY' || echo "Could not read the server's request log and data" >&2
 import sys, urllib.request
 for path, name in (("/_mock/log", "requests.json"), ("/_mock/state", "state.json")):
     with urllib.request.urlopen("http://127.0.0.1:%s%s" % (sys.argv[1], path), timeout=30) as answer:
