@@ -200,6 +200,7 @@ Item {
         // Each filter change asks again with the filters of that moment.
         function test_filters() {
             const page = test.openHistory()
+            test.settle()
             test.clearLog()
             page.historyIngredient = "ing-cheese"
             tryVerify(() => page.usage.length === 30, 5000)
@@ -210,6 +211,7 @@ Item {
             compare(TestSystem.plain(test.find(page, "usageTitle").text), "Daily use · 30 days · Mozzarella")
 
             // A kind with an ingredient chosen: both again.
+            test.settle()
             test.clearLog()
             page.historyKind = "restock"
             tryVerify(() => page.moves.every(m => m.kind === "restock" && m.name === "Mozzarella"), 5000)
@@ -217,6 +219,7 @@ Item {
             test.askedWith(test.usageRequests(), { ingredient: "ing-cheese", days: "30" })
 
             // All ingredients: the usage goes at once, only the movements are asked for.
+            test.settle()
             test.clearLog()
             page.historyIngredient = ""
             compare(page.usage, [])
