@@ -467,7 +467,9 @@ TestCase {
     function test_counterOrderWithALateAnswer_data() {
         return [
             { tag: "late answer", late: { ms: 3000 } },
-            { tag: "lost answer", late: { lose: true } }
+            // Every try's answer is lost (the resends too) until the checks are done: a resend
+            // would otherwise bring the stored answer whenever the checks outlast its back-off.
+            { tag: "lost answer", late: { lose: true, count: 1000 } }
         ]
     }
 
@@ -490,6 +492,10 @@ TestCase {
         compare(Orders.pendingCount, pendingBefore + 1)
         root.poll()
         compare(mine().length, 1)
+        if (data.late.lose) {
+            verify(TestSystem.mock("late", { clear: true }))
+            Session.outbox.syncNow()
+        }
         root.drain()
         compare(mine().length, 1)
         compare(mine()[0]._id, stored._id)                              // tied by the answer

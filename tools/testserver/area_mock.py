@@ -6,7 +6,8 @@ POST /_mock/delay    {"path"?, "method"?, "ms", "count"?=1}
 POST /_mock/drop     {"path"?, "method"?, "count"?=1}   close the connection without an answer
 POST /_mock/late     {"path"?, "method"?, "ms"?, "lose"?, "count"?=1}   the store acts on the request at
                      once and only its answer waits `ms`; with "lose": true the answer never comes (the
-                     connection closes after the store acted), as an answer lost on the way back
+                     connection closes after the store acted), as an answer lost on the way back;
+                     {"clear": true} takes back every late or lost answer still scripted
 POST /_mock/offline  {"seconds"?}    refuse connections on the public port, for a time or until /online;
                      answers {"ok": true, "requests": n}: n requests were logged before it
 POST /_mock/online   answers as /offline, once the port listens again
@@ -68,6 +69,10 @@ def register(router, server):
 
     def late(req, _):
         body = req.json if isinstance(req.json, dict) else {}
+        if body.get("clear") is True:
+            with state.lock:
+                state.lates.clear()
+            return Reply(200, {"ok": True})
         if not body.get("lose") and "ms" not in body:
             return error(400, "ms or lose is required")
         return _script(state.lates, req, ("ms", "lose"))
