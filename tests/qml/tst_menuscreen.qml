@@ -453,6 +453,40 @@ Item {
             compare(page.menu.length, 2)
         }
 
+        // The page's head beside the sidebar of a 900 x 596 and a 1200 x 716 window: every action of
+        // the owner lies wholly inside the page and the subtitle keeps a readable width.
+        function test_headerFits_data() {
+            const rows = []
+            for (const size of [[660, 596], [960, 716]]) {
+                for (const lang of ["ar", "en", "fr"])
+                    rows.push({ tag: size[0] + " " + lang, width: size[0], height: size[1], lang: lang })
+            }
+            return rows
+        }
+
+        function test_headerFits(data) {
+            I18n.setLang(data.lang)
+            host.width = data.width
+            host.height = data.height
+            test.seed()
+            test.signIn(false)
+            const page = test.makePage()
+            waitForRendering(page)
+            for (const name of ["menuSearch", "menuDashboardButton", "menuAddButton"]) {
+                const item = test.find(page, name)
+                verify(item && item.visible, name)
+                const at = item.mapToItem(page, 0, 0)
+                verify(at.x >= 0 && at.x + item.width <= page.width + 0.5,
+                       name + " spans " + at.x + ".." + (at.x + item.width) + " in a page " + page.width + " px wide")
+                verify(at.y >= 0, name + " below the page's top")
+            }
+            // The list's head; the editor's has its own.
+            const subtitle = test.findAll(page, "pageSubtitle").find(s => s.visible)
+            verify(subtitle)
+            verify(subtitle.width >= Math.min(subtitle.implicitWidth, 200),
+                   "the subtitle gets " + subtitle.width + " px")
+        }
+
         // Pictures for a look (ZANVO_SHOT_DIR): the list as the owner and as amina, the editor of an old
         // and a new dish with a failed check, offline; Arabic and English, light and dark.
         function test_shots() {

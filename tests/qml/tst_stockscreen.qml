@@ -233,6 +233,42 @@ Item {
                     test.find(row, "stockActions").mapToItem(page, 0, 0).x)
         }
 
+        // Beside the sidebar of a 900 x 596 and a 1200 x 716 window, in each language: every name and
+        // the name column's head are whole, and a low or out pill sits beside its name, not over it.
+        function test_namesWhole_data() {
+            const rows = []
+            for (const width of [660, 960]) {
+                for (const lang of ["ar", "en", "fr"])
+                    rows.push({ tag: width + " " + lang, width: width, lang: lang })
+            }
+            return rows
+        }
+
+        function test_namesWhole(data) {
+            I18n.setLang(data.lang)
+            host.width = data.width
+            const page = test.openPage(null)
+            tryVerify(() => test.rows(page).length === 8, 5000)
+            waitForRendering(page)
+            const head = test.find(page, "stockNameHead")
+            verify(!head.truncated, "the head reads " + head.text + " in " + head.width + " px")
+            let pills = 0
+            for (const row of test.rows(page)) {
+                const name = test.find(row, "stockName")
+                const label = row.ing.name
+                verify(!name.truncated, label + " is cut to " + name.width + " px")
+                const at = name.mapToItem(row, 0, 0)
+                verify(at.x >= 0 && at.x + name.width <= row.width, label + " lies inside its row")
+                const pill = test.find(row, "stockPill")
+                if (!pill.visible)
+                    continue
+                ++pills
+                const p = pill.mapToItem(row, 0, 0)
+                verify(p.x >= at.x + name.width || p.x + pill.width <= at.x, label + "'s pill lies over its name")
+            }
+            verify(pills > 0)
+        }
+
         // Summaries arriving while the page narrows and widens never loop the layout.
         function test_noPolishLoop() {
             failOnWarning(/possible QQuickItem::polish\(\) loop/)

@@ -18,6 +18,10 @@ Column {
     readonly property bool canManage: !!root.page && root.page.canManage
     readonly property bool canEdit: !!root.page && root.page.canEdit
     readonly property bool wide: !!root.page && root.page.wide
+    // Where a row's buttons would leave the name too little room (a narrow window, the longer French
+    // and Arabic labels), they go on a line of their own under the row's cells.
+    readonly property bool actionsBelow: root.canManage
+        && root.width - 30 - (root.wide ? 490 : 180) - 12 * (root.wide ? 6 : 3) - Math.ceil(sizing.implicitWidth) < 200
 
     spacing: 18
 
@@ -202,7 +206,7 @@ Column {
                     anchors.bottomMargin: 12
                     spacing: 12
 
-                    HeadCell { Layout.fillWidth: true; text: I18n.t("stock.colName") }
+                    HeadCell { objectName: "stockNameHead"; Layout.fillWidth: true; text: I18n.t("stock.colName") }
                     HeadCell { Layout.preferredWidth: 100; text: I18n.t("stock.colQty") }
                     HeadCell { Layout.preferredWidth: 100; visible: root.wide; text: I18n.t("stock.colUse") }
                     HeadCell { Layout.preferredWidth: 80; text: I18n.t("stock.colDays") }
@@ -213,7 +217,7 @@ Column {
                         objectName: "stockActionsHead"
                         Layout.preferredWidth: Math.ceil(sizing.implicitWidth)
                         Layout.preferredHeight: 1
-                        visible: root.canManage
+                        visible: root.canManage && !root.actionsBelow
 
                         RowActions {
                             id: sizing
@@ -237,7 +241,7 @@ Column {
 
                     objectName: "stockRow"
                     width: table.width
-                    height: cells.implicitHeight + 20
+                    height: cells.implicitHeight + 20 + (root.actionsBelow ? rowActions.height + 8 : 0)
 
                     Rectangle {
                         width: parent.width
@@ -245,14 +249,18 @@ Column {
                         color: Theme.border
                     }
 
+                    // The buttons sit outside the cells' layout, at its end or under it, so where they go
+                    // never feeds back into the layout's sizes.
                     RowLayout {
                         id: cells
 
-                        anchors.fill: parent
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: parent.top
                         anchors.leftMargin: 18
-                        anchors.rightMargin: 10
+                        anchors.rightMargin: 10 + (rowActions.visible && !root.actionsBelow ? rowActions.width + 12 : 0)
                         anchors.topMargin: 10
-                        anchors.bottomMargin: 10
+                        height: implicitHeight
                         spacing: 12
 
                         Item {
@@ -325,11 +333,19 @@ Column {
                             text: root.page.costText(row.ing)
                         }
 
-                        RowActions {
-                            objectName: "stockActions"
-                            visible: root.canManage
-                            ing: row.ing
-                        }
+                    }
+
+                    RowActions {
+                        id: rowActions
+
+                        objectName: "stockActions"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 10
+                        // Whole pixels, as the header's cell above them.
+                        width: Math.ceil(implicitWidth)
+                        y: root.actionsBelow ? cells.y + cells.height + 8 : cells.y + (cells.height - height) / 2
+                        visible: root.canManage
+                        ing: row.ing
                     }
                 }
             }
