@@ -14,8 +14,13 @@ bool isSpace(char c)
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
-// The texts of the top-level elements of the array in `body`, each without the white space between
-// its tokens; false when `body` is not laid out as one array. The elements themselves are checked
+bool isStructural(char c)
+{
+    return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':';
+}
+
+// The texts of the top-level elements of the array in `body`, each without the white space around
+// its punctuation; false when `body` is not laid out as one array. The elements themselves are checked
 // when parsed.
 bool splitArray(const QByteArray &body, QList<QByteArray> &elements)
 {
@@ -44,8 +49,13 @@ bool splitArray(const QByteArray &body, QList<QByteArray> &elements)
         }
         if (isSpace(c)) {
             current.append(run, p - run);
+            const char before = p[-1];
             while (p < end && isSpace(*p))
                 ++p;
+            // Between two tokens that need no separator the space goes; between the characters
+            // of what could read as one token ("1 2", "tr ue") one stays, for the parse to refuse.
+            if (p < end && !isStructural(before) && !isStructural(*p))
+                current.append(' ');
             run = p;
             continue;
         }
@@ -95,16 +105,18 @@ public:
     {
     }
 
-    // The one value of the whole text.
+    // The one value of the whole text, an element of the list: a list or an object there is the
+    // second level of the document.
     bool read(QVariant &out)
     {
-        if (!value(out, 0))
+        if (!value(out, 2))
             return false;
         skip();
         return m_p == m_end && !m_decoder.hasError();
     }
 
 private:
+    // The whole-document parse refuses lists and objects nested deeper than this.
     static constexpr int kNestingLimit = 1024;
 
     void skip()
@@ -116,13 +128,13 @@ private:
     bool value(QVariant &out, int depth)
     {
         skip();
-        if (m_p == m_end || depth > kNestingLimit)
+        if (m_p == m_end)
             return false;
         switch (*m_p) {
         case '{':
-            return object(out, depth);
+            return depth <= kNestingLimit && object(out, depth);
         case '[':
-            return array(out, depth);
+            return depth <= kNestingLimit && array(out, depth);
         case '"': {
             QString text;
             if (!string(text))
@@ -364,7 +376,8 @@ private:
         }
         double d = 0;
         const auto [end, error] = std::from_chars(start, m_p, d);
-        if (end != m_p || (error != std::errc() && error != std::errc::result_out_of_range))
+        // Like the whole-document parse, refuse what a double cannot hold (1e400, 1e-400).
+        if (end != m_p || error != std::errc())
             return false;
         // A whole value within 64 bits is a whole number, however written ("1e3", "1.0").
         if (std::isfinite(d) && d == std::floor(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)

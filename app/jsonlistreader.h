@@ -6,7 +6,7 @@
 
 // Reads a JSON list that is asked for again and again and changes little between answers, straight
 // into plain values (objects as QVariantMap, arrays as QVariantList; values as QJsonValue::toVariant
-// gives them): each element's text (the white space between its tokens left out) is parsed once, and
+// gives them): each element's text (the white space around its punctuation left out) is parsed once, and
 // an element whose text comes again is the very value read before (a map shared with the last
 // answer, which its readers can tell from a changed one without comparing fields).
 class JsonListReader

@@ -63,6 +63,28 @@ private slots:
         QTest::newRow("a key that is no text") << q("[{1:2}]");
         QTest::newRow("a repeated key") << q("[{'a':1,'a':2}]");
         QTest::newRow("deep lists") << QByteArray(200, '[') + QByteArray(200, ']').prepend("[").append("]");
+        QTest::newRow("escapes of every kind") << q("[{'t':'\\b\\f\\n\\r\\t\\/\\\\ \\u0008'}]");
+        // White space between the characters of one token ends it: never two tokens read as one.
+        QTest::newRow("a space inside a number") << q("[1 2]");
+        QTest::newRow("a space inside a word") << q("[tr ue]");
+        QTest::newRow("a space inside a field's number") << q("[{'a':1 0}]");
+        QTest::newRow("a space inside a fraction") << q("[1 .5, 1. 5, 1e 5, - 1]");
+        QTest::newRow("a space inside a nested number") << q("[[1, 2 3]]");
+        QTest::newRow("two texts without a comma") << q("[{'a':'x' 'y'}]");
+        QTest::newRow("spaces around every token") << q("[ { 'a' : [ 1 , true , null ] , 'b' : -2.5e1 } ]");
+        // Numbers a double cannot hold.
+        QTest::newRow("a number too large") << q("[{'total':1e400}]");
+        QTest::newRow("a negative number too large") << q("[-1e400]");
+        QTest::newRow("a number too small") << q("[1e-400]");
+        QTest::newRow("the smallest numbers") << q("[4.9e-324, 1e-320, 2.2250738585072014e-308, 1.7976931348623157e308]");
+        QTest::newRow("a whole number of many digits") << QByteArray("[") + QByteArray(400, '9') + "]";
+        for (int depth : {1023, 1024, 1025, 1100}) {
+            // `depth` lists in all, the outer one included.
+            QTest::addRow("%d levels of lists", depth)
+                << QByteArray(depth, '[') + QByteArray(depth, ']');
+            QTest::addRow("%d levels of objects", depth)
+                << "[" + q("{'a':").repeated(depth - 1) + "1" + QByteArray(depth - 1, '}') + "]";
+        }
     }
 
     // Each body read twice (the second time from the elements of the first) and once after another
