@@ -434,30 +434,44 @@ void LiveOrders::takeList(const QVariant &data, bool same, quint64 tag, quint64 
     }
 }
 
-// The records of `list` that every reader can take; the others are logged, once while they stay.
+// The records of `list` that every reader can take, one per order (the first the store lists: one
+// card per order, whatever the answer repeats); the others are logged, once while they stay.
 QVariantList LiveOrders::readable(const QVariantList &list)
 {
-    bool all = true;
-    for (const QVariant &value : list) {
-        if (!OrderRecord::isRecord(value)) {
-            all = false;
+    QSet<QString> ids;
+    ids.reserve(list.size());
+    const auto firstOfItsOrder = [&ids](const QVariant &value) {
+        const qsizetype before = ids.size();
+        ids.insert(idOf(value.toMap()));
+        return ids.size() > before;
+    };
+    qsizetype firstLeft = -1;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QVariant &value = list.at(i);
+        if (!OrderRecord::isRecord(value) || !firstOfItsOrder(value)) {
+            firstLeft = i;
             break;
         }
     }
-    if (all)
+    if (firstLeft < 0)
         return list;
-    QVariantList kept;
+    QVariantList kept = list.mid(0, firstLeft);
     QStringList left;
-    for (const QVariant &value : list) {
-        if (OrderRecord::isRecord(value))
-            kept.append(value);
-        else
+    for (qsizetype i = firstLeft; i < list.size(); ++i) {
+        const QVariant &value = list.at(i);
+        if (!OrderRecord::isRecord(value))
             left.append(entryText(value));
+        else if (!firstOfItsOrder(value))
+            left.append(QStringLiteral("repeated ") + entryText(value));
+        else
+            kept.append(value);
     }
     const QString text = left.join(QStringLiteral(", "));
     if (text != m_leftOutText) {
         m_leftOutText = text;
-        qWarning().noquote() << QStringLiteral("Orders: left out %1 unreadable order record(s): %2").arg(left.size()).arg(text);
+        qWarning().noquote() << QStringLiteral("Orders: left out %1 unreadable or repeated order record(s): %2")
+                                    .arg(left.size())
+                                    .arg(text);
     }
     return kept;
 }

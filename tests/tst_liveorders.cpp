@@ -291,6 +291,14 @@ private slots:
                "{'_id':'o-good','status':'Ready','createdAt':'@1'},"
                "{'_id':'o-odd','status':'Pending','items':'Pizza','createdAt':{},'source':7}]}]"
             << QStringList{"o-good Ready", "o-odd Pending"} << 0 << false;
+        QTest::newRow("an order listed twice shows once, as first listed")
+            << "[{'answer':[{'_id':'o-1','status':'Preparing','createdAt':'@1'},{'_id':'o-2','status':'Pending','createdAt':'@2'},"
+               "{'_id':'o-1','status':'Ready','createdAt':'@1'},{'_id':'o-1','status':'Pending','createdAt':'@3'}]}]"
+            << QStringList{"o-2 Pending", "o-1 Preparing"} << 0 << false;
+        QTest::newRow("an order listed twice in a later answer neither chimes nor shows twice")
+            << "[" + three + ",{'answer':[{'_id':'o-4','status':'Pending','createdAt':'@4'},"
+                             "{'_id':'o-4','status':'Pending','createdAt':'@4'},{'_id':'o-1','status':'Pending','createdAt':'@1'}]}]"
+            << QStringList{"o-4 Pending", "o-1 Pending"} << 1 << false;
 
         const QString learnt = QStringLiteral("{'learn':{'_id':'o-1','status':'Ready','source':'counter','createdAt':'@1'}}");
         QTest::newRow("a learnt record shows at once")

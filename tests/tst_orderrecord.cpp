@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -29,10 +30,19 @@ class OrderRecordTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The time rows hold in a zone of their own, far from UTC, so that a local time read as UTC (or
+    // the other way round) shows on any machine, a machine set to UTC included.
+    void initTestCase()
+    {
+        qputenv("TZ", "Asia/Tokyo");
+        tzset();
+        QCOMPARE(QDateTime(QDate(2025, 3, 1), QTime(12, 30), Qt::LocalTime).offsetFromUtc(), 9 * 3600);
+    }
+
     void times_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("expected"); // NaN: does not read; -1: local time, checked against the engine only
+        QTest::addColumn<double>("expected"); // NaN: does not read
         const double nan = std::nan("");
         QTest::newRow("Z") << "2025-03-01T12:30:00Z" << utc(2025, 3, 1, 12, 30, 0);
         QTest::newRow("Z with ms") << "2025-03-01T12:30:00.250Z" << utc(2025, 3, 1, 12, 30, 0, 250);
@@ -45,8 +55,10 @@ private slots:
         QTest::newRow("across the year") << "2025-01-01T00:30:00+01:00" << utc(2024, 12, 31, 23, 30, 0);
         QTest::newRow("leap day") << "2024-02-29T10:00:00Z" << utc(2024, 2, 29, 10, 0, 0);
         QTest::newRow("bare date") << "2025-03-01" << utc(2025, 3, 1, 0, 0, 0);
-        QTest::newRow("local time") << "2025-03-01T12:30:00" << -1.0;
-        QTest::newRow("local time with ms") << "2025-03-01T12:30:00.250" << -1.0;
+        // Without a zone a date and time is the machine's local time (here 9 hours ahead of UTC).
+        QTest::newRow("local time") << "2025-03-01T12:30:00" << utc(2025, 3, 1, 3, 30, 0);
+        QTest::newRow("local time with ms") << "2025-03-01T12:30:00.250" << utc(2025, 3, 1, 3, 30, 0, 250);
+        QTest::newRow("local time across the day") << "2025-03-01T05:00:00" << utc(2025, 2, 28, 20, 0, 0);
         QTest::newRow("empty") << "" << nan;
         QTest::newRow("words") << "yesterday" << nan;
         QTest::newRow("month 13") << "2025-13-01T10:00:00Z" << nan;
@@ -74,8 +86,7 @@ private slots:
                 QVERIFY2(std::isnan(ours), qPrintable(QString::number(ours, 'f', 0)));
                 continue;
             }
-            if (expected >= 0)
-                QCOMPARE(ours, expected);
+            QCOMPARE(ours, expected);
             // The engine reads some broken texts leniently; the store writes none of those.
             QCOMPARE(ours, script);
         }
