@@ -457,21 +457,27 @@ QVariantList LiveOrders::readable(const QVariantList &list)
         return list;
     QVariantList kept = list.mid(0, firstLeft);
     QStringList left;
+    QStringList repeated;
     for (qsizetype i = firstLeft; i < list.size(); ++i) {
         const QVariant &value = list.at(i);
         if (!OrderRecord::isRecord(value))
             left.append(entryText(value));
         else if (!firstOfItsOrder(value))
-            left.append(QStringLiteral("repeated ") + entryText(value));
+            repeated.append(entryText(value));
         else
             kept.append(value);
     }
-    const QString text = left.join(QStringLiteral(", "));
+    const QString text = left.join(QStringLiteral(", ")) + QLatin1Char('|') + repeated.join(QStringLiteral(", "));
     if (text != m_leftOutText) {
         m_leftOutText = text;
-        qWarning().noquote() << QStringLiteral("Orders: left out %1 unreadable or repeated order record(s): %2")
-                                    .arg(left.size())
-                                    .arg(text);
+        if (!left.isEmpty())
+            qWarning().noquote() << QStringLiteral("Orders: left out %1 unreadable order record(s): %2")
+                                        .arg(left.size())
+                                        .arg(left.join(QStringLiteral(", ")));
+        if (!repeated.isEmpty())
+            qWarning().noquote() << QStringLiteral("Orders: left out %1 repeated order record(s), one card per order: %2")
+                                        .arg(repeated.size())
+                                        .arg(repeated.join(QStringLiteral(", ")));
     }
     return kept;
 }

@@ -180,13 +180,14 @@ TestCase {
         compare(I18n.error(data.message), data.expected)
     }
 
-    // The form each language gives the counts 0, 1, 2, 3, 11 and 100, and a fraction.
+    // The form each language gives the counts 0, 1, 2, 3, 11 and 100, and fractions (in Arabic a
+    // fraction is "other" whatever its whole part: 3.5 is not "few", 11.5 not "many").
     readonly property var categories: ({
-        ar: ["zero", "one", "two", "few", "many", "other", "other"],
-        en: ["other", "one", "other", "other", "other", "other", "other"],
-        fr: ["one", "one", "other", "other", "other", "other", "one"]
+        ar: ["zero", "one", "two", "few", "many", "other", "other", "other", "other", "other", "other"],
+        en: ["other", "one", "other", "other", "other", "other", "other", "other", "other", "other", "other"],
+        fr: ["one", "one", "other", "other", "other", "other", "one", "one", "other", "other", "other"]
     })
-    readonly property var counts: [0, 1, 2, 3, 11, 100, 1.5]
+    readonly property var counts: [0, 1, 2, 3, 11, 100, 1.5, 0.5, 2.5, 3.5, 11.5]
 
     function test_pluralCategory_data() {
         return [ { tag: "ar", lang: "ar" }, { tag: "en", lang: "en" }, { tag: "fr", lang: "fr" } ]
