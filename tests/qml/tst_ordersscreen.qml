@@ -903,6 +903,17 @@ Item {
             compare(TestSystem.plain(findChild(card, "parkedText").text), "Step to Ready waits for permission")
             compare(findChild(test.cardOf("o-other"), "parkedMark"), null)
             compare(test.requests("PATCH", "/api/orders/o-park/status").length, 1)
+            // While its step waits, the card offers no further change of its status: a tap queues
+            // nothing that would show a status the store and the other PCs do not have.
+            compare(findChild(card, "stepButton").enabled, false)
+            compare(findChild(card, "cancelButton").enabled, false)
+            compare(findChild(test.cardOf("o-other"), "stepButton").enabled, true)
+            test.press("o-park", "stepButton")
+            test.press("o-park", "cancelButton")
+            compare(test.part("ordersCancelDialog").visible, false)
+            compare(Session.outbox.pendingCount, 1)
+            compare(test.cardOf("o-park").order.status, "Preparing")
+            compare(!!test.cardOf("o-park").order.unsynced, false)
 
             if (TestSystem.shotPath("probe") !== "") {
                 for (const lang of ["ar", "en"]) {
