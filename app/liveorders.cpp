@@ -627,7 +627,9 @@ LiveOrders::Overlays LiveOrders::overlaysOf(const QVariantList &queue)
             const QString status = textOf(op.value(kStatus));
             if (op.value(parked).toBool())
                 overlays.parked.insert(orderId, status);
-            else
+            // A step queued behind one that waits for permission goes out only after it: laid over
+            // the store's status meanwhile, it would show a status that no other PC sees.
+            else if (!overlays.parked.contains(orderId))
                 overlays.statuses.insert(orderId, status);
         }
     }

@@ -46,7 +46,8 @@ class LiveOrders : public QObject
     Q_PROPERTY(int kitchenOnlyViews READ kitchenOnlyViews WRITE setKitchenOnlyViews NOTIFY kitchenOnlyViewsChanged)
     // The queue as the outbox last listed it, read once per change.
     Q_PROPERTY(QVariant queue READ queue NOTIFY queueChanged)
-    // Order id -> the status of its newest queued step (steps parked for permission left out).
+    // Order id -> the status of its newest queued step (steps parked for permission, and the steps
+    // queued behind one of them, left out).
     Q_PROPERTY(QVariantMap statusOverrides READ statusOverrides NOTIFY queueChanged)
     // The queued counter orders as order records.
     Q_PROPERTY(QVariant localOrders READ localOrdersValue NOTIFY queueChanged)
@@ -125,7 +126,7 @@ public:
     // The rules of the live list, on queues as the outbox lists them.
     struct Overlays
     {
-        QHash<QString, QString> statuses; // order id -> status of its newest queued step
+        QHash<QString, QString> statuses; // order id -> status of its newest queued step not behind a parked one
         QHash<QString, QString> parked;   // order id -> status of its newest step parked for permission
         QVariantList localOrders;         // queued counter orders as records
         QVariantList ownInFlight;         // previews of counter orders that went out, answer awaited

@@ -208,8 +208,13 @@ void MasonryLayout::itemChange(ItemChange change, const ItemChangeData &data)
 {
     if (change == ItemSceneChange) {
         disconnect(m_frames);
-        if (data.window)
+        disconnect(m_presented);
+        if (data.window) {
             m_frames = connect(data.window, &QQuickWindow::afterAnimating, this, &MasonryLayout::framePolished);
+            // Emitted by the render thread where there is one: heard here, on this item's thread.
+            m_presented = connect(data.window, &QQuickWindow::frameSwapped, this, &MasonryLayout::framePresented,
+                                  Qt::QueuedConnection);
+        }
     }
     QQuickItem::itemChange(change, data);
 }
@@ -567,11 +572,25 @@ void MasonryLayout::releaseAll()
     m_keysDirty = true;
 }
 
+// The card takes no press from now on; its half-second starts when the frame that shows it in its
+// new place is presented.
 void MasonryLayout::settle(QQuickItem *item, const QString &key)
 {
-    m_settling.insert(key, m_clock.elapsed());
+    m_settling.insert(key, kNotShown);
     attachedTo(item)->setSettling(true);
-    if (!m_settleTimer.isActive())
+}
+
+void MasonryLayout::framePresented()
+{
+    bool shown = false;
+    const qint64 now = m_clock.elapsed();
+    for (qint64 &since : m_settling) {
+        if (since == kNotShown) {
+            since = now;
+            shown = true;
+        }
+    }
+    if (shown && !m_settleTimer.isActive())
         m_settleTimer.start(kSettleMs);
 }
 
@@ -580,6 +599,10 @@ void MasonryLayout::expireSettling()
     const qint64 now = m_clock.elapsed();
     qint64 next = -1;
     for (auto it = m_settling.begin(); it != m_settling.end();) {
+        if (it.value() == kNotShown) {
+            ++it;
+            continue;
+        }
         const qint64 left = kSettleMs - (now - it.value());
         if (left > 0) {
             next = next < 0 ? left : std::min(next, left);

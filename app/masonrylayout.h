@@ -11,9 +11,10 @@
 class QAbstractItemModel;
 class QQmlComponent;
 
-// What a card of a MasonryLayout reads about its own place, as `MasonryLayout.settling`: true for
-// half a second after the layout moved the card on screen or made it for a row that had just
-// arrived, while a pointer that stood still may be over it without its user having seen it come.
+// What a card of a MasonryLayout reads about its own place, as `MasonryLayout.settling`: true from
+// the moment the layout moves the card on screen or makes it for a row that has just arrived until
+// half a second after the frame that shows it there has been presented, while a pointer that stood
+// still may be over it without its user having seen it come. A slow frame does not eat that time.
 class MasonryLayoutAttached : public QObject
 {
     Q_OBJECT
@@ -144,6 +145,7 @@ private:
     void release(Card &card);
     void releaseAll();
     void framePolished();
+    void framePresented();
     void settle(QQuickItem *item, const QString &key);
     void expireSettling();
     QRectF viewRect() const;
@@ -164,7 +166,9 @@ private:
     QHash<QString, int> m_rows;
     QHash<QString, qreal> m_heights;
     QHash<QString, Card> m_cards;
-    // When each settling card last moved, on m_clock.
+    // When the frame that shows each settling card where it last moved was presented, on m_clock;
+    // kNotShown until then.
+    static constexpr qint64 kNotShown = -1;
     QHash<QString, qint64> m_settling;
     // The card at the top that the view follows while the rows above it change (chosen at each
     // change of the rows, kept while it is in view) and how far below the view's top it stays; how
@@ -176,6 +180,7 @@ private:
     QElapsedTimer m_clock;
     QTimer m_settleTimer;
     QMetaObject::Connection m_frames;
+    QMetaObject::Connection m_presented;
     bool m_keysDirty = true;
     bool m_layoutDirty = true;
     bool m_dataDirty = false;

@@ -177,6 +177,24 @@ private slots:
             << "{}"
             << QStringList{"o-1 Preparing parked:Ready", "o-2 Preparing unsynced", "o-3 Ready parked:Completed",
                            "o-4 Pending"};
+        // A later step of an order goes out only after its parked step: laid over the store's status
+        // meanwhile, it would show a status nobody else sees for as long as the permission lacks.
+        // Steps of other orders, and a step queued before the parked one, still show.
+        QTest::newRow("a step queued behind a parked step of its order lays nothing")
+            << "[{'_id':'o-1','status':'Pending','createdAt':'@1'},{'_id':'o-2','status':'Pending','createdAt':'@2'},"
+               " {'_id':'o-3','status':'Preparing','createdAt':'@3'}]"
+            << "[{'kind':'orderStatus','orderId':'o-3','status':'Ready','inFlight':true},"
+               " {'kind':'orderStatus','orderId':'o-1','status':'Preparing','parked':true},"
+               " {'kind':'orderStatus','orderId':'o-2','status':'Preparing'},"
+               " {'kind':'orderStatus','orderId':'o-1','status':'Ready'},"
+               " {'kind':'orderStatus','orderId':'o-3','status':'Completed','parked':true},"
+               " {'kind':'orderStatus','orderId':'o-3','status':'Cancelled'},"
+               " {'kind':'orderStatus','orderId':'local-aaaa000000000009','status':'Preparing','parked':true},"
+               " {'kind':'orderStatus','orderId':'local-aaaa000000000009','status':'Ready'},"
+               " {'kind':'counterOrder','tempId':'local-aaaa000000000009','meta':{'createdAt':'@9'}}]"
+            << "{}"
+            << QStringList{"local-aaaa000000000009 Pending local parked:Preparing", "o-3 Ready unsynced parked:Completed",
+                           "o-2 Preparing unsynced", "o-1 Pending parked:Preparing"};
         QTest::newRow("a local order's fields come from its meta, its id and status from the queue")
             << "[]"
             << "[{'kind':'counterOrder','tempId':'local-aaaa000000000001',"

@@ -356,6 +356,14 @@ TestCase {
         verify(!root.find(parked, "kitchenNotSent").visible)
         verify(!root.find(parked, "kitchenParkedText").truncated)
         compare(root.find(card(host, "plain"), "kitchenParked"), null)
+        // A tap on it makes no further step while its step waits; the other cards still move.
+        verify(!parked.reacts)
+        const offer = host.kitchen.undo
+        mouseClick(parked)
+        compare(Session.outbox.pendingCount, 1)
+        compare(ids(host.kitchen.column("Preparing")), "parked")
+        verify(host.kitchen.undo === offer, "no new step offered for undo")
+        verify(card(host, "plain").reacts)
         // Nothing is on its way: the display does not say it is sending.
         tryCompare(root.find(host.kitchen, "kitchenSyncPill"), "visible", false, 3000)
         if (TestSystem.shotPath("probe") !== "") {

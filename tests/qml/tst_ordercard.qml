@@ -377,6 +377,9 @@ Item {
             waitForRendering(card)
             compare(test.part("statusBadge").label, data.badge)
             compare(test.shows("notSent"), data.notSent)
+            // No further change of its status is offered while a step waits.
+            compare(test.part("stepButton").enabled, data.mark === "")
+            compare(test.part("cancelButton").enabled, data.mark === "")
             const mark = test.part("parkedMark")
             if (data.mark === "") {
                 compare(mark, null, "no mark made")

@@ -831,6 +831,113 @@ Item {
                     .map(r => r.path), ["/api/orders/o-web153/confirm"])
         }
 
+        // A press acts only on the card that was under the finger when it came down, once that card
+        // has been on screen there long enough to be seen. A board of 150 website orders, the
+        // pointer resting on "Confirmed by phone" of the card at the top of the first column: a new
+        // order is dealt into that place ("arrival"), or the order there leaves and the next one
+        // slides into it ("move"), and a finger lands there 0 to 500 ms after the frame that shows
+        // it, through the window. Or the finger came down before the change and lets go after it
+        // ("held"): the press went to the card that was there, and nothing acts on the one that came
+        // under it. The frame that shows the change takes 450 ms to reach the screen, as a frame of
+        // a full board can on a busy PC: the card is seen only when that frame is shown.
+        function test_pressAfterChange_data() {
+            return [{ tag: "arrival", how: "arrival" }, { tag: "move", how: "move" }, { tag: "held", how: "held" }]
+        }
+
+        function test_pressAfterChange(data) {
+            const web = (n, minutesAgo) => {
+                const o = test.order("o-web" + n, { source: "online", dailyNo: n, createdAt: test.iso(minutesAgo) })
+                delete o.confirmedAt
+                return o
+            }
+            const orders = []
+            for (let n = 1; n <= 150; ++n)
+                orders.push(web(n, 200 - n))
+            test.seed(orders)
+            test.signIn()
+            const screen = test.open()
+            tryVerify(() => test.cardOf("o-web150") !== undefined, 10000)
+            const masonry = test.part("ordersMasonry")
+            const window = root.Window.window
+            const topCard = () => test.column(0)[0]
+            const button = findChild(topCard(), "confirmButton")
+            const at = button.mapToItem(root, button.width / 2, button.height / 2)
+            mouseMove(root, at.x, at.y)
+            // The board's rows change; the frame that lays the cards out again is slow; it is shown.
+            let changed = false
+            let slowed = false
+            let shownAt = 0
+            const onChange = () => changed = true
+            const onSync = () => {
+                if (!changed || slowed)
+                    return
+                slowed = true
+                const until = Date.now() + 450
+                while (Date.now() < until) {}
+            }
+            const onSwap = () => {
+                if (slowed && shownAt === 0)
+                    shownAt = Date.now()
+            }
+            masonry.countChanged.connect(onChange)
+            window.afterSynchronizing.connect(onSync)
+            window.frameSwapped.connect(onSwap)
+            const confirmed = []
+            let checked = 0
+            let next = 151
+            let gone = 150
+            for (const ms of [0, 40, 110, 130, 200, 300, 400, 460]) {
+                tryVerify(() => test.cards().every(card => !card.settling), 5000)
+                const before = topCard().order._id
+                if (data.how === "held")
+                    mousePress(root, at.x, at.y)
+                changed = false
+                slowed = false
+                shownAt = 0
+                const wanted = data.how === "move" ? "o-web" + (gone - 1) : "o-web" + next
+                verify(TestSystem.mock(data.how === "move" ? "status" : "order",
+                                       data.how === "move" ? { id: "o-web" + gone, status: "Cancelled" }
+                                                           : web(next, -next)))
+                if (data.how === "move")
+                    --gone
+                else
+                    ++next
+                Orders.refresh()
+                tryVerify(() => shownAt > 0, 10000)
+                const under = topCard()
+                compare(under.order._id, wanted)
+                verify(under.contains(under.mapFromItem(root, at.x, at.y)), wanted + " is under the pointer")
+                wait(Math.max(0, ms - (Date.now() - shownAt)))
+                if (data.how !== "held")
+                    mousePress(root, at.x, at.y)
+                mouseRelease(root, at.x, at.y)
+                // Within the half-second after it was shown (a little less, for the time between the
+                // board's and this test's notes of the frame).
+                const early = Date.now() - shownAt < 480
+                const acted = screen.busyId
+                if (early)
+                    ++checked
+                if (data.how === "held") {
+                    verify(acted === "" || acted === before, "let go " + ms + " ms after the change: " + acted)
+                    if (acted !== "")
+                        confirmed.push(acted)
+                } else if (early) {
+                    compare(acted, "", "pressed " + ms + " ms after the change was shown")
+                    verify(findChild(under, "pressLetGo") && findChild(under, "pressLetGo").visible)
+                } else if (acted !== "") {
+                    confirmed.push(acted)
+                }
+                tryCompare(screen, "busyId", "", 10000)
+            }
+            masonry.countChanged.disconnect(onChange)
+            window.afterSynchronizing.disconnect(onSync)
+            window.frameSwapped.disconnect(onSwap)
+            verify(checked > 0, "no press came early enough to tell")
+            tryVerify(() => !Orders.inFlight, 10000)
+            compare(TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path.endsWith("/confirm"))
+                    .map(r => r.path).sort(), confirmed.map(id => "/api/orders/" + id + "/confirm").sort())
+        }
+
         // Not a check: with ZANVO_SHOT_DIR set, saves the board for a look.
         function test_zz_shots() {
             const dir = TestSystem.shotDir()
@@ -903,6 +1010,17 @@ Item {
             compare(TestSystem.plain(findChild(card, "parkedText").text), "Step to Ready waits for permission")
             compare(findChild(test.cardOf("o-other"), "parkedMark"), null)
             compare(test.requests("PATCH", "/api/orders/o-park/status").length, 1)
+            // While its step waits, the card offers no further change of its status: a tap queues
+            // nothing that would show a status the store and the other PCs do not have.
+            compare(findChild(card, "stepButton").enabled, false)
+            compare(findChild(card, "cancelButton").enabled, false)
+            compare(findChild(test.cardOf("o-other"), "stepButton").enabled, true)
+            test.press("o-park", "stepButton")
+            test.press("o-park", "cancelButton")
+            compare(test.part("ordersCancelDialog").visible, false)
+            compare(Session.outbox.pendingCount, 1)
+            compare(test.cardOf("o-park").order.status, "Preparing")
+            compare(!!test.cardOf("o-park").order.unsynced, false)
 
             if (TestSystem.shotPath("probe") !== "") {
                 for (const lang of ["ar", "en"]) {

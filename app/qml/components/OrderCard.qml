@@ -36,6 +36,9 @@ Card {
     readonly property var sourceIcons: ({ online: "globe", counter: "store", phone: "phone" })
     readonly property bool needsCall: Orders.needsConfirm(root.order)
     readonly property real textWidth: Math.max(0, root.width - 36)
+    // A step made here waits for an account allowed to make it: until it goes or is dropped, the
+    // card offers no further change of the order's status, which would only queue up behind it.
+    readonly property string parkedStep: root.text(root.order?.parkedStep)
 
     readonly property string source: root.text(root.order?.source) || "online"
     readonly property string name: Orders.customerName(root.order)
@@ -280,7 +283,7 @@ Card {
         // A step made here that waits for an account allowed to make it: the badge shows the store's
         // status meanwhile, and this mark under it the status the step waits to set. Made only then.
         Repeater {
-            model: root.text(root.order?.parkedStep) !== "" ? 1 : 0
+            model: root.parkedStep !== "" ? 1 : 0
 
             delegate: Item {
                 width: content.width
@@ -314,7 +317,7 @@ Card {
                         anchors.right: parent.right
                         anchors.rightMargin: 7
                         anchors.verticalCenter: parent.verticalCenter
-                        text: I18n.say("sync.stepParked", [I18n.status(root.text(root.order?.parkedStep))])
+                        text: I18n.say("sync.stepParked", [I18n.status(root.parkedStep)])
                         color: Theme.textSecondary
                         font.pixelSize: Theme.fontXs
                         font.weight: Font.DemiBold
@@ -702,7 +705,7 @@ Card {
                 objectName: "stepButton"
                 Layout.fillWidth: true
                 visible: root.next !== "" && root.canAdvance && !root.needsCall
-                enabled: !root.busy
+                enabled: !root.busy && root.parkedStep === ""
                 variant: "primary"
                 iconName: root.next === "Completed" ? "check" : "arrow-right"
                 text: I18n.t("orders.next." + root.status)
@@ -715,7 +718,7 @@ Card {
             AppButton {
                 objectName: "cancelButton"
                 visible: root.canCancel
-                enabled: !root.busy
+                enabled: !root.busy && root.parkedStep === ""
                 variant: "dangerGhost"
                 text: I18n.t("common.cancel")
                 onClicked: root.cancel()

@@ -26,7 +26,9 @@ Item {
         return isNaN(elapsed) || elapsed < 0 ? 0 : elapsed
     }
     readonly property color tone: root.minutes >= 20 ? "#f87171" : root.minutes >= 10 ? "#facc15" : Theme.kdsMuted
+    // Not while a step of this order waits for permission: a further one would only queue up behind it.
     readonly property bool reacts: root.busyId === "" && Access.can("orders.update") && !root.waitingCall
+                                   && !root.order.parkedStep
     readonly property string info: {
         const o = root.order
         const parts = []
