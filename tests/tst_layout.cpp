@@ -1,9 +1,10 @@
 // Every screen fits the window: signed in as each kind of account whose pages differ, the check
 // opens every page and every dialog they open, with long names and a busy board, at the smallest
 // window (900 x 596) and the restored one (1200 x 716), in Arabic, English and French, and walks
-// the item tree for controls out of reach, overlapping controls and cut texts. Each finding names
-// the view, size, language and item. With ZANVO_SHOT_DIR set it also saves each view in the light
-// and the dark palette, to look at.
+// the item tree for controls out of reach or leaving their page, overlapping controls, texts cut
+// or running past their tile, rows half hidden at the edge of a scroll area and grids of boxes
+// with a ragged last row. Each finding names the view, size, language and item. With
+// ZANVO_SHOT_DIR set it also saves each view in the light and the dark palette, to look at.
 #include "outbox.h"
 #include "program.h"
 #include "session.h"
