@@ -1,9 +1,10 @@
 // Every screen fits the window: signed in as each kind of account whose pages differ, the check
 // opens every page and every dialog they open, with long names and a busy board, at the smallest
 // window (900 x 596) and the restored one (1200 x 716), in Arabic, English and French, and walks
-// the item tree for controls out of reach, overlapping controls and cut texts. Each finding names
-// the view, size, language and item. With ZANVO_SHOT_DIR set it also saves each view in the light
-// and the dark palette, to look at.
+// the item tree for controls out of reach or leaving their page, overlapping controls, texts cut
+// or running past their tile, rows half hidden at the edge of a scroll area and grids of boxes
+// with a ragged last row. Each finding names the view, size, language and item. With
+// ZANVO_SHOT_DIR set it also saves each view in the light and the dark palette, to look at.
 #include "outbox.h"
 #include "program.h"
 #include "session.h"
@@ -286,10 +287,18 @@ bool showsScrollBar(const QQuickItem *flick)
     return false;
 }
 
-Place placeOf(const QQuickItem *item, const QRectF &window)
+// The part of the window that shows a page or a dialog: what leaves it is cut, or lies under the
+// sidebar or beside the dialog, even where the window still has room.
+bool isArea(const QQuickItem *item)
+{
+    return item->objectName().startsWith(QLatin1String("slot-")) || item->inherits("QQuickPopupItem");
+}
+
+// `local` is the part of the item to place (the whole item when empty).
+Place placeOf(const QQuickItem *item, const QRectF &window, const QRectF &local = QRectF())
 {
     Place place;
-    place.rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    place.rect = item->mapRectToScene(local.isNull() ? QRectF(0, 0, item->width(), item->height()) : local);
     place.shown = place.rect;
     // Where the item would be once every scroll area above it brought it into view.
     QRectF wanted = place.rect;
@@ -309,20 +318,35 @@ Place placeOf(const QQuickItem *item, const QRectF &window)
             if (!view.adjusted(-1, -1, 1, 1).contains(wanted) && !place.silentScroll
                 && flick->property("contentHeight").toReal() > flick->height() + 2 && !showsScrollBar(flick))
                 place.silentScroll = flick;
-            // Scrolled as little as needed to show it.
+            // Scrolled as little as needed to show it, only the ways the area scrolls: a list
+            // that scrolls up and down never brings what sticks out at its side into view.
+            const bool across = content.width() > flick->width() + 1;
+            const bool down = content.height() > flick->height() + 1;
             QPointF shift;
-            if (wanted.right() > view.right())
+            if (across && wanted.right() > view.right())
                 shift.rx() = view.right() - wanted.right();
-            if (wanted.left() + shift.x() < view.left())
+            if (across && wanted.left() + shift.x() < view.left())
                 shift.rx() = view.left() - wanted.left();
-            if (wanted.bottom() > view.bottom())
+            if (down && wanted.bottom() > view.bottom())
                 shift.ry() = view.bottom() - wanted.bottom();
-            if (wanted.top() + shift.y() < view.top())
+            if (down && wanted.top() + shift.y() < view.top())
                 shift.ry() = view.top() - wanted.top();
             wanted.translate(shift);
+            if (place.reachable && !view.adjusted(-1, -1, 1, 1).contains(wanted)) {
+                place.reachable = false;
+                place.why = QStringLiteral("cut by the edge of %1").arg(describe(flick));
+            }
             place.shown &= view;
             at = flick;
             continue;
+        }
+        if (isArea(at) && !at->clip()) {
+            const QRectF area = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+            if (place.reachable && !area.adjusted(-1, -1, 1, 1).contains(wanted)) {
+                place.reachable = false;
+                place.why = QStringLiteral("partly outside %1").arg(describe(at));
+            }
+            place.shown &= area;
         }
         if (at->clip()) {
             const QRectF clip = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
@@ -632,6 +656,12 @@ class LayoutTest : public QObject
             if (!effectivelyShown(it))
                 continue;
             const QStringList names = namesUp(it);
+            // A control switched off for now (offline, nothing chosen) still has to fit its page.
+            if (isControl(it) && !it->isEnabled()) {
+                const Place place = placeOf(it, bounds);
+                if (!place.reachable)
+                    m_findings << QStringLiteral("%1: %2 (off for now) out of reach, %3").arg(where, describe(it), place.why);
+            }
             if (isControl(it) && it->isEnabled()) {
                 const Place place = placeOf(it, bounds);
                 if (!place.reachable)
@@ -651,6 +681,8 @@ class LayoutTest : public QObject
                     && !listed(names, std::begin(kMayElide), std::end(kMayElide)))
                     m_findings << QStringLiteral("%1: %2 cut").arg(where, describe(it));
             }
+            if (it->inherits("QQuickText") && !it->property("text").toString().isEmpty())
+                checkTextWhole(where, it, bounds);
             // The sidebar's entry of what is shown now.
             if (names.contains(QLatin1String("sidebar")) && it->property("current").toBool()) {
                 const Place place = placeOf(it, bounds);
@@ -690,6 +722,8 @@ class LayoutTest : public QObject
             }
         }
         checkCovered(where, root, clickables, bounds);
+        checkRowsInView(where, root, items, bounds);
+        checkBoxRows(where, items);
         checkTogether(where, items, bounds);
         checkToast(where, bounds);
         checkTitleBar(where);
@@ -740,6 +774,188 @@ class LayoutTest : public QObject
                                   .arg(both.width())
                                   .arg(both.height());
                 break;
+            }
+        }
+    }
+
+    // A text shows all its lines: the lines it paints stay inside its own box when it clips, and
+    // inside every clipping ancestor, its page or dialog and the window (scrolled into view where
+    // an area scrolls). A line cut across shows as a sliver or half a price.
+    void checkTextWhole(const QString &where, QQuickItem *text, const QRectF &bounds)
+    {
+        if (inScrollBar(text) || overWindowOnPurpose(text))
+            return;
+        const QRectF painted = text->boundingRect();
+        if (painted.width() < 1 || painted.height() < 1)
+            return;
+        const QRectF box(0, 0, text->width(), text->height());
+        if (text->clip() && !box.adjusted(-1, -2, 1, 2).contains(painted)) {
+            m_findings << QStringLiteral("%1: %2 cut by its own box (%3 of its %4 px high lines shown)")
+                              .arg(where, describe(text))
+                              .arg((painted & box).height())
+                              .arg(painted.height());
+            return;
+        }
+        // The surface the text is drawn on (a control, a card, a tile): its lines stay on it, or
+        // they stand cut by its edge or spill onto what lies next to it.
+        const QRectF lines = text->mapRectToScene(painted);
+        for (const QQuickItem *at = text->parentItem(); at && !flickableOf(at); at = at->parentItem()) {
+            const bool face = at->inherits("QQuickControl")
+                              || (at->inherits("QQuickRectangle") && at->property("color").value<QColor>().alphaF() > 0.5);
+            if (!face || at->width() < 1 || at->height() < 1)
+                continue;
+            const QRectF box = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+            if (lines.bottom() > box.bottom() + 2 || lines.top() < box.top() - 2)
+                m_findings << QStringLiteral("%1: %2 runs past the edge of %3 (lines %4..%5, the edge %6..%7)")
+                                  .arg(where, describe(text), describe(at))
+                                  .arg(lines.top(), 0, 'f', 0)
+                                  .arg(lines.bottom(), 0, 'f', 0)
+                                  .arg(box.top(), 0, 'f', 0)
+                                  .arg(box.bottom(), 0, 'f', 0);
+            break;
+        }
+        // A text of the program's own cut at its side is the elision rule's; here whole lines.
+        const Place place = placeOf(text, bounds, painted.adjusted(0, 2, 0, -2));
+        if (place.reachable)
+            return;
+        // Lines cut at the side are data cut on purpose in lists that are checked for elision.
+        const QStringList names = namesUp(text);
+        if (listed(names, std::begin(kMayElide), std::end(kMayElide)))
+            return;
+        m_findings << QStringLiteral("%1: %2 cut, %3 (%4 x %5 px of its %6 x %7 px lines shown)")
+                          .arg(where, describe(text), place.why)
+                          .arg(place.shown.width())
+                          .arg(place.shown.height())
+                          .arg(place.rect.width())
+                          .arg(place.rect.height());
+    }
+
+    // The rows of a scroll area at rest stand whole beside what stays fixed around it: no row half
+    // hidden at the area's top edge (under a section title, a column's head), none cut at its
+    // lower edge where a card stands right under it, none half under a surface painted over the
+    // area that does not scroll with it.
+    void checkRowsInView(const QString &where, QQuickItem *root, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        QList<QQuickItem *> order;
+        paintOrder(root, order);
+        QHash<const QQuickItem *, int> rank;
+        for (int i = 0; i < order.size(); ++i)
+            rank.insert(order[i], i);
+        QQuickItem *toast = item(QStringLiteral("toast"));
+        // Surfaces that hide what lies under them: filled rectangles and images.
+        const auto surface = [&](const QQuickItem *it) {
+            return effectivelyShown(it) && !inScrollBar(it) && !overWindowOnPurpose(it)
+                   && !(toast && (it == toast || toast->isAncestorOf(it)))
+                   && ((it->inherits("QQuickRectangle") && it->property("color").value<QColor>().alphaF() > 0.5)
+                       || it->inherits("QQuickImage"));
+        };
+        for (QQuickItem *flick : items) {
+            if (!flick->inherits("QQuickFlickable") || !effectivelyShown(flick) || flick->property("moving").toBool()
+                || flick->property("contentHeight").toReal() <= flick->height() + 1)
+                continue;
+            const QQuickItem *content = flick->property("contentItem").value<QQuickItem *>();
+            const QRectF view = placeOf(flick, bounds).shown;
+            if (!content || view.height() < 20)
+                continue;
+            // The rows: the children of the content, or of the columns that stack them.
+            QList<QQuickItem *> rows;
+            QList<QQuickItem *> open = content->childItems();
+            for (int depth = 0; depth < 4 && !open.isEmpty(); ++depth) {
+                QList<QQuickItem *> deeper;
+                for (QQuickItem *it : std::as_const(open)) {
+                    if (!effectivelyShown(it))
+                        continue;
+                    if (it->height() > view.height() || it->inherits("QQuickColumn") || it->inherits("QQuickColumnLayout"))
+                        deeper += it->childItems();
+                    else if (it->height() >= 12 && it->width() >= view.width() / 3)
+                        rows << it;
+                }
+                open = deeper;
+            }
+            // What is painted over the area without scrolling with it, and the card right under it.
+            QList<QPair<QQuickItem *, QRectF>> over;
+            const QQuickItem *under = nullptr;
+            for (QQuickItem *it : std::as_const(order)) {
+                if (it == flick || flick->isAncestorOf(it) || it->isAncestorOf(flick) || !surface(it)
+                    || mayOverlap(namesUp(it), namesUp(flick)))
+                    continue;
+                const QRectF rect = placeOf(it, bounds).shown;
+                if (rank.value(it) > rank.value(flick)) {
+                    const QRectF both = rect & view;
+                    if (both.width() > 2 && both.height() > 2)
+                        over.append({it, both});
+                }
+                if (!under && rect.top() >= view.bottom() - 2 && rect.top() <= view.bottom() + 16
+                    && (rect & QRectF(view.left(), rect.top(), view.width(), rect.height())).width() >= view.width() / 2)
+                    under = it;
+            }
+            for (QQuickItem *row : std::as_const(rows)) {
+                const QRectF rect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+                const QRectF shown = rect & view;
+                if (shown.height() <= 2)
+                    continue;
+                if (rect.top() < view.top() - 1) {
+                    m_findings << QStringLiteral("%1: %2 half hidden at the top of %3 (%4 of its %5 px shown)")
+                                      .arg(where, describe(row), describe(flick))
+                                      .arg(shown.height())
+                                      .arg(rect.height());
+                    continue;
+                }
+                if (under && rect.bottom() > view.bottom() + 1) {
+                    m_findings << QStringLiteral("%1: %2 cut at the foot of %3, right over %4 (%5 of its %6 px shown)")
+                                      .arg(where, describe(row), describe(flick), describe(under))
+                                      .arg(shown.height())
+                                      .arg(rect.height());
+                    continue;
+                }
+                for (const auto &[cover, rect2] : std::as_const(over)) {
+                    const QRectF both = rect2 & shown;
+                    if (both.width() <= 2 || both.height() <= 2 || row->isAncestorOf(cover))
+                        continue;
+                    m_findings << QStringLiteral("%1: %2 half under %3, which does not scroll (%4 of its %5 px under it)")
+                                      .arg(where, describe(row), describe(cover))
+                                      .arg(both.height())
+                                      .arg(rect.height());
+                    break;
+                }
+            }
+        }
+    }
+
+    // Boxes of one kind set out in a grid fill its rows evenly: a last row holding less than half
+    // of what the first holds (four cards as three and one) leaves the column ragged.
+    void checkBoxRows(const QString &where, const QList<QQuickItem *> &items)
+    {
+        for (QQuickItem *grid : items) {
+            if (!effectivelyShown(grid)
+                || !(grid->inherits("QQuickGrid") || grid->inherits("QQuickGridLayout") || grid->inherits("QQuickFlow")))
+                continue;
+            QList<QQuickItem *> boxes;
+            for (QQuickItem *child : grid->childItems()) {
+                if (effectivelyShown(child) && child->width() >= 40 && child->height() >= 30)
+                    boxes << child;
+            }
+            if (boxes.size() < 3)
+                continue;
+            const qreal width = boxes.first()->width();
+            if (std::any_of(boxes.cbegin(), boxes.cend(), [&](const QQuickItem *b) { return std::abs(b->width() - width) > 1; }))
+                continue;
+            std::stable_sort(boxes.begin(), boxes.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->y() < b->y(); });
+            QList<int> rows;
+            qreal top = -1e9;
+            for (const QQuickItem *box : std::as_const(boxes)) {
+                if (std::abs(box->y() - top) > 2) {
+                    rows << 0;
+                    top = box->y();
+                }
+                ++rows.last();
+            }
+            if (rows.size() >= 2 && rows.last() * 2 < rows.first()) {
+                QStringList counts;
+                for (const int n : std::as_const(rows))
+                    counts << QString::number(n);
+                m_findings << QStringLiteral("%1: the boxes of %2 stand %3, the last row ragged")
+                                  .arg(where, describe(grid), counts.join(QStringLiteral(" + ")));
             }
         }
     }

@@ -347,6 +347,79 @@ Item {
             compare(root.find(page, "findingText").text.charAt(0), "\u200F")
         }
 
+        // A figure the server's findings state and a panel or tile shows again reads the same in
+        // both: the top category's share of the revenue, the best seller's share of dish sales, the
+        // website's share of the revenue, the cancelled orders' share of the orders placed. The findings carry the server's figures as it computes them.
+        function test_sharesAgreeWithTheFindings_data() {
+            return [
+                { tag: "top category", key: "topCategory", vars: { name: "Tacos", pct: 9600 / 28000 * 100 },
+                  shown: page => root.find(root.findAll(page, "categoryRow")[0], "sharePercent").text },
+                { tag: "best seller", key: "topItem", vars: { name: "Tacos poulet", n: 12, pct: 9600 / 15600 * 100 },
+                  shown: page => root.findAll(page, "sellerDetail")[0].text },
+                { tag: "website", key: "online", vars: { pct: 14000 / 28000 * 100 },
+                  shown: page => root.find(root.findAll(page, "sourceRow")[0], "sharePercent").text },
+                // Both count the cancelled orders among all placed: 28 served and 1 cancelled.
+                { tag: "cancellations", key: "cancelHigh", vars: { n: 1, pct: 1 / 29 * 100, money: 900 },
+                  shown: page => page.tiles[4].sub }
+            ]
+        }
+
+        function test_sharesAgreeWithTheFindings(data) {
+            const page = root.open(root.summary({ insights: [{ key: data.key, tone: "info", vars: data.vars }] }), 1000)
+            const stated = I18n.percent(data.vars.pct)
+            compare(TestSystem.plain(root.find(page, "findingText").text).indexOf(stated) >= 0, true)
+            const shown = TestSystem.plain(data.shown(page))
+            verify(shown.indexOf(stated) >= 0, "the panel shows \"" + shown + "\", the finding " + stated)
+        }
+
+        // The preparation line starts where the other lines of its panel start: at the right in Arabic.
+        function test_prepLineOnTheReadingSide_data() {
+            return [{ tag: "en", lang: "en" }, { tag: "ar", lang: "ar" }]
+        }
+
+        function test_prepLineOnTheReadingSide(data) {
+            I18n.setLang(data.lang)
+            const host = createTemporaryObject(mirroredComponent, stage)
+            verify(host)
+            host.page.report = root.summary()
+            waitForRendering(host.page)
+            const line = root.find(host.page, "prepLine")
+            const text = root.find(host.page, "prepText")
+            const row = root.findAll(host.page, "typeRow")[0]
+            verify(line && text && row)
+            const rowAt = row.mapToItem(host, 0, 0)
+            const textAt = text.mapToItem(host, 0, 0)
+            if (data.lang === "ar") {
+                verify(Math.abs(line.mapToItem(host, line.width, 0).x - (rowAt.x + row.width)) <= 1,
+                       "the line ends at " + line.mapToItem(host, line.width, 0).x + ", the rows at " + (rowAt.x + row.width))
+                verify(textAt.x + text.width < rowAt.x + row.width - 15, "the clock stands before the text")
+                verify(textAt.x + text.width > rowAt.x + row.width - 40, "the text follows the clock at "
+                       + (textAt.x + text.width) + ", the rows end at " + (rowAt.x + row.width))
+            } else {
+                verify(Math.abs(line.mapToItem(host, 0, 0).x - rowAt.x) <= 1)
+                verify(textAt.x > rowAt.x + 15 && textAt.x < rowAt.x + 40)
+            }
+        }
+
+        Component {
+            id: mirroredComponent
+
+            Item {
+                property alias page: screen
+
+                width: 1400
+                height: 900
+                LayoutMirroring.enabled: I18n.rtl
+                LayoutMirroring.childrenInherit: true
+
+                ReportsScreen {
+                    id: screen
+
+                    anchors.fill: parent
+                }
+            }
+        }
+
         // Without sales both breakdown grids hide; before the first summary too.
         function test_hiddenWithoutSales() {
             const page = root.open(null, 1000)

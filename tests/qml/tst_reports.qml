@@ -467,6 +467,48 @@ TestCase {
         }
     }
 
+    // Early in the day, before the store opens, today so far stands against the whole of yesterday:
+    // the revenue chip, the line under it, and the server's finding on the revenue all state that
+    // one comparison with the same figures, and the cancellation line the share the server's own
+    // finding gives (of every order placed, the cancelled ones included).
+    function test_earlyHourFiguresAgree() {
+        const today = I18n.ymd(0)
+        verify(TestSystem.mock("clock", { now: today + "T06:07:00.000Z" }))
+        try {
+            verify(TestSystem.mock("order", { _id: "early-1", dailyNo: 901, status: "Completed", source: "counter",
+                                              type: "pickup", totalPrice: 1300, createdAt: { minutesAgo: 30 },
+                                              items: [{ itemName: "Burger classique", quantity: 2, price: 650 }] }))
+            verify(TestSystem.mock("order", { _id: "early-2", dailyNo: 902, status: "Cancelled", source: "counter",
+                                              type: "pickup", totalPrice: 650, createdAt: { minutesAgo: 20 },
+                                              items: [{ itemName: "Burger classique", quantity: 1, price: 650 }] }))
+            root.signIn()
+            const page = root.openPage()
+            compare(page.report.from, today)
+            const r = page.report
+            const revenue = r.insights.filter(f => ["revenueUp", "revenueDown", "revenueFlat"].indexOf(f.key) >= 0)
+            verify(revenue.length === 1, "one finding on the revenue: " + JSON.stringify(r.insights.map(f => f.key)))
+            const tiles = page.tiles
+            const finding = TestSystem.plain(page.insightText(revenue[0]))
+            const chip = TestSystem.plain(tiles[0].delta)
+            if (revenue[0].key === "revenueFlat") {
+                // Steady is within 3 %: the chip says no change or a change below it.
+                verify(chip.indexOf("=") === 0 || Number(chip.replace(/[^0-9]/g, "")) < 3, chip)
+            } else {
+                verify(finding.indexOf(chip.substring(2)) >= 0, "the chip " + chip + " and the finding \"" + finding + "\"")
+                compare(chip.charAt(0), revenue[0].key === "revenueUp" ? "▲" : "▼")
+            }
+            verify(finding.indexOf(I18n.money(r.previous.revenue)) >= 0)
+            compare(TestSystem.plain(tiles[0].sub), "before: " + I18n.money(r.previous.revenue))
+            const cancel = r.insights.filter(f => f.key === "cancelHigh")
+            verify(cancel.length === 1, "the cancellations are a finding")
+            const stated = I18n.percent(cancel[0].vars.pct)
+            verify(TestSystem.plain(tiles[4].sub).indexOf(stated + " of orders") === 0,
+                   "the tile says \"" + TestSystem.plain(tiles[4].sub) + "\", the finding " + stated)
+        } finally {
+            verify(TestSystem.mock("clock", { now: null }))
+        }
+    }
+
     function test_tilesBeforeFirstSummary() {
         const page = createTemporaryObject(pageComponent, root)
         const tiles = page.tiles

@@ -232,13 +232,49 @@ Item {
                 ? "<tr><td align='left'>" + value + "</td><td align='right'>" + label + "</td></tr>"
                 : "<tr><td align='left'>" + label + "</td><td align='right'>" + value + "</td></tr>"
             // Names and amounts are isolates, so a Latin name or a number keeps its order in Arabic.
-            const box = name => data.rtl ? I18n.iso(name) + " \u2610" : "\u2610 " + I18n.iso(name)
+            const box = name => (data.rtl ? "\u200f" : "") + "\u2610 " + I18n.iso(name)
             const expected = "<div dir='" + (data.rtl ? "rtl" : "ltr") + "'><p align='center'><b>Zanvo</b><br>"
                     + I18n.t("stock.shopping") + "<br>\u200e" + I18n.date(Date.now()) + "\u200e</p><hr><table width='100%'>"
                     + row(box("Pain &lt;tacos&gt;"), "<b>" + I18n.amount(12, "pcs") + "</b>")
                     + row(box("Farine"), "<b>" + I18n.amount(1500, "g") + "</b>")
                     + "</table></div>"
             compare(dialog.ticketHtml(), expected)
+        }
+
+        // On paper the tick boxes stand at the start of each line, where it is read from, one under
+        // the other whatever the length of the names, in Arabic at the right as in English at the left.
+        function test_ticketBoxesInOneColumn_data() {
+            return [
+                { tag: "en", lang: "en", rtl: false },
+                { tag: "fr", lang: "fr", rtl: false },
+                { tag: "ar", lang: "ar", rtl: true }
+            ]
+        }
+
+        function test_ticketBoxesInOneColumn(data) {
+            const names = ["Farine", "Sauce tomate piquante de la maison", "\u0637\u0645\u0627\u0637\u0645",
+                           "\u0632\u064a\u062a \u0627\u0644\u0632\u064a\u062a\u0648\u0646 \u0627\u0644\u0628\u0643\u0631"]
+            const page = test.pageWith(names.map((name, i) => test.ingredient("i" + i, name, "g", "low", 100 * (i + 1))))
+            I18n.setLang(data.lang)
+            const html = test.shopping(page).ticketHtml()
+            let edge = null
+            for (const name of names) {
+                // The box and the name of one printed line, whichever comes first in the text.
+                let parts = TestSystem.htmlParts(html, [name, "\u2610"])
+                if (parts.length === 0)
+                    parts = TestSystem.htmlParts(html, ["\u2610", name]).reverse()
+                verify(parts.length === 2, "the line of " + name + " is printed")
+                const shownName = parts[0], box = parts[1]
+                if (data.rtl)
+                    verify(box.left > shownName.right, name + ": the box " + box.left + " stands right of the name, ending at "
+                           + shownName.right)
+                else
+                    verify(box.right < shownName.left, name + ": the box " + box.right + " stands left of the name, from "
+                           + shownName.left)
+                if (edge === null)
+                    edge = box.left
+                verify(Math.abs(box.left - edge) <= 1, name + ": its box at " + box.left + ", the first one's at " + edge)
+            }
         }
 
         // Saved twice the same day: one file name, and its path in the toast each time.

@@ -1061,10 +1061,12 @@ Rectangle {
                             ShareRow {
                                 required property var modelData
 
+                                // Its share of the revenue, as the server's finding on the top
+                                // category states it, so one category reads one share on the page.
                                 objectName: "categoryRow"
                                 label: root.categoryName(modelData.name)
                                 value: I18n.money(modelData.revenue)
-                                pct: root.share(Number(modelData.revenue) || 0, root.itemRevenue)
+                                pct: root.share(Number(modelData.revenue) || 0, Number(root.report.totals.revenue) || 0)
                                 sub: root.soldText(modelData.quantity)
                             }
                         }
@@ -1130,8 +1132,10 @@ Rectangle {
                             elide: Text.ElideRight
                         }
 
+                        // As wide as the panel, so that the mirrored row starts at the right in Arabic.
                         Row {
                             objectName: "prepLine"
+                            width: parent.width
                             visible: root.hasSales && Number((root.report.prep || {}).orders) > 0
                             spacing: 8
 

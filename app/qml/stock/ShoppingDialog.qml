@@ -33,8 +33,12 @@ AppDialog {
         let html = I18n.ticketStart()
         html += "<p align='center'><b>" + e(store) + "</b><br>" + e(I18n.t("stock.shopping")) + "<br>"
                 + I18n.ltr(e(I18n.date(Date.now()))) + "</p><hr><table width='100%'>"
+        // The tick box opens each line on the side it is read from, so the boxes stand in one column
+        // whatever the length of the names; the mark makes an Arabic line run from the right even when
+        // the name is Latin.
+        const opening = (I18n.rtl ? "\u200f" : "") + "\u2610 "
         for (const item of root.toBuy) {
-            const label = I18n.rtl ? I18n.iso(e(item.name)) + " \u2610" : "\u2610 " + I18n.iso(e(item.name))
+            const label = opening + I18n.iso(e(item.name))
             html += I18n.ticketRow(label, "<b>" + e(I18n.amount(item.toBuy, item.unit)) + "</b>")
         }
         return html + "</table></div>"
