@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -271,6 +272,35 @@ public:
                 return found;
         }
         return {};
+    }
+
+    // The same across the cells of a ticket: each part looked for from the paragraph or cell where
+    // the one before it was found, and placed in the whole ticket's coordinates.
+    Q_INVOKABLE QVariantList htmlPlaces(const QString &html, const QStringList &parts) const
+    {
+        QTextDocument doc;
+        setTicketHtml(doc, html);
+        doc.setTextWidth(1000);
+        doc.size();
+        QVariantList out;
+        QTextBlock block = doc.begin();
+        for (const QString &part : parts) {
+            QVariantMap found{{QStringLiteral("part"), part}, {QStringLiteral("missing"), true}};
+            for (; block.isValid(); block = block.next()) {
+                if (!block.layout())
+                    continue;
+                QVariantMap here = partsOnScreen(*block.layout(), block.text(), {part}).value(0).toMap();
+                if (here.contains(QStringLiteral("missing")))
+                    continue;
+                const qreal x = doc.documentLayout()->blockBoundingRect(block).x();
+                for (const QString &edge : {QStringLiteral("left"), QStringLiteral("right")})
+                    here.insert(edge, here.value(edge).toDouble() + x);
+                found = here;
+                break;
+            }
+            out.append(found);
+        }
+        return out;
     }
 
     // The lines of a printed ticket as the printer breaks them at `width` px, in document order (a

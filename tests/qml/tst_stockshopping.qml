@@ -228,11 +228,14 @@ Item {
                                         test.ingredient("b", "Farine", "g", "low", 1500)])
             I18n.setLang(data.lang)
             const dialog = test.shopping(page)
-            const row = (label, value) => data.rtl
-                ? "<tr><td align='left'>" + value + "</td><td align='right'>" + label + "</td></tr>"
-                : "<tr><td align='left'>" + label + "</td><td align='right'>" + value + "</td></tr>"
+            // Arabic: the amount, the box, then the name at the right, each in its cell; the others read
+            // "☐ name" on the start side and the amount on the end side.
+            const row = (name, value) => data.rtl
+                ? "<tr><td align='left'>" + value + "</td><td align='left' width='1%'>\u2610</td><td align='right'>"
+                  + name + "</td></tr>"
+                : "<tr><td align='left'>" + "\u2610 " + name + "</td><td align='right'>" + value + "</td></tr>"
             // Names and amounts are isolates, so a Latin name or a number keeps its order in Arabic.
-            const box = name => (data.rtl ? "\u200f" : "") + "\u2610 " + I18n.iso(name)
+            const box = name => I18n.iso(name)
             const expected = "<div dir='" + (data.rtl ? "rtl" : "ltr") + "'><p align='center'><b>Zanvo</b><br>"
                     + I18n.t("stock.shopping") + "<br>\u200e" + I18n.date(Date.now()) + "\u200e</p><hr><table width='100%'>"
                     + row(box("Pain &lt;tacos&gt;"), "<b>" + I18n.amount(12, "pcs") + "</b>")
@@ -241,8 +244,8 @@ Item {
             compare(dialog.ticketHtml(), expected)
         }
 
-        // On paper the tick boxes stand at the start of each line, where it is read from, one under
-        // the other whatever the length of the names, in Arabic at the right as in English at the left.
+        // On paper the tick boxes stand one under the other whatever the length of the names: before
+        // each name in English and French, after it (at its left) in Arabic, which reads from the right.
         function test_ticketBoxesInOneColumn_data() {
             return [
                 { tag: "en", lang: "en", rtl: false },
@@ -258,19 +261,16 @@ Item {
             I18n.setLang(data.lang)
             const html = test.shopping(page).ticketHtml()
             let edge = null
-            for (const name of names) {
-                // The box and the name of one printed line, whichever comes first in the text.
-                let parts = TestSystem.htmlParts(html, [name, "\u2610"])
-                if (parts.length === 0)
-                    parts = TestSystem.htmlParts(html, ["\u2610", name]).reverse()
-                verify(parts.length === 2, "the line of " + name + " is printed")
-                const shownName = parts[0], box = parts[1]
-                if (data.rtl)
-                    verify(box.left > shownName.right, name + ": the box " + box.left + " stands right of the name, ending at "
-                           + shownName.right)
-                else
-                    verify(box.right < shownName.left, name + ": the box " + box.right + " stands left of the name, from "
-                           + shownName.left)
+            for (let i = 0; i < names.length; ++i) {
+                const name = names[i]
+                // The amount, the box and the name of one printed line, in the order of the text.
+                const amount = I18n.amount(100 * (i + 1), "g").replace(/[\u200e\u200f\u2066-\u2069]/g, "")
+                const parts = data.rtl ? TestSystem.htmlPlaces(html, [amount, "\u2610", name])
+                                       : [amount].concat(TestSystem.htmlParts(html, ["\u2610", name]))
+                verify(parts.every(p => !p.missing), "the line of " + name + " is printed")
+                const box = parts[1], shownName = parts[2]
+                verify(box.right <= shownName.left, name + ": the box, ending at " + box.right
+                       + ", stands left of the name, from " + shownName.left)
                 if (edge === null)
                     edge = box.left
                 verify(Math.abs(box.left - edge) <= 1, name + ": its box at " + box.left + ", the first one's at " + edge)

@@ -33,13 +33,16 @@ AppDialog {
         let html = I18n.ticketStart()
         html += "<p align='center'><b>" + e(store) + "</b><br>" + e(I18n.t("stock.shopping")) + "<br>"
                 + I18n.ltr(e(I18n.date(Date.now()))) + "</p><hr><table width='100%'>"
-        // The tick box opens each line on the side it is read from, so the boxes stand in one column
-        // whatever the length of the names; the mark makes an Arabic line run from the right even when
-        // the name is Latin.
-        const opening = (I18n.rtl ? "\u200f" : "") + "\u2610 "
         for (const item of root.toBuy) {
-            const label = opening + I18n.iso(e(item.name))
-            html += I18n.ticketRow(label, "<b>" + e(I18n.amount(item.toBuy, item.unit)) + "</b>")
+            const name = I18n.iso(e(item.name))
+            const amount = "<b>" + e(I18n.amount(item.toBuy, item.unit)) + "</b>"
+            // Arabic reads the name, then its box: the box has a column of its own beside the names'
+            // column, so the boxes stand one under the other whatever the length of the names.
+            if (I18n.rtl)
+                html += "<tr><td align='left'>" + amount + "</td><td align='left' width='1%'>\u2610</td>"
+                        + "<td align='right'>" + name + "</td></tr>"
+            else
+                html += I18n.ticketRow("\u2610 " + name, amount)
         }
         return html + "</table></div>"
     }
