@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QSettings>
@@ -153,6 +154,46 @@ class CounterOrdersTest : public QObject
         QQuickItem *field = m_program.item(objectName);
         QVERIFY2(field, qPrintable(objectName));
         field->setProperty("text", text);
+    }
+
+    // How many orders the store holds.
+    int storeOrderCount() { return m_server.state().value(QStringLiteral("orders")).toArray().size(); }
+
+    // The counter orders this PC sent to the store, each as its request log entry.
+    QJsonArray sentCounterOrders()
+    {
+        QJsonArray sent;
+        for (const QJsonValue &entry : m_server.log()) {
+            if (entry[QStringLiteral("method")].toString() == QLatin1String("POST")
+                && entry[QStringLiteral("path")].toString() == QLatin1String("/api/orders/counter"))
+                sent.append(entry);
+        }
+        return sent;
+    }
+
+    static QString header(const QJsonValue &entry, const QString &name)
+    {
+        for (const QJsonValue &h : entry[QStringLiteral("headers")].toArray()) {
+            if (h.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+                return h.toArray().at(1).toString();
+        }
+        return {};
+    }
+
+    // The item named `name` in the ticket's line `index`.
+    QQuickItem *inLine(int index, const QString &name) const
+    {
+        for (QQuickItem *line : m_program.items()) {
+            if (line->objectName() != QLatin1String("posTicketLine") || line->property("index").toInt() != index)
+                continue;
+            QList<QQuickItem *> inside{line};
+            for (qsizetype i = 0; i < inside.size(); ++i) {
+                if (inside.at(i)->objectName() == name)
+                    return inside.at(i);
+                inside << inside.at(i)->childItems();
+            }
+        }
+        return nullptr;
     }
 
     // The toast shows `key` filled with `args` in the window's language.
@@ -429,6 +470,107 @@ private slots:
         QTest::qWait(300);
         m_program.shot(QStringLiteral("counter-delivery-large-") + suffix);
         QCOMPARE(scroll->property("contentHeight").toReal(), scroll->height());
+    }
+
+    // The store made the order but its answer was lost, then the server failed until the queue gave
+    // up on it: the store may hold it, so its ticket does not come back to be sent as a second order.
+    // Tried again from the problems list it goes under its own key, and the store keeps one order.
+    void unknownOutcomeIsMadeOnce()
+    {
+        QVERIFY(start());
+        sizeWindow(1200, 716);
+        QQuickItem *page = openCounterPage();
+        QVERIFY(page);
+        const int before = storeOrderCount();
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        // Every answer is lost (the resends too) until the server errors are scripted.
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"path", "/api/orders/counter"}, {"method", "POST"},
+                                                         {"lose", true}, {"count", 1000}}));
+        addDish(page, QStringLiteral("Chorba frik"), 2);
+        setField(QStringLiteral("posCashField"), QStringLiteral("1000"));
+        onPage(page, QStringLiteral("create()"));
+        QTRY_COMPARE_WITH_TIMEOUT(storeOrderCount(), before + 1, 10000);
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/counter"}, {"method", "POST"},
+                                                         {"status", 503}, {"message", "Server error, please try again"},
+                                                         {"count", 8}}));
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"clear", true}}));
+        // Each try at once rather than after its back-off.
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                if (!outbox()->syncing())
+                    outbox()->syncNow();
+                return outbox()->failedCount() == 1;
+            },
+            30000));
+        const QString tempId = outbox()->failed().value(0).toMap().value(QStringLiteral("id")).toString();
+        QVERIFY(tempId.startsWith(QStringLiteral("local-")));
+
+        // The cashier sends whatever the ticket holds, then tries again what the problems list offers.
+        QQuickItem *create = m_program.item(QStringLiteral("posCreateButton"));
+        QVERIFY(create);
+        const bool ticketBack = create->isEnabled();
+        if (ticketBack)
+            QVERIFY(m_program.click(create));
+        eval(QStringLiteral("Notify.requestSyncProblems()"));
+        QQuickItem *retry = nullptr;
+        (void)QTest::qWaitFor([&] { return (retry = m_program.item(QStringLiteral("problemRetry"))) && retry->isVisible(); }, 3000);
+        if (retry && retry->isVisible())
+            QVERIFY(m_program.click(retry));
+        QVERIFY(sendAll());
+        QCOMPARE(outbox()->failedCount(), 0);
+
+        QCOMPARE(storeOrderCount(), before + 1);
+        const QJsonArray sent = sentCounterOrders();
+        QVERIFY(sent.size() >= 9);
+        for (const QJsonValue &entry : sent)
+            QCOMPARE(header(entry, QStringLiteral("Idempotency-Key")), tempId);
+        QVERIFY2(!ticketBack, "the ticket of an order the store may hold came back");
+        QCOMPARE(onPage(page, QStringLiteral("lines.length")).toInt(), 0);
+        // Announced with the cash kept at the counter.
+        const QJsonObject order = newestServerOrder();
+        QVERIFY(toastShows(QStringLiteral("pos.created"),
+                           {QStringLiteral("'%1'").arg(displayNo(order.value("_id").toString(), order.value("dailyNo").toInt()))}));
+    }
+
+    // A refused order put back in the ticket and fixed there (its one line taken out, another dish
+    // added): sending the fixed ticket takes the refused order off the problems list, so it can
+    // never be sent as well.
+    void fixedTicketTakesTheRefusedOrdersPlace()
+    {
+        QVERIFY(start());
+        sizeWindow(1200, 716);
+        QQuickItem *page = openCounterPage();
+        QVERIFY(page);
+        const int before = storeOrderCount();
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/counter"}, {"method", "POST"},
+                                                         {"status", 400},
+                                                         {"message", "An item in your cart is no longer available"}}));
+        addDish(page, QStringLiteral("Chorba frik"), 1);
+        onPage(page, QStringLiteral("create()"));
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, 10000);
+        const QString refused = outbox()->failed().value(0).toMap().value(QStringLiteral("id")).toString();
+        QTRY_COMPARE(onPage(page, QStringLiteral("lines.length")).toInt(), 1);
+
+        // The stepper's bin takes the only line out; another dish goes in; the ticket is sent.
+        QVERIFY(m_program.click(inLine(0, QStringLiteral("lineMinus"))));
+        QTRY_COMPARE(onPage(page, QStringLiteral("lines.length")).toInt(), 0);
+        addDish(page, QStringLiteral("Limonade 33cl"), 2);
+        QQuickItem *create = m_program.item(QStringLiteral("posCreateButton"));
+        QTRY_VERIFY(create->isEnabled());
+        QVERIFY(m_program.click(create));
+        QVERIFY(sendAll());
+
+        const QStringList left = [this] {
+            QStringList ids;
+            for (const QVariant &op : outbox()->failed())
+                ids << op.toMap().value(QStringLiteral("id")).toString();
+            return ids;
+        }();
+        QVERIFY2(!left.contains(refused), "the refused order is still on the problems list");
+        QCOMPARE(storeOrderCount(), before + 1);
+        const QJsonArray items = newestServerOrder().value(QStringLiteral("items")).toArray();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.at(0)[QStringLiteral("itemName")].toString(), QStringLiteral("Limonade 33cl"));
     }
 };
 

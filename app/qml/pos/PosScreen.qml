@@ -169,6 +169,7 @@ Rectangle {
     }
 
     function clear() {
+        root.letGo()
         root.lines = []
         nameField.text = ""
         phoneField.text = ""
@@ -325,10 +326,14 @@ Rectangle {
     // ticket, else when the cashier agrees to set the current one aside (asked while the page is on
     // screen). It comes back once, unless the list of refused changes has sent it again or dropped
     // it meanwhile; the refused order stays in that list, held, until the ticket is sent (which
-    // takes its place) or lets it go (emptied or set aside), so one order never goes out twice.
+    // takes its place, however the cashier changed it) or lets it go (cleared or set aside), so one
+    // order never goes out twice. An order refused after server errors never comes back: the store
+    // may hold it already.
     function bringBack(tempId) {
         if (!root.myOrders.hasOwnProperty(tempId) || !root.myOrders[tempId].ticket)
             return
+        if (!Session.outbox.mayRemake(tempId))
+            return // the store may have made it: it goes again only from the list, under its own key
         if (root.ticketEmpty()) {
             root.putBack(tempId)
         } else if (!root.visibleNow) {
@@ -448,10 +453,6 @@ Rectangle {
         root.askLater = []
         for (let i = 0; i < later.length; ++i)
             root.bringBack(later[i])
-    }
-    onLinesChanged: {
-        if (root.lines.length === 0)
-            root.letGo()
     }
     Component.onDestruction: root.letGo()
     onSourceChanged: {
