@@ -12,11 +12,15 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +55,7 @@ class CounterOrdersTest : public QObject
 
     TestServer m_server;
     Program m_program;
+    QString m_otherToken;
 
     // Starts the program on the saved session and waits until it is signed in.
     bool start()
@@ -180,6 +185,60 @@ class CounterOrdersTest : public QObject
         return {};
     }
 
+    // A request from the store's other PC, where the cashier is signed in; its HTTP status.
+    int fromOtherPc(const QByteArray &method, const QString &path, const QJsonObject &body)
+    {
+        QNetworkAccessManager net;
+        const auto send = [&](const QByteArray &verb, const QString &where, const QJsonObject &json,
+                              QJsonObject *answer) {
+            QNetworkRequest request(QUrl(m_server.baseUrl() + where));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            if (!m_otherToken.isEmpty())
+                request.setRawHeader("Authorization", "Bearer " + m_otherToken.toUtf8());
+            QNetworkReply *reply = net.sendCustomRequest(request, verb, QJsonDocument(json).toJson());
+            if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000))
+                return 0;
+            if (answer)
+                *answer = QJsonDocument::fromJson(reply->readAll()).object();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            reply->deleteLater();
+            return status;
+        };
+        if (m_otherToken.isEmpty()) {
+            QJsonObject answer;
+            send("POST", QStringLiteral("/api/auth/staff-login"),
+                 {{"store", "petit-tlemcen"}, {"username", "amina"}, {"password", "caisse123"}}, &answer);
+            m_otherToken = answer.value(QStringLiteral("token")).toString();
+            if (m_otherToken.isEmpty())
+                return 0;
+        }
+        return send(method, path, body, nullptr);
+    }
+
+    // The dishes of the ticket's lines that show the sold-out mark, in ticket order.
+    QStringList markedLines() const
+    {
+        QMap<int, QString> marked;
+        for (QQuickItem *line : m_program.items()) {
+            if (line->objectName() != QLatin1String("posTicketLine") || !line->isVisible())
+                continue;
+            QList<QQuickItem *> inside{line};
+            for (qsizetype i = 0; i < inside.size(); ++i)
+                inside << inside.at(i)->childItems();
+            const bool shows = std::any_of(inside.cbegin(), inside.cend(), [](QQuickItem *item) {
+                return item->objectName() == QLatin1String("lineSoldOut") && item->isVisible();
+            });
+            if (!shows)
+                continue;
+            QVariant value = line->property("line");
+            if (value.canConvert<QJSValue>())
+                value = value.value<QJSValue>().toVariant();
+            marked.insert(line->property("index").toInt(),
+                          value.toMap().value(QStringLiteral("item")).toMap().value(QStringLiteral("name")).toString());
+        }
+        return marked.values();
+    }
+
     // The item named `name` in the ticket's line `index`.
     QQuickItem *inLine(int index, const QString &name) const
     {
@@ -194,6 +253,13 @@ class CounterOrdersTest : public QObject
             }
         }
         return nullptr;
+    }
+
+    // What the ticket panel says under its create button ("" when it says nothing).
+    QString createReason() const
+    {
+        QQuickItem *reason = m_program.item(QStringLiteral("posCreateReason"));
+        return reason && reason->isVisible() ? Program::plain(reason->property("text").toString()) : QString();
     }
 
     // The toast shows `key` filled with `args` in the window's language.
@@ -223,6 +289,7 @@ private slots:
         QSettings().setValue("prefs/receiptPrinter", "pdf");
         QSettings().setValue("prefs/autoPrint", true);
         QVERIFY(Program::saveOwnerSession(m_server));
+        m_otherToken.clear();
     }
 
     void cleanup() { m_program.stop(); }
@@ -571,6 +638,71 @@ private slots:
         const QJsonArray items = newestServerOrder().value(QStringLiteral("items")).toArray();
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.at(0)[QStringLiteral("itemName")].toString(), QStringLiteral("Limonade 33cl"));
+    }
+
+    // A dish switched off on the store's other PC: once this counter knows it (its availability
+    // read while the page is shown, or the menu read again after a refusal), every ticket line of
+    // that dish is marked and "Create" says why it cannot send, until the line is taken out.
+    void soldOutLinesAreMarked()
+    {
+        QVERIFY(start());
+        sizeWindow(1200, 716);
+        QQuickItem *page = openCounterPage();
+        QVERIFY(page);
+        const int before = storeOrderCount();
+        const QString gone = eval(QStringLiteral("I18n.error('An item in your cart is no longer available')")).toString();
+        QQuickItem *create = m_program.item(QStringLiteral("posCreateButton"));
+        QVERIFY(create);
+
+        // Known before sending.
+        addDish(page, QStringLiteral("Chorba frik"), 1);
+        addDish(page, QStringLiteral("Limonade 33cl"), 1);
+        addDish(page, QStringLiteral("Menu chorba et limonade"), 1);
+        QCOMPARE(markedLines(), QStringList());
+        QCOMPARE(createReason(), QString());
+        QVERIFY(create->isEnabled());
+        QCOMPARE(fromOtherPc("PATCH", QStringLiteral("/api/store/menu/m-05/toggle"), {{"available", false}}), 200);
+        QVERIFY2(QTest::qWaitFor([&] { return !create->isEnabled(); }, 15000),
+                 "Create stays enabled over a dish the counter shows sold out");
+        QCOMPARE(markedLines(), (QStringList{QStringLiteral("Chorba frik"), QStringLiteral("Menu chorba et limonade")}));
+        QCOMPARE(createReason(), Program::plain(gone));
+        onPage(page, QStringLiteral("create()"));
+        QTest::keyClick(m_program.window(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(m_program.click(inLine(0, QStringLiteral("lineMinus"))));
+        QCOMPARE(markedLines(), QStringList{QStringLiteral("Menu chorba et limonade")});
+        QVERIFY(!create->isEnabled());
+        onPage(page, QStringLiteral("setQuantity(lines.length - 1, 0)"));
+        QTRY_VERIFY(create->isEnabled());
+        QCOMPARE(markedLines(), QStringList());
+        QCOMPARE(createReason(), QString());
+        QVERIFY(m_program.click(create));
+        QVERIFY(sendAll());
+        QCOMPARE(storeOrderCount(), before + 1);
+        QCOMPARE(outbox()->failedCount(), 0);
+
+        // Learnt from a refusal: the page is off screen (it reads no availability), the dish goes off
+        // on the other PC, the order is refused; back on screen, its line is marked and stays unsent.
+        QCOMPARE(fromOtherPc("PATCH", QStringLiteral("/api/store/menu/m-05/toggle"), {{"available", true}}), 200);
+        QTRY_VERIFY_WITH_TIMEOUT(onPage(page, QStringLiteral("sellable(byId['m-05'])")).toBool(), 15000);
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        addDish(page, QStringLiteral("Chorba frik"), 2);
+        QMetaObject::invokeMethod(m_program.item(QStringLiteral("appShell")), "go", Q_ARG(QVariant, QStringLiteral("orders")));
+        QTRY_VERIFY(!page->property("visibleNow").toBool());
+        QCOMPARE(fromOtherPc("PATCH", QStringLiteral("/api/store/menu/m-05/toggle"), {{"available", false}}), 200);
+        onPage(page, QStringLiteral("create()"));
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, 10000);
+        QVERIFY(openCounterPage() == page);
+        QTRY_COMPARE_WITH_TIMEOUT(markedLines(), QStringList{QStringLiteral("Chorba frik")}, 10000);
+        QVERIFY(!create->isEnabled());
+        QCOMPARE(createReason(), Program::plain(gone));
+        // However often the cashier presses it, nothing more goes out.
+        QVERIFY(!m_program.click(create));
+        onPage(page, QStringLiteral("create()"));
+        QTest::keyClick(m_program.window(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(sendAll());
+        QCOMPARE(sentCounterOrders().size(), 1);
+        QCOMPARE(storeOrderCount(), before + 1);
+        QCOMPARE(outbox()->failedCount(), 1);
     }
 };
 

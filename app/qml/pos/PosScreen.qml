@@ -81,7 +81,23 @@ Rectangle {
     readonly property real total: root.subtotal + root.deliveryFee
     readonly property bool addressOk: addressField.text.trim().length >= 5
     readonly property bool phoneOk: phoneField.text.trim().length > 0
-    readonly property bool canCreate: root.lines.length > 0 && (!root.delivery || (root.addressOk && root.phoneOk))
+    // The keys of the lines whose dish this counter knows cannot be sold now (switched off here or
+    // on another PC, a pack with such a member, or gone from the menu): the store refuses the order
+    // while the ticket holds one.
+    readonly property var soldOutKeys: {
+        const keys = []
+        if (root.menu.length === 0)
+            return keys // nothing known yet
+        for (let i = 0; i < root.lines.length; ++i) {
+            const line = root.lines[i]
+            const dish = line.item ? root.byId[line.item._id] : undefined
+            if (!dish || !root.sellable(dish))
+                keys.push(line.key)
+        }
+        return keys
+    }
+    readonly property bool canCreate: root.lines.length > 0 && root.soldOutKeys.length === 0
+                                      && (!root.delivery || (root.addressOk && root.phoneOk))
     readonly property bool cashShown: root.source === "counter"
     readonly property real received: cashField.text === "" ? -1 : parseInt(cashField.text, 10)
     readonly property var notes: {
@@ -946,6 +962,7 @@ Rectangle {
                                     objectName: "posTicketLine"
                                     width: lineList.width
                                     line: root.lines[entry.index] || root.emptyLine
+                                    soldOut: root.soldOutKeys.indexOf(entry.line.key) >= 0
                                     onQuantityPicked: quantity => root.setQuantity(entry.index, quantity)
                                 }
                             }
@@ -1229,6 +1246,17 @@ Rectangle {
                             font.pixelSize: Theme.fontLg
                             font.weight: Font.Bold
                         }
+                    }
+
+                    // Why the order cannot be sent while a line's dish cannot be sold.
+                    Label {
+                        objectName: "posCreateReason"
+                        Layout.fillWidth: true
+                        visible: root.soldOutKeys.length > 0
+                        text: I18n.error("An item in your cart is no longer available")
+                        color: Theme.dangerText
+                        font.pixelSize: Theme.fontXs
+                        wrapMode: Text.Wrap
                     }
 
                     AppButton {
