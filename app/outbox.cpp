@@ -595,12 +595,19 @@ void Outbox::discard(const QString &id)
     }
 }
 
+bool Outbox::mayRemake(const QString &id) const
+{
+    // The eighth server error is what refuses a change that had no outright answer.
+    return std::any_of(m_failedOps.cbegin(), m_failedOps.cend(),
+                       [&](const Op &op) { return op.id == id && op.attempts < kRefuseAtServerErrors; });
+}
+
 bool Outbox::hold(const QString &id)
 {
-    const bool refused = std::any_of(m_failedOps.cbegin(), m_failedOps.cend(),
-                                     [&](const Op &op) { return op.id == id; });
-    if (!refused || m_held.contains(id))
-        return refused;
+    if (!mayRemake(id))
+        return false;
+    if (m_held.contains(id))
+        return true;
     m_held.insert(id);
     emit changed();
     return true;

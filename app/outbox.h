@@ -80,6 +80,9 @@ public:
     // A refused change whose content a screen has taken back to be made anew (a counter order's
     // lines put back in the ticket): while held it is not tried again from the list, so it cannot
     // go out twice. `hold` says whether the change is refused and now held; `release` gives it back.
+    // Only a change the server refused outright may be made anew: one refused after server errors
+    // may have been made (its answer lost on the way), and goes again only under its own key.
+    Q_INVOKABLE bool mayRemake(const QString &id) const;
     Q_INVOKABLE bool hold(const QString &id);
     Q_INVOKABLE void release(const QString &id);
     Q_INVOKABLE void syncNow();

@@ -11,11 +11,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +55,7 @@ class CounterOrdersTest : public QObject
 
     TestServer m_server;
     Program m_program;
+    QString m_otherToken;
 
     // Starts the program on the saved session and waits until it is signed in.
     bool start()
@@ -155,6 +161,107 @@ class CounterOrdersTest : public QObject
         field->setProperty("text", text);
     }
 
+    // How many orders the store holds.
+    int storeOrderCount() { return m_server.state().value(QStringLiteral("orders")).toArray().size(); }
+
+    // The counter orders this PC sent to the store, each as its request log entry.
+    QJsonArray sentCounterOrders()
+    {
+        QJsonArray sent;
+        for (const QJsonValue &entry : m_server.log()) {
+            if (entry[QStringLiteral("method")].toString() == QLatin1String("POST")
+                && entry[QStringLiteral("path")].toString() == QLatin1String("/api/orders/counter"))
+                sent.append(entry);
+        }
+        return sent;
+    }
+
+    static QString header(const QJsonValue &entry, const QString &name)
+    {
+        for (const QJsonValue &h : entry[QStringLiteral("headers")].toArray()) {
+            if (h.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+                return h.toArray().at(1).toString();
+        }
+        return {};
+    }
+
+    // A request from the store's other PC, where the cashier is signed in; its HTTP status.
+    int fromOtherPc(const QByteArray &method, const QString &path, const QJsonObject &body)
+    {
+        QNetworkAccessManager net;
+        const auto send = [&](const QByteArray &verb, const QString &where, const QJsonObject &json,
+                              QJsonObject *answer) {
+            QNetworkRequest request(QUrl(m_server.baseUrl() + where));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            if (!m_otherToken.isEmpty())
+                request.setRawHeader("Authorization", "Bearer " + m_otherToken.toUtf8());
+            QNetworkReply *reply = net.sendCustomRequest(request, verb, QJsonDocument(json).toJson());
+            if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000))
+                return 0;
+            if (answer)
+                *answer = QJsonDocument::fromJson(reply->readAll()).object();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            reply->deleteLater();
+            return status;
+        };
+        if (m_otherToken.isEmpty()) {
+            QJsonObject answer;
+            send("POST", QStringLiteral("/api/auth/staff-login"),
+                 {{"store", "petit-tlemcen"}, {"username", "amina"}, {"password", "caisse123"}}, &answer);
+            m_otherToken = answer.value(QStringLiteral("token")).toString();
+            if (m_otherToken.isEmpty())
+                return 0;
+        }
+        return send(method, path, body, nullptr);
+    }
+
+    // The dishes of the ticket's lines that show the sold-out mark, in ticket order.
+    QStringList markedLines() const
+    {
+        QMap<int, QString> marked;
+        for (QQuickItem *line : m_program.items()) {
+            if (line->objectName() != QLatin1String("posTicketLine") || !line->isVisible())
+                continue;
+            QList<QQuickItem *> inside{line};
+            for (qsizetype i = 0; i < inside.size(); ++i)
+                inside << inside.at(i)->childItems();
+            const bool shows = std::any_of(inside.cbegin(), inside.cend(), [](QQuickItem *item) {
+                return item->objectName() == QLatin1String("lineSoldOut") && item->isVisible();
+            });
+            if (!shows)
+                continue;
+            QVariant value = line->property("line");
+            if (value.canConvert<QJSValue>())
+                value = value.value<QJSValue>().toVariant();
+            marked.insert(line->property("index").toInt(),
+                          value.toMap().value(QStringLiteral("item")).toMap().value(QStringLiteral("name")).toString());
+        }
+        return marked.values();
+    }
+
+    // The item named `name` in the ticket's line `index`.
+    QQuickItem *inLine(int index, const QString &name) const
+    {
+        for (QQuickItem *line : m_program.items()) {
+            if (line->objectName() != QLatin1String("posTicketLine") || line->property("index").toInt() != index)
+                continue;
+            QList<QQuickItem *> inside{line};
+            for (qsizetype i = 0; i < inside.size(); ++i) {
+                if (inside.at(i)->objectName() == name)
+                    return inside.at(i);
+                inside << inside.at(i)->childItems();
+            }
+        }
+        return nullptr;
+    }
+
+    // What the ticket panel says under its create button ("" when it says nothing).
+    QString createReason() const
+    {
+        QQuickItem *reason = m_program.item(QStringLiteral("posCreateReason"));
+        return reason && reason->isVisible() ? Program::plain(reason->property("text").toString()) : QString();
+    }
+
     // The toast shows `key` filled with `args` in the window's language.
     bool toastShows(const QString &key, const QStringList &args)
     {
@@ -182,6 +289,7 @@ private slots:
         QSettings().setValue("prefs/receiptPrinter", "pdf");
         QSettings().setValue("prefs/autoPrint", true);
         QVERIFY(Program::saveOwnerSession(m_server));
+        m_otherToken.clear();
     }
 
     void cleanup() { m_program.stop(); }
@@ -429,6 +537,172 @@ private slots:
         QTest::qWait(300);
         m_program.shot(QStringLiteral("counter-delivery-large-") + suffix);
         QCOMPARE(scroll->property("contentHeight").toReal(), scroll->height());
+    }
+
+    // The store made the order but its answer was lost, then the server failed until the queue gave
+    // up on it: the store may hold it, so its ticket does not come back to be sent as a second order.
+    // Tried again from the problems list it goes under its own key, and the store keeps one order.
+    void unknownOutcomeIsMadeOnce()
+    {
+        QVERIFY(start());
+        sizeWindow(1200, 716);
+        QQuickItem *page = openCounterPage();
+        QVERIFY(page);
+        const int before = storeOrderCount();
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        // Every answer is lost (the resends too) until the server errors are scripted.
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"path", "/api/orders/counter"}, {"method", "POST"},
+                                                         {"lose", true}, {"count", 1000}}));
+        addDish(page, QStringLiteral("Chorba frik"), 2);
+        setField(QStringLiteral("posCashField"), QStringLiteral("1000"));
+        onPage(page, QStringLiteral("create()"));
+        QTRY_COMPARE_WITH_TIMEOUT(storeOrderCount(), before + 1, 10000);
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/counter"}, {"method", "POST"},
+                                                         {"status", 503}, {"message", "Server error, please try again"},
+                                                         {"count", 8}}));
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"clear", true}}));
+        // Each try at once rather than after its back-off.
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                if (!outbox()->syncing())
+                    outbox()->syncNow();
+                return outbox()->failedCount() == 1;
+            },
+            30000));
+        const QString tempId = outbox()->failed().value(0).toMap().value(QStringLiteral("id")).toString();
+        QVERIFY(tempId.startsWith(QStringLiteral("local-")));
+
+        // The cashier sends whatever the ticket holds, then tries again what the problems list offers.
+        QQuickItem *create = m_program.item(QStringLiteral("posCreateButton"));
+        QVERIFY(create);
+        const bool ticketBack = create->isEnabled();
+        if (ticketBack)
+            QVERIFY(m_program.click(create));
+        eval(QStringLiteral("Notify.requestSyncProblems()"));
+        QQuickItem *retry = nullptr;
+        (void)QTest::qWaitFor([&] { return (retry = m_program.item(QStringLiteral("problemRetry"))) && retry->isVisible(); }, 3000);
+        if (retry && retry->isVisible())
+            QVERIFY(m_program.click(retry));
+        QVERIFY(sendAll());
+        QCOMPARE(outbox()->failedCount(), 0);
+
+        QCOMPARE(storeOrderCount(), before + 1);
+        const QJsonArray sent = sentCounterOrders();
+        QVERIFY(sent.size() >= 9);
+        for (const QJsonValue &entry : sent)
+            QCOMPARE(header(entry, QStringLiteral("Idempotency-Key")), tempId);
+        QVERIFY2(!ticketBack, "the ticket of an order the store may hold came back");
+        QCOMPARE(onPage(page, QStringLiteral("lines.length")).toInt(), 0);
+        // Announced with the cash kept at the counter.
+        const QJsonObject order = newestServerOrder();
+        QVERIFY(toastShows(QStringLiteral("pos.created"),
+                           {QStringLiteral("'%1'").arg(displayNo(order.value("_id").toString(), order.value("dailyNo").toInt()))}));
+    }
+
+    // A refused order put back in the ticket and fixed there (its one line taken out, another dish
+    // added): sending the fixed ticket takes the refused order off the problems list, so it can
+    // never be sent as well.
+    void fixedTicketTakesTheRefusedOrdersPlace()
+    {
+        QVERIFY(start());
+        sizeWindow(1200, 716);
+        QQuickItem *page = openCounterPage();
+        QVERIFY(page);
+        const int before = storeOrderCount();
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/counter"}, {"method", "POST"},
+                                                         {"status", 400},
+                                                         {"message", "An item in your cart is no longer available"}}));
+        addDish(page, QStringLiteral("Chorba frik"), 1);
+        onPage(page, QStringLiteral("create()"));
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, 10000);
+        const QString refused = outbox()->failed().value(0).toMap().value(QStringLiteral("id")).toString();
+        QTRY_COMPARE(onPage(page, QStringLiteral("lines.length")).toInt(), 1);
+
+        // The stepper's bin takes the only line out; another dish goes in; the ticket is sent.
+        QVERIFY(m_program.click(inLine(0, QStringLiteral("lineMinus"))));
+        QTRY_COMPARE(onPage(page, QStringLiteral("lines.length")).toInt(), 0);
+        addDish(page, QStringLiteral("Limonade 33cl"), 2);
+        QQuickItem *create = m_program.item(QStringLiteral("posCreateButton"));
+        QTRY_VERIFY(create->isEnabled());
+        QVERIFY(m_program.click(create));
+        QVERIFY(sendAll());
+
+        const QStringList left = [this] {
+            QStringList ids;
+            for (const QVariant &op : outbox()->failed())
+                ids << op.toMap().value(QStringLiteral("id")).toString();
+            return ids;
+        }();
+        QVERIFY2(!left.contains(refused), "the refused order is still on the problems list");
+        QCOMPARE(storeOrderCount(), before + 1);
+        const QJsonArray items = newestServerOrder().value(QStringLiteral("items")).toArray();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.at(0)[QStringLiteral("itemName")].toString(), QStringLiteral("Limonade 33cl"));
+    }
+
+    // A dish switched off on the store's other PC: once this counter knows it (its availability
+    // read while the page is shown, or the menu read again after a refusal), every ticket line of
+    // that dish is marked and "Create" says why it cannot send, until the line is taken out.
+    void soldOutLinesAreMarked()
+    {
+        QVERIFY(start());
+        sizeWindow(1200, 716);
+        QQuickItem *page = openCounterPage();
+        QVERIFY(page);
+        const int before = storeOrderCount();
+        const QString gone = eval(QStringLiteral("I18n.error('An item in your cart is no longer available')")).toString();
+        QQuickItem *create = m_program.item(QStringLiteral("posCreateButton"));
+        QVERIFY(create);
+
+        // Known before sending.
+        addDish(page, QStringLiteral("Chorba frik"), 1);
+        addDish(page, QStringLiteral("Limonade 33cl"), 1);
+        addDish(page, QStringLiteral("Menu chorba et limonade"), 1);
+        QCOMPARE(markedLines(), QStringList());
+        QCOMPARE(createReason(), QString());
+        QVERIFY(create->isEnabled());
+        QCOMPARE(fromOtherPc("PATCH", QStringLiteral("/api/store/menu/m-05/toggle"), {{"available", false}}), 200);
+        QVERIFY2(QTest::qWaitFor([&] { return !create->isEnabled(); }, 15000),
+                 "Create stays enabled over a dish the counter shows sold out");
+        QCOMPARE(markedLines(), (QStringList{QStringLiteral("Chorba frik"), QStringLiteral("Menu chorba et limonade")}));
+        QCOMPARE(createReason(), Program::plain(gone));
+        onPage(page, QStringLiteral("create()"));
+        QTest::keyClick(m_program.window(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(m_program.click(inLine(0, QStringLiteral("lineMinus"))));
+        QCOMPARE(markedLines(), QStringList{QStringLiteral("Menu chorba et limonade")});
+        QVERIFY(!create->isEnabled());
+        onPage(page, QStringLiteral("setQuantity(lines.length - 1, 0)"));
+        QTRY_VERIFY(create->isEnabled());
+        QCOMPARE(markedLines(), QStringList());
+        QCOMPARE(createReason(), QString());
+        QVERIFY(m_program.click(create));
+        QVERIFY(sendAll());
+        QCOMPARE(storeOrderCount(), before + 1);
+        QCOMPARE(outbox()->failedCount(), 0);
+
+        // Learnt from a refusal: the page is off screen (it reads no availability), the dish goes off
+        // on the other PC, the order is refused; back on screen, its line is marked and stays unsent.
+        QCOMPARE(fromOtherPc("PATCH", QStringLiteral("/api/store/menu/m-05/toggle"), {{"available", true}}), 200);
+        QTRY_VERIFY_WITH_TIMEOUT(onPage(page, QStringLiteral("sellable(byId['m-05'])")).toBool(), 15000);
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        addDish(page, QStringLiteral("Chorba frik"), 2);
+        QMetaObject::invokeMethod(m_program.item(QStringLiteral("appShell")), "go", Q_ARG(QVariant, QStringLiteral("orders")));
+        QTRY_VERIFY(!page->property("visibleNow").toBool());
+        QCOMPARE(fromOtherPc("PATCH", QStringLiteral("/api/store/menu/m-05/toggle"), {{"available", false}}), 200);
+        onPage(page, QStringLiteral("create()"));
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, 10000);
+        QVERIFY(openCounterPage() == page);
+        QTRY_COMPARE_WITH_TIMEOUT(markedLines(), QStringList{QStringLiteral("Chorba frik")}, 10000);
+        QVERIFY(!create->isEnabled());
+        QCOMPARE(createReason(), Program::plain(gone));
+        // However often the cashier presses it, nothing more goes out.
+        QVERIFY(!m_program.click(create));
+        onPage(page, QStringLiteral("create()"));
+        QTest::keyClick(m_program.window(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(sendAll());
+        QCOMPARE(sentCounterOrders().size(), 1);
+        QCOMPARE(storeOrderCount(), before + 1);
+        QCOMPARE(outbox()->failedCount(), 1);
     }
 };
 

@@ -608,6 +608,40 @@ private slots:
         QCOMPARE(readQueue()["ops"].toArray().size(), 3);
     }
 
+    // A refused counter order may be taken back into the ticket to be made anew only when the
+    // server refused it outright; one refused after server errors may be at the store already (an
+    // answer lost, then the errors), so it stays on the list to go again under its own key.
+    void onlyAnOutrightRefusalIsMadeAnew_data()
+    {
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<bool>("remade");
+        QTest::newRow("refused outright") << 0 << true;
+        QTest::newRow("refused outright after three server errors") << 3 << true;
+        QTest::newRow("refused after server errors") << 8 << false;
+    }
+
+    void onlyAnOutrightRefusalIsMadeAnew()
+    {
+        QFETCH(int, attempts);
+        QFETCH(bool, remade);
+        const QString id = QStringLiteral("local-00000000000000aa");
+        const QJsonObject refused{{"id", id}, {"kind", "counterOrder"}, {"method", "POST"}, {"path", kCounterPath},
+                                  {"body", QJsonObject{{"source", "counter"}}}, {"createdAt", 1000.0},
+                                  {"attempts", attempts}, {"error", kServerError}};
+        writeBytes(queueFile(),
+                   SecureData::protect(QJsonDocument(QJsonObject{{"ops", QJsonArray{}}, {"failed", QJsonArray{refused}}})
+                                           .toJson(QJsonDocument::Compact)));
+        m_outbox->open(kStore);
+        QCOMPARE(m_outbox->mayRemake(id), remade);
+        QCOMPARE(m_outbox->hold(id), remade);
+        QCOMPARE(m_outbox->failed().first().toMap().value("held").toBool(), remade);
+        // Not held, the list sends it again, under its own id.
+        m_timer->stop();
+        m_outbox->retry(id);
+        QCOMPARE(m_outbox->pendingCount(), remade ? 0 : 1);
+        QVERIFY(!m_outbox->mayRemake(QStringLiteral("nope")));
+    }
+
     void retryAndDiscard()
     {
         const QJsonObject refusedA{{"id", "aaaa"}, {"kind", "storeOpen"}, {"method", "PATCH"}, {"path", kOpenPath},

@@ -525,6 +525,50 @@ Item {
             tryVerify(() => page.visibleItems.every(dish => dish._id !== "m-11"), 10000)
         }
 
+        // The ticket's lines whose dish the page knows cannot be sold, as the menu read last says:
+        // each is marked, and "Create" says why it does not send until the lines are taken out.
+        function test_soldOutLines_data() {
+            const off = dish => Object.assign({}, dish, { available: false })
+            const pack = { _id: "k1", name: "Menu chorba", category: "Menus", price: 400, available: true,
+                           packItems: [{ menuItemId: "p1", quantity: 1 }, { menuItemId: "p2", quantity: 1 }] }
+            return [
+                { tag: "all on sale", menu: [test.plain, test.other, pack], marked: [] },
+                { tag: "a dish switched off", menu: [off(test.plain), test.other, pack], marked: ["p1", "k1"] },
+                { tag: "a pack switched off", menu: [test.plain, test.other, off(pack)], marked: ["k1"] },
+                { tag: "a dish without availability", menu: [test.plain, Object.assign({}, test.other,
+                                                             { available: undefined }), pack],
+                  marked: ["p2", "k1"] },
+                { tag: "a dish gone from the menu", menu: [test.plain, pack], marked: ["p2", "k1"] },
+                { tag: "no menu read yet", menu: [], marked: [] }
+            ]
+        }
+
+        function test_soldOutLines(data) {
+            const pack = { _id: "k1", name: "Menu chorba", category: "Menus", price: 400, available: true,
+                           packItems: [{ menuItemId: "p1", quantity: 1 }, { menuItemId: "p2", quantity: 1 }] }
+            const page = test.makePage([test.plain, test.other, pack])
+            for (const dish of [test.plain, test.other, pack])
+                page.addLine(dish, 1, "", [], [], "")
+            page.menu = data.menu
+            waitForRendering(page)
+            const shown = test.findAll(page, "posTicketLine")
+                .filter(line => test.find(line, "lineSoldOut").visible)
+                .map(line => line.line.item._id)
+            compare(shown.sort(), data.marked.slice().sort())
+            const create = test.find(page, "posCreateButton")
+            const reason = test.find(page, "posCreateReason")
+            compare(create.enabled, data.marked.length === 0)
+            compare(reason.visible, data.marked.length > 0)
+            compare(TestSystem.plain(reason.text), "An item in your cart is no longer available")
+            // Each marked line taken out: the order can go.
+            for (const id of data.marked)
+                page.setQuantity(page.lines.findIndex(line => line.item._id === id), 0)
+            compare(page.lines.length, 3 - data.marked.length)
+            verify(page.canCreate)
+            verify(!reason.visible)
+            compare(test.findAll(page, "posTicketLine").filter(line => test.find(line, "lineSoldOut").visible).length, 0)
+        }
+
         function test_soldOutIgnored() {
             const page = test.makePage([test.soldOut, test.plain])
             waitForRendering(page)
@@ -1261,6 +1305,8 @@ Item {
             page.orderType = "delivery"
             test.fill(page, { name: "Amina", phone: "0661", address: "3 Rue Khemisti", time: "13:30" })
             const ticket = test.keys(page)
+            // Switched off before the page can read it (off screen it reads no availability).
+            page.visibleNow = false
             test.setAvailable("m-07", false)
             page.create()
             compare(page.lines.length, 0)
@@ -1274,12 +1320,21 @@ Item {
             compare(test.find(page, "posNameField").text, "Amina")
             compare(test.find(page, "posTimeField").text, "13:30")
             tryVerify(() => !page.sellable(test.dish(page, "m-07")), 5000, "the menu read again marks the dish")
+            page.visibleNow = true
+
+            // The dish on sale again; the store refuses the next orders all the same.
+            test.setAvailable("m-07", true)
+            page.load()
+            tryVerify(() => page.sellable(test.dish(page, "m-07")), 5000)
+            const refuseNext = () => verify(TestSystem.mock("fail", {
+                path: "/api/orders/counter", status: 400, message: "An item in your cart is no longer available" }))
 
             // A refusal that finds the next ticket begun asks before it sets that one aside.
             page.clear()
             page.source = "counter"
             page.addLine(sold, 1, "", [], [], "")
             test.field(page, "posCashField").text = "500"
+            refuseNext()
             page.create()
             page.addLine(test.dish(page, "m-05"), 3, "", [], [], "")
             tryCompare(Session.outbox, "failedCount", 2, 10000)
@@ -1298,6 +1353,7 @@ Item {
             page.clear()
             page.visibleNow = false
             page.addLine(sold, 1, "", [], [], "")
+            refuseNext()
             page.create()
             page.addLine(test.dish(page, "m-05"), 2, "", [], [], "")
             tryCompare(Session.outbox, "failedCount", 3, 10000)
@@ -1341,7 +1397,8 @@ Item {
             const before = test.serverOrders().length
             const sold = test.dish(page, "m-07")
             const refuse = () => {
-                test.setAvailable("m-07", false)
+                verify(TestSystem.mock("fail", { path: "/api/orders/counter", status: 400,
+                                                 message: "An item in your cart is no longer available" }))
                 const failed = Session.outbox.failedCount
                 page.create()
                 tryCompare(Session.outbox, "failedCount", failed + 1, 10000)
@@ -1380,7 +1437,8 @@ Item {
             // Tried again from the list before the cashier answers the question over a begun
             // ticket: putting it back then brings nothing back.
             page.addLine(sold, 1, "", [], [], "")
-            test.setAvailable("m-07", false)
+            verify(TestSystem.mock("fail", { path: "/api/orders/counter", status: 400,
+                                             message: "An item in your cart is no longer available" }))
             page.create()
             page.addLine(test.dish(page, "m-05"), 3, "", [], [], "")
             tryCompare(Session.outbox, "failedCount", 1, 10000)
@@ -1518,6 +1576,44 @@ Item {
             // The lines keep room for more than one of them.
             const first = test.findAll(page, "posTicketLine")[0]
             verify(lines.height >= first.height + 20, "lines " + lines.height + " for a line of " + first.height)
+        }
+
+        // Screens for a look (ZANVO_SHOT_DIR): a ticket holding a dish and a pack that cannot be sold,
+        // marked, with the reason over "Create", in the page of the smallest and of a middle window,
+        // in three languages and both themes.
+        function test_soldOutShots_data() {
+            const rows = []
+            for (const lang of ["ar", "en", "fr"]) {
+                for (const theme of ["light", "dark"])
+                    rows.push({ tag: lang + "-" + theme, lang: lang, theme: theme })
+            }
+            return rows
+        }
+
+        function test_soldOutShots(data) {
+            if (TestSystem.shotPath("probe") === "")
+                skip("ZANVO_SHOT_DIR is not set")
+            Theme.mode = data.theme
+            I18n.setLang(data.lang)
+            const window = host.Window.window
+            // The pages of a 900 x 596 and a 1200 x 716 window beside the sidebar, under the title bar.
+            for (const size of [{ w: 660, h: 556, name: "900" }, { w: 960, h: 676, name: "1200" }]) {
+                host.width = size.w
+                host.height = size.h
+                const page = test.serverPage()
+                page.visibleNow = false // the store's availability would take the mark back
+                const dish = name => page.menu.find(d => d.name === name)
+                page.addLine(dish("Chorba frik"), 2, "", [], [], "")
+                page.addLine(dish("Pizza Margherita"), 1, "L", ["Harissa"], ["Fromage"], "Bien cuite")
+                page.addLine(dish("Menu chorba et limonade"), 1, "", [], [], "")
+                page.menu = page.menu.map(d => d._id === "m-05" ? Object.assign({}, d, { available: false }) : d)
+                test.field(page, "posCashField").text = "3000"
+                tryVerify(() => test.find(page, "posCreateReason").visible)
+                wait(500)
+                grabImage(window.contentItem).save(TestSystem.shotPath(
+                    "pos-soldout-" + size.name + "-" + data.lang + "-" + data.theme))
+                page.visible = false
+            }
         }
 
         // Screens for a look (ZANVO_SHOT_DIR): the grid narrow and wide with sold-out dishes, the

@@ -389,6 +389,106 @@ Item {
             Theme.mode = "system"
         }
 
+        // The dialog says what it holds: its title and message, then each kind of change under its
+        // own sentence (the sidebar's) where it holds more than refused ones, and every change listed.
+        function test_saysWhatItHolds_data() {
+            const refused = "Changes the server refused"
+            const unsent = "Changes not sent yet"
+            const hint = "Try again or discard each change."
+            const none = "The server has refused no change: every change was sent or is waiting to be sent."
+            const parkedWhy = "Waiting for permission: it is sent once an account allowed to make it is signed in"
+            return [
+                { tag: "refused only", refused: 2, parked: 0, waiting: 0, title: refused, message: hint, groups: [],
+                  why: ["Menu item not found", "Menu item not found"], buttons: [true, true] },
+                { tag: "waiting for permission only", refused: 0, parked: 2, waiting: 0, title: unsent, message: hint,
+                  groups: ["2 waiting for permission"], why: [parkedWhy, parkedWhy], buttons: [true, true] },
+                { tag: "waiting only", refused: 0, parked: 0, waiting: 3, title: unsent, message: none,
+                  groups: ["Offline · 3 waiting to send"], why: ["", "", ""], buttons: [false, false, false] },
+                { tag: "all three", refused: 1, parked: 1, waiting: 2, title: refused, message: hint,
+                  groups: ["1 waiting for permission", "1 change refused by the server", "Offline · 2 waiting to send"],
+                  why: [parkedWhy, "Menu item not found", "", ""], buttons: [true, true, false, false] }
+            ]
+        }
+
+        function test_saysWhatItHolds(data) {
+            const dishes = ["m-01", "m-02", "m-03", "m-04", "m-05", "m-06", "m-07"]
+            test.refuse(dishes.slice(0, data.refused), "Menu item not found")
+            test.park(dishes.slice(2, 2 + data.parked))
+            if (data.waiting > 0) {
+                test.goOffline()
+                for (const dish of dishes.slice(4, 4 + data.waiting))
+                    test.queue(dish)
+            }
+            const dialog = createTemporaryObject(dialogComponent, host)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, data.title)
+            compare(dialog.message, data.message)
+            const list = test.find(dialog.contentItem, "syncProblemsList")
+            compare(list.count, data.why.length)
+            const groups = []
+            const why = []
+            const buttons = []
+            for (let i = 0; i < list.count; ++i) {
+                list.currentIndex = i
+                const row = list.currentItem
+                const group = test.find(row, "problemGroup")
+                if (group)
+                    groups.push(TestSystem.plain(group.text))
+                const reason = test.find(row, "problemWhy")
+                why.push(reason ? TestSystem.plain(reason.text) : "")
+                verify(test.find(row, "problemWhat").text !== "")
+                buttons.push(test.find(row, "problemRetry") !== null && test.find(row, "problemDiscard") !== null)
+            }
+            compare(groups, data.groups)
+            compare(why, data.why)
+            compare(buttons, data.buttons)
+            // As tall as what it lists (up to where it scrolls): no empty room under the rows.
+            compare(list.height, Math.min(list.contentHeight, 360))
+            dialog.close()
+        }
+
+        // Not a check: with ZANVO_SHOT_DIR set, saves the dialog holding changes waiting to be sent
+        // (offline), alone and beside one refused and one waiting for permission, in three
+        // languages, both themes, two sizes.
+        function test_groupShots_data() {
+            return test.test_shots_data()
+        }
+
+        function test_groupShots(data) {
+            if (TestSystem.shotPath("probe") === "")
+                skip("ZANVO_SHOT_DIR is not set")
+            Theme.mode = data.theme
+            I18n.setLang(data.lang)
+            const shoot = name => {
+                for (const size of [{ w: 900, h: 596 }, { w: 1200, h: 716 }]) {
+                    const window = createTemporaryObject(shotComponent, test, { width: size.w, height: size.h })
+                    window.dialog.open()
+                    tryCompare(window.dialog, "opened", true)
+                    wait(300)
+                    grabImage(window.contentItem).save(TestSystem.shotPath(
+                        "sync-" + name + "-" + size.w + "-" + data.lang + "-" + data.theme))
+                    window.destroy()
+                    wait(0)
+                }
+            }
+            test.goOffline()
+            test.queue("m-05")
+            test.queue("m-06")
+            test.queue("m-07")
+            shoot("waiting")
+            test.goOnline()
+            test.box.syncNow()
+            tryCompare(test.box, "pendingCount", 0, 10000)
+            test.refuse(["m-01"], "Menu item not found")
+            test.park(["m-02"])
+            test.goOffline()
+            test.queue("m-05")
+            test.queue("m-06")
+            shoot("groups")
+            Theme.mode = "system"
+        }
+
         // With nothing refused the dialog says so, not how to handle each refused change.
         function test_nothingRefused() {
             compare(test.box.failedCount, 0)

@@ -81,7 +81,23 @@ Rectangle {
     readonly property real total: root.subtotal + root.deliveryFee
     readonly property bool addressOk: addressField.text.trim().length >= 5
     readonly property bool phoneOk: phoneField.text.trim().length > 0
-    readonly property bool canCreate: root.lines.length > 0 && (!root.delivery || (root.addressOk && root.phoneOk))
+    // The keys of the lines whose dish this counter knows cannot be sold now (switched off here or
+    // on another PC, a pack with such a member, or gone from the menu): the store refuses the order
+    // while the ticket holds one.
+    readonly property var soldOutKeys: {
+        const keys = []
+        if (root.menu.length === 0)
+            return keys // nothing known yet
+        for (let i = 0; i < root.lines.length; ++i) {
+            const line = root.lines[i]
+            const dish = line.item ? root.byId[line.item._id] : undefined
+            if (!dish || !root.sellable(dish))
+                keys.push(line.key)
+        }
+        return keys
+    }
+    readonly property bool canCreate: root.lines.length > 0 && root.soldOutKeys.length === 0
+                                      && (!root.delivery || (root.addressOk && root.phoneOk))
     readonly property bool cashShown: root.source === "counter"
     readonly property real received: cashField.text === "" ? -1 : parseInt(cashField.text, 10)
     readonly property var notes: {
@@ -169,6 +185,7 @@ Rectangle {
     }
 
     function clear() {
+        root.letGo()
         root.lines = []
         nameField.text = ""
         phoneField.text = ""
@@ -325,10 +342,14 @@ Rectangle {
     // ticket, else when the cashier agrees to set the current one aside (asked while the page is on
     // screen). It comes back once, unless the list of refused changes has sent it again or dropped
     // it meanwhile; the refused order stays in that list, held, until the ticket is sent (which
-    // takes its place) or lets it go (emptied or set aside), so one order never goes out twice.
+    // takes its place, however the cashier changed it) or lets it go (cleared or set aside), so one
+    // order never goes out twice. An order refused after server errors never comes back: the store
+    // may hold it already.
     function bringBack(tempId) {
         if (!root.myOrders.hasOwnProperty(tempId) || !root.myOrders[tempId].ticket)
             return
+        if (!Session.outbox.mayRemake(tempId))
+            return // the store may have made it: it goes again only from the list, under its own key
         if (root.ticketEmpty()) {
             root.putBack(tempId)
         } else if (!root.visibleNow) {
@@ -448,10 +469,6 @@ Rectangle {
         root.askLater = []
         for (let i = 0; i < later.length; ++i)
             root.bringBack(later[i])
-    }
-    onLinesChanged: {
-        if (root.lines.length === 0)
-            root.letGo()
     }
     Component.onDestruction: root.letGo()
     onSourceChanged: {
@@ -945,6 +962,7 @@ Rectangle {
                                     objectName: "posTicketLine"
                                     width: lineList.width
                                     line: root.lines[entry.index] || root.emptyLine
+                                    soldOut: root.soldOutKeys.indexOf(entry.line.key) >= 0
                                     onQuantityPicked: quantity => root.setQuantity(entry.index, quantity)
                                 }
                             }
@@ -1228,6 +1246,17 @@ Rectangle {
                             font.pixelSize: Theme.fontLg
                             font.weight: Font.Bold
                         }
+                    }
+
+                    // Why the order cannot be sent while a line's dish cannot be sold.
+                    Label {
+                        objectName: "posCreateReason"
+                        Layout.fillWidth: true
+                        visible: root.soldOutKeys.length > 0
+                        text: I18n.error("An item in your cart is no longer available")
+                        color: Theme.dangerText
+                        font.pixelSize: Theme.fontXs
+                        wrapMode: Text.Wrap
                     }
 
                     AppButton {

@@ -9,6 +9,8 @@ Column {
     id: root
 
     required property var line
+    // The dish cannot be sold now: the line is marked, and the order cannot be sent with it.
+    property bool soldOut: false
     readonly property string details: {
         const line = root.line
         return I18n.line([line.size, I18n.line(line.sauces, ", "),
@@ -44,6 +46,28 @@ Column {
                 font.pixelSize: Theme.fontBase
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
+            }
+
+            // The same badge as a sold-out dish's tile.
+            Rectangle {
+                objectName: "lineSoldOut"
+                visible: root.soldOut
+                height: 20
+                width: soldOutText.implicitWidth + 12
+                radius: 10
+                color: Theme.dangerBg
+
+                Text {
+                    id: soldOutText
+
+                    anchors.centerIn: parent
+                    text: I18n.t("pos.soldOut")
+                    textFormat: Text.PlainText
+                    color: Theme.dangerText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                }
             }
 
             Label {

@@ -1,22 +1,48 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zanvo
 
-// The changes the server refused, and those waiting for permission, each with what it was, why it
-// did not go and when it was made; each can be sent again (but a refused order back in the
-// counter's ticket, which is sent from there) or dropped. Closes itself once the list is empty.
+// The changes the server refused, those waiting for permission and those waiting to be sent, each
+// with what it was, why it did not go and when it was made. A refused change or one waiting for
+// permission can be sent again (but a refused order back in the counter's ticket, which is sent
+// from there) or dropped; the others go by themselves. Each kind stands under the sentence the
+// sidebar says of it whenever the dialog holds more than refused changes. Closes itself once
+// nothing is refused or waits for permission.
 AppDialog {
     id: root
 
     readonly property var box: Session.outbox
-    // Those waiting for permission first: they still hold their place in the queue.
-    readonly property var rows: root.box.pending.filter(op => op.parked === true).concat(root.box.failed)
+    // Those waiting for permission first: they still hold their place in the queue; those waiting
+    // to be sent last, as they go out.
+    readonly property var rows: {
+        const pending = root.box.pending
+        const mark = (list, group) => list.map(op => Object.assign({ group: group }, op))
+        return mark(pending.filter(op => op.parked === true), "parked")
+            .concat(mark(root.box.failed, "refused"))
+            .concat(mark(pending.filter(op => op.parked !== true), "waiting"))
+    }
+    readonly property int refused: root.box.failedCount
+    readonly property int parked: root.box.parkedCount
+    readonly property int waiting: root.box.pendingCount - root.box.parkedCount
+    // Only refused changes: the dialog as the refused list alone, without group sentences.
+    readonly property bool grouped: root.parked > 0 || root.waiting > 0
+
+    // The sentence over one kind of change, as the sidebar says it.
+    function groupText(group) {
+        if (group === "refused")
+            return I18n.say("sync.failed", [root.refused], root.refused)
+        if (group === "parked")
+            return I18n.say("sync.parked", [root.parked], root.parked)
+        return I18n.say(Session.offline ? "sync.offlineWaiting" : "sync.syncing", [root.waiting], root.waiting)
+    }
 
     objectName: "syncProblemsDialog"
-    title: I18n.t("sync.problemsTitle")
-    // Opened with nothing refused (the list emptied elsewhere first), it says so.
-    message: I18n.t(root.box && root.box.failedCount > 0 ? "sync.problemsHint" : "sync.noProblems")
+    title: I18n.t(root.refused > 0 ? "sync.problemsTitle" : "sync.logoutTitle")
+    // What can be done about what it holds: each refused or waiting-for-permission change tried
+    // again or dropped; with none, that the server refused nothing.
+    message: I18n.t(root.refused > 0 || root.parked > 0 ? "sync.problemsHint" : "sync.noProblems")
     maxWidth: 560
 
     actions: [
@@ -56,9 +82,13 @@ AppDialog {
 
             required property var modelData
             required property int index
+            // The first row of its kind carries the kind's sentence.
+            readonly property bool heads: root.grouped
+                                          && (row.index === 0 || root.rows[row.index - 1].group !== row.modelData.group)
+            readonly property bool waits: row.modelData.group === "waiting"
 
             width: ListView.view.width
-            height: content.implicitHeight + 20
+            height: content.implicitHeight + 20 + (row.heads ? groupLabel.implicitHeight + 10 : 0)
 
             Rectangle {
                 visible: row.index > 0
@@ -67,12 +97,28 @@ AppDialog {
                 color: Theme.border
             }
 
+            Label {
+                id: groupLabel
+
+                objectName: "problemGroup"
+                y: row.index > 0 ? 11 : 0
+                width: parent.width
+                visible: row.heads
+                text: root.groupText(row.modelData.group)
+                color: row.modelData.group === "refused" ? Theme.dangerText
+                       : row.modelData.group === "parked" ? Theme.warnText : Theme.textSecondary
+                font.pixelSize: Theme.fontXs
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
+
             RowLayout {
                 id: content
 
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 10
                 spacing: 10
 
                 ColumnLayout {
@@ -92,6 +138,7 @@ AppDialog {
                     Label {
                         objectName: "problemWhy"
                         Layout.fillWidth: true
+                        visible: !row.waits
                         text: row.modelData.parked ? I18n.t("sync.parkedWhy")
                               : row.modelData.held ? I18n.t("sync.inTicket") : I18n.error(row.modelData.error)
                         color: row.modelData.parked || row.modelData.held ? Theme.warnText : Theme.dangerText
@@ -111,7 +158,7 @@ AppDialog {
                 // A refused order back in the counter's ticket is sent from there.
                 AppButton {
                     objectName: "problemRetry"
-                    visible: !row.modelData.held
+                    visible: !row.modelData.held && !row.waits
                     size: "sm"
                     iconName: "refresh-cw"
                     text: I18n.t("common.retry")
@@ -120,6 +167,7 @@ AppDialog {
 
                 AppButton {
                     objectName: "problemDiscard"
+                    visible: !row.waits
                     size: "sm"
                     variant: "dangerGhost"
                     iconName: "trash-2"
