@@ -1234,7 +1234,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(changed, testlimits::kTryMs);
             c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(),
                               c.engine.evaluate("(function () { throw new Error('boom') })"));
-            QTRY_VERIFY_WITH_TIMEOUT(!capturedMessages.isEmpty(), testlimits::kTryMs); // the failed callback is reported
+            // the failed callback is reported
+            QTRY_VERIFY_WITH_TIMEOUT(!capturedMessages.isEmpty(),
+                                     testlimits::kTryMs);
         }
         qInstallMessageHandler(previous);
         const QString newToken = TokenStore::read();
