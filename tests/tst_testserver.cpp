@@ -93,7 +93,7 @@ private:
                                                        method == "GET" ? QByteArray() : QJsonDocument(body).toJson());
         QSignalSpy finished(reply, &QNetworkReply::finished);
         if (!reply->isFinished())
-            finished.wait(10000);
+            finished.wait(testlimits::kHangMs);
         Answer answer;
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.error = reply->error();
@@ -128,7 +128,7 @@ private:
         QNetworkReply *reply = m_net.sendCustomRequest(request, method, QJsonDocument(body).toJson());
         QSignalSpy finished(reply, &QNetworkReply::finished);
         if (!reply->isFinished())
-            finished.wait(10000);
+            finished.wait(testlimits::kHangMs);
         Answer answer;
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.json = QJsonDocument::fromJson(reply->readAll());
@@ -153,7 +153,7 @@ private:
         QProcess reader;
         reader.start(QStringLiteral("python3"),
                      {QStringLiteral(ZANVO_SOURCE_DIR "/tools/testserver/messages.py"), folder});
-        if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {
+        if (!reader.waitForFinished(testlimits::kHangMs) || reader.exitCode() != 0) {
             qWarning().noquote() << reader.readAllStandardError();
             return false;
         }
@@ -305,7 +305,7 @@ private slots:
         timer.start();
         QNetworkReply *reply = m_net.sendCustomRequest(request, "PATCH", R"({"isOpen":false})");
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        QVERIFY(reply->isFinished() || finished.wait(10000));
+        QVERIFY(reply->isFinished() || finished.wait(testlimits::kHangMs));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         reply->deleteLater();
         QVERIFY(timer.elapsed() >= 1100);
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(refused.status, 0);
         QVERIFY(refused.error != QNetworkReply::NoError);
         QVERIFY(m_server.command(QStringLiteral("online")));
-        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, testlimits::kTryMs);
     }
 
     void offlineForATime()
@@ -340,7 +340,7 @@ private slots:
         const QString token = ownerToken();
         QVERIFY(m_server.command(QStringLiteral("offline"), {{"seconds", 1.5}}));
         QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, testlimits::kTryMs);
     }
 
     // Each switch answers how many requests were logged before it: a run tells by it the requests
@@ -399,7 +399,7 @@ private slots:
                 QNetworkRequest(QUrl(m_server.baseUrl() + QStringLiteral("/_mock/") + command)), "POST");
             QSignalSpy finished(reply, &QNetworkReply::finished);
             if (!reply->isFinished())
-                finished.wait(10000);
+                finished.wait(testlimits::kHangMs);
             reply->deleteLater();
             return QJsonDocument::fromJson(reply->readAll()).object();
         };
@@ -843,7 +843,7 @@ private slots:
 
         QNetworkReply *reply = m_net.get(QNetworkRequest(QUrl(m_server.baseUrl() + store["logoUrl"].toString())));
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        QVERIFY(reply->isFinished() || finished.wait(10000));
+        QVERIFY(reply->isFinished() || finished.wait(testlimits::kHangMs));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         QVERIFY(QImage::fromData(reply->readAll()).width() > 0);
         reply->deleteLater();
@@ -958,7 +958,7 @@ private slots:
         QNetworkReply *reply = m_net.sendCustomRequest(request, path.endsWith("/menu") ? "POST" : "PUT", form);
         form->setParent(reply);
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        QVERIFY(reply->isFinished() || finished.wait(10000));
+        QVERIFY(reply->isFinished() || finished.wait(testlimits::kHangMs));
         const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         reply->deleteLater();
@@ -979,7 +979,7 @@ private slots:
             // The photo loads from its address without a token.
             QNetworkReply *photo = m_net.get(QNetworkRequest(QUrl(m_server.baseUrl() + answer["imageUrl"].toString())));
             QSignalSpy loaded(photo, &QNetworkReply::finished);
-            QVERIFY(photo->isFinished() || loaded.wait(10000));
+            QVERIFY(photo->isFinished() || loaded.wait(testlimits::kHangMs));
             QCOMPARE(photo->readAll(), QByteArray("\xff\xd8\xff\xe0 not really a photo"));
             photo->deleteLater();
         } else {
@@ -1111,7 +1111,7 @@ private slots:
         QNetworkRequest plain(QUrl(m_server.baseUrl() + QStringLiteral("/_mock/web")));
         QNetworkReply *reply = m_net.post(plain, QByteArray());
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        QVERIFY(reply->isFinished() || finished.wait(10000));
+        QVERIFY(reply->isFinished() || finished.wait(testlimits::kHangMs));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         reply->deleteLater();
         QJsonObject web = live().first().toObject();
