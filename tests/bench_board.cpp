@@ -18,8 +18,8 @@
 // next frame is turned off (QT_QPA_UPDATE_IDLE_TIME=0), so a frame's work is what is measured.
 // BENCH_ROUNDS sets the repetitions (30 unless set), BENCH_SIZES the sizes ("50,150,300"), BENCH_SCROLL=0
 // leaves the scroll out. Under callgrind (--collect-atstart=no) the instructions of the timed parts
-// are written per measure and size ("show 150", "change 150", ...). Run it
-// with its own empty home, for example:
+// are written per measure and size ("show 150", "change 150", ...), when it was built with valgrind's
+// header (package "valgrind"). Run it with its own empty home, for example:
 //   QT_QPA_PLATFORM=offscreen tests/run-isolated.sh build/tests/bench_board
 #include "benchstats.h"
 #include "benchwindow.h"
@@ -44,7 +44,15 @@
 
 #include <cstdio>
 
+// The counting marks come from valgrind's header when it is installed; without it they do nothing
+// and the benchmark still builds and times.
+#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_TOGGLE_COLLECT do { } while (0)
+#define CALLGRIND_DUMP_STATS_AT(name) ((void)(name))
+#endif
 
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 

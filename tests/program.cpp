@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include "hanglimit.h"
 #include "iconprovider.h"
 #include "offlineaccounts.h"
 #include "session.h"
@@ -63,7 +64,7 @@ bool Program::saveOwnerSession(TestServer &server)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     const QJsonObject body{{"phone", "0550123456"}, {"password", "demo1234"}};
     QNetworkReply *reply = net.post(request, QJsonDocument(body).toJson());
-    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000))
+    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, testlimits::kHangMs))
         return false;
     const QString token = QJsonDocument::fromJson(reply->readAll()).object().value("token").toString();
     reply->deleteLater();
@@ -80,10 +81,10 @@ bool Program::start(const QString &baseUrl)
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Zanvo/Main.qml")));
     m_window = m_engine->rootObjects().isEmpty() ? nullptr
                                                  : qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-    if (!m_window || !QTest::qWaitForWindowExposed(m_window))
+    if (!m_window || !QTest::qWaitForWindowExposed(m_window, testlimits::kHangMs))
         return false;
     m_window->requestActivate();
-    return QTest::qWaitForWindowActive(m_window);
+    return QTest::qWaitForWindowActive(m_window, testlimits::kHangMs);
 }
 
 void Program::stop()

@@ -1,5 +1,7 @@
 #include "testserver.h"
 
+#include "hanglimit.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -23,7 +25,8 @@ QByteArray waitFor(QNetworkReply *reply, int *status = nullptr)
 {
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    // Only a hang runs into this: a big body (the updater's test files) takes long on a busy machine.
+    QTimer::singleShot(testlimits::kHangMs, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
     if (status)
@@ -42,8 +45,13 @@ TestServer::~TestServer()
 
 bool TestServer::start(const QString &seedFile)
 {
+    stop();
+    m_port = 0;
+    m_controlPort = 0;
+    // The server ends when this process is gone, however it ends.
     QStringList args{QStringLiteral(ZANVO_SOURCE_DIR "/tools/testserver/server.py"), QStringLiteral("--port"),
-                     QStringLiteral("0")};
+                     QStringLiteral("0"), QStringLiteral("--parent"),
+                     QString::number(QCoreApplication::applicationPid())};
     if (!seedFile.isEmpty())
         args << QStringLiteral("--seed") << seedFile;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -53,10 +61,12 @@ bool TestServer::start(const QString &seedFile)
         args << QStringLiteral("--now") << QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     m_process.setProcessEnvironment(withoutFakedClock(QProcessEnvironment::systemEnvironment()));
     m_process.start(QStringLiteral("python3"), args);
-    if (!m_process.waitForStarted(5000))
+    if (!m_process.waitForStarted(testlimits::kHangMs)) {
+        stop();
         return false;
-    // Generous: on a busy machine (the crash test starting programs beside it) Python can start slowly.
-    const QDeadlineTimer deadline(30000);
+    }
+    // On a busy machine Python can take long to start: only a hang runs into this.
+    const QDeadlineTimer deadline(testlimits::kHangMs);
     while ((m_port == 0 || m_controlPort == 0) && !deadline.hasExpired()) {
         if (!m_process.canReadLine() && !m_process.waitForReadyRead(int(deadline.remainingTime())))
             break;
@@ -68,11 +78,13 @@ bool TestServer::start(const QString &seedFile)
                 m_controlPort = line.mid(8).toInt();
         }
     }
-    if (m_port == 0 || m_controlPort == 0)
-        return false;
     // The store keeps the hour this test runs at, read after the server is up so that its start
     // takes nothing off.
-    return !fakedClock || setClock(QDateTime::currentDateTimeUtc());
+    if (m_port == 0 || m_controlPort == 0 || (fakedClock && !setClock(QDateTime::currentDateTimeUtc()))) {
+        stop();
+        return false;
+    }
+    return true;
 }
 
 bool TestServer::setClock(const QDateTime &now)
@@ -118,7 +130,7 @@ void TestServer::stop()
     m_process.terminate();
     if (!m_process.waitForFinished(3000)) {
         m_process.kill();
-        m_process.waitForFinished(3000);
+        m_process.waitForFinished(testlimits::kHangMs);
     }
 }
 
@@ -126,11 +138,13 @@ bool TestServer::goOffline()
 {
     if (!command(QStringLiteral("offline")))
         return false;
-    const QDeadlineTimer deadline(5000);
+    // A connection that is slow to come on a busy machine is not a refusal: only a refused one counts.
+    const QDeadlineTimer deadline(testlimits::kHangMs);
     while (!deadline.hasExpired()) {
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-        if (!probe.waitForConnected(500))
+        if (!probe.waitForConnected(int(deadline.remainingTime()))
+            && probe.error() == QAbstractSocket::ConnectionRefusedError)
             return true;
         probe.abort();
         QCoreApplication::processEvents();

@@ -23,14 +23,18 @@ public:
     TestServer(const TestServer &) = delete;
     TestServer &operator=(const TestServer &) = delete;
 
-    // Starts the server with the demo store (or another seed file); false on failure. The server
-    // never runs under a faked clock (libfaketime breaks Python's timers): started under one, it
+    // Starts the server with the demo store (or another seed file); false on failure, and then no
+    // server is left running. The server ends on its own when this process is gone (also after a
+    // crash or a fatal error), so it never outlives the test that started it. It never runs under
+    // a faked clock (libfaketime breaks Python's timers): started under one, it
     // runs on the computer's clock and its store is told the time this test sees.
     bool start(const QString &seedFile = {});
     void stop();
 
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     int port() const { return m_port; }
+    // The server process's id; 0 while none runs.
+    qint64 processId() const { return m_process.processId(); }
 
     // POSTs a control command ("fail", "delay", "drop", "offline", "online", "reset", "log/clear",
     // "clock", ...) to the control port; true when it answered 2xx, its JSON answer in `answer`.
@@ -38,8 +42,8 @@ public:
     // The store's clock reads `now` from here on and runs on from it (its opening state, order
     // times, today's reports); a test whose result depends on the hour sets it.
     bool setClock(const QDateTime &now);
-    // Takes the public port off the network ("offline") and waits, up to 5 s, until it refuses
-    // connections; false when it did not.
+    // Takes the public port off the network ("offline") and waits until it refuses connections;
+    // false when it did not.
     bool goOffline();
     // Every request the public port received, oldest first.
     QJsonArray log();

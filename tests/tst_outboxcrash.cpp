@@ -2,6 +2,7 @@
 // with SIGKILL at random moments. After every kill the file must open and hold every change whose
 // `add` had returned, in order, without a duplicate. Programs started in a fresh home are killed
 // too, around the first change, which is when the protection key is made.
+#include "hanglimit.h"
 #include "outbox.h"
 #include "session.h"
 
@@ -21,18 +22,25 @@ namespace {
 
 const QString kStore = QStringLiteral("st-crash");
 
-// Kills and time budget: CI runs at least this many kills; ZANVO_CRASH_KILLS asks for more by hand.
+// Kills: a run makes this many; ZANVO_CRASH_KILLS asks for more by hand.
 constexpr int kDefaultKills = 220;
-// The two budgets together stay under Qt Test's five-minute limit for the whole run.
+// Past this time a run stops early, on a machine loaded by other tests, but never below the floor:
+// the floor is made however long it takes, so load cannot fail the test, while a probe that hangs
+// fails it at its own wait.
 constexpr qint64 kBudgetMs = 120000;
+constexpr int kFloorKills = 60;
 // The probe's queue is emptied past this size so every add stays quick.
 constexpr int kQueueLimit = 300;
 // Fresh homes, each killed twice: around its first change, then while queueing.
 constexpr int kDefaultHomes = 100;
 constexpr qint64 kHomesBudgetMs = 120000;
-// On a machine loaded by other tests the budget may end first; below these floors the run proves too little.
-constexpr int kFloorKills = 60;
 constexpr int kFloorHomes = 25;
+
+// Whether a run with `done` of `wanted` goes on after `elapsedMs`.
+bool goOn(int done, int wanted, int floor, qint64 elapsedMs, qint64 budgetMs)
+{
+    return done < wanted && (done < qMin(wanted, floor) || elapsedMs < budgetMs);
+}
 
 struct Probe
 {
@@ -48,16 +56,16 @@ bool runAndKill(Probe &probe, const QProcessEnvironment &home, const QString &ru
     p.setProcessEnvironment(home);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(QStringLiteral(OUTBOX_CRASHPROBE), {kStore, run});
-    if (!p.waitForStarted(5000))
+    if (!p.waitForStarted(testlimits::kHangMs))
         return false;
     p.setReadChannel(early ? QProcess::StandardError : QProcess::StandardOutput);
     while (!p.canReadLine()) {
-        if (!p.waitForReadyRead(5000))
+        if (!p.waitForReadyRead(testlimits::kHangMs))
             return false;
     }
     QThread::usleep(QRandomGenerator::global()->bounded(early ? windowUs : 20000));
     ::kill(pid_t(p.processId()), SIGKILL);
-    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::CrashExit)
+    if (!p.waitForFinished(testlimits::kHangMs) || p.exitStatus() != QProcess::CrashExit)
         return false;
     QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
     lines.removeLast(); // empty, or a line cut by the kill: that add returned but was not reported
@@ -72,7 +80,7 @@ bool queuedIn(const QProcessEnvironment &home, QStringList &ids)
     QProcess p;
     p.setProcessEnvironment(home);
     p.start(QStringLiteral(OUTBOX_CRASHPROBE), {kStore, QStringLiteral("check")});
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(testlimits::kHangMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return false;
     QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
     if (lines.isEmpty() || lines.takeLast() != "failed 0")
@@ -133,17 +141,17 @@ private slots:
         int leftovers = 0;     // temporary files left by killed saves
         QElapsedTimer clock;
         clock.start();
-        while (kills < wanted && clock.elapsed() < kBudgetMs) {
+        while (goOn(kills, wanted, kFloorKills, clock.elapsed(), kBudgetMs)) {
             QProcess probe;
             probe.setProcessChannelMode(QProcess::SeparateChannels);
             probe.start(QStringLiteral(OUTBOX_CRASHPROBE), {kStore, QString::number(kills)});
-            QVERIFY(probe.waitForStarted(5000));
+            QVERIFY(probe.waitForStarted(testlimits::kHangMs));
             // Let it queue at least one change, then kill it at a random moment.
             while (!probe.canReadLine())
-                QVERIFY2(probe.waitForReadyRead(5000), "the probe queues nothing");
+                QVERIFY2(probe.waitForReadyRead(testlimits::kHangMs), "the probe queues nothing");
             QThread::usleep(QRandomGenerator::global()->bounded(20000));
             ::kill(pid_t(probe.processId()), SIGKILL);
-            QVERIFY(probe.waitForFinished(5000));
+            QVERIFY(probe.waitForFinished(testlimits::kHangMs));
             QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
             ++kills;
 
@@ -187,7 +195,6 @@ private slots:
         qInfo("%d kills in %lld ms; %lld changes queued, %lld checked after the kills (%d kills with a change saved "
               "but not yet reported, %d killed mid-line, %d temporary files left by killed saves, removed at the next open)",
               kills, clock.elapsed(), distinctChanges, checkedChanges, aheadOfReport, midLine, leftovers);
-        QVERIFY2(kills >= qMin(wanted, kFloorKills), "the time budget ran out before enough kills");
     }
 
     // A kill while the protection key is made must not cost any later change: after each kill
@@ -205,7 +212,7 @@ private slots:
         int windowUs = 4000;
         QElapsedTimer clock;
         clock.start();
-        while (homes < wanted && clock.elapsed() < kHomesBudgetMs) {
+        while (goOn(homes, wanted, kFloorHomes, clock.elapsed(), kHomesBudgetMs)) {
             QTemporaryDir dir;
             QVERIFY(dir.isValid());
             const QProcessEnvironment home = homeAt(dir.path());
@@ -238,7 +245,6 @@ private slots:
         qInfo("%d kills in %d fresh homes in %lld ms: %d during the key's creation, %d before the first change "
               "returned; %lld changes checked",
               kills, homes, clock.elapsed(), duringKeyCreation, beforeFirstChange, checkedChanges);
-        QVERIFY2(homes >= qMin(wanted, kFloorHomes), "the time budget ran out before enough kills");
     }
 };
 

@@ -1,10 +1,13 @@
 #include "desktop.h"
+#include "hanglimit.h"
 #include "offlineaccounts.h"
 #include "outbox.h"
 #include "session.h"
 #include "testfiles.h"
 #include "testserver.h"
 #include "tokenstore.h"
+
+#include <algorithm>
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -157,7 +160,7 @@ class SessionTest : public QObject
         // Also waits for the store map, so no request of the sign-in is still on its way.
         return QTest::qWaitFor(
             [&] { return c.session.state() == Session::LoggedIn && !c.session.busy() && !c.session.store().isEmpty(); },
-            5000);
+            testlimits::kHangMs);
     }
 
     // Signs the owner in online (which saves the account) and out again.
@@ -171,7 +174,30 @@ class SessionTest : public QObject
 
     bool waitAnswers(Client &c, int n)
     {
-        return QTest::qWaitFor([&] { return c.answers() >= n; }, 5000);
+        return QTest::qWaitFor([&] { return c.answers() >= n; }, testlimits::kHangMs);
+    }
+
+    // Waits until the server has logged `n` requests of `method` on `path`.
+    bool waitLogged(const char *method, const QString &path, int n)
+    {
+        return QTest::qWaitFor([&] { return entries(m_server.log(), method, path).size() >= n; },
+                               testlimits::kHangMs);
+    }
+
+    // Waits until the server has sent its answer to every logged request of `method` on `path`
+    // (a held one once released), then lets the session read what came.
+    bool waitAnswered(const char *method, const QString &path)
+    {
+        const bool sent = QTest::qWaitFor(
+            [&] {
+                const QJsonArray found = entries(m_server.log(), method, path);
+                return !found.isEmpty()
+                       && std::all_of(found.begin(), found.end(),
+                                      [](const QJsonValue &entry) { return entry.toObject().contains("answered"); });
+            },
+            testlimits::kHangMs);
+        QTest::qWait(200);
+        return sent;
     }
 
 private slots:
@@ -319,8 +345,8 @@ private slots:
         // A write of the UI that must be safe to repeat passes its key the same way.
         c.session.request(QStringLiteral("PUT"), QStringLiteral("/api/stock/recipes"), c.value({ { "key", "item:A" } }),
                           QJSValue(), QStringLiteral("key-2"));
-        QTRY_COMPARE(m_server.log().size(), 4);
-        QTRY_COMPARE(called, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.log().size(), 4, testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(called, 1, testlimits::kTryMs);
         const QJsonArray log = m_server.log();
 
         const QJsonValue patch = entries(log, "PATCH", "/api/orders/o-1/status").first();
@@ -371,7 +397,7 @@ private slots:
         QVERIFY(script(QStringLiteral("fail"), fail));
         QNetworkReply *reply = c.session.send("PATCH", QStringLiteral("/api/orders/o-1/status"), {}, "k");
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(testlimits::kHangMs));
         const Session::Result result = Session::readReply(reply);
         reply->deleteLater();
         QCOMPARE(result.status, 429);
@@ -387,11 +413,13 @@ private slots:
         QCOMPARE(m_server.log().size(), 0); // nothing sent while signed out
 
         QVERIFY(signIn(c));
-        QVERIFY(script(QStringLiteral("delay"), { { "path", "/api/store/menu" }, { "ms", 300 } }));
+        // The answer waits on the server until the session has signed out.
+        QVERIFY(script(QStringLiteral("delay"), { { "path", "/api/store/menu" }, { "hold", true } }));
         c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
-        QTest::qWait(50);
+        QVERIFY(waitLogged("GET", QStringLiteral("/api/store/menu"), 1));
         c.session.logout();
-        QTest::qWait(600);
+        QVERIFY(script(QStringLiteral("release")));
+        QVERIFY(waitAnswered("GET", QStringLiteral("/api/store/menu")));
         QCOMPARE(c.answers(), 0); // the answer came after the sign-out: dropped
         QCOMPARE(entries(m_server.log(), "GET", "/api/store/menu").size(), 1);
     }
@@ -413,22 +441,21 @@ private slots:
         QFETCH(QJsonObject, answer);
         Client c;
         QVERIFY(signIn(c));
-        constexpr int kLateMs = 5000;
-        QVERIFY(script(QStringLiteral("delay"), {{"path", path}, {"ms", kLateMs}}));
+        // The request waits on the server, before the store reads it, until the next session is in.
+        QVERIFY(script(QStringLiteral("delay"), {{"path", path}, {"hold", true}}));
         if (!answer.isEmpty()) {
             answer.insert("path", path);
             QVERIFY(script(QStringLiteral("fail"), answer));
         }
-        QElapsedTimer sent;
-        sent.start();
+        const int before = entries(m_server.log(), "GET", path).size();
         c.session.request(QStringLiteral("GET"), path, QJSValue(), c.callback());
-        QTest::qWait(100);
+        QVERIFY(waitLogged("GET", path, before + 1));
         c.session.logout();
         QVERIFY(signIn(c));
         if (answer.isEmpty())
             QVERIFY(script(QStringLiteral("store"), {{"name", "Late store"}}));
-        QVERIFY2(sent.elapsed() < kLateMs, "signing in again took longer than the answer's delay");
-        QTest::qWait(int(kLateMs - sent.elapsed()) + 500);
+        QVERIFY(script(QStringLiteral("release")));
+        QVERIFY(waitAnswered("GET", path));
         QCOMPARE(entries(m_server.log(), "GET", path).size(), path == "/api/store" ? 3 : 1);
 
         QCOMPARE(c.answers(), 0);
@@ -519,7 +546,7 @@ private slots:
         QVERIFY(script(QStringLiteral("fail"),
                        { { "path", "/api/store/menu" }, { "status", status }, { "message", message } }));
         c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
-        QTRY_COMPARE(c.session.state(), Session::LoggedOut);
+        QTRY_COMPARE_WITH_TIMEOUT(c.session.state(), Session::LoggedOut, testlimits::kTryMs);
         QTest::qWait(50);
         QCOMPARE(c.answers(), 0);
         QCOMPARE(c.session.error(), error);
@@ -534,14 +561,14 @@ private slots:
     {
         Client c;
         c.session.loginStaff(QStringLiteral("petit-tlemcen"), QStringLiteral("amina"), QStringLiteral("caisse123"));
-        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(c.session.state(), Session::LoggedIn, testlimits::kTryMs);
         QVERIFY(script(QStringLiteral("log/clear")));
         c.session.request(QStringLiteral("POST"), QStringLiteral("/api/store/menu"), c.value({ { "name", "X" } }),
                           c.callback());
         QVERIFY(waitAnswers(c, 1));
         QCOMPARE(c.last().property("status").toInt(), 403);
         QCOMPARE(c.last().property("error").toString(), kNoPermission);
-        QTRY_COMPARE(entries(m_server.log(), "GET", "/api/auth/me").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(entries(m_server.log(), "GET", "/api/auth/me").size(), 1, testlimits::kTryMs);
         QCOMPARE(c.session.state(), Session::LoggedIn);
     }
 
@@ -554,7 +581,7 @@ private slots:
         c.session.call("PUT", QStringLiteral("/api/auth/password"),
                        { { "currentPassword", "nope" }, { "newPassword", "fresh-pass" } }, {},
                        [&](const Session::Result &r) { wrong = r; });
-        QTRY_COMPARE(wrong.status, 401);
+        QTRY_COMPARE_WITH_TIMEOUT(wrong.status, 401, testlimits::kTryMs);
         QCOMPARE(Session::errorFor(wrong), QStringLiteral("Current password is incorrect"));
         QCOMPARE(c.session.state(), Session::LoggedIn);
         QCOMPARE(TokenStore::read(), oldToken);
@@ -567,7 +594,7 @@ private slots:
                            storedAtCallback = TokenStore::read();
                            heldAtCallback = c.session.token();
                        });
-        QTRY_VERIFY(!answered.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), testlimits::kTryMs);
         QVERIFY(answered != oldToken);
         QCOMPARE(storedAtCallback, answered);
         QCOMPARE(heldAtCallback, answered);
@@ -589,7 +616,7 @@ private slots:
         {
             Client first;
             QVERIFY(signIn(first));
-            QTRY_VERIFY(!first.session.store().isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!first.session.store().isEmpty(), testlimits::kTryMs);
         }
         QVERIFY(script(QStringLiteral("log/clear")));
         Client c;
@@ -597,9 +624,9 @@ private slots:
         QString storeIdAtState;
         connect(&c.session, &Session::stateChanged, this, [&] { storeIdAtState = c.session.storeId(); });
         QSignalSpy stores(&c.session, &Session::storeChanged);
-        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(c.session.state(), Session::LoggedIn, testlimits::kTryMs);
         QCOMPARE(storeIdAtState, kStoreId);
-        QTRY_COMPARE(stores.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(stores.size(), 1, testlimits::kTryMs);
         QCOMPARE(c.session.store().value("slug").toString(), QStringLiteral("petit-tlemcen"));
         QCOMPARE(c.session.role(), QStringLiteral("owner"));
         const QJsonArray log = m_server.log();
@@ -616,7 +643,7 @@ private slots:
         QVERIFY(script(QStringLiteral("reset"))); // the server forgets every token
         Client c;
         QSignalSpy errors(&c.session, &Session::errorChanged);
-        QTRY_COMPARE(c.session.state(), Session::LoggedOut);
+        QTRY_COMPARE_WITH_TIMEOUT(c.session.state(), Session::LoggedOut, testlimits::kTryMs);
         QVERIFY(TokenStore::read().isEmpty());
         QCOMPARE(errors.size(), 0);
         QCOMPARE(OfflineAccounts::count(), 0);
@@ -639,7 +666,7 @@ private slots:
         }
         QVERIFY(script(QStringLiteral("fail"), {{"path", "/api/auth/me"}, {"status", status}}));
         Client c;
-        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(c.session.state(), Session::LoggedIn, testlimits::kTryMs);
         QCOMPARE(c.session.role(), QStringLiteral("owner"));
         QCOMPARE(c.session.storeId(), kStoreId);
         QVERIFY(c.session.error().isEmpty());
@@ -652,17 +679,17 @@ private slots:
         {
             Client first;
             QVERIFY(signIn(first));
-            QTRY_VERIFY(!first.session.store().isEmpty()); // and cached
+            QTRY_VERIFY_WITH_TIMEOUT(!first.session.store().isEmpty(), testlimits::kTryMs); // and cached
         }
         qputenv("ZANVO_BASE_URL", deadUrl().toUtf8());
         Client c;
         QSignalSpy stores(&c.session, &Session::storeChanged);
-        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(c.session.state(), Session::LoggedIn, testlimits::kTryMs);
         QVERIFY(c.session.offline());
         QCOMPARE(c.session.role(), QStringLiteral("owner"));
         QCOMPARE(c.session.name(), QStringLiteral("Karim Benali"));
         QCOMPARE(c.session.storeId(), kStoreId);
-        QTRY_COMPARE(stores.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(stores.size(), 1, testlimits::kTryMs);
         QCOMPARE(c.session.store().value("name").toString(), QStringLiteral("Le Petit Tlemcen"));
         QVERIFY(c.session.offline());
     }
@@ -707,7 +734,13 @@ private slots:
         QSignalSpy offlines(&c.session, &Session::offlineChanged);
         QSignalSpy states(&c.session, &Session::stateChanged);
         c.session.refreshMe();
-        QVERIFY(QTest::qWaitFor([&] { return states.size() > 0 || offlines.size() > 0; }, 10000) || staysSignedIn);
+        if (!staysSignedIn || offline) {
+            // The session signs out or goes offline.
+            QVERIFY(QTest::qWaitFor([&] { return states.size() > 0 || offlines.size() > 0; }, testlimits::kHangMs));
+        } else {
+            // Nothing may change: the answer is out before the checks.
+            QVERIFY(waitAnswered("GET", QStringLiteral("/api/auth/me")));
+        }
         QTest::qWait(100);
         QCOMPARE(c.session.state(), staysSignedIn ? Session::LoggedIn : Session::LoggedOut);
         QCOMPARE(c.session.error(), error);
@@ -721,13 +754,15 @@ private slots:
     {
         Client c;
         QVERIFY(signIn(c));
-        QVERIFY(script(QStringLiteral("delay"), {{"path", "/api/auth/me"}, {"ms", 300}}));
+        QVERIFY(script(QStringLiteral("delay"), {{"path", "/api/auth/me"}, {"hold", true}}));
+        const int before = entries(m_server.log(), "GET", "/api/auth/me").size();
         c.session.refreshMe();
-        QTest::qWait(50);
+        QVERIFY(waitLogged("GET", QStringLiteral("/api/auth/me"), before + 1));
         c.session.logout();
         QSignalSpy states(&c.session, &Session::stateChanged);
         QSignalSpy users(&c.session, &Session::userChanged);
-        QTest::qWait(600);
+        QVERIFY(script(QStringLiteral("release")));
+        QVERIFY(waitAnswered("GET", QStringLiteral("/api/auth/me")));
         QCOMPARE(states.size(), 0);
         QCOMPARE(users.size(), 0);
         QCOMPARE(c.session.state(), Session::LoggedOut);
@@ -748,10 +783,10 @@ private slots:
         QSignalSpy users(&c.session, &Session::userChanged);
         QVERIFY(script(QStringLiteral("log/clear")));
         fire(store);
-        QTRY_COMPARE(stores.size(), 1); // every answer, even an unchanged one
+        QTRY_COMPARE_WITH_TIMEOUT(stores.size(), 1, testlimits::kTryMs); // every answer, even an unchanged one
         fire(me);
-        QTRY_COMPARE(entries(m_server.log(), "GET", "/api/auth/me").size(), 1);
-        QTest::qWait(100);
+        QVERIFY(waitAnswered("GET", QStringLiteral("/api/auth/me")));
+        QCOMPARE(entries(m_server.log(), "GET", "/api/auth/me").size(), 1);
         QCOMPARE(users.size(), 0); // the same profile changes nothing
 
         c.session.logout();
@@ -771,7 +806,7 @@ private slots:
         QSignalSpy languages(&c.session, &Session::storeLanguage);
         c.session.loginOwner(QStringLiteral(" 0550 123\t456 "), kPassword);
         QVERIFY(c.session.busy());
-        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(c.session.state(), Session::LoggedIn, testlimits::kTryMs);
         QVERIFY(!c.session.busy());
         QCOMPARE(languages.size(), 1);
         QCOMPARE(languages.first().first().toString(), QStringLiteral("ar"));
@@ -799,7 +834,7 @@ private slots:
             Client c;
             c.session.loginStaff(QStringLiteral("  Petit-Tlemcen "), QStringLiteral(" AMINA "),
                                  QStringLiteral("caisse123"));
-            QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+            QTRY_COMPARE_WITH_TIMEOUT(c.session.state(), Session::LoggedIn, testlimits::kTryMs);
             QCOMPARE(c.session.role(), QStringLiteral("cashier"));
             QVERIFY(c.session.permissions().contains("pos"));
             const QJsonValue login = entries(m_server.log(), "POST", "/api/auth/staff-login").first();
@@ -837,7 +872,7 @@ private slots:
         Client c;
         QSignalSpy languages(&c.session, &Session::storeLanguage);
         c.session.loginOwner(kPhone, kPassword);
-        QTRY_VERIFY(!c.session.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.session.busy(), testlimits::kTryMs);
         if (offlineSignIn) {
             QCOMPARE(c.session.state(), Session::LoggedIn);
             QVERIFY(c.session.error().isEmpty());
@@ -858,7 +893,7 @@ private slots:
         qputenv("ZANVO_BASE_URL", deadUrl().toUtf8());
         Client c;
         c.session.loginOwner(kPhone, kPassword);
-        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(c.session.state(), Session::LoggedIn, testlimits::kTryMs);
         QTest::qWait(100); // the store request gets no answer either
         QVERIFY(c.session.offline());
         QCOMPARE(c.session.account(), OfflineAccounts::ownerKey(kPhone));
@@ -870,7 +905,7 @@ private slots:
         Client c;
         // A wrong password online keeps a saved copy that holds another password.
         c.session.loginOwner(kPhone, QStringLiteral("not-it"));
-        QTRY_VERIFY(!c.session.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.session.busy(), testlimits::kTryMs);
         QCOMPARE(c.session.state(), Session::LoggedOut);
         QCOMPARE(c.session.error(), kWrongOwner);
         QCOMPARE(OfflineAccounts::count(), 1);
@@ -879,7 +914,7 @@ private slots:
         QVERIFY(script(QStringLiteral("fail"),
                        { { "path", "/api/auth/login" }, { "status", 401 }, { "message", "Gone" } }));
         c.session.loginOwner(kPhone, kPassword);
-        QTRY_VERIFY(!c.session.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.session.busy(), testlimits::kTryMs);
         QCOMPARE(c.session.error(), QStringLiteral("Gone"));
         QCOMPARE(OfflineAccounts::count(), 0);
 
@@ -888,7 +923,7 @@ private slots:
                                                  { "status", 200 },
                                                  { "body", QJsonObject { { "store", QJsonObject() } } } }));
         c.session.loginOwner(kPhone, kPassword);
-        QTRY_VERIFY(!c.session.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.session.busy(), testlimits::kTryMs);
         QCOMPARE(c.session.error(), kServerError);
         QCOMPARE(c.session.state(), Session::LoggedOut);
     }
@@ -899,7 +934,7 @@ private slots:
         QVERIFY(script(QStringLiteral("store"), { { "suspended", true } }));
         Client c;
         c.session.loginOwner(kPhone, kPassword);
-        QTRY_VERIFY(!c.session.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.session.busy(), testlimits::kTryMs);
         QCOMPARE(c.session.error(), kSuspended);
         QCOMPARE(OfflineAccounts::count(), 0);
     }
@@ -909,14 +944,14 @@ private slots:
         QVERIFY(script(QStringLiteral("fail"), { { "path", "/api/auth/me" }, { "status", 500 } }));
         Client c;
         c.session.loginOwner(kPhone, kPassword);
-        QTRY_VERIFY(!c.session.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.session.busy(), testlimits::kTryMs);
         QCOMPARE(c.session.state(), Session::LoggedOut);
         QCOMPARE(c.session.error(), kServerError);
         QCOMPARE(OfflineAccounts::count(), 0);
 
         QVERIFY(script(QStringLiteral("fail"), { { "path", "/api/auth/login" }, { "status", 503 } }));
         c.session.loginOwner(kPhone, kPassword);
-        QTRY_VERIFY(!c.session.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.session.busy(), testlimits::kTryMs);
         QCOMPARE(c.session.error(), kOfflineUnknown);
     }
 
@@ -926,7 +961,7 @@ private slots:
         QVERIFY(script(QStringLiteral("fail"),
                        { { "path", "/api/auth/login" }, { "status", 429 }, { "message", "Slow down" } }));
         c.session.loginOwner(kPhone, kPassword);
-        QTRY_VERIFY(!c.session.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.session.busy(), testlimits::kTryMs);
         QCOMPARE(c.session.error(), QStringLiteral("Slow down"));
         QCOMPARE(c.session.retryAfter(), 60);
         QTimer *retry = timer(c.session, "retryTimer");
@@ -949,7 +984,7 @@ private slots:
         QCOMPARE(m_server.log().size(), 0);
 
         c.session.loginOwner(kPhone, kPassword);
-        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(c.session.state(), Session::LoggedIn, testlimits::kTryMs);
         c.session.logout();
         QCOMPARE(c.session.retryAfter(), 0);
 
@@ -959,7 +994,7 @@ private slots:
                          { "status", 429 },
                          { "headers", QJsonObject { { "Retry-After", "99999999999999999999" } } } }));
         c.session.loginOwner(kPhone, kPassword);
-        QTRY_VERIFY(!c.session.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.session.busy(), testlimits::kTryMs);
         QCOMPARE(c.session.retryAfter(), 3600);
     }
 
@@ -970,7 +1005,7 @@ private slots:
         Client c;
         const auto attempt = [&](const QString &password) {
             c.session.loginOwner(kPhone, password);
-            QTRY_VERIFY(!c.session.busy());
+            QTRY_VERIFY_WITH_TIMEOUT(!c.session.busy(), testlimits::kTryMs);
         };
         for (int i = 0; i < 4; ++i) {
             attempt(QStringLiteral("wrong"));
@@ -1002,12 +1037,12 @@ private slots:
         Client c;
         m_now = start + 30 * kDay;
         c.session.loginOwner(kPhone, kPassword);
-        QTRY_COMPARE(c.session.state(), Session::LoggedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(c.session.state(), Session::LoggedIn, testlimits::kTryMs);
         c.session.logout();
 
         m_now = start + 30 * kDay + 1;
         c.session.loginOwner(kPhone, kPassword);
-        QTRY_VERIFY(!c.session.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.session.busy(), testlimits::kTryMs);
         QCOMPARE(c.session.state(), Session::LoggedOut);
         QCOMPARE(c.session.error(), kOfflineTooOld);
     }
@@ -1171,7 +1206,7 @@ private slots:
         QSettings().setValue("session/storeId", "../../y");
         qputenv("ZANVO_BASE_URL", deadUrl().toUtf8());
         Client restored;
-        QTRY_COMPARE(restored.session.state(), Session::LoggedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(restored.session.state(), Session::LoggedIn, testlimits::kTryMs);
         QVERIFY(restored.session.storeId().isEmpty());
         restored.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(),
                                  restored.callback());
@@ -1196,10 +1231,12 @@ private slots:
             c.session.call("PUT", QStringLiteral("/api/auth/password"),
                            { { "currentPassword", kPassword }, { "newPassword", "second-secret" } }, {},
                            [&](const Session::Result &) { changed = true; });
-            QTRY_VERIFY(changed);
+            QTRY_VERIFY_WITH_TIMEOUT(changed, testlimits::kTryMs);
             c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(),
                               c.engine.evaluate("(function () { throw new Error('boom') })"));
-            QTRY_VERIFY(!capturedMessages.isEmpty()); // the failed callback is reported
+            // the failed callback is reported
+            QTRY_VERIFY_WITH_TIMEOUT(!capturedMessages.isEmpty(),
+                                     testlimits::kTryMs);
         }
         qInstallMessageHandler(previous);
         const QString newToken = TokenStore::read();
@@ -1258,7 +1295,7 @@ private slots:
                           QUrl());
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
-        QTRY_VERIFY(root->property("answer").isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(root->property("answer").isValid(), testlimits::kTryMs);
         const QVariantMap answer = root->property("answer").value<QJSValue>().toVariant().toMap();
         QCOMPARE(answer.value("ok").toBool(), true);
         QCOMPARE(answer.value("status").toInt(), 200);

@@ -1,8 +1,11 @@
 // The owner's staff page in the main window, against the local store server: its rows, the switch,
 // the account editor, the password dialog, the restaurant code, offline, and late answers.
+#include "hanglimit.h"
 #include "program.h"
 #include "session.h"
 #include "testserver.h"
+
+#include <algorithm>
 
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -69,20 +72,49 @@ class StaffScreenTest : public QObject
         QSettings().setValue("ui/lang", lang);
         if (!Program::saveOwnerSession(m_server) || !m_program.start(m_server.baseUrl()))
             return false;
-        resize(QSize(1200, 800));
-        if (!QTest::qWaitFor([this] { return m_program.item(QStringLiteral("appShell")) != nullptr; }, 10000))
+        if (!resize(QSize(1200, 800)))
+            return false;
+        if (!QTest::qWaitFor([this] { return m_program.item(QStringLiteral("appShell")) != nullptr; },
+                             testlimits::kHangMs))
             return false;
         QMetaObject::invokeMethod(m_program.item(QStringLiteral("appShell")), "go",
                                   Q_ARG(QVariant, QStringLiteral("staff")));
-        return QTest::qWaitFor([this] { return page() && !eval("loading").toBool() && count() > 0; }, 10000);
+        return QTest::qWaitFor([this] { return page() && !eval("loading").toBool() && count() > 0; },
+                               testlimits::kHangMs);
     }
 
-    // The window opens maximized on the test screen; a normal window takes any size.
-    void resize(const QSize &size)
+    // The window opens maximized on the test screen; a normal window takes any size. False when
+    // the window did not take it.
+    bool resize(const QSize &size)
     {
         m_program.window()->showNormal();
         m_program.window()->resize(size);
-        QTest::qWaitFor([this, size] { return m_program.window()->size() == size; }, 2000);
+        return QTest::qWaitFor([this, size] { return m_program.window()->size() == size; }, testlimits::kHangMs);
+    }
+
+    // Waits until the window has drawn its next frame: the items whose place changed are polished
+    // (laid out) before it.
+    bool nextFrame() const
+    {
+        QSignalSpy frames(m_program.window(), &QQuickWindow::frameSwapped);
+        m_program.window()->update();
+        return frames.wait(testlimits::kHangMs);
+    }
+
+    // Waits until the server has sent its answer to every logged request of `method` on `path`
+    // (a held one once released), then lets the page read what came.
+    bool waitAnswered(const QString &method, const QString &path)
+    {
+        const bool sent = QTest::qWaitFor(
+            [&] {
+                const QJsonArray found = requests(method, path);
+                return !found.isEmpty()
+                       && std::all_of(found.begin(), found.end(),
+                                      [](const QJsonValue &entry) { return entry.toObject().contains("answered"); });
+            },
+            testlimits::kHangMs);
+        QTest::qWait(200);
+        return sent;
     }
 
     QQuickItem *page() const { return m_program.item(QStringLiteral("staffScreen")); }
@@ -135,7 +167,7 @@ class StaffScreenTest : public QObject
     {
         const bool refused = m_server.goOffline();
         eval("load()");
-        return refused && QTest::qWaitFor([this] { return m_program.session()->offline(); }, 10000);
+        return refused && QTest::qWaitFor([this] { return m_program.session()->offline(); }, testlimits::kHangMs);
     }
 
     // Types into the focused input as a person would.
@@ -165,7 +197,8 @@ class StaffScreenTest : public QObject
         if (!item)
             return false;
         QQuickItem *flick = page();
-        QTest::qWait(30); // the page's columns place their items when the window polishes
+        if (!nextFrame()) // the page's columns place their items when the window polishes
+            return false;
         const QPointF at = item->mapToItem(flick, QPointF(0, item->height() / 2));
         if (flick->isAncestorOf(item) && (at.y() < 0 || at.y() > flick->height())) {
             const qreal wanted = flick->property("contentY").toReal() + at.y() - flick->height() / 2;
@@ -256,7 +289,7 @@ private slots:
         if (ticked.isEmpty())
             return;
         eval("save()");
-        QTRY_COMPARE(eval("editorOpen").toBool(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(eval("editorOpen").toBool(), false, testlimits::kTryMs);
         const QJsonArray puts = requests("PUT", "/api/staff/" + id);
         QCOMPARE(puts.size(), 1);
         QCOMPARE(puts[0]["json"].toObject(), QJsonObject({{"permissions", QJsonArray::fromVariantList(ticked)}}));
@@ -285,7 +318,7 @@ private slots:
         const int loads = requests("GET", "/api/staff").size();
 
         QVERIFY(click(inRow(id, "activeSwitch")));
-        QTRY_COMPARE(requests("PUT", path).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("PUT", path).size(), 1, testlimits::kTryMs);
         QCOMPARE(requests("PUT", path)[0].toObject()["json"].toObject(), QJsonObject({{"active", true}}));
         QQuickItem *toggle = inRow(id, "activeSwitch");
         QVERIFY(toggle->property("checked").toBool());
@@ -295,14 +328,16 @@ private slots:
             QVERIFY2(!inRow(id, name)->isEnabled(), name);
         QVERIFY(inRow("s-kitchen-1", "activeSwitch")->isEnabled());
 
-        QTRY_COMPARE(toasts.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), 1, testlimits::kTryMs);
         QCOMPARE(toasts[0][0].toString(), refused ? QStringLiteral("Invalid data") : QStringLiteral("Saved"));
         QCOMPARE(toasts[0][1].toBool(), refused);
-        QTRY_COMPARE(requests("GET", "/api/staff").size(), loads + 1);
-        QTRY_VERIFY(inRow(id, "activeSwitch") && inRow(id, "activeSwitch")->isEnabled());
-        QTRY_COMPARE(inRow(id, "activeSwitch")->property("text").toString(),
-                     refused ? QStringLiteral("Disabled") : QStringLiteral("Active"));
-        QTRY_COMPARE(inRow(id, "activeSwitch")->property("checked").toBool(), !refused);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("GET", "/api/staff").size(), loads + 1, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(inRow(id, "activeSwitch") && inRow(id, "activeSwitch")->isEnabled(),
+                                 testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(inRow(id, "activeSwitch")->property("text").toString(),
+                                  refused ? QStringLiteral("Disabled") : QStringLiteral("Active"), testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(inRow(id, "activeSwitch")->property("checked").toBool(), !refused,
+                                  testlimits::kTryMs);
         QCOMPARE(row(id)->opacity(), refused ? 0.6 : 1.0);
         QCOMPARE(eval("busyId").toString(), QString());
     }
@@ -344,8 +379,9 @@ private slots:
         QVERIFY(start());
         QVERIFY(click(m_program.item(QStringLiteral("staffAddButton"))));
         QVERIFY(eval("creating").toBool());
-        QTRY_VERIFY(m_program.item(QStringLiteral("staffNameField"))->property("input").value<QQuickItem *>()
-                        ->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_program.item(QStringLiteral("staffNameField"))->property("input").value<QQuickItem *>()->hasActiveFocus(),
+            testlimits::kTryMs);
         fillNewAccount(name, username, password);
         QCOMPARE(saveButton()->isEnabled(), enabled);
         if (!enabled)
@@ -358,17 +394,17 @@ private slots:
             QCOMPARE(requests("POST", "/api/staff").size(), 0);
             return;
         }
-        QTRY_COMPARE(requests("POST", "/api/staff").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("POST", "/api/staff").size(), 1, testlimits::kTryMs);
         QCOMPARE(requests("POST", "/api/staff")[0].toObject()["json"].toObject(), sent);
         if (!error.isEmpty()) {
-            QTRY_COMPARE(eval("error").toString(), error);
+            QTRY_COMPARE_WITH_TIMEOUT(eval("error").toString(), error, testlimits::kTryMs);
             QVERIFY(eval("creating").toBool());
             QCOMPARE(m_program.item(QStringLiteral("staffUsernameField"))->property("text").toString(), username);
             QCOMPARE(m_program.item(QStringLiteral("staffError"))->isVisible(), true);
             return;
         }
-        QTRY_COMPARE(eval("editorOpen").toBool(), false);
-        QTRY_COMPARE(count(), before + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(eval("editorOpen").toBool(), false, testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(count(), before + 1, testlimits::kTryMs);
     }
 
     // The user name takes letters, digits, ".", "_" and "-" only, at most 30, typed or pasted.
@@ -431,10 +467,10 @@ private slots:
         if (status == 500)
             QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", path}, {"status", 500}}));
         QVERIFY(click(inRow(id, "resetButton")));
-        QTRY_VERIFY(eval("resetDialog.opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(eval("resetDialog.opened").toBool(), testlimits::kTryMs);
         QCOMPARE(eval("resetDialog.message").toString(), QStringLiteral("Yacine Merabet will be logged out everywhere."));
         QQuickItem *field = m_program.item(QStringLiteral("resetPasswordField"));
-        QTRY_VERIFY(field->property("input").value<QQuickItem *>()->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(field->property("input").value<QQuickItem *>()->hasActiveFocus(), testlimits::kTryMs);
         typeText(password);
         QTest::keyClick(m_program.window(), Qt::Key_Return);
         if (status == 0) {
@@ -446,9 +482,9 @@ private slots:
             return;
         }
         QSignalSpy toasts(notify(), SIGNAL(message(QString, bool, int)));
-        QTRY_VERIFY(!eval("resetDialog.visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!eval("resetDialog.visible").toBool(), testlimits::kTryMs);
         QCOMPARE(toasts.size(), 0); // closed before the answer
-        QTRY_COMPARE(toasts.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), 1, testlimits::kTryMs);
         QCOMPARE(toasts[0][0].toString(), status == 200 ? QStringLiteral("Saved")
                                                         : QStringLiteral("Server error, please try again"));
         QCOMPARE(requests("PUT", path)[0].toObject()["json"].toObject(), QJsonObject({{"password", password}}));
@@ -477,7 +513,7 @@ private slots:
         }
         QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", store}}));
         QVERIFY(start(lang));
-        QTRY_VERIFY(!m_program.session()->store().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->store().isEmpty(), testlimits::kTryMs);
         QQuickItem *copy = m_program.item(QStringLiteral("copyCodeButton"));
         QCOMPARE(m_program.item(QStringLiteral("staffStoreCode"))->property("text").toString(),
                  withSlug ? QStringLiteral("petit-tlemcen") : QString());
@@ -556,19 +592,21 @@ private slots:
     void newerListStays()
     {
         QVERIFY(start());
-        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/staff"}, {"method", "GET"}, {"ms", 2000}}));
+        // The older load's answer waits on the server until the test lets it go.
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/staff"}, {"method", "GET"}, {"hold", true}}));
         const int loads = requests("GET", "/api/staff").size();
         eval("load()");
-        QTRY_COMPARE(requests("GET", "/api/staff").size(), loads + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("GET", "/api/staff").size(), loads + 1, testlimits::kTryMs);
         // The newer load gets a list of one account at once; the older answers after it.
         const QJsonArray newer{QJsonObject{{"_id", "s-new"}, {"name", "Newer"}, {"username", "newer"},
                                            {"role", "custom"}, {"active", true}, {"permissions", QJsonArray{"pos"}}}};
         QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/staff"}, {"method", "GET"}, {"status", 200},
                                                           {"body", newer}}));
         eval("load()");
-        QTRY_COMPARE(count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(count(), 1, testlimits::kTryMs);
         QVERIFY(eval("loading").toBool() == false);
-        QTest::qWait(2500);
+        QVERIFY(m_server.command(QStringLiteral("release")));
+        QVERIFY(waitAnswered(QStringLiteral("GET"), QStringLiteral("/api/staff")));
         QCOMPARE(count(), 1);
         QCOMPARE(eval("staff[0]._id").toString(), QStringLiteral("s-new"));
     }
@@ -577,23 +615,26 @@ private slots:
     void rowsWaitForTheirOwnAnswers()
     {
         QVERIFY(start());
+        // The kitchen account's answer comes a little late; the manager's waits on the server, before
+        // the store acts on it, until the test lets it go.
         QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/staff/s-kitchen-1"}, {"ms", 600}}));
-        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/staff/s-manager-1"}, {"ms", 3000}}));
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/staff/s-manager-1"}, {"hold", true}}));
         QVERIFY(click(inRow("s-manager-1", "activeSwitch")));
         QVERIFY(click(inRow("s-kitchen-1", "activeSwitch")));
         QCOMPARE(eval("busyId").toString(), QStringLiteral("s-kitchen-1"));
         QVERIFY(!inRow("s-manager-1", "activeSwitch")->isEnabled());
         QVERIFY(!inRow("s-kitchen-1", "activeSwitch")->isEnabled());
         // The first answer frees its own row only, also after the list was read again.
-        QTRY_COMPARE(requests("GET", "/api/staff").size(), 2);
-        QTRY_VERIFY(inRow("s-kitchen-1", "activeSwitch")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(requests("GET", "/api/staff").size(), 2, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(inRow("s-kitchen-1", "activeSwitch")->isEnabled(), testlimits::kTryMs);
         QVERIFY(!inRow("s-manager-1", "activeSwitch")->isEnabled());
         QVERIFY(!inRow("s-manager-1", "countButton")->isEnabled());
         QVERIFY(!inRow("s-kitchen-1", "activeSwitch")->property("checked").toBool());
         QVERIFY(!inRow("s-manager-1", "activeSwitch")->property("checked").toBool()); // still the flipped position
-        QTRY_VERIFY_WITH_TIMEOUT(inRow("s-manager-1", "activeSwitch")->isEnabled(), 8000);
+        QVERIFY(m_server.command(QStringLiteral("release")));
+        QTRY_VERIFY_WITH_TIMEOUT(inRow("s-manager-1", "activeSwitch")->isEnabled(), testlimits::kTryMs);
         QCOMPARE(eval("busyId").toString(), QString());
-        QTRY_COMPARE(row("s-manager-1")->opacity(), 0.6);
+        QTRY_COMPARE_WITH_TIMEOUT(row("s-manager-1")->opacity(), 0.6, testlimits::kTryMs);
         QVERIFY(!inRow("s-manager-1", "activeSwitch")->property("checked").toBool());
     }
 
@@ -603,16 +644,16 @@ private slots:
         QVERIFY(start());
         const int before = count();
         QVERIFY(click(inRow("s-waiter-1", "deleteButton")));
-        QTRY_VERIFY(eval("deleteQuestion.opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(eval("deleteQuestion.opened").toBool(), testlimits::kTryMs);
         QCOMPARE(eval("deleteQuestion.message").toString(), QStringLiteral("Delete Nassim Belkacem's account?"));
         eval("deleteQuestion.close()");
-        QTRY_VERIFY(!eval("deleteQuestion.visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!eval("deleteQuestion.visible").toBool(), testlimits::kTryMs);
         QCOMPARE(requests("DELETE", "/api/staff/s-waiter-1").size(), 0);
         eval("remove(staff.find(s => s._id === 's-waiter-1'))");
-        QTRY_VERIFY(eval("deleteQuestion.opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(eval("deleteQuestion.opened").toBool(), testlimits::kTryMs);
         QSignalSpy toasts(notify(), SIGNAL(message(QString, bool, int)));
         QVERIFY(click(button(QStringLiteral("Delete"))));
-        QTRY_COMPARE(count(), before - 1);
+        QTRY_COMPARE_WITH_TIMEOUT(count(), before - 1, testlimits::kTryMs);
         QCOMPARE(requests("DELETE", "/api/staff/s-waiter-1").size(), 1);
         QCOMPARE(toasts[0][0].toString(), QStringLiteral("Deleted"));
     }
@@ -643,17 +684,17 @@ private slots:
             QVERIFY(click(m_program.item(QStringLiteral("perm-stock.view"))));
         }
         QVERIFY(click(saveButton()));
-        QTRY_COMPARE(eval("editorOpen").toBool(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(eval("editorOpen").toBool(), false, testlimits::kTryMs);
 
         QVERIFY(QMetaObject::invokeMethod(m_program.session(), "logout"));
-        QTRY_COMPARE(m_program.screenName(), QStringLiteral("loginScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.screenName(), QStringLiteral("loginScreen"), testlimits::kTryMs);
         QQuickItem *login = m_program.screen();
         QVERIFY(QMetaObject::invokeMethod(login, "setMode", Q_ARG(QVariant, QStringLiteral("staff"))));
         m_program.item(QStringLiteral("storeField"))->setProperty("text", QStringLiteral("petit-tlemcen"));
         m_program.item(QStringLiteral("usernameField"))->setProperty("text", QStringLiteral("karim"));
         m_program.item(QStringLiteral("staffPassword"))->setProperty("text", QStringLiteral("secret1"));
         QVERIFY(QMetaObject::invokeMethod(login, "submit"));
-        QTRY_COMPARE(m_program.screenName(), screen);
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.screenName(), screen, testlimits::kTryMs);
         const QStringList shown = m_program.eval(QStringLiteral("Access.servicePages.concat(Access.managePages)"))
                                       .toStringList();
         QCOMPARE(shown, pages);
@@ -674,7 +715,7 @@ private slots:
         QVERIFY(start(lang));
         for (const QSize size : {QSize(900, 596), QSize(1366, 860)}) {
             const QString suffix = lang + QLatin1Char('-') + theme + (size.width() > 900 ? "-large" : "");
-            resize(size);
+            QVERIFY(resize(size));
             eval("editing = null");
             eval("contentY = 0");
             QTest::qWait(400);

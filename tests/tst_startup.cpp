@@ -1,3 +1,4 @@
+#include "hanglimit.h"
 #include "updatefixture.h"
 #include "updatelist.h"
 
@@ -17,7 +18,7 @@ private:
         QProcess probe;
         probe.setProcessChannelMode(QProcess::ForwardedChannels);
         probe.start(QStringLiteral(STARTUP_PROBE), args);
-        if (!probe.waitForStarted(5000))
+        if (!probe.waitForStarted(testlimits::kHangMs))
             return -1000;
         const bool finished = probe.waitForFinished(waitMs);
         if (stillRunning)
@@ -71,7 +72,9 @@ private:
         env.insert(QStringLiteral("PROBE_START_LOG"), p.startLog);
         probe.setProcessEnvironment(env);
         probe.start(p.probe, args);
-        if (!probe.waitForFinished(20000)) {
+        // The program starts, checks the staged list, swaps files and may start its copy: slow on
+        // a busy machine, so only a hang runs into the limit.
+        if (!probe.waitForFinished(testlimits::kHangMs)) {
             probe.kill();
             probe.waitForFinished(3000);
             return -2000;
@@ -107,7 +110,7 @@ private slots:
     {
         QFETCH(QString, root);
         QFETCH(int, exitCode);
-        QCOMPARE(runProbe({QStringLiteral(TEST_DATA_DIR "/") + root}, 20000), exitCode);
+        QCOMPARE(runProbe({QStringLiteral(TEST_DATA_DIR "/") + root}, testlimits::kHangMs), exitCode);
     }
 
     void mainWindowLoadsAndStays()
@@ -146,7 +149,7 @@ private slots:
 
         QByteArray errors;
         QCOMPARE(runStaged(p, key, args, &errors), 0);
-        QTRY_COMPARE(starts(p).size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(starts(p).size(), 2, testlimits::kTryMs);
         const QList<QStringList> lines = starts(p);
         QCOMPARE(lines.at(0).mid(1), args);
         QCOMPARE(lines.at(1).mid(1), args);
@@ -155,7 +158,7 @@ private slots:
 
         // The copy found nothing staged and ran on; let it end before the folder goes.
         const pid_t copy = lines.at(1).at(0).toInt();
-        QTRY_VERIFY(::kill(copy, 0) != 0);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(copy, 0) != 0, testlimits::kTryMs);
         QVERIFY(!QFileInfo::exists(updatelist::stageDir(p.dir.path())));
     }
 

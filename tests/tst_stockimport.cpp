@@ -1,3 +1,4 @@
+#include "hanglimit.h"
 #include "outbox.h"
 #include "program.h"
 #include "session.h"
@@ -5,6 +6,7 @@
 #include "stocklegacy.h"
 #include "testserver.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -236,7 +238,8 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("online")));
         // A refresh sent before the session saw the server again is answered from the cache: ask again until a
         // live answer comes.
-        for (int i = 0; i < 40 && requests("POST", "/api/stock/import").isEmpty(); ++i) {
+        const QDeadlineTimer deadline(testlimits::kHangMs);
+        while (requests("POST", "/api/stock/import").isEmpty() && !deadline.hasExpired()) {
             m_program.eval(QStringLiteral("Stock.refresh()"));
             QTest::qWait(500);
         }

@@ -15,12 +15,54 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "hanglimit.h"
 
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 
 namespace {
+
+// Run with this argument, the test program starts a server, prints "SERVER <pid>" and ends the way
+// the next argument says ("killed": SIGKILL, "fatal": qFatal), skipping every destructor.
+const char kServerThenEnd[] = "--start-a-server-then-end";
+
+int startServerThenEnd(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const bool fatal = argc > 2 && qstrcmp(argv[2], "fatal") == 0;
+    TestServer server;
+    if (!server.start())
+        return 2;
+    std::printf("SERVER %lld\n", server.processId());
+    std::fflush(stdout);
+    if (fatal) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        qFatal("ending on purpose with the server running");
+    }
+    ::kill(::getpid(), SIGKILL);
+    return 3;
+}
+
+// Whether process `pid` is gone (or is a zombie waiting to be reaped, which holds nothing open).
+bool processGone(qint64 pid)
+{
+    if (::kill(pid_t(pid), 0) != 0)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) == "Z";
+}
 
 struct Answer
 {
@@ -51,7 +93,7 @@ private:
                                                        method == "GET" ? QByteArray() : QJsonDocument(body).toJson());
         QSignalSpy finished(reply, &QNetworkReply::finished);
         if (!reply->isFinished())
-            finished.wait(10000);
+            finished.wait(testlimits::kHangMs);
         Answer answer;
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.error = reply->error();
@@ -86,7 +128,7 @@ private:
         QNetworkReply *reply = m_net.sendCustomRequest(request, method, QJsonDocument(body).toJson());
         QSignalSpy finished(reply, &QNetworkReply::finished);
         if (!reply->isFinished())
-            finished.wait(10000);
+            finished.wait(testlimits::kHangMs);
         Answer answer;
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.json = QJsonDocument::fromJson(reply->readAll());
@@ -111,7 +153,7 @@ private:
         QProcess reader;
         reader.start(QStringLiteral("python3"),
                      {QStringLiteral(ZANVO_SOURCE_DIR "/tools/testserver/messages.py"), folder});
-        if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {
+        if (!reader.waitForFinished(testlimits::kHangMs) || reader.exitCode() != 0) {
             qWarning().noquote() << reader.readAllStandardError();
             return false;
         }
@@ -263,7 +305,7 @@ private slots:
         timer.start();
         QNetworkReply *reply = m_net.sendCustomRequest(request, "PATCH", R"({"isOpen":false})");
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        QVERIFY(reply->isFinished() || finished.wait(10000));
+        QVERIFY(reply->isFinished() || finished.wait(testlimits::kHangMs));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         reply->deleteLater();
         QVERIFY(timer.elapsed() >= 1100);
@@ -290,7 +332,7 @@ private slots:
         QCOMPARE(refused.status, 0);
         QVERIFY(refused.error != QNetworkReply::NoError);
         QVERIFY(m_server.command(QStringLiteral("online")));
-        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, testlimits::kTryMs);
     }
 
     void offlineForATime()
@@ -298,7 +340,7 @@ private slots:
         const QString token = ownerToken();
         QVERIFY(m_server.command(QStringLiteral("offline"), {{"seconds", 1.5}}));
         QCOMPARE(call("GET", QStringLiteral("/api/store"), {}, token).status, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(call("GET", QStringLiteral("/api/store"), {}, token).status, 200, testlimits::kTryMs);
     }
 
     // Each switch answers how many requests were logged before it: a run tells by it the requests
@@ -357,7 +399,7 @@ private slots:
                 QNetworkRequest(QUrl(m_server.baseUrl() + QStringLiteral("/_mock/") + command)), "POST");
             QSignalSpy finished(reply, &QNetworkReply::finished);
             if (!reply->isFinished())
-                finished.wait(10000);
+                finished.wait(testlimits::kHangMs);
             reply->deleteLater();
             return QJsonDocument::fromJson(reply->readAll()).object();
         };
@@ -801,7 +843,7 @@ private slots:
 
         QNetworkReply *reply = m_net.get(QNetworkRequest(QUrl(m_server.baseUrl() + store["logoUrl"].toString())));
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        QVERIFY(reply->isFinished() || finished.wait(10000));
+        QVERIFY(reply->isFinished() || finished.wait(testlimits::kHangMs));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         QVERIFY(QImage::fromData(reply->readAll()).width() > 0);
         reply->deleteLater();
@@ -916,7 +958,7 @@ private slots:
         QNetworkReply *reply = m_net.sendCustomRequest(request, path.endsWith("/menu") ? "POST" : "PUT", form);
         form->setParent(reply);
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        QVERIFY(reply->isFinished() || finished.wait(10000));
+        QVERIFY(reply->isFinished() || finished.wait(testlimits::kHangMs));
         const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         reply->deleteLater();
@@ -937,7 +979,7 @@ private slots:
             // The photo loads from its address without a token.
             QNetworkReply *photo = m_net.get(QNetworkRequest(QUrl(m_server.baseUrl() + answer["imageUrl"].toString())));
             QSignalSpy loaded(photo, &QNetworkReply::finished);
-            QVERIFY(photo->isFinished() || loaded.wait(10000));
+            QVERIFY(photo->isFinished() || loaded.wait(testlimits::kHangMs));
             QCOMPARE(photo->readAll(), QByteArray("\xff\xd8\xff\xe0 not really a photo"));
             photo->deleteLater();
         } else {
@@ -1069,7 +1111,7 @@ private slots:
         QNetworkRequest plain(QUrl(m_server.baseUrl() + QStringLiteral("/_mock/web")));
         QNetworkReply *reply = m_net.post(plain, QByteArray());
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        QVERIFY(reply->isFinished() || finished.wait(10000));
+        QVERIFY(reply->isFinished() || finished.wait(testlimits::kHangMs));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         reply->deleteLater();
         QJsonObject web = live().first().toObject();
@@ -1220,7 +1262,61 @@ private slots:
             sawType = sawType || h.toArray().first().toString().compare("Content-Type", Qt::CaseInsensitive) == 0;
         QVERIFY(sawType);
     }
+
+    // A test program that ends without stopping its server (a crash, a fatal error) leaves no
+    // server behind: the server would hold the test's output open and keep ctest waiting.
+    void serverEndsWithItsTestProgram_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("killed") << "killed";
+        QTest::newRow("fatal") << "fatal";
+    }
+
+    void serverEndsWithItsTestProgram()
+    {
+        QFETCH(QString, how);
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kServerThenEnd), how});
+        QVERIFY(program.waitForFinished(testlimits::kHangMs));
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        const QByteArray out = program.readAllStandardOutput().trimmed();
+        QVERIFY2(out.startsWith("SERVER "), out.constData());
+        const qint64 server = out.mid(7).toLongLong();
+        QVERIFY(server > 0);
+        const bool gone = QTest::qWaitFor([server] { return processGone(server); }, testlimits::kHangMs);
+        if (!gone)
+            ::kill(pid_t(server), SIGKILL);
+        QVERIFY2(gone, "the server outlived its test program");
+    }
+
+    // The wrapper every ctest entry runs in stops what the test left running and keeps its exit code.
+    void isolatedRunStopsWhatTheTestLeft()
+    {
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(QStringLiteral(ZANVO_SOURCE_DIR "/tests/run-isolated.sh"),
+                  {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("sleep 600 & echo $!; exit 3")});
+        QVERIFY(run.waitForFinished(testlimits::kHangMs));
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), 3);
+        const qint64 left = run.readAllStandardOutput().trimmed().toLongLong();
+        QVERIFY(left > 0);
+        const bool gone = QTest::qWaitFor([left] { return processGone(left); }, testlimits::kHangMs);
+        if (!gone)
+            ::kill(pid_t(left), SIGKILL);
+        QVERIFY2(gone, "a program the test started outlived it");
+    }
 };
 
-QTEST_MAIN(TestServerTest)
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], kServerThenEnd) == 0)
+        return startServerThenEnd(argc, argv);
+    // What QTEST_MAIN does.
+    QTEST_MAIN_SETUP()
+    TestServerTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_testserver.moc"

@@ -1,6 +1,7 @@
 // The names the screenshot tour's scripts drive the program by: object names, their properties
 // and functions, the module's singletons and the customer display window. The tour finds them
 // at run time and does nothing when one is missing, so a renamed one fails here instead.
+#include "hanglimit.h"
 #include "program.h"
 #include "session.h"
 #include "testserver.h"
@@ -45,29 +46,40 @@ class TourNamesTest : public QObject
     std::unique_ptr<TourDriver> m_driver;
 
     // "go PAGE", "call OBJECT FUNCTION [ARGUMENT]", "first OBJECT LIST FUNCTION" (the function with the list's
-    // first entry), "set OBJECT PROPERTY VALUE".
-    void prepare(const QStringList &actions)
+    // first entry), "set OBJECT PROPERTY VALUE". An action waits for its object (a page comes some
+    // time after the "go" before it) and a "first" for its list; false, with what did not come in
+    // `missing`, when one never came.
+    bool prepare(const QStringList &actions, QString *missing)
     {
         for (const QString &action : actions) {
             const QStringList word = action.split(QLatin1Char(' '));
+            QQuickItem *target = nullptr;
+            if (word[0] != QLatin1String("go")
+                && !QTest::qWaitFor([&] { return (target = m_driver->item(word[1])) != nullptr; },
+                                    testlimits::kHangMs)) {
+                *missing = word[1];
+                return false;
+            }
             if (word[0] == QLatin1String("go")) {
                 m_driver->go(word[1]);
             } else if (word[0] == QLatin1String("call")) {
                 const QVariantList arguments = word.size() > 3 ? QVariantList{word[3]} : QVariantList();
-                m_driver->call(m_driver->item(word[1]), word[2].toUtf8().constData(), arguments);
+                m_driver->call(target, word[2].toUtf8().constData(), arguments);
             } else if (word[0] == QLatin1String("first")) {
-                QQuickItem *target = m_driver->item(word[1]);
                 const QByteArray list = word[2].toUtf8();
-                QTest::qWaitFor([&] { return !TourDriver::readList(target, list.constData()).isEmpty(); }, 5000);
+                if (!QTest::qWaitFor([&] { return !TourDriver::readList(target, list.constData()).isEmpty(); },
+                                     testlimits::kHangMs)) {
+                    *missing = word[1] + QLatin1Char('.') + word[2];
+                    return false;
+                }
                 const QVariantList entries = TourDriver::readList(target, list.constData());
-                if (!entries.isEmpty())
-                    m_driver->call(target, word[3].toUtf8().constData(), {entries.constFirst()});
+                m_driver->call(target, word[3].toUtf8().constData(), {entries.constFirst()});
             } else if (word[0] == QLatin1String("set")) {
-                if (QQuickItem *target = m_driver->item(word[1]))
-                    target->setProperty(word[2].toUtf8().constData(), word[3]);
+                target->setProperty(word[2].toUtf8().constData(), word[3]);
             }
             QTest::qWait(50);
         }
+        return true;
     }
 
 private slots:
@@ -88,7 +100,7 @@ private slots:
 
     void signedOutShowsTheSignInScreen()
     {
-        QTRY_COMPARE(m_program.screenName(), QStringLiteral("loginScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.screenName(), QStringLiteral("loginScreen"), testlimits::kTryMs);
     }
 
     void signInAsTheOwner()
@@ -103,7 +115,7 @@ private slots:
         QVERIFY(session);
         const QJsonObject owner = tourSeed().value("owner").toObject();
         session->loginOwner(owner.value("phone").toString(), owner.value("password").toString());
-        QTRY_VERIFY_WITH_TIMEOUT(m_driver->item(QStringLiteral("appShell")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_driver->item(QStringLiteral("appShell")), testlimits::kTryMs);
     }
 
     void names_data()
@@ -157,12 +169,13 @@ private slots:
         QFETCH(QString, object);
         QFETCH(QStringList, members);
         QFETCH(QString, pending);
-        prepare(preparation);
+        QString notThere;
+        QVERIFY2(prepare(preparation, &notThere), qPrintable(QStringLiteral("never came: ") + notThere));
         QObject *target = nullptr;
         if (object.startsWith(QLatin1String("Zanvo.")))
             target = m_driver->singleton(object.mid(6).toUtf8().constData());
         else
-            QTRY_VERIFY_WITH_TIMEOUT((target = m_driver->item(object)) || !pending.isEmpty(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT((target = m_driver->item(object)) || !pending.isEmpty(), testlimits::kTryMs);
         QStringList missing;
         if (!target)
             missing << object;
@@ -192,11 +205,11 @@ private slots:
         m_driver->item(QStringLiteral("kitchenLoader"))->setProperty("active", false);
         QCOMPARE(state().value("screen").toString(), QStringLiteral("appShell"));
         m_driver->go(QStringLiteral("staff"));
-        QTRY_COMPARE(state().value("page").toString(), QStringLiteral("staff"));
+        QTRY_COMPARE_WITH_TIMEOUT(state().value("page").toString(), QStringLiteral("staff"), testlimits::kTryMs);
         QQuickItem *staffPage = m_driver->item(QStringLiteral("staffScreen"));
         staffPage->setProperty("editing", QVariant::fromValue(nullptr)); // the names' rows opened one
         QCOMPARE(state().value("staffScreen").toObject().value("editing"), QJsonValue(QJsonValue::Null));
-        QTRY_VERIFY(!TourDriver::readList(staffPage, "staff").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!TourDriver::readList(staffPage, "staff").isEmpty(), testlimits::kTryMs);
         const QVariantMap first = TourDriver::readList(staffPage, "staff").constFirst().toMap();
         m_driver->call(staffPage, "openPermissions", {first});
         QCOMPARE(state().value("staffScreen").toObject().value("editing").toObject().value("username").toString(),
@@ -210,24 +223,25 @@ private slots:
 
         m_driver->go(QStringLiteral("stock"));
         m_driver->call(m_driver->item(QStringLiteral("stockScreen")), "closeDialogs"); // the names' rows opened some
-        QTRY_COMPARE(state().value("popups").toArray(), QJsonArray());
+        QTRY_COMPARE_WITH_TIMEOUT(state().value("popups").toArray(), QJsonArray(), testlimits::kTryMs);
         m_driver->call(m_driver->item(QStringLiteral("stockScreen")), "showShopping");
-        QTRY_COMPARE(state().value("popups").toArray(), QJsonArray{QStringLiteral("shoppingDialog")});
+        QTRY_COMPARE_WITH_TIMEOUT(state().value("popups").toArray(), QJsonArray{QStringLiteral("shoppingDialog")},
+                                  testlimits::kTryMs);
         m_driver->call(m_driver->item(QStringLiteral("stockScreen")), "closeDialogs");
-        QTRY_COMPARE(state().value("popups").toArray(), QJsonArray());
+        QTRY_COMPARE_WITH_TIMEOUT(state().value("popups").toArray(), QJsonArray(), testlimits::kTryMs);
 
         QVERIFY(!state().value("kitchen").toBool());
         m_driver->go(QStringLiteral("kitchen"));
-        QTRY_VERIFY(state().value("kitchen").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(state().value("kitchen").toBool(), testlimits::kTryMs);
         m_driver->item(QStringLiteral("kitchenLoader"))->setProperty("active", false);
-        QTRY_VERIFY(!state().value("kitchen").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!state().value("kitchen").toBool(), testlimits::kTryMs);
 
         // The live orders as the board holds them; those waiting for their call, newest first.
-        QTRY_VERIFY(!state().value("active").toArray().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!state().value("active").toArray().isEmpty(), testlimits::kTryMs);
         const QJsonArray waiting = state().value("waiting").toArray();
         QCOMPARE(waiting.size(), 2);
         m_driver->go(QStringLiteral("orders"));
-        QTRY_VERIFY(state().value("inView").toArray().contains(waiting.first()));
+        QTRY_VERIFY_WITH_TIMEOUT(state().value("inView").toArray().contains(waiting.first()), testlimits::kTryMs);
     }
 
     // The kitchen overlay closes by its loader; the customer display is a window of its own.
@@ -236,9 +250,9 @@ private slots:
         QQuickItem *loader = m_driver->item(QStringLiteral("kitchenLoader"));
         QVERIFY(loader);
         m_driver->go(QStringLiteral("kitchen"));
-        QTRY_VERIFY(loader->property("active").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(loader->property("active").toBool(), testlimits::kTryMs);
         loader->setProperty("active", false);
-        QTRY_VERIFY(!m_driver->item(QStringLiteral("kitchenScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_driver->item(QStringLiteral("kitchenScreen")), testlimits::kTryMs);
 
         m_driver->call(m_driver->item(QStringLiteral("appShell")), "toggleDisplay");
         auto display = [] {
@@ -249,9 +263,9 @@ private slots:
             }
             return false;
         };
-        QTRY_VERIFY(display());
+        QTRY_VERIFY_WITH_TIMEOUT(display(), testlimits::kTryMs);
         m_driver->call(m_driver->item(QStringLiteral("appShell")), "toggleDisplay");
-        QTRY_VERIFY(!display());
+        QTRY_VERIFY_WITH_TIMEOUT(!display(), testlimits::kTryMs);
     }
 };
 

@@ -1,4 +1,5 @@
 // The update list: signature, application, version and file rules; version order; file helpers.
+#include "hanglimit.h"
 #include "platform/platform.h"
 #include "updatefixture.h"
 #include "updatelist.h"
@@ -253,8 +254,10 @@ private slots:
             { QStringLiteral(ZANVO_SOURCE_DIR "/tools/sign-update-list.py"), QStringLiteral("--key"),
                 dir.filePath(QStringLiteral("key.pem")), QStringLiteral("--version"), QStringLiteral("3.1"),
                 QStringLiteral("--dir"), program });
-        QVERIFY(tool.waitForFinished(20000));
-        QCOMPARE(tool.exitCode(), 0);
+        // Python and the signing take long on a busy machine: only a hang runs into the limit.
+        QVERIFY(tool.waitForFinished(testlimits::kHangMs));
+        QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
+                 tool.readAllStandardError().constData());
         const auto list = updatelist::parseList(tool.readAllStandardOutput(), m_key.publicKey());
         QVERIFY(list);
         QCOMPARE(list->version, QStringLiteral("3.1"));

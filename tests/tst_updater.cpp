@@ -1,4 +1,5 @@
 // The update check and downloads against the local store server, in a temporary program folder.
+#include "hanglimit.h"
 #include "testserver.h"
 #include "updatefixture.h"
 #include "updatelist.h"
@@ -81,7 +82,7 @@ private:
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression(QStringLiteral("^Updater: zanvo-desktop\\.exe failed: ")));
         u.check();
-        QTRY_COMPARE(u.status(), QStringLiteral("error"));
+        QTRY_COMPARE_WITH_TIMEOUT(u.status(), QStringLiteral("error"), testlimits::kTryMs);
     }
 
     static void recordStatuses(Updater &u, QStringList *statuses)
@@ -122,7 +123,7 @@ private slots:
         QStringList statuses;
         recordStatuses(*u, &statuses);
         u->check();
-        QTRY_COMPARE(u->status(), QStringLiteral("ready"));
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("ready"), testlimits::kTryMs);
         QCOMPARE(statuses, QStringList({ "checking", "downloading", "ready" }));
         QCOMPARE(u->pendingVersion(), QStringLiteral("2.0"));
 
@@ -152,10 +153,10 @@ private slots:
         QStringList more;
         recordStatuses(*again, &more);
         again->check();
-        QTRY_COMPARE(again->status(), QStringLiteral("ready"));
+        QTRY_COMPARE_WITH_TIMEOUT(again->status(), QStringLiteral("ready"), testlimits::kTryMs);
         QVERIFY(m_server.command(QStringLiteral("log/clear")));
         again->check();
-        QTRY_COMPARE(more.size(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(more.size(), 5, testlimits::kTryMs);
         QCOMPARE(more.mid(3), QStringList({ "checking", "ready" }));
         QCOMPARE(again->pendingVersion(), QStringLiteral("2.0"));
         QVERIFY(fileRequests().isEmpty());
@@ -180,7 +181,7 @@ private slots:
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, warning.constData());
         u->check();
-        QTRY_COMPARE(u->status(), QStringLiteral("error"));
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("error"), testlimits::kTryMs);
         QCOMPARE(u->pendingVersion(), QString());
         QVERIFY(!QFileInfo::exists(stage()));
         QCOMPARE(snapshot(dir()), before);
@@ -205,7 +206,7 @@ private slots:
         QStringList statuses;
         recordStatuses(*u, &statuses);
         u->check();
-        QTRY_COMPARE(statuses, QStringList({ "checking", "idle" }));
+        QTRY_COMPARE_WITH_TIMEOUT(statuses, QStringList({ "checking", "idle" }), testlimits::kTryMs);
         QCOMPARE(snapshot(dir()), before);
         QVERIFY(fileRequests().isEmpty());
     }
@@ -217,7 +218,7 @@ private slots:
         QStringList statuses;
         recordStatuses(*u, &statuses);
         u->check();
-        QTRY_COMPARE(u->status(), QStringLiteral("ready"));
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("ready"), testlimits::kTryMs);
         QCOMPARE(statuses, QStringList({ "checking", "downloading", "ready" }));
         QVERIFY(fileRequests().isEmpty());
         QCOMPARE(snapshot(stage()),
@@ -231,7 +232,7 @@ private slots:
         serveVersion(QStringLiteral("1.1"), kInstalled);
         auto u = updater();
         u->check();
-        QTRY_COMPARE(u->status(), QStringLiteral("ready"));
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("ready"), testlimits::kTryMs);
         QCOMPARE(fileRequests(), QStringList({ filePath("core 1.0") }));
         QCOMPARE(
             snapshot(stage() + QStringLiteral("/files")), Files({ { QStringLiteral("lib/core.dll"), "core 1.0" } }));
@@ -267,7 +268,7 @@ private slots:
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression(QStringLiteral("^Updater: zanvo-desktop\\.exe failed: ") + reason + u'$'));
         u->check();
-        QTRY_COMPARE(u->status(), QStringLiteral("error"));
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("error"), testlimits::kTryMs);
         QVERIFY(!QFileInfo::exists(stage() + QStringLiteral("/files/zanvo-desktop.exe")));
         QVERIFY(!QFileInfo::exists(stage() + QStringLiteral("/ready")));
         QCOMPARE(snapshot(dir()).value(QStringLiteral("zanvo-desktop.exe")), QByteArray("program 1.0"));
@@ -283,13 +284,13 @@ private slots:
         QTest::ignoreMessage(
             QtWarningMsg, "Updater: zanvo-desktop.exe failed: the download is larger than the file's listed size");
         u->check();
-        QTRY_COMPARE(u->status(), QStringLiteral("error"));
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("error"), testlimits::kTryMs);
         QVERIFY(!QFileInfo::exists(stage() + QStringLiteral("/files/zanvo-desktop.exe")));
         const auto cut = [this] {
             const QJsonArray log = m_server.log();
             return log.size() == 2 && log.at(1)[QStringLiteral("cut")].toBool();
         };
-        QTRY_VERIFY2(cut(), "the server sent the whole oversized body");
+        QTRY_VERIFY2_WITH_TIMEOUT(cut(), "the server sent the whole oversized body", testlimits::kTryMs);
     }
 
     // A download that fails half way keeps what was staged; the next check fetches the rest.
@@ -302,7 +303,7 @@ private slots:
 
         QVERIFY(m_server.command(QStringLiteral("log/clear")));
         u->check();
-        QTRY_COMPARE(u->status(), QStringLiteral("ready"));
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("ready"), testlimits::kTryMs);
         QCOMPARE(fileRequests(), QStringList({ filePath("program 2.0") }));
         QCOMPARE(snapshot(stage() + QStringLiteral("/files")),
             Files({ { QStringLiteral("lib/core.dll"), "core 2.0" },
@@ -319,7 +320,7 @@ private slots:
         const QByteArray v3 = serveVersion(QStringLiteral("3.0"),
             { { QStringLiteral("zanvo-desktop.exe"), "program 3.0" }, { QStringLiteral("lib/core.dll"), "core 1.0" } });
         u->check();
-        QTRY_COMPARE(u->status(), QStringLiteral("ready"));
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("ready"), testlimits::kTryMs);
         QCOMPARE(u->pendingVersion(), QStringLiteral("3.0"));
         QCOMPARE(
             snapshot(stage()), Files({ { QStringLiteral("files/zanvo-desktop.exe"), "program 3.0" },
@@ -335,14 +336,14 @@ private slots:
         auto u = updater();
         QTest::ignoreMessage(QtWarningMsg, "Updater: the update list is larger than 4 MiB");
         u->check();
-        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("error"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("error"), testlimits::kTryMs);
         QVERIFY(!QFileInfo::exists(stage()));
         const auto stopped = [this] {
             const QJsonArray log = m_server.log();
             return log.size() == 1 && log.at(0)[QStringLiteral("cut")].toBool()
                    && log.at(0)[QStringLiteral("sent")].toInteger() > 0;
         };
-        QTRY_VERIFY2(stopped(), "the server sent the whole list");
+        QTRY_VERIFY2_WITH_TIMEOUT(stopped(), "the server sent the whole list", testlimits::kTryMs);
         // What the server got out before the hang-up: the cap plus what the sockets buffer (about
         // 10 MiB on loopback here).
         QVERIFY2(m_server.log().at(0)[QStringLiteral("sent")].toInteger() < updatelist::kMaxListSize + (24 << 20),
@@ -359,7 +360,7 @@ private slots:
         QVERIFY(serve(QJsonDocument(padded).toJson(QJsonDocument::Compact), v2));
         auto u = updater();
         u->check();
-        QTRY_COMPARE(u->status(), QStringLiteral("ready"));
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("ready"), testlimits::kTryMs);
         QCOMPARE(snapshot(stage()).value(QStringLiteral("zanvo-update.json")), list);
 
         u.reset();
@@ -372,7 +373,7 @@ private slots:
         auto u = updater(); // the demo store has no update list: 404
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Updater: no update list: .+")));
         u->check();
-        QTRY_COMPARE(u->status(), QStringLiteral("error"));
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("error"), testlimits::kTryMs);
         QVERIFY(!QFileInfo::exists(stage()));
     }
 
@@ -436,13 +437,13 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, noList);
         QTest::ignoreMessage(QtWarningMsg, noList);
         first->start(0);
-        QTRY_COMPARE(u->status(), QStringLiteral("error"));
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("error"), testlimits::kTryMs);
         connect(every, &QTimer::timeout, every, &QTimer::stop); // one tick is enough
         QSignalSpy changes(u.get(), &Updater::changed);
         every->start(0);
-        QTRY_COMPARE(m_server.log().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.log().size(), 2, testlimits::kTryMs);
         // The server logs the request before the answer is read: wait for "checking" to end in "error".
-        QTRY_VERIFY(changes.size() >= 2 && u->status() == QStringLiteral("error"));
+        QTRY_VERIFY_WITH_TIMEOUT(changes.size() >= 2 && u->status() == QStringLiteral("error"), testlimits::kTryMs);
         for (const QJsonValue &entry : m_server.log())
             QCOMPARE(entry[QStringLiteral("path")].toString(), QStringLiteral("/api/desktop/update"));
     }
@@ -454,7 +455,7 @@ private slots:
         serveVersion(QStringLiteral("1.0"), kInstalled);
         auto u = updater();
         u->check();
-        QTRY_COMPARE(u->status(), QStringLiteral("idle"));
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("idle"), testlimits::kTryMs);
         QCOMPARE(m_server.log().size(), 1);
     }
 
@@ -470,7 +471,7 @@ private slots:
         QVERIFY(timer && timer->isActive() && timer->isSingleShot());
         QCOMPARE(timer->interval(), 30000);
         timer->start(0);
-        QTRY_VERIFY(!QFileInfo::exists(dir() + u'/' + old.at(0)));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(dir() + u'/' + old.at(0)), testlimits::kTryMs);
         QVERIFY(!QFileInfo::exists(dir() + u'/' + old.at(1)));
         QVERIFY(QFileInfo::exists(dir() + QStringLiteral("/notes.txt.old")));
     }

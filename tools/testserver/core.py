@@ -15,6 +15,8 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 
 SERVER_ERROR = "Server error, please try again"
+# The longest a scripted held answer waits for its release (see area_mock): only a hang ends it.
+HOLD_LIMIT_S = 120
 
 
 class Reply:
@@ -242,7 +244,10 @@ class Handler(BaseHTTPRequestHandler):
             if kind == "drop":
                 return self._hang_up()
             if kind == "delay":
-                time.sleep(value / 1000.0)
+                if value.get("held") is not None:
+                    value["held"].wait(HOLD_LIMIT_S)
+                else:
+                    time.sleep(value["ms"] / 1000.0)
                 action = app.take_failure(req)
             elif kind == "fail":
                 return self._send(value)
@@ -255,7 +260,10 @@ class Handler(BaseHTTPRequestHandler):
             if late.get("lose"):
                 app.drop_resends(req)
                 return self._hang_up()
-            time.sleep(float(late.get("ms", 0)) / 1000.0)
+            if late.get("held") is not None:
+                late["held"].wait(HOLD_LIMIT_S)
+            else:
+                time.sleep(float(late.get("ms", 0)) / 1000.0)
         self._send(reply)
 
     def _stamp(self, name):
@@ -453,7 +461,7 @@ class StoreServer:
                 return ("drop", None)
             delay = self._take(self.state.delays, req)
         if delay is not None:
-            return ("delay", delay["ms"])
+            return ("delay", delay)
         return self.take_failure(req)
 
     # Dispatch ---------------------------------------------------------------------------------
