@@ -210,6 +210,18 @@ private:
             5000);
     }
 
+
+    // The cashier's rights as the owner sets them, `revoke` taken out; the signed-in session has
+    // read them when this returns.
+    void setCashierRights(QStringList rights, const QString &revoke = {})
+    {
+        rights.removeAll(revoke);
+        QVERIFY(m_server.command(QStringLiteral("staff"),
+                                 {{"username", "amina"}, {"permissions", QJsonArray::fromStringList(rights)}}));
+        m_session->refreshMe();
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->permissions(), rights, 10000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -1079,6 +1091,63 @@ private slots:
         QVERIFY(!m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"))->isActive());
         QCOMPARE(requestsTo(kCounterPath).size(), 1);
         QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders);
+    }
+
+    // A change whose target is held by a change waiting for permission waits behind it, whatever
+    // the account may make of it: sent first, it would be taken back when the held change goes.
+    void aChangeOnAParkedPathWaits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("first");
+        QTest::addColumn<QJsonObject>("second");
+        QTest::addColumn<QString>("revoke"); // the right taken from the cashier after she signed in
+        QTest::newRow("store open switch") << "storeOpen" << kOpenPath << QJsonObject{{"isOpen", false}}
+                                           << QJsonObject{{"isOpen", true}} << QString();
+        QTest::newRow("order steps") << "orderStatus" << statusPath(QStringLiteral("o-held"))
+                                     << statusBody("Preparing") << statusBody("Ready") << "orders.update";
+    }
+
+    void aChangeOnAParkedPathWaits()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, first);
+        QFETCH(QJsonObject, second);
+        QFETCH(QString, revoke);
+        putOrder(QStringLiteral("o-held"), QStringLiteral("Pending"));
+        signIn(QStringLiteral("amina"), QStringLiteral("caisse123")); // no "store.open"
+        if (!revoke.isEmpty())
+            setCashierRights(QStringList{"orders", "orders.history", "orders.update", "pos", "menu.availability"},
+                             revoke);
+        const QString held = m_outbox->add(kind, QStringLiteral("PATCH"), path, first.toVariantMap());
+        m_timer->stop();
+        sendStep();
+        QCOMPARE(m_outbox->parkedCount(), 1);
+        const QString behind = m_outbox->add(kind, QStringLiteral("PATCH"), path, second.toVariantMap());
+        const QString toggle = QStringLiteral("/api/store/menu/m-02/toggle");
+        m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle, toggleBody(false).toVariantMap());
+        QVERIFY(!behind.isEmpty() && behind != held);
+        for (int i = 0; i < 3; ++i)
+            sendStep();
+        QCOMPARE(requestsTo(toggle).size(), 1);   // the change of another target goes on
+        QCOMPARE(requestsTo(path).size(), 1);     // the one behind the held change does not
+        QCOMPARE(m_outbox->pendingCount(), 2);
+        QCOMPARE(m_outbox->failedCount(), 0);
+
+        // An account that may make both: they go in the order they were made.
+        m_session->logout();
+        signIn();
+        sendAll();
+        const QJsonArray sent = requestsTo(path);
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(header(sent[1], "Idempotency-Key"), held);
+        QCOMPARE(header(sent[2], "Idempotency-Key"), behind);
+        QCOMPARE(m_outbox->failedCount(), 0);
+        if (kind == QLatin1String("storeOpen"))
+            QCOMPARE(m_server.state()["store"].toObject()["isOpen"].toBool(), true);
+        else
+            QCOMPARE(storeStatus(QStringLiteral("o-held")), QStringLiteral("Ready"));
     }
 
     // Whether a queued step made from one status has been overtaken by the store's status now
