@@ -113,9 +113,11 @@ Outbox::Outbox(Session *session)
     m_rightsTimer->setObjectName(QStringLiteral("rightsTimer"));
     m_rightsTimer->setInterval(kRightsReadMs);
     connect(m_rightsTimer, &QTimer::timeout, m_session, &Session::refreshMe);
-    // Other rights: what waited for them may go out now.
+    // Other rights: what waited for them may go out now. Rights only taken away let nothing
+    // through: the profile read that follows a refusal often shows just that.
     connect(session, &Session::userChanged, this, [this] {
-        if (m_parked.isEmpty())
+        const bool gained = rightsGained();
+        if (m_parked.isEmpty() || !gained)
             return;
         m_parked.clear();
         watchRights();
@@ -867,6 +869,22 @@ void Outbox::waitRetryAfter(const Session::Result &result)
     const qint64 seconds = qMin<qint64>(result.retryAfter, kRetryAfterCapSeconds);
     const qint64 wait = seconds > 0 ? seconds * 1000 : kRetryAfterDefaultMs;
     schedule(wait + randomBetween(0, kRetryAfterJitterMs));
+}
+
+// Notes the signed-in account's rights; true when they may allow something the last ones did not:
+// another role, or a right that was not there (an empty list, which some stores read as every
+// right, included).
+bool Outbox::rightsGained()
+{
+    const QString role = m_session->role();
+    const QStringList permissions = m_session->permissions();
+    const bool gained = role != m_role
+                        || (permissions.isEmpty() && !m_permissions.isEmpty())
+                        || std::any_of(permissions.cbegin(), permissions.cend(),
+                                       [this](const QString &p) { return !m_permissions.contains(p); });
+    m_role = role;
+    m_permissions = permissions;
+    return gained;
 }
 
 void Outbox::park(const QString &id)

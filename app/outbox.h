@@ -136,6 +136,7 @@ private:
     void onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result &result);
     void waitRetryAfter(const Session::Result &result);
     void park(const QString &id);
+    bool rightsGained();
     void watchRights();
     qsizetype nextToSend() const;
     void schedule(qint64 ms);
@@ -180,6 +181,9 @@ private:
     // that depend on them, for an account that may (the next sign-in or a change of rights, which
     // the profile, read again while any waits, shows).
     QSet<QString> m_parked;
+    // The rights of the signed-in account as last seen (role and permission keys).
+    QString m_role;
+    QStringList m_permissions;
     // Refused changes held by a screen (in memory: what holds them does not outlive the session).
     QSet<QString> m_held;
     mutable qsizetype m_pendingReads = 0;

@@ -1150,6 +1150,52 @@ private slots:
             QCOMPARE(storeStatus(QStringLiteral("o-held")), QStringLiteral("Ready"));
     }
 
+    // The owner takes a right away while the cashier is signed in: her next change is refused, and
+    // the profile read after the refusal shows the right gone. The change waits: one request per
+    // try, one profile read per refusal; it goes once the right is given back.
+    void aChangeRefusedForPermissionGoesOncePerTry()
+    {
+        const QStringList rights{"orders", "orders.history", "orders.update", "pos", "menu.availability"};
+        const QString order = QStringLiteral("o-rights");
+        putOrder(order, QStringLiteral("Pending"));
+        signIn(QStringLiteral("amina"), QStringLiteral("caisse123"));
+        QVERIFY(m_server.command(QStringLiteral("staff"),
+                                 {{"username", "amina"},
+                                  {"permissions", QJsonArray::fromStringList(QStringList(rights).mid(0, 2)
+                                                                             + rights.mid(3))}}));
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        const QString me = QStringLiteral("/api/auth/me");
+        const QString step = queueStep(order, QStringLiteral("Pending"), QStringLiteral("Preparing"));
+        sendStep();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_session->permissions().contains(QStringLiteral("orders.update")), 10000);
+        // Whatever the timers do meanwhile: the next wake-up finds nothing to send.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing() && !m_timer->isActive(), 10000);
+        sendStep();
+        QCOMPARE(requestsTo(statusPath(order)).size(), 1);
+        QCOMPARE(requestsTo(me).size(), 1);
+        QCOMPARE(m_outbox->parkedCount(), 1);
+
+        m_outbox->retry(step); // tried again by hand: once more, one more read
+        sendStep();
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(me).size(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing() && !m_timer->isActive(), 10000);
+        QCOMPARE(requestsTo(statusPath(order)).size(), 2);
+        QCOMPARE(m_outbox->parkedCount(), 1);
+        QCOMPARE(storeStatus(order), QStringLiteral("Pending"));
+
+        // The right given back: the next profile read lets it go, once.
+        QVERIFY(m_server.command(QStringLiteral("staff"),
+                                 {{"username", "amina"}, {"permissions", QJsonArray::fromStringList(rights)}}));
+        m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"))->start(50);
+        QTRY_COMPARE_WITH_TIMEOUT(m_outbox->pendingCount(), 0, 10000);
+        QCOMPARE(storeStatus(order), QStringLiteral("Preparing"));
+        const QJsonArray patches = requestsTo(statusPath(order));
+        QCOMPARE(patches.size(), 3);
+        for (const QJsonValue &patch : patches)
+            QCOMPARE(header(patch, "Idempotency-Key"), step);
+        QCOMPARE(m_outbox->failedCount(), 0);
+    }
+
     // Whether a queued step made from one status has been overtaken by the store's status now
     // ("" when the order is no longer live there).
     void aStepOvertakenByTheStore_data()
