@@ -392,6 +392,13 @@ bool Outbox::outrun(const QString &from, const QString &target, const QString &s
     return at > to && now != from;
 }
 
+// A status body that takes `step` back to the status it was made from.
+bool Outbox::takesBack(const Op &step, const QJsonObject &body)
+{
+    const QJsonValue from = step.meta.value(QStringLiteral("from"));
+    return from.isString() && !from.toString().isEmpty() && body.value(QStringLiteral("status")) == from;
+}
+
 QString Outbox::movedOnMessage()
 {
     return QStringLiteral("The order had already moved on at the store; this step was not sent");
@@ -485,7 +492,17 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
         Op &op = m_ops[i];
         if (op.kind != kind || op.path != path)
             continue;
-        if (op.sent || (!m_inFlightId.isEmpty() && op.id == m_inFlightId)) {
+        const bool inFlight = !m_inFlightId.isEmpty() && op.id == m_inFlightId;
+        if (kind == kOrderStatus && !inFlight && m_parked.contains(op.id) && takesBack(op, newBody)) {
+            // A step waiting for permission never reached the store: taking it back cancels it.
+            m_parked.remove(op.id);
+            m_changedAt.remove(op.id);
+            m_ops.removeAt(i);
+            watchRights();
+            saveAndAnnounce();
+            return {};
+        }
+        if (op.sent || inFlight) {
             targetSent = true;
             continue;
         }

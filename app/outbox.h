@@ -137,6 +137,7 @@ private:
     void waitRetryAfter(const Session::Result &result);
     void park(const QString &id);
     bool rightsGained();
+    static bool takesBack(const Op &step, const QJsonObject &body);
     void watchRights();
     qsizetype nextToSend() const;
     void schedule(qint64 ms);

@@ -477,9 +477,11 @@ void Session::fetchMe()
 {
     QNetworkReply *reply = send("GET", QStringLiteral("/api/auth/me"), {}, {});
     const QString sentWith = m_token;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, sentWith] {
-        // An answer for a session that has ended since (or been replaced) must not sign it in again.
-        if (sentWith != m_token) {
+    const quint64 serial = ++m_meSerial;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, sentWith, serial] {
+        // An answer for a session that has ended since (or been replaced) must not sign it in again;
+        // one overtaken by a later read must not put older rights back.
+        if (sentWith != m_token || serial != m_meSerial) {
             reply->deleteLater();
             return;
         }

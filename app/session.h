@@ -205,6 +205,8 @@ private:
     quint64 m_sessionSerial = 0;
     // Counts the store reads sent: only the newest one's answer replaces the store.
     quint64 m_storeSerial = 0;
+    // Counts the profile reads sent: only the newest one's answer is taken.
+    quint64 m_meSerial = 0;
     // The last list each polled path answered, and the tag it was handed on with.
     struct PollBody
     {

@@ -124,6 +124,8 @@ private:
     int m_signInInterval = -1;
     // Answers to counter orders that reached this session, whether or not it used them.
     int m_counterAnswers = 0;
+    // Answers to profile reads that reached this session.
+    qsizetype m_profileAnswers = 0;
 
     void newSession()
     {
@@ -142,9 +144,12 @@ private:
         auto *net = m_session->findChild<QNetworkAccessManager *>();
         QVERIFY(net);
         m_counterAnswers = 0;
+        m_profileAnswers = 0;
         connect(net, &QNetworkAccessManager::finished, this, [this](QNetworkReply *reply) {
             if (reply->url().path() == kCounterPath)
                 ++m_counterAnswers;
+            if (reply->url().path() == QLatin1String("/api/auth/me"))
+                ++m_profileAnswers;
         });
     }
 
@@ -219,7 +224,9 @@ private:
         QVERIFY(m_server.command(QStringLiteral("staff"),
                                  {{"username", "amina"}, {"permissions", QJsonArray::fromStringList(rights)}}));
         m_session->refreshMe();
-        QTRY_COMPARE_WITH_TIMEOUT(m_session->permissions(), rights, 10000);
+        // Every profile read answered, an earlier one (after a refusal) included.
+        QTRY_VERIFY_WITH_TIMEOUT(m_profileAnswers == requestsTo(QStringLiteral("/api/auth/me")).size(), 10000);
+        QCOMPARE(m_session->permissions(), rights);
     }
 
 private slots:
@@ -1193,6 +1200,39 @@ private slots:
         QCOMPARE(patches.size(), 3);
         for (const QJsonValue &patch : patches)
             QCOMPARE(header(patch, "Idempotency-Key"), step);
+        QCOMPARE(m_outbox->failedCount(), 0);
+    }
+
+    // The cashier's hand-over is refused for permission and waits; she takes it back. The store
+    // never had it, so the undo cancels it: nothing waits, and when the right comes back nothing
+    // goes out.
+    void anUndoOfAParkedStepCancelsIt()
+    {
+        const QStringList rights{"orders", "orders.history", "orders.update", "pos", "menu.availability"};
+        const QString order = QStringLiteral("o-handover");
+        putOrder(order, QStringLiteral("Ready"));
+        signIn(QStringLiteral("amina"), QStringLiteral("caisse123"));
+        setCashierRights(rights, QStringLiteral("orders.update"));
+        auto *rightsTimer = m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        queueStep(order, QStringLiteral("Ready"), QStringLiteral("Completed"));
+        sendStep();
+        QCOMPARE(m_outbox->parkedCount(), 1);
+        QVERIFY(rightsTimer->isActive());
+
+        QCOMPARE(queueStep(order, QStringLiteral("Completed"), QStringLiteral("Ready")), QString());
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(m_outbox->parkedCount(), 0);
+        QCOMPARE(m_outbox->property("lastQueued").toString(), QString());
+        QVERIFY(!rightsTimer->isActive());
+        QVERIFY(!QFile::exists(queueFile()));
+
+        setCashierRights(rights);
+        m_outbox->syncNow();
+        sendStep();
+        QCOMPARE(requestsTo(statusPath(order)).size(), 1);
+        QCOMPARE(storeStatus(order), QStringLiteral("Ready"));
+        QCOMPARE(failed.count(), 0);
         QCOMPARE(m_outbox->failedCount(), 0);
     }
 

@@ -674,6 +674,46 @@ TestCase {
         compare(taken()[0].status, "Preparing")
     }
 
+    // The cashier's hand-over is refused for permission (the owner took the right away) and waits;
+    // she takes it back on the undo bar. The step never reached the store: it is cancelled, the
+    // card shows the store's status at once, and when the right comes back nothing goes out.
+    function test_undoOfAStepWaitingForPermission() {
+        const rights = ["orders", "orders.history", "orders.update", "pos", "menu.availability"]
+        Session.logout()
+        verify(TestSystem.mock("staff", { username: "amina", permissions: rights.filter(r => r !== "orders.update") }))
+        Session.loginStaff("petit-tlemcen", "amina", "caisse123")
+        tryCompare(Session, "state", Session.LoggedIn, 10000)
+        tryCompare(Orders, "loaded", true, 10000)
+        root.poll()
+        const order = root.shown("o-b")[0]
+        compare(order.status, "Ready")
+        Orders.setStatus(order, "Completed")
+        Notify.undo(() => Orders.undoText(order, "Completed"), () => Orders.undoStep(order, "Ready", "Completed"))
+        tryCompare(Session.outbox, "parkedCount", 1, 10000)
+        verify(root.shown("o-b")[0].parkedStep)
+
+        tryCompare(undoBar, "shown", 1)
+        findChild(undoBar, "undoButton").clicked()
+        compare(Session.outbox.pendingCount, 0)
+        compare(root.shown("o-b").length, 1)
+        compare(root.shown("o-b")[0].status, "Ready")
+        verify(!root.shown("o-b")[0].unsynced)
+        verify(!root.shown("o-b")[0].parkedStep)
+
+        verify(TestSystem.mock("staff", { username: "amina", permissions: rights }))
+        Session.refreshMe()
+        tryVerify(() => Session.permissions.indexOf("orders.update") >= 0, 10000)
+        Session.outbox.syncNow()
+        root.poll()
+        compare(Session.outbox.pendingCount, 0)
+        compare(Session.outbox.failedCount, 0)
+        compare(root.serverOrder("o-b").status, "Ready")
+        const patches = TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path === "/api/orders/o-b/status")
+        compare(patches.length, 1)
+        compare(patches[0].json.status, "Completed")
+        compare(root.shown("o-b")[0].status, "Ready")
+    }
+
     // Online, a step made from the last poll's view while another PC has moved the order on since:
     // the cook taps Ready a moment after the counter handed the order over. The store is looked at
     // after the tap, so the order is not taken back.
