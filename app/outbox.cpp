@@ -162,6 +162,7 @@ void Outbox::close()
     m_keepUnreadable = false;
     m_written.clear();
     m_changedAt.clear();
+    m_unjudged.clear();
     m_cleared.clear();
     m_lastQueued.clear();
     m_parked.clear();
@@ -382,16 +383,6 @@ QVariantMap Outbox::describe(const Op &op)
     return map;
 }
 
-bool Outbox::outrun(const QString &from, const QString &target, const QString &store)
-{
-    const qsizetype to = kSteps.indexOf(target);
-    if (to < 0)
-        return false; // a cancel, or a status the store judges itself
-    const QString now = store.isEmpty() ? kSteps.last() : store;
-    const qsizetype at = kSteps.indexOf(now);
-    return at > to && now != from;
-}
-
 // A status body that takes `step` back to the status it was made from.
 bool Outbox::takesBack(const Op &step, const QJsonObject &body)
 {
@@ -402,6 +393,11 @@ bool Outbox::takesBack(const Op &step, const QJsonObject &body)
 QString Outbox::movedOnMessage()
 {
     return QStringLiteral("The order had already moved on at the store; this step was not sent");
+}
+
+QString Outbox::unjudgedMessage()
+{
+    return QStringLiteral("The store's list of orders could not be read; this step was not sent");
 }
 
 QString Outbox::newCounterOrderId() const
@@ -779,9 +775,10 @@ bool Outbox::needsLook(const Op &op) const
 }
 
 Outbox::Look Outbox::judge(const QJsonArray &live, const QString &orderId, const QString &from,
-                           const QString &target)
+                           const QString &target, bool sent)
 {
-    // The order's absence proves it left the live list only when every entry could be read.
+    // Judged by the order's own record; its absence proves it left the live list only when every
+    // record could be read.
     bool readable = true;
     for (const QJsonValue &value : live) {
         const QJsonValue id = value.toObject().value(QStringLiteral("_id"));
@@ -794,11 +791,17 @@ Outbox::Look Outbox::judge(const QJsonArray &live, const QString &orderId, const
         const QJsonValue status = value.toObject().value(QStringLiteral("status"));
         if (!status.isString() || status.toString().isEmpty())
             return Look::Unknown;
-        return outrun(from, target, status.toString()) ? Look::MovedOn : Look::Send;
+        // Where the step started; or at its target after a try of this PC whose answer was lost,
+        // which goes again under its key.
+        const QString now = status.toString();
+        return now == from || (sent && now == target) ? Look::Send : Look::MovedOn;
     }
     if (!readable)
         return Look::Unknown;
-    return outrun(from, target, QString()) ? Look::MovedOn : Look::Send;
+    // Not live at the store: completed, cancelled or gone. Only a step from "Completed" (the undo
+    // of a hand-over) starts there, or a hand-over of this PC whose answer was lost.
+    const QString closed = kSteps.last();
+    return from == closed || (sent && target == closed) ? Look::Send : Look::MovedOn;
 }
 
 void Outbox::look()
@@ -844,41 +847,37 @@ void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result 
         backoff();
         return;
     }
-    const QJsonArray live = result.json.array();
-    QList<Op> outrunOps;
-    QSet<QString> passed;
-    QSet<QString> unknown;
-    for (const Op &op : std::as_const(m_ops)) {
-        // A step made or changed after the look was sent is not judged by it.
-        if (!needsLook(op) || m_changedAt.value(op.id) >= lookedAt)
-            continue;
-        const QStringList segments = op.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        const QString orderId = segments.size() >= 3 ? segments.at(2) : QString();
-        switch (judge(live, orderId, op.meta.value(QStringLiteral("from")).toString(),
-                      op.body.value(QStringLiteral("status")).toString())) {
-        case Look::Send:
-            passed.insert(op.id);
-            break;
-        case Look::MovedOn:
-            outrunOps.append(op);
-            break;
-        case Look::Unknown:
-            unknown.insert(op.id);
-            break;
-        }
-    }
-    for (const Op &op : std::as_const(outrunOps))
-        fail(op, movedOnMessage());
-    emit changed();
-    // Only the step sent now goes on this look; a later one is looked at again right before it.
+    // Only the step about to go out is judged: a later step of the same order starts where this
+    // one ends, and is looked at again right before it goes.
     const qsizetype next = nextToSend();
-    if (next >= 0 && unknown.contains(m_ops.at(next).id)) {
+    if (next < 0 || !needsLook(m_ops.at(next)) || m_changedAt.value(m_ops.at(next).id) >= lookedAt) {
+        // Nothing to judge, or a step made or changed after the look was sent: not judged by it.
+        emit changed();
+        pump();
+        return;
+    }
+    const Op op = m_ops.at(next);
+    const QStringList segments = op.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const Look seen = judge(result.json.array(), segments.size() >= 3 ? segments.at(2) : QString(),
+                            op.meta.value(QStringLiteral("from")).toString(),
+                            op.body.value(QStringLiteral("status")).toString(), op.sent);
+    if (seen == Look::Send) {
+        m_unjudged.remove(op.id);
+        m_cleared = op.id;
+        emit changed();
+        pump();
+        return;
+    }
+    if (seen == Look::Unknown && ++m_unjudged[op.id] < unjudgedLookLimit) {
+        emit changed();
         backoff();
         return;
     }
-    if (next >= 0 && passed.contains(m_ops.at(next).id))
-        m_cleared = m_ops.at(next).id;
-    pump();
+    // Moved on, or still nothing readable after a few looks: the step waits with the refused
+    // changes (tried again or dropped from there) and the changes behind it go on.
+    m_unjudged.remove(op.id);
+    fail(op, seen == Look::MovedOn ? movedOnMessage() : unjudgedMessage());
+    schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
 }
 
 void Outbox::waitRetryAfter(const Session::Result &result)

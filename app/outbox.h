@@ -98,17 +98,20 @@ public:
     qsizetype pendingReads() const { return m_pendingReads; }
 
     static QVariantMap describe(const Op &op);
-    // A queued status step made from the status `from` that the store, whose status is now
-    // `store` ("" when the order is no longer live there), has already moved past its target:
-    // sending it would take the order back.
-    static bool outrun(const QString &from, const QString &target, const QString &store);
     // What a look at the store's live orders says of a step on `orderId` from `from` to `target`:
-    // go, already moved past it, or nothing readable about that order (an id or a status that is
-    // not a text where the order would be).
+    // go (the store shows the order where the step started, or at its target after a try of this
+    // PC that may have reached it), moved on (anywhere else, or no longer live unless the step
+    // starts from "Completed"), or nothing readable about that order (its record, or its absence
+    // from a list with records that cannot be read).
     enum class Look { Send, MovedOn, Unknown };
-    static Look judge(const QJsonArray &live, const QString &orderId, const QString &from, const QString &target);
+    static Look judge(const QJsonArray &live, const QString &orderId, const QString &from, const QString &target,
+                      bool sent);
+    // Looks in a row that cannot judge a step before it waits with the refused changes.
+    static constexpr int unjudgedLookLimit = 5;
     // The sentence a step outrun by the store is refused with (not sent).
     static QString movedOnMessage();
+    // The sentence a step is set aside with when the store's list could not tell where its order is.
+    static QString unjudgedMessage();
     // The store's sentence for a change the signed-in account may not make.
     static QString noPermissionMessage();
     static QJsonObject toJson(const Op &op);
@@ -176,6 +179,8 @@ private:
     // moment (a counter of events, in memory) and the step the last look let through.
     quint64 m_clock = 0;
     QHash<QString, quint64> m_changedAt;
+    // Looks in a row that could not judge a step, by the step's id.
+    QHash<QString, int> m_unjudged;
     QString m_cleared;
     QString m_lastQueued;
     // Changes the signed-in account may not make (the server said so): they wait, with the changes

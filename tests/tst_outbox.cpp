@@ -1236,33 +1236,62 @@ private slots:
         QCOMPARE(m_outbox->failedCount(), 0);
     }
 
-    // Whether a queued step made from one status has been overtaken by the store's status now
-    // ("" when the order is no longer live there).
-    void aStepOvertakenByTheStore_data()
+    // What a look at the store's live list says of a step: it goes only from where it started
+    // (for a completed order, which has left the list, its absence), or from its target after a
+    // try of this PC that may have reached the store; a list that cannot show this order judges
+    // nothing.
+    void judgingAStep_data()
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("store");
-        QTest::addColumn<bool>("outrun");
-        QTest::newRow("store where the step began") << "Pending" << "Preparing" << "Pending" << false;
-        QTest::newRow("store already at the target") << "Pending" << "Preparing" << "Preparing" << false;
-        QTest::newRow("store moved past the target") << "Pending" << "Preparing" << "Ready" << true;
-        QTest::newRow("handed over elsewhere") << "Preparing" << "Ready" << "" << true;
-        QTest::newRow("taken back elsewhere") << "Preparing" << "Ready" << "Pending" << false;
-        QTest::newRow("undo, store unchanged") << "Ready" << "Preparing" << "Ready" << false;
-        QTest::newRow("undo, store moved on") << "Preparing" << "Pending" << "Ready" << true;
-        QTest::newRow("undo of a completion") << "Completed" << "Ready" << "" << false;
-        QTest::newRow("completion, closed elsewhere") << "Ready" << "Completed" << "" << false;
-        QTest::newRow("a cancel") << "Pending" << "Cancelled" << "" << false;
+        QTest::addColumn<QString>("store"); // the order's status in the list; "" not listed, "#" a number
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<bool>("unreadableOther"); // another record whose id is a number
+        QTest::addColumn<int>("look");
+        const int send = int(Outbox::Look::Send);
+        const int movedOn = int(Outbox::Look::MovedOn);
+        const int unknown = int(Outbox::Look::Unknown);
+        QTest::newRow("at its start") << "Pending" << "Preparing" << "Pending" << false << false << send;
+        QTest::newRow("started on another PC too") << "Pending" << "Preparing" << "Preparing" << false << false
+                                                   << movedOn;
+        QTest::newRow("its own try landed") << "Pending" << "Preparing" << "Preparing" << true << false << send;
+        QTest::newRow("moved past its target") << "Pending" << "Preparing" << "Ready" << true << false << movedOn;
+        QTest::newRow("taken back elsewhere") << "Preparing" << "Ready" << "Pending" << false << false << movedOn;
+        QTest::newRow("hand-over, taken back to Preparing")
+            << "Ready" << "Completed" << "Preparing" << false << false << movedOn;
+        QTest::newRow("hand-over, no longer listed") << "Ready" << "Completed" << "" << false << false << movedOn;
+        QTest::newRow("hand-over that landed, answer lost") << "Ready" << "Completed" << "" << true << false << send;
+        QTest::newRow("undo, store unchanged") << "Ready" << "Preparing" << "Ready" << false << false << send;
+        QTest::newRow("undo, store moved on") << "Preparing" << "Pending" << "Ready" << false << false << movedOn;
+        QTest::newRow("undo of a completion") << "Completed" << "Ready" << "" << false << false << send;
+        QTest::newRow("undo of a completion, reopened elsewhere")
+            << "Completed" << "Ready" << "Ready" << false << false << movedOn;
+        QTest::newRow("beside an unreadable record") << "Pending" << "Preparing" << "Pending" << false << true << send;
+        QTest::newRow("moved on beside an unreadable record")
+            << "Pending" << "Preparing" << "Ready" << false << true << movedOn;
+        QTest::newRow("not listed beside an unreadable record")
+            << "Ready" << "Completed" << "" << false << true << unknown;
+        QTest::newRow("undo of a completion beside an unreadable record")
+            << "Completed" << "Ready" << "" << false << true << unknown;
+        QTest::newRow("its status a number") << "Pending" << "Preparing" << "#" << false << false << unknown;
     }
 
-    void aStepOvertakenByTheStore()
+    void judgingAStep()
     {
         QFETCH(QString, from);
         QFETCH(QString, target);
         QFETCH(QString, store);
-        QFETCH(bool, outrun);
-        QCOMPARE(Outbox::outrun(from, target, store), outrun);
+        QFETCH(bool, sent);
+        QFETCH(bool, unreadableOther);
+        QFETCH(int, look);
+        QJsonArray live{QJsonObject{{"_id", "o-other"}, {"status", "Ready"}}};
+        if (unreadableOther)
+            live.append(QJsonObject{{"_id", 1234}, {"status", "Pending"}});
+        if (store == QLatin1String("#"))
+            live.append(QJsonObject{{"_id", "o-1"}, {"status", 5}});
+        else if (!store.isEmpty())
+            live.append(QJsonObject{{"_id", "o-1"}, {"status", store}});
+        QCOMPARE(int(Outbox::judge(live, QStringLiteral("o-1"), from, target, sent)), look);
     }
 
     // Another PC's step on the store's order, as the test server's control port makes it.
@@ -1330,6 +1359,131 @@ private slots:
         QCOMPARE(log.size(), 2);
         QCOMPARE(log[0]["method"].toString() + ' ' + log[0]["path"].toString(), QStringLiteral("GET /api/orders"));
         QCOMPARE(log[1]["path"].toString(), statusPath(QStringLiteral("o-fresh")));
+    }
+
+    // A step goes out only when a look at the store taken after it was made shows the order where
+    // the step started: another PC may have taken it back, cancelled or closed it meanwhile, and
+    // the store takes a bare status as it stands. A completed order has left the live list, so
+    // there its absence is its start. A try of this PC that reached the store and lost its answer
+    // goes again under its key.
+    void aStepGoesOnlyFromItsStart_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("elsewhere"); // another PC's step after this one ("" for none)
+        QTest::addColumn<bool>("lose");         // this PC's first try reaches the store, its answer is lost
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("store");     // the store's status at the end
+        QTest::newRow("hand-over, the kitchen took it back")
+            << "Ready" << "Completed" << "Preparing" << false << true << "Preparing";
+        QTest::newRow("hand-over, the owner cancelled it")
+            << "Ready" << "Completed" << "Cancelled" << false << true << "Cancelled";
+        QTest::newRow("hand-over, closed elsewhere") << "Ready" << "Completed" << "Completed" << false << true
+                                                     << "Completed";
+        QTest::newRow("Ready, taken back elsewhere") << "Preparing" << "Ready" << "Pending" << false << true
+                                                     << "Pending";
+        QTest::newRow("started on another PC too") << "Pending" << "Preparing" << "Preparing" << false << true
+                                                   << "Preparing";
+        QTest::newRow("nobody else moved it") << "Pending" << "Preparing" << "" << false << false << "Preparing";
+        QTest::newRow("undo of a completion") << "Completed" << "Ready" << "" << false << false << "Ready";
+        QTest::newRow("an answer lost on the way back") << "Pending" << "Preparing" << "" << true << false
+                                                        << "Preparing";
+        QTest::newRow("a hand-over whose answer was lost") << "Ready" << "Completed" << "" << true << false
+                                                           << "Completed";
+    }
+
+    void aStepGoesOnlyFromItsStart()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, elsewhere);
+        QFETCH(bool, lose);
+        QFETCH(bool, refused);
+        QFETCH(QString, store);
+        signIn();
+        const QString order = QStringLiteral("o-start");
+        putOrder(order, from);
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
+        if (lose) // the resends of the network stack are lost too
+            QVERIFY(m_server.command(QStringLiteral("late"),
+                                     {{"path", statusPath(order)}, {"method", "PATCH"}, {"lose", true}, {"count", 5}}));
+        const QString step = queueStep(order, from, to);
+        m_timer->stop();
+        if (!elsewhere.isEmpty())
+            stepElsewhere(order, elsewhere);
+        if (lose) {
+            sendStep();
+            QCOMPARE(storeStatus(order), to);
+            QCOMPARE(done.count(), 0);
+            QVERIFY(m_server.command(QStringLiteral("late"), {{"clear", true}}));
+            QTest::qWait(1100); // the server drops the resends that follow a lost answer for 1 s
+        }
+        sendAll();
+        QCOMPARE(storeStatus(order), store);
+        const QJsonArray patches = requestsTo(statusPath(order));
+        QCOMPARE(failed.count(), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(patches.size(), 0);
+            QCOMPARE(failed.at(0).at(2).toString(), Outbox::movedOnMessage());
+        } else {
+            QVERIFY(!patches.isEmpty());
+            for (const QJsonValue &patch : patches)
+                QCOMPARE(header(patch, "Idempotency-Key"), step);
+            QCOMPARE(done.count(), 1);
+        }
+    }
+
+    // A look whose list holds a record that cannot be read judges by the order's own record; when
+    // the order is not in it, nothing proves where it is: the step looks again a few times, then
+    // waits with the refused changes, where it can be tried again or dropped, and the changes
+    // behind it go on.
+    void aLookThatCannotJudge()
+    {
+        signIn();
+        const QJsonObject unreadable{{"_id", 1234}, {"status", "Pending"}};
+        // This order's own record can be read: one look, then the step.
+        putOrder(QStringLiteral("o-read"), QStringLiteral("Pending"));
+        QVERIFY(m_server.command(QStringLiteral("fail"),
+                                 {{"path", "/api/orders"}, {"method", "GET"}, {"status", 200},
+                                  {"body", QJsonArray{unreadable, QJsonObject{{"_id", "o-read"}, {"status", "Pending"}}}}}));
+        queueStep(QStringLiteral("o-read"), QStringLiteral("Pending"), QStringLiteral("Preparing"));
+        sendAll(1);
+        QCOMPARE(storeStatus(QStringLiteral("o-read")), QStringLiteral("Preparing"));
+
+        // The undo of a completion (the order has left the live list) beside an unreadable record,
+        // with a counter order behind it.
+        putOrder(QStringLiteral("o-done"), QStringLiteral("Completed"));
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders"}, {"method", "GET"}, {"status", 200},
+                                                          {"body", QJsonArray{unreadable}},
+                                                          {"count", Outbox::unjudgedLookLimit}}));
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        const QString step = queueStep(QStringLiteral("o-done"), QStringLiteral("Completed"), QStringLiteral("Ready"));
+        m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                      counterOrder().toVariantMap());
+        m_timer->stop();
+        for (int i = 0; i < Outbox::unjudgedLookLimit - 1; ++i) {
+            sendStep();
+            QCOMPARE(failed.count(), 0);
+            QCOMPARE(requestsTo(kCounterPath).size(), 0);
+        }
+        sendStep();
+        QCOMPARE(requestsTo(QStringLiteral("/api/orders")).size(), Outbox::unjudgedLookLimit);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), step);
+        QCOMPARE(failed.at(0).at(2).toString(), Outbox::unjudgedMessage());
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        sendStep(); // the counter order goes on
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders + 3);
+        QCOMPARE(requestsTo(statusPath(QStringLiteral("o-done"))).size(), 0);
+
+        // Tried again, on a list that can be read: it goes.
+        m_outbox->retry(step);
+        sendAll();
+        QCOMPARE(storeStatus(QStringLiteral("o-done")), QStringLiteral("Ready"));
+        QCOMPARE(m_outbox->failedCount(), 0);
     }
 
     // A step whose send was answered 503 or 429, or not at all, waits; meanwhile the counter hands

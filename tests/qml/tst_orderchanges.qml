@@ -147,7 +147,10 @@ TestCase {
     function test_stepsWhileSending() {
         const a = root.shown("o-a")[0]
         root.holdInFlight("/api/orders/o-a/status", 1000, () => Orders.setStatus(a, "Preparing"))
-        Orders.setStatus(a, "Ready")
+        // From the card as it shows now: the first step goes out from the store's status, the
+        // second from where the first takes the order.
+        compare(root.shown("o-a")[0].status, "Preparing")
+        Orders.setStatus(root.shown("o-a")[0], "Ready")
         compare(root.queued("orderStatus").map(op => op.status), ["Preparing", "Ready"])
         compare(Orders.statusOverrides["o-a"], "Ready")
         root.drain()
