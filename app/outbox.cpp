@@ -32,8 +32,6 @@ constexpr int kPauseMinMs = 400;
 constexpr int kPauseMaxMs = 600;
 constexpr int kOpenMinMs = 500;
 constexpr int kOpenMaxMs = 3000;
-constexpr int kRestoredMinMs = 500;
-constexpr int kRestoredMaxMs = 3000;
 constexpr int kResumeMaxMs = 3000;
 constexpr int kOfflineMinDelayMs = 2000;
 constexpr int kRefuseAtServerErrors = 8;
@@ -932,12 +930,14 @@ void Outbox::fail(Op op, const QString &error)
     emit opFailed(op.id, op.kind, error);
 }
 
+// The store answers again (an answer after none, or a read that succeeds after failing): what
+// waits goes now, whatever back-off or Retry-After wait was running.
 void Outbox::connectionRestored()
 {
     if (!m_opened || m_ops.isEmpty() || m_syncing)
         return;
     m_delayMs = 0;
-    schedule(randomBetween(kRestoredMinMs, kRestoredMaxMs));
+    schedule(0);
 }
 
 void Outbox::resume()

@@ -66,7 +66,8 @@ public:
     // By Session: the signed-in store is known / the session ended.
     void open(const QString &storeId);
     void close();
-    // By Session: a session started / an HTTP answer arrived after none.
+    // By Session: a session started / the store answers again (an answer after none, or a read
+    // that succeeds after failing).
     void resume();
     void connectionRestored();
 

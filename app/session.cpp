@@ -275,6 +275,8 @@ void Session::applyPolicy(const QByteArray &method, const QString &path, const Q
                           const Callback &callback)
 {
     setOffline(result.status == 0);
+    if (method == "GET")
+        noteRead(result.status);
 
     if (method == "GET" && isCachedPath(path)) {
         if (isSuccess(result.status)) {
@@ -591,6 +593,7 @@ void Session::endSession()
 {
     ++m_sessionSerial;
     m_polls.clear();
+    m_readsFailing = false;
     m_outbox->close();
     m_token.clear();
     m_account.clear();
@@ -697,6 +700,18 @@ void Session::setError(const QString &error)
         return;
     m_error = error;
     emit errorChanged();
+}
+
+// A read (a poll, the outbox's look, any GET) that succeeds after reads failed (no answer, or a
+// failing server) shows the store is back: the queue goes at once.
+void Session::noteRead(int status)
+{
+    if (status == 0 || status >= 500) {
+        m_readsFailing = true;
+    } else if (isSuccess(status) && m_readsFailing) {
+        m_readsFailing = false;
+        m_outbox->connectionRestored();
+    }
 }
 
 void Session::setOffline(bool offline)

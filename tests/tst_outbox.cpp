@@ -229,6 +229,30 @@ private:
         QCOMPARE(m_session->permissions(), rights);
     }
 
+    // The board's poll: its status, and the send timer's delay (-1 when it is not running) as the
+    // answer left it; after a successful answer the timer is held, so the test runs the send step
+    // itself.
+    struct PollSeen
+    {
+        int status = -1;
+        int sendDelay = -1;
+    };
+    PollSeen pollOrders()
+    {
+        PollSeen seen;
+        bool answered = false;
+        m_session->poll(QStringLiteral("/api/orders"), quint64(0), [&](const Session::Result &result) {
+            seen.status = result.status;
+            seen.sendDelay = m_timer->isActive() ? m_timer->interval() : -1;
+            if (result.status >= 200 && result.status <= 299)
+                m_timer->stop();
+            answered = true;
+        });
+        if (!QTest::qWaitFor([&] { return answered; }, 20000))
+            qWarning("the poll was not answered");
+        return seen;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -862,10 +886,9 @@ private slots:
             QVERIFY(inRange(m_timer->interval(), delay, delay + delay / 4));
         }
         goOnline();
-        m_session->refreshStore(); // an HTTP answer after none
-        QTRY_VERIFY(!m_session->offline());
-        QVERIFY(m_timer->isActive());
-        QVERIFY(inRange(m_timer->interval(), 500, 3000));
+        const PollSeen back = pollOrders(); // an HTTP answer after none: the queue goes at once
+        QCOMPARE(back.status, 200);
+        QCOMPARE(back.sendDelay, 0);
 
         // An accepted change resets the back-off.
         sendStep();
@@ -1484,6 +1507,58 @@ private slots:
         sendAll();
         QCOMPARE(storeStatus(QStringLiteral("o-done")), QStringLiteral("Ready"));
         QCOMPARE(m_outbox->failedCount(), 0);
+    }
+
+    // The store is back: the first poll that succeeds after failing sends the queue at once,
+    // whatever back-off the failures had built up (up to a minute after eight server errors).
+    void theQueueGoesWhenAPollSucceedsAgain_data()
+    {
+        QTest::addColumn<bool>("serverErrors"); // else no answer at all
+        QTest::newRow("no answer") << false;
+        QTest::newRow("server errors") << true;
+    }
+
+    void theQueueGoesWhenAPollSucceedsAgain()
+    {
+        QFETCH(bool, serverErrors);
+        signIn();
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        if (serverErrors) {
+            // A change refused after eight 503s; the back-off stands at its ceiling.
+            QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", kOpenPath}, {"status", 503}, {"count", 8}}));
+            m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                          QVariantMap{{"isOpen", false}});
+            for (int i = 0; i < 8; ++i)
+                sendStep();
+            QCOMPARE(failed.count(), 1);
+            QVERIFY(m_timer->interval() >= 60000);
+            QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders"}, {"method", "GET"},
+                                                              {"status", 503}}));
+        } else {
+            goOffline();
+        }
+        const QString toggle = QStringLiteral("/api/store/menu/m-02/toggle");
+        m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle, toggleBody(false).toVariantMap());
+        if (!serverErrors) {
+            for (int i = 0; i < 3; ++i)
+                sendStep();
+            QVERIFY(m_timer->interval() >= 8000);
+        }
+        QCOMPARE(pollOrders().status, serverErrors ? 503 : 0);
+        if (!serverErrors)
+            goOnline();
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+
+        const PollSeen back = pollOrders();
+        QCOMPARE(back.status, 200);
+        QCOMPARE(back.sendDelay, 0);
+        sendStep();
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(failed.count(), serverErrors ? 1 : 0);
+        const QJsonArray log = m_server.log();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[1]["path"].toString(), toggle);
+        QCOMPARE(m_server.state()["menu"].toArray().at(1).toObject()["available"].toBool(), false);
     }
 
     // A step whose send was answered 503 or 429, or not at all, waits; meanwhile the counter hands
