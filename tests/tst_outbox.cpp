@@ -1259,6 +1259,24 @@ private slots:
         QCOMPARE(m_outbox->failedCount(), 0);
     }
 
+    // Two profile reads whose answers cross (the first held on the way back): the later read's
+    // rights stand, so a right given back is not taken away again by an older answer.
+    void anOlderProfileAnswerKeepsTheNewerRights()
+    {
+        const QStringList rights{"orders", "orders.history", "orders.update", "pos", "menu.availability"};
+        signIn(QStringLiteral("amina"), QStringLiteral("caisse123"));
+        setCashierRights(rights, QStringLiteral("orders.update"));
+        const qsizetype answered = m_profileAnswers;
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"path", "/api/auth/me"}, {"method", "GET"}, {"ms", 1500}}));
+        m_session->refreshMe(); // read with the right taken, answered late
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(QStringLiteral("/api/auth/me")).size(), answered + 1, 10000);
+        QVERIFY(m_server.command(QStringLiteral("staff"),
+                                 {{"username", "amina"}, {"permissions", QJsonArray::fromStringList(rights)}}));
+        m_session->refreshMe();
+        QTRY_COMPARE_WITH_TIMEOUT(m_profileAnswers, answered + 2, 20000);
+        QCOMPARE(m_session->permissions(), rights);
+    }
+
     // What a look at the store's live list says of a step: it goes only from where it started
     // (for a completed order, which has left the list, its absence), or from its target after a
     // try of this PC that may have reached the store; a list that cannot show this order judges
