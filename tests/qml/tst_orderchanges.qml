@@ -717,6 +717,36 @@ TestCase {
         compare(root.shown("o-b")[0].status, "Ready")
     }
 
+    // A hand-over queued while the line was down, while another PC takes the order back, cancels
+    // it or closes it: the store keeps what the other PC did, and this PC says the step was not sent.
+    function test_handOverQueuedOffline_data() {
+        return [
+            { tag: "the kitchen took it back", elsewhere: "Preparing" },
+            { tag: "the owner cancelled it", elsewhere: "Cancelled" },
+            { tag: "closed on another PC", elsewhere: "Completed" }
+        ]
+    }
+
+    function test_handOverQueuedOffline(data) {
+        root.poll()
+        root.goOffline()
+        Orders.setStatus(root.shown("o-b")[0], "Completed")
+        verify(TestSystem.mock("status", { id: "o-b", status: data.elsewhere }))
+        verify(TestSystem.mock("online"))
+        Session.outbox.syncNow()
+        root.drain()
+        compare(root.serverOrder("o-b").status, data.elsewhere)
+        const patches = TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path === "/api/orders/o-b/status")
+        compare(patches.length, 0)
+        compare(Session.outbox.failedCount, 1)
+        compare(Session.outbox.failed[0].error, "The order had already moved on at the store; this step was not sent")
+        root.poll()
+        const live = data.elsewhere === "Preparing"
+        compare(root.shown("o-b").length, live ? 1 : 0)
+        if (live)
+            compare(root.shown("o-b")[0].status, "Preparing")
+    }
+
     // Online, a step made from the last poll's view while another PC has moved the order on since:
     // the cook taps Ready a moment after the counter handed the order over. The store is looked at
     // after the tap, so the order is not taken back.
