@@ -1485,9 +1485,9 @@ private slots:
         const QJsonObject unreadable{{"_id", 1234}, {"status", "Pending"}};
         // This order's own record can be read: one look, then the step.
         putOrder(QStringLiteral("o-read"), QStringLiteral("Pending"));
+        const QJsonArray mixed{unreadable, QJsonObject{{"_id", "o-read"}, {"status", "Pending"}}};
         QVERIFY(m_server.command(QStringLiteral("fail"),
-                                 {{"path", "/api/orders"}, {"method", "GET"}, {"status", 200},
-                                  {"body", QJsonArray{unreadable, QJsonObject{{"_id", "o-read"}, {"status", "Pending"}}}}}));
+                                 {{"path", "/api/orders"}, {"method", "GET"}, {"status", 200}, {"body", mixed}}));
         queueStep(QStringLiteral("o-read"), QStringLiteral("Pending"), QStringLiteral("Preparing"));
         sendAll(1);
         QCOMPARE(storeStatus(QStringLiteral("o-read")), QStringLiteral("Preparing"));
