@@ -32,8 +32,6 @@ constexpr int kPauseMinMs = 400;
 constexpr int kPauseMaxMs = 600;
 constexpr int kOpenMinMs = 500;
 constexpr int kOpenMaxMs = 3000;
-constexpr int kRestoredMinMs = 500;
-constexpr int kRestoredMaxMs = 3000;
 constexpr int kResumeMaxMs = 3000;
 constexpr int kOfflineMinDelayMs = 2000;
 constexpr int kRefuseAtServerErrors = 8;
@@ -113,9 +111,11 @@ Outbox::Outbox(Session *session)
     m_rightsTimer->setObjectName(QStringLiteral("rightsTimer"));
     m_rightsTimer->setInterval(kRightsReadMs);
     connect(m_rightsTimer, &QTimer::timeout, m_session, &Session::refreshMe);
-    // Other rights: what waited for them may go out now.
+    // Other rights: what waited for them may go out now. Rights only taken away let nothing
+    // through: the profile read that follows a refusal often shows just that.
     connect(session, &Session::userChanged, this, [this] {
-        if (m_parked.isEmpty())
+        const bool gained = rightsGained();
+        if (m_parked.isEmpty() || !gained)
             return;
         m_parked.clear();
         watchRights();
@@ -160,6 +160,7 @@ void Outbox::close()
     m_keepUnreadable = false;
     m_written.clear();
     m_changedAt.clear();
+    m_unjudged.clear();
     m_cleared.clear();
     m_lastQueued.clear();
     m_parked.clear();
@@ -380,19 +381,21 @@ QVariantMap Outbox::describe(const Op &op)
     return map;
 }
 
-bool Outbox::outrun(const QString &from, const QString &target, const QString &store)
+// A status body that takes `step` back to the status it was made from.
+bool Outbox::takesBack(const Op &step, const QJsonObject &body)
 {
-    const qsizetype to = kSteps.indexOf(target);
-    if (to < 0)
-        return false; // a cancel, or a status the store judges itself
-    const QString now = store.isEmpty() ? kSteps.last() : store;
-    const qsizetype at = kSteps.indexOf(now);
-    return at > to && now != from;
+    const QJsonValue from = step.meta.value(QStringLiteral("from"));
+    return from.isString() && !from.toString().isEmpty() && body.value(QStringLiteral("status")) == from;
 }
 
 QString Outbox::movedOnMessage()
 {
     return QStringLiteral("The order had already moved on at the store; this step was not sent");
+}
+
+QString Outbox::unjudgedMessage()
+{
+    return QStringLiteral("The store's list of orders could not be read; this step was not sent");
 }
 
 QString Outbox::newCounterOrderId() const
@@ -483,7 +486,17 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
         Op &op = m_ops[i];
         if (op.kind != kind || op.path != path)
             continue;
-        if (op.sent || (!m_inFlightId.isEmpty() && op.id == m_inFlightId)) {
+        const bool inFlight = !m_inFlightId.isEmpty() && op.id == m_inFlightId;
+        if (kind == kOrderStatus && !inFlight && m_parked.contains(op.id) && takesBack(op, newBody)) {
+            // A step waiting for permission never reached the store: taking it back cancels it.
+            m_parked.remove(op.id);
+            m_changedAt.remove(op.id);
+            m_ops.removeAt(i);
+            watchRights();
+            saveAndAnnounce();
+            return {};
+        }
+        if (op.sent || inFlight) {
             targetSent = true;
             continue;
         }
@@ -767,9 +780,10 @@ bool Outbox::needsLook(const Op &op) const
 }
 
 Outbox::Look Outbox::judge(const QJsonArray &live, const QString &orderId, const QString &from,
-                           const QString &target)
+                           const QString &target, bool sent)
 {
-    // The order's absence proves it left the live list only when every entry could be read.
+    // Judged by the order's own record; its absence proves it left the live list only when every
+    // record could be read.
     bool readable = true;
     for (const QJsonValue &value : live) {
         const QJsonValue id = value.toObject().value(QStringLiteral("_id"));
@@ -782,11 +796,17 @@ Outbox::Look Outbox::judge(const QJsonArray &live, const QString &orderId, const
         const QJsonValue status = value.toObject().value(QStringLiteral("status"));
         if (!status.isString() || status.toString().isEmpty())
             return Look::Unknown;
-        return outrun(from, target, status.toString()) ? Look::MovedOn : Look::Send;
+        // Where the step started; or at its target after a try of this PC whose answer was lost,
+        // which goes again under its key.
+        const QString now = status.toString();
+        return now == from || (sent && now == target) ? Look::Send : Look::MovedOn;
     }
     if (!readable)
         return Look::Unknown;
-    return outrun(from, target, QString()) ? Look::MovedOn : Look::Send;
+    // Not live at the store: completed, cancelled or gone. Only a step from "Completed" (the undo
+    // of a hand-over) starts there, or a hand-over of this PC whose answer was lost.
+    const QString closed = kSteps.last();
+    return from == closed || (sent && target == closed) ? Look::Send : Look::MovedOn;
 }
 
 void Outbox::look()
@@ -832,41 +852,37 @@ void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result 
         backoff();
         return;
     }
-    const QJsonArray live = result.json.array();
-    QList<Op> outrunOps;
-    QSet<QString> passed;
-    QSet<QString> unknown;
-    for (const Op &op : std::as_const(m_ops)) {
-        // A step made or changed after the look was sent is not judged by it.
-        if (!needsLook(op) || m_changedAt.value(op.id) >= lookedAt)
-            continue;
-        const QStringList segments = op.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        const QString orderId = segments.size() >= 3 ? segments.at(2) : QString();
-        switch (judge(live, orderId, op.meta.value(QStringLiteral("from")).toString(),
-                      op.body.value(QStringLiteral("status")).toString())) {
-        case Look::Send:
-            passed.insert(op.id);
-            break;
-        case Look::MovedOn:
-            outrunOps.append(op);
-            break;
-        case Look::Unknown:
-            unknown.insert(op.id);
-            break;
-        }
-    }
-    for (const Op &op : std::as_const(outrunOps))
-        fail(op, movedOnMessage());
-    emit changed();
-    // Only the step sent now goes on this look; a later one is looked at again right before it.
+    // Only the step about to go out is judged: a later step of the same order starts where this
+    // one ends, and is looked at again right before it goes.
     const qsizetype next = nextToSend();
-    if (next >= 0 && unknown.contains(m_ops.at(next).id)) {
+    if (next < 0 || !needsLook(m_ops.at(next)) || m_changedAt.value(m_ops.at(next).id) >= lookedAt) {
+        // Nothing to judge, or a step made or changed after the look was sent: not judged by it.
+        emit changed();
+        pump();
+        return;
+    }
+    const Op op = m_ops.at(next);
+    const QStringList segments = op.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const Look seen = judge(result.json.array(), segments.size() >= 3 ? segments.at(2) : QString(),
+                            op.meta.value(QStringLiteral("from")).toString(),
+                            op.body.value(QStringLiteral("status")).toString(), op.sent);
+    if (seen == Look::Send) {
+        m_unjudged.remove(op.id);
+        m_cleared = op.id;
+        emit changed();
+        pump();
+        return;
+    }
+    if (seen == Look::Unknown && ++m_unjudged[op.id] < unjudgedLookLimit) {
+        emit changed();
         backoff();
         return;
     }
-    if (next >= 0 && passed.contains(m_ops.at(next).id))
-        m_cleared = m_ops.at(next).id;
-    pump();
+    // Moved on, or still nothing readable after a few looks: the step waits with the refused
+    // changes (tried again or dropped from there) and the changes behind it go on.
+    m_unjudged.remove(op.id);
+    fail(op, seen == Look::MovedOn ? movedOnMessage() : unjudgedMessage());
+    schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
 }
 
 void Outbox::waitRetryAfter(const Session::Result &result)
@@ -874,6 +890,22 @@ void Outbox::waitRetryAfter(const Session::Result &result)
     const qint64 seconds = qMin<qint64>(result.retryAfter, kRetryAfterCapSeconds);
     const qint64 wait = seconds > 0 ? seconds * 1000 : kRetryAfterDefaultMs;
     schedule(wait + randomBetween(0, kRetryAfterJitterMs));
+}
+
+// Notes the signed-in account's rights; true when they may allow something the last ones did not:
+// another role, or a right that was not there (an empty list, which some stores read as every
+// right, included).
+bool Outbox::rightsGained()
+{
+    const QString role = m_session->role();
+    const QStringList permissions = m_session->permissions();
+    const bool gained = role != m_role
+                        || (permissions.isEmpty() && !m_permissions.isEmpty())
+                        || std::any_of(permissions.cbegin(), permissions.cend(),
+                                       [this](const QString &p) { return !m_permissions.contains(p); });
+    m_role = role;
+    m_permissions = permissions;
+    return gained;
 }
 
 void Outbox::park(const QString &id)
@@ -905,12 +937,14 @@ void Outbox::fail(Op op, const QString &error)
     emit opFailed(op.id, op.kind, error);
 }
 
+// The store answers again (an answer after none, or a read that succeeds after failing): what
+// waits goes now, whatever back-off or Retry-After wait was running.
 void Outbox::connectionRestored()
 {
     if (!m_opened || m_ops.isEmpty() || m_syncing)
         return;
     m_delayMs = 0;
-    schedule(randomBetween(kRestoredMinMs, kRestoredMaxMs));
+    schedule(0);
 }
 
 void Outbox::resume()

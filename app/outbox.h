@@ -66,7 +66,8 @@ public:
     // By Session: the signed-in store is known / the session ended.
     void open(const QString &storeId);
     void close();
-    // By Session: a session started / an HTTP answer arrived after none.
+    // By Session: a session started / the store answers again (an answer after none, or a read
+    // that succeeds after failing).
     void resume();
     void connectionRestored();
 
@@ -101,17 +102,20 @@ public:
     qsizetype pendingReads() const { return m_pendingReads; }
 
     static QVariantMap describe(const Op &op);
-    // A queued status step made from the status `from` that the store, whose status is now
-    // `store` ("" when the order is no longer live there), has already moved past its target:
-    // sending it would take the order back.
-    static bool outrun(const QString &from, const QString &target, const QString &store);
     // What a look at the store's live orders says of a step on `orderId` from `from` to `target`:
-    // go, already moved past it, or nothing readable about that order (an id or a status that is
-    // not a text where the order would be).
+    // go (the store shows the order where the step started, or at its target after a try of this
+    // PC that may have reached it), moved on (anywhere else, or no longer live unless the step
+    // starts from "Completed"), or nothing readable about that order (its record, or its absence
+    // from a list with records that cannot be read).
     enum class Look { Send, MovedOn, Unknown };
-    static Look judge(const QJsonArray &live, const QString &orderId, const QString &from, const QString &target);
+    static Look judge(const QJsonArray &live, const QString &orderId, const QString &from, const QString &target,
+                      bool sent);
+    // Looks in a row that cannot judge a step before it waits with the refused changes.
+    static constexpr int unjudgedLookLimit = 5;
     // The sentence a step outrun by the store is refused with (not sent).
     static QString movedOnMessage();
+    // The sentence a step is set aside with when the store's list could not tell where its order is.
+    static QString unjudgedMessage();
     // The store's sentence for a change the signed-in account may not make.
     static QString noPermissionMessage();
     static QJsonObject toJson(const Op &op);
@@ -139,6 +143,8 @@ private:
     void onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result &result);
     void waitRetryAfter(const Session::Result &result);
     void park(const QString &id);
+    bool rightsGained();
+    static bool takesBack(const Op &step, const QJsonObject &body);
     void watchRights();
     qsizetype nextToSend() const;
     void schedule(qint64 ms);
@@ -177,12 +183,17 @@ private:
     // moment (a counter of events, in memory) and the step the last look let through.
     quint64 m_clock = 0;
     QHash<QString, quint64> m_changedAt;
+    // Looks in a row that could not judge a step, by the step's id.
+    QHash<QString, int> m_unjudged;
     QString m_cleared;
     QString m_lastQueued;
     // Changes the signed-in account may not make (the server said so): they wait, with the changes
     // that depend on them, for an account that may (the next sign-in or a change of rights, which
     // the profile, read again while any waits, shows).
     QSet<QString> m_parked;
+    // The rights of the signed-in account as last seen (role and permission keys).
+    QString m_role;
+    QStringList m_permissions;
     // Refused changes held by a screen (in memory: what holds them does not outlive the session).
     QSet<QString> m_held;
     mutable qsizetype m_pendingReads = 0;

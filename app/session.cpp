@@ -275,6 +275,8 @@ void Session::applyPolicy(const QByteArray &method, const QString &path, const Q
                           const Callback &callback)
 {
     setOffline(result.status == 0);
+    if (method == "GET")
+        noteRead(result.status);
 
     if (method == "GET" && isCachedPath(path)) {
         if (isSuccess(result.status)) {
@@ -477,9 +479,11 @@ void Session::fetchMe()
 {
     QNetworkReply *reply = send("GET", QStringLiteral("/api/auth/me"), {}, {});
     const QString sentWith = m_token;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, sentWith] {
-        // An answer for a session that has ended since (or been replaced) must not sign it in again.
-        if (sentWith != m_token) {
+    const quint64 serial = ++m_meSerial;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, sentWith, serial] {
+        // An answer for a session that has ended since (or been replaced) must not sign it in again;
+        // one overtaken by a later read must not put older rights back.
+        if (sentWith != m_token || serial != m_meSerial) {
             reply->deleteLater();
             return;
         }
@@ -589,6 +593,7 @@ void Session::endSession()
 {
     ++m_sessionSerial;
     m_polls.clear();
+    m_readsFailing = false;
     m_outbox->close();
     m_token.clear();
     m_account.clear();
@@ -695,6 +700,18 @@ void Session::setError(const QString &error)
         return;
     m_error = error;
     emit errorChanged();
+}
+
+// A read (a poll, the outbox's look, any GET) that succeeds after reads failed (no answer, or a
+// failing server) shows the store is back: the queue goes at once.
+void Session::noteRead(int status)
+{
+    if (status == 0 || status >= 500) {
+        m_readsFailing = true;
+    } else if (isSuccess(status) && m_readsFailing) {
+        m_readsFailing = false;
+        m_outbox->connectionRestored();
+    }
 }
 
 void Session::setOffline(bool offline)

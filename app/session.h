@@ -161,6 +161,7 @@ private:
     void setBusy(bool busy);
     void setError(const QString &error);
     void setOffline(bool offline);
+    void noteRead(int status);
 
     void applyPolicy(const QByteArray &method, const QString &path, const QJsonObject &body, Result result,
                      const Callback &callback);
@@ -205,6 +206,10 @@ private:
     quint64 m_sessionSerial = 0;
     // Counts the store reads sent: only the newest one's answer replaces the store.
     quint64 m_storeSerial = 0;
+    // Counts the profile reads sent: only the newest one's answer is taken.
+    quint64 m_meSerial = 0;
+    // The last read of the store got no answer or a server error.
+    bool m_readsFailing = false;
     // The last list each polled path answered, and the tag it was handed on with.
     struct PollBody
     {

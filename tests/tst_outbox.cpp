@@ -124,6 +124,8 @@ private:
     int m_signInInterval = -1;
     // Answers to counter orders that reached this session, whether or not it used them.
     int m_counterAnswers = 0;
+    // Answers to profile reads that reached this session.
+    qsizetype m_profileAnswers = 0;
 
     void newSession()
     {
@@ -142,9 +144,12 @@ private:
         auto *net = m_session->findChild<QNetworkAccessManager *>();
         QVERIFY(net);
         m_counterAnswers = 0;
+        m_profileAnswers = 0;
         connect(net, &QNetworkAccessManager::finished, this, [this](QNetworkReply *reply) {
             if (reply->url().path() == kCounterPath)
                 ++m_counterAnswers;
+            if (reply->url().path() == QLatin1String("/api/auth/me"))
+                ++m_profileAnswers;
         });
     }
 
@@ -208,6 +213,44 @@ private:
                 return socket.waitForConnected(500);
             }(),
             5000);
+    }
+
+
+    // The cashier's rights as the owner sets them, `revoke` taken out; the signed-in session has
+    // read them when this returns.
+    void setCashierRights(QStringList rights, const QString &revoke = {})
+    {
+        rights.removeAll(revoke);
+        QVERIFY(m_server.command(QStringLiteral("staff"),
+                                 {{"username", "amina"}, {"permissions", QJsonArray::fromStringList(rights)}}));
+        m_session->refreshMe();
+        // Every profile read answered, an earlier one (after a refusal) included.
+        QTRY_VERIFY_WITH_TIMEOUT(m_profileAnswers == requestsTo(QStringLiteral("/api/auth/me")).size(), 10000);
+        QCOMPARE(m_session->permissions(), rights);
+    }
+
+    // The board's poll: its status, and the send timer's delay (-1 when it is not running) as the
+    // answer left it; after a successful answer the timer is held, so the test runs the send step
+    // itself.
+    struct PollSeen
+    {
+        int status = -1;
+        int sendDelay = -1;
+    };
+    PollSeen pollOrders()
+    {
+        PollSeen seen;
+        bool answered = false;
+        m_session->poll(QStringLiteral("/api/orders"), quint64(0), [&](const Session::Result &result) {
+            seen.status = result.status;
+            seen.sendDelay = m_timer->isActive() ? m_timer->interval() : -1;
+            if (result.status >= 200 && result.status <= 299)
+                m_timer->stop();
+            answered = true;
+        });
+        if (!QTest::qWaitFor([&] { return answered; }, 20000))
+            qWarning("the poll was not answered");
+        return seen;
     }
 
 private slots:
@@ -877,10 +920,9 @@ private slots:
             QVERIFY(inRange(m_timer->interval(), delay, delay + delay / 4));
         }
         goOnline();
-        m_session->refreshStore(); // an HTTP answer after none
-        QTRY_VERIFY(!m_session->offline());
-        QVERIFY(m_timer->isActive());
-        QVERIFY(inRange(m_timer->interval(), 500, 3000));
+        const PollSeen back = pollOrders(); // an HTTP answer after none: the queue goes at once
+        QCOMPARE(back.status, 200);
+        QCOMPARE(back.sendDelay, 0);
 
         // An accepted change resets the back-off.
         sendStep();
@@ -1115,33 +1157,216 @@ private slots:
         QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders);
     }
 
-    // Whether a queued step made from one status has been overtaken by the store's status now
-    // ("" when the order is no longer live there).
-    void aStepOvertakenByTheStore_data()
+    // A change whose target is held by a change waiting for permission waits behind it, whatever
+    // the account may make of it: sent first, it would be taken back when the held change goes.
+    void aChangeOnAParkedPathWaits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("first");
+        QTest::addColumn<QJsonObject>("second");
+        QTest::addColumn<QString>("revoke"); // the right taken from the cashier after she signed in
+        QTest::newRow("store open switch") << "storeOpen" << kOpenPath << QJsonObject{{"isOpen", false}}
+                                           << QJsonObject{{"isOpen", true}} << QString();
+        QTest::newRow("order steps") << "orderStatus" << statusPath(QStringLiteral("o-held"))
+                                     << statusBody("Preparing") << statusBody("Ready") << "orders.update";
+    }
+
+    void aChangeOnAParkedPathWaits()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, first);
+        QFETCH(QJsonObject, second);
+        QFETCH(QString, revoke);
+        putOrder(QStringLiteral("o-held"), QStringLiteral("Pending"));
+        signIn(QStringLiteral("amina"), QStringLiteral("caisse123")); // no "store.open"
+        if (!revoke.isEmpty())
+            setCashierRights(QStringList{"orders", "orders.history", "orders.update", "pos", "menu.availability"},
+                             revoke);
+        const QString held = m_outbox->add(kind, QStringLiteral("PATCH"), path, first.toVariantMap());
+        m_timer->stop();
+        sendStep();
+        QCOMPARE(m_outbox->parkedCount(), 1);
+        const QString behind = m_outbox->add(kind, QStringLiteral("PATCH"), path, second.toVariantMap());
+        const QString toggle = QStringLiteral("/api/store/menu/m-02/toggle");
+        m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle, toggleBody(false).toVariantMap());
+        QVERIFY(!behind.isEmpty() && behind != held);
+        for (int i = 0; i < 3; ++i)
+            sendStep();
+        QCOMPARE(requestsTo(toggle).size(), 1);   // the change of another target goes on
+        QCOMPARE(requestsTo(path).size(), 1);     // the one behind the held change does not
+        QCOMPARE(m_outbox->pendingCount(), 2);
+        QCOMPARE(m_outbox->failedCount(), 0);
+
+        // An account that may make both: they go in the order they were made.
+        m_session->logout();
+        signIn();
+        sendAll();
+        const QJsonArray sent = requestsTo(path);
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(header(sent[1], "Idempotency-Key"), held);
+        QCOMPARE(header(sent[2], "Idempotency-Key"), behind);
+        QCOMPARE(m_outbox->failedCount(), 0);
+        if (kind == QLatin1String("storeOpen"))
+            QCOMPARE(m_server.state()["store"].toObject()["isOpen"].toBool(), true);
+        else
+            QCOMPARE(storeStatus(QStringLiteral("o-held")), QStringLiteral("Ready"));
+    }
+
+    // The owner takes a right away while the cashier is signed in: her next change is refused, and
+    // the profile read after the refusal shows the right gone. The change waits: one request per
+    // try, one profile read per refusal; it goes once the right is given back.
+    void aChangeRefusedForPermissionGoesOncePerTry()
+    {
+        const QStringList rights{"orders", "orders.history", "orders.update", "pos", "menu.availability"};
+        const QString order = QStringLiteral("o-rights");
+        putOrder(order, QStringLiteral("Pending"));
+        signIn(QStringLiteral("amina"), QStringLiteral("caisse123"));
+        QVERIFY(m_server.command(QStringLiteral("staff"),
+                                 {{"username", "amina"},
+                                  {"permissions", QJsonArray::fromStringList(QStringList(rights).mid(0, 2)
+                                                                             + rights.mid(3))}}));
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        const QString me = QStringLiteral("/api/auth/me");
+        const QString step = queueStep(order, QStringLiteral("Pending"), QStringLiteral("Preparing"));
+        sendStep();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_session->permissions().contains(QStringLiteral("orders.update")), 10000);
+        // Whatever the timers do meanwhile: the next wake-up finds nothing to send.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing() && !m_timer->isActive(), 10000);
+        sendStep();
+        QCOMPARE(requestsTo(statusPath(order)).size(), 1);
+        QCOMPARE(requestsTo(me).size(), 1);
+        QCOMPARE(m_outbox->parkedCount(), 1);
+
+        m_outbox->retry(step); // tried again by hand: once more, one more read
+        sendStep();
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(me).size(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing() && !m_timer->isActive(), 10000);
+        QCOMPARE(requestsTo(statusPath(order)).size(), 2);
+        QCOMPARE(m_outbox->parkedCount(), 1);
+        QCOMPARE(storeStatus(order), QStringLiteral("Pending"));
+
+        // The right given back: the next profile read lets it go, once.
+        QVERIFY(m_server.command(QStringLiteral("staff"),
+                                 {{"username", "amina"}, {"permissions", QJsonArray::fromStringList(rights)}}));
+        m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"))->start(50);
+        QTRY_COMPARE_WITH_TIMEOUT(m_outbox->pendingCount(), 0, 10000);
+        QCOMPARE(storeStatus(order), QStringLiteral("Preparing"));
+        const QJsonArray patches = requestsTo(statusPath(order));
+        QCOMPARE(patches.size(), 3);
+        for (const QJsonValue &patch : patches)
+            QCOMPARE(header(patch, "Idempotency-Key"), step);
+        QCOMPARE(m_outbox->failedCount(), 0);
+    }
+
+    // The cashier's hand-over is refused for permission and waits; she takes it back. The store
+    // never had it, so the undo cancels it: nothing waits, and when the right comes back nothing
+    // goes out.
+    void anUndoOfAParkedStepCancelsIt()
+    {
+        const QStringList rights{"orders", "orders.history", "orders.update", "pos", "menu.availability"};
+        const QString order = QStringLiteral("o-handover");
+        putOrder(order, QStringLiteral("Ready"));
+        signIn(QStringLiteral("amina"), QStringLiteral("caisse123"));
+        setCashierRights(rights, QStringLiteral("orders.update"));
+        auto *rightsTimer = m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        queueStep(order, QStringLiteral("Ready"), QStringLiteral("Completed"));
+        sendStep();
+        QCOMPARE(m_outbox->parkedCount(), 1);
+        QVERIFY(rightsTimer->isActive());
+
+        QCOMPARE(queueStep(order, QStringLiteral("Completed"), QStringLiteral("Ready")), QString());
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(m_outbox->parkedCount(), 0);
+        QCOMPARE(m_outbox->property("lastQueued").toString(), QString());
+        QVERIFY(!rightsTimer->isActive());
+        QVERIFY(!QFile::exists(queueFile()));
+
+        setCashierRights(rights);
+        m_outbox->syncNow();
+        sendStep();
+        QCOMPARE(requestsTo(statusPath(order)).size(), 1);
+        QCOMPARE(storeStatus(order), QStringLiteral("Ready"));
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(m_outbox->failedCount(), 0);
+    }
+
+    // Two profile reads whose answers cross (the first held on the way back): the later read's
+    // rights stand, so a right given back is not taken away again by an older answer.
+    void anOlderProfileAnswerKeepsTheNewerRights()
+    {
+        const QStringList rights{"orders", "orders.history", "orders.update", "pos", "menu.availability"};
+        signIn(QStringLiteral("amina"), QStringLiteral("caisse123"));
+        setCashierRights(rights, QStringLiteral("orders.update"));
+        const qsizetype answered = m_profileAnswers;
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"path", "/api/auth/me"}, {"method", "GET"}, {"ms", 1500}}));
+        m_session->refreshMe(); // read with the right taken, answered late
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(QStringLiteral("/api/auth/me")).size(), answered + 1, 10000);
+        QVERIFY(m_server.command(QStringLiteral("staff"),
+                                 {{"username", "amina"}, {"permissions", QJsonArray::fromStringList(rights)}}));
+        m_session->refreshMe();
+        QTRY_COMPARE_WITH_TIMEOUT(m_profileAnswers, answered + 2, 20000);
+        QCOMPARE(m_session->permissions(), rights);
+    }
+
+    // What a look at the store's live list says of a step: it goes only from where it started
+    // (for a completed order, which has left the list, its absence), or from its target after a
+    // try of this PC that may have reached the store; a list that cannot show this order judges
+    // nothing.
+    void judgingAStep_data()
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("store");
-        QTest::addColumn<bool>("outrun");
-        QTest::newRow("store where the step began") << "Pending" << "Preparing" << "Pending" << false;
-        QTest::newRow("store already at the target") << "Pending" << "Preparing" << "Preparing" << false;
-        QTest::newRow("store moved past the target") << "Pending" << "Preparing" << "Ready" << true;
-        QTest::newRow("handed over elsewhere") << "Preparing" << "Ready" << "" << true;
-        QTest::newRow("taken back elsewhere") << "Preparing" << "Ready" << "Pending" << false;
-        QTest::newRow("undo, store unchanged") << "Ready" << "Preparing" << "Ready" << false;
-        QTest::newRow("undo, store moved on") << "Preparing" << "Pending" << "Ready" << true;
-        QTest::newRow("undo of a completion") << "Completed" << "Ready" << "" << false;
-        QTest::newRow("completion, closed elsewhere") << "Ready" << "Completed" << "" << false;
-        QTest::newRow("a cancel") << "Pending" << "Cancelled" << "" << false;
+        QTest::addColumn<QString>("store"); // the order's status in the list; "" not listed, "#" a number
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<bool>("unreadableOther"); // another record whose id is a number
+        QTest::addColumn<int>("look");
+        const int send = int(Outbox::Look::Send);
+        const int movedOn = int(Outbox::Look::MovedOn);
+        const int unknown = int(Outbox::Look::Unknown);
+        QTest::newRow("at its start") << "Pending" << "Preparing" << "Pending" << false << false << send;
+        QTest::newRow("started on another PC too") << "Pending" << "Preparing" << "Preparing" << false << false
+                                                   << movedOn;
+        QTest::newRow("its own try landed") << "Pending" << "Preparing" << "Preparing" << true << false << send;
+        QTest::newRow("moved past its target") << "Pending" << "Preparing" << "Ready" << true << false << movedOn;
+        QTest::newRow("taken back elsewhere") << "Preparing" << "Ready" << "Pending" << false << false << movedOn;
+        QTest::newRow("hand-over, taken back to Preparing")
+            << "Ready" << "Completed" << "Preparing" << false << false << movedOn;
+        QTest::newRow("hand-over, no longer listed") << "Ready" << "Completed" << "" << false << false << movedOn;
+        QTest::newRow("hand-over that landed, answer lost") << "Ready" << "Completed" << "" << true << false << send;
+        QTest::newRow("undo, store unchanged") << "Ready" << "Preparing" << "Ready" << false << false << send;
+        QTest::newRow("undo, store moved on") << "Preparing" << "Pending" << "Ready" << false << false << movedOn;
+        QTest::newRow("undo of a completion") << "Completed" << "Ready" << "" << false << false << send;
+        QTest::newRow("undo of a completion, reopened elsewhere")
+            << "Completed" << "Ready" << "Ready" << false << false << movedOn;
+        QTest::newRow("beside an unreadable record") << "Pending" << "Preparing" << "Pending" << false << true << send;
+        QTest::newRow("moved on beside an unreadable record")
+            << "Pending" << "Preparing" << "Ready" << false << true << movedOn;
+        QTest::newRow("not listed beside an unreadable record")
+            << "Ready" << "Completed" << "" << false << true << unknown;
+        QTest::newRow("undo of a completion beside an unreadable record")
+            << "Completed" << "Ready" << "" << false << true << unknown;
+        QTest::newRow("its status a number") << "Pending" << "Preparing" << "#" << false << false << unknown;
     }
 
-    void aStepOvertakenByTheStore()
+    void judgingAStep()
     {
         QFETCH(QString, from);
         QFETCH(QString, target);
         QFETCH(QString, store);
-        QFETCH(bool, outrun);
-        QCOMPARE(Outbox::outrun(from, target, store), outrun);
+        QFETCH(bool, sent);
+        QFETCH(bool, unreadableOther);
+        QFETCH(int, look);
+        QJsonArray live{QJsonObject{{"_id", "o-other"}, {"status", "Ready"}}};
+        if (unreadableOther)
+            live.append(QJsonObject{{"_id", 1234}, {"status", "Pending"}});
+        if (store == QLatin1String("#"))
+            live.append(QJsonObject{{"_id", "o-1"}, {"status", 5}});
+        else if (!store.isEmpty())
+            live.append(QJsonObject{{"_id", "o-1"}, {"status", store}});
+        QCOMPARE(int(Outbox::judge(live, QStringLiteral("o-1"), from, target, sent)), look);
     }
 
     // Another PC's step on the store's order, as the test server's control port makes it.
@@ -1209,6 +1434,183 @@ private slots:
         QCOMPARE(log.size(), 2);
         QCOMPARE(log[0]["method"].toString() + ' ' + log[0]["path"].toString(), QStringLiteral("GET /api/orders"));
         QCOMPARE(log[1]["path"].toString(), statusPath(QStringLiteral("o-fresh")));
+    }
+
+    // A step goes out only when a look at the store taken after it was made shows the order where
+    // the step started: another PC may have taken it back, cancelled or closed it meanwhile, and
+    // the store takes a bare status as it stands. A completed order has left the live list, so
+    // there its absence is its start. A try of this PC that reached the store and lost its answer
+    // goes again under its key.
+    void aStepGoesOnlyFromItsStart_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("elsewhere"); // another PC's step after this one ("" for none)
+        QTest::addColumn<bool>("lose");         // this PC's first try reaches the store, its answer is lost
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("store");     // the store's status at the end
+        QTest::newRow("hand-over, the kitchen took it back")
+            << "Ready" << "Completed" << "Preparing" << false << true << "Preparing";
+        QTest::newRow("hand-over, the owner cancelled it")
+            << "Ready" << "Completed" << "Cancelled" << false << true << "Cancelled";
+        QTest::newRow("hand-over, closed elsewhere") << "Ready" << "Completed" << "Completed" << false << true
+                                                     << "Completed";
+        QTest::newRow("Ready, taken back elsewhere") << "Preparing" << "Ready" << "Pending" << false << true
+                                                     << "Pending";
+        QTest::newRow("started on another PC too") << "Pending" << "Preparing" << "Preparing" << false << true
+                                                   << "Preparing";
+        QTest::newRow("nobody else moved it") << "Pending" << "Preparing" << "" << false << false << "Preparing";
+        QTest::newRow("undo of a completion") << "Completed" << "Ready" << "" << false << false << "Ready";
+        QTest::newRow("an answer lost on the way back") << "Pending" << "Preparing" << "" << true << false
+                                                        << "Preparing";
+        QTest::newRow("a hand-over whose answer was lost") << "Ready" << "Completed" << "" << true << false
+                                                           << "Completed";
+    }
+
+    void aStepGoesOnlyFromItsStart()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, elsewhere);
+        QFETCH(bool, lose);
+        QFETCH(bool, refused);
+        QFETCH(QString, store);
+        signIn();
+        const QString order = QStringLiteral("o-start");
+        putOrder(order, from);
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
+        if (lose) // the resends of the network stack are lost too
+            QVERIFY(m_server.command(QStringLiteral("late"),
+                                     {{"path", statusPath(order)}, {"method", "PATCH"}, {"lose", true}, {"count", 5}}));
+        const QString step = queueStep(order, from, to);
+        m_timer->stop();
+        if (!elsewhere.isEmpty())
+            stepElsewhere(order, elsewhere);
+        if (lose) {
+            sendStep();
+            QCOMPARE(storeStatus(order), to);
+            QCOMPARE(done.count(), 0);
+            QVERIFY(m_server.command(QStringLiteral("late"), {{"clear", true}}));
+            QTest::qWait(1100); // the server drops the resends that follow a lost answer for 1 s
+        }
+        sendAll();
+        QCOMPARE(storeStatus(order), store);
+        const QJsonArray patches = requestsTo(statusPath(order));
+        QCOMPARE(failed.count(), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(patches.size(), 0);
+            QCOMPARE(failed.at(0).at(2).toString(), Outbox::movedOnMessage());
+        } else {
+            QVERIFY(!patches.isEmpty());
+            for (const QJsonValue &patch : patches)
+                QCOMPARE(header(patch, "Idempotency-Key"), step);
+            QCOMPARE(done.count(), 1);
+        }
+    }
+
+    // A look whose list holds a record that cannot be read judges by the order's own record; when
+    // the order is not in it, nothing proves where it is: the step looks again a few times, then
+    // waits with the refused changes, where it can be tried again or dropped, and the changes
+    // behind it go on.
+    void aLookThatCannotJudge()
+    {
+        signIn();
+        const QJsonObject unreadable{{"_id", 1234}, {"status", "Pending"}};
+        // This order's own record can be read: one look, then the step.
+        putOrder(QStringLiteral("o-read"), QStringLiteral("Pending"));
+        const QJsonArray mixed{unreadable, QJsonObject{{"_id", "o-read"}, {"status", "Pending"}}};
+        QVERIFY(m_server.command(QStringLiteral("fail"),
+                                 {{"path", "/api/orders"}, {"method", "GET"}, {"status", 200}, {"body", mixed}}));
+        queueStep(QStringLiteral("o-read"), QStringLiteral("Pending"), QStringLiteral("Preparing"));
+        sendAll(1);
+        QCOMPARE(storeStatus(QStringLiteral("o-read")), QStringLiteral("Preparing"));
+
+        // The undo of a completion (the order has left the live list) beside an unreadable record,
+        // with a counter order behind it.
+        putOrder(QStringLiteral("o-done"), QStringLiteral("Completed"));
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders"}, {"method", "GET"}, {"status", 200},
+                                                          {"body", QJsonArray{unreadable}},
+                                                          {"count", Outbox::unjudgedLookLimit}}));
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        const QString step = queueStep(QStringLiteral("o-done"), QStringLiteral("Completed"), QStringLiteral("Ready"));
+        m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                      counterOrder().toVariantMap());
+        m_timer->stop();
+        for (int i = 0; i < Outbox::unjudgedLookLimit - 1; ++i) {
+            sendStep();
+            QCOMPARE(failed.count(), 0);
+            QCOMPARE(requestsTo(kCounterPath).size(), 0);
+        }
+        sendStep();
+        QCOMPARE(requestsTo(QStringLiteral("/api/orders")).size(), Outbox::unjudgedLookLimit);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), step);
+        QCOMPARE(failed.at(0).at(2).toString(), Outbox::unjudgedMessage());
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        sendStep(); // the counter order goes on
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders + 3);
+        QCOMPARE(requestsTo(statusPath(QStringLiteral("o-done"))).size(), 0);
+
+        // Tried again, on a list that can be read: it goes.
+        m_outbox->retry(step);
+        sendAll();
+        QCOMPARE(storeStatus(QStringLiteral("o-done")), QStringLiteral("Ready"));
+        QCOMPARE(m_outbox->failedCount(), 0);
+    }
+
+    // The store is back: the first poll that succeeds after failing sends the queue at once,
+    // whatever back-off the failures had built up (up to a minute after eight server errors).
+    void theQueueGoesWhenAPollSucceedsAgain_data()
+    {
+        QTest::addColumn<bool>("serverErrors"); // else no answer at all
+        QTest::newRow("no answer") << false;
+        QTest::newRow("server errors") << true;
+    }
+
+    void theQueueGoesWhenAPollSucceedsAgain()
+    {
+        QFETCH(bool, serverErrors);
+        signIn();
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        if (serverErrors) {
+            // A change refused after eight 503s; the back-off stands at its ceiling.
+            QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", kOpenPath}, {"status", 503}, {"count", 8}}));
+            m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                          QVariantMap{{"isOpen", false}});
+            for (int i = 0; i < 8; ++i)
+                sendStep();
+            QCOMPARE(failed.count(), 1);
+            QVERIFY(m_timer->interval() >= 60000);
+            QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders"}, {"method", "GET"},
+                                                              {"status", 503}}));
+        } else {
+            goOffline();
+        }
+        const QString toggle = QStringLiteral("/api/store/menu/m-02/toggle");
+        m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle, toggleBody(false).toVariantMap());
+        if (!serverErrors) {
+            for (int i = 0; i < 3; ++i)
+                sendStep();
+            QVERIFY(m_timer->interval() >= 8000);
+        }
+        QCOMPARE(pollOrders().status, serverErrors ? 503 : 0);
+        if (!serverErrors)
+            goOnline();
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+
+        const PollSeen back = pollOrders();
+        QCOMPARE(back.status, 200);
+        QCOMPARE(back.sendDelay, 0);
+        sendStep();
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(failed.count(), serverErrors ? 1 : 0);
+        const QJsonArray log = m_server.log();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[1]["path"].toString(), toggle);
+        QCOMPARE(m_server.state()["menu"].toArray().at(1).toObject()["available"].toBool(), false);
     }
 
     // A step whose send was answered 503 or 429, or not at all, waits; meanwhile the counter hands

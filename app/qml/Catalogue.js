@@ -677,6 +677,7 @@ var errors = {
     "This already exists": ["هذا موجود بالفعل", "This already exists", "Cela existe déjà"],
     "No printer found": ["لم يتم العثور على طابعة", "No printer found", "Aucune imprimante trouvée"],
     "The order had already moved on at the store; this step was not sent": ["كان الطلب قد انتقل إلى مرحلة لاحقة في المتجر؛ لم تُرسل هذه الخطوة", "The order had already moved on at the store; this step was not sent", "La commande avait déjà avancé au magasin ; cette étape n'a pas été envoyée"],
+    "The store's list of orders could not be read; this step was not sent": ["تعذّرت قراءة قائمة طلبات المتجر؛ لم تُرسل هذه الخطوة", "The store's list of orders could not be read; this step was not sent", "La liste des commandes du magasin n'a pas pu être lue ; cette étape n'a pas été envoyée"],
     "Confirm the order by phone first": ["أكّد الطلب بالهاتف أولًا", "Confirm the order by phone first", "Confirmez d’abord la commande par téléphone"],
     "This order is cancelled": ["هذا الطلب ملغى", "This order is cancelled", "Cette commande est annulée"],
     "Please enter the customer phone": ["الرجاء إدخال هاتف الزبون", "Please enter the customer phone", "Veuillez saisir le téléphone du client"],

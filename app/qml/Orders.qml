@@ -317,8 +317,10 @@ QtObject {
     }
 
     function undoStep(order, from, to) {
-        root.queueStep(order, from, to)
-        if (to === "Completed" && !root.isLocalOrder(order)) {
+        // Nothing queued: the step taken back never reached the store (it waited for permission),
+        // so the store still lists the order as it was.
+        const queued = root.queueStep(order, from, to) !== ""
+        if (queued && to === "Completed" && !root.isLocalOrder(order)) {
             const id = root.serverIdOf(order)
             const copy = Object.assign({}, order, { _id: id, status: from })
             delete copy.local

@@ -272,6 +272,7 @@ TestCase {
         "This already exists",
         "No printer found",
         "The order had already moved on at the store; this step was not sent",
+        "The store's list of orders could not be read; this step was not sent",
         "Confirm the order by phone first",
         "This order is cancelled",
         "Please enter the customer phone",
@@ -459,7 +460,7 @@ TestCase {
 
     function test_errorTableHoldsExactlyTheSentences() {
         const keys = Object.keys(Catalogue.errors)
-        compare(keys.length, 40)
+        compare(keys.length, 41)
         compare(keys.filter(k => root.errorSentences.indexOf(k) < 0), [], "sentences that should not be there")
         compare(root.errorSentences.filter(k => !Catalogue.errors.hasOwnProperty(k)), [], "missing sentences")
     }

@@ -147,7 +147,10 @@ TestCase {
     function test_stepsWhileSending() {
         const a = root.shown("o-a")[0]
         root.holdInFlight("/api/orders/o-a/status", 1000, () => Orders.setStatus(a, "Preparing"))
-        Orders.setStatus(a, "Ready")
+        // From the card as it shows now: the first step goes out from the store's status, the
+        // second from where the first takes the order.
+        compare(root.shown("o-a")[0].status, "Preparing")
+        Orders.setStatus(root.shown("o-a")[0], "Ready")
         compare(root.queued("orderStatus").map(op => op.status), ["Preparing", "Ready"])
         compare(Orders.statusOverrides["o-a"], "Ready")
         root.drain()
@@ -672,6 +675,76 @@ TestCase {
         compare(Session.outbox.failedCount, 0)
         compare(taken().length, 1)
         compare(taken()[0].status, "Preparing")
+    }
+
+    // The cashier's hand-over is refused for permission (the owner took the right away) and waits;
+    // she takes it back on the undo bar. The step never reached the store: it is cancelled, the
+    // card shows the store's status at once, and when the right comes back nothing goes out.
+    function test_undoOfAStepWaitingForPermission() {
+        const rights = ["orders", "orders.history", "orders.update", "pos", "menu.availability"]
+        Session.logout()
+        verify(TestSystem.mock("staff", { username: "amina", permissions: rights.filter(r => r !== "orders.update") }))
+        Session.loginStaff("petit-tlemcen", "amina", "caisse123")
+        tryCompare(Session, "state", Session.LoggedIn, 10000)
+        tryCompare(Orders, "loaded", true, 10000)
+        root.poll()
+        const order = root.shown("o-b")[0]
+        compare(order.status, "Ready")
+        Orders.setStatus(order, "Completed")
+        Notify.undo(() => Orders.undoText(order, "Completed"), () => Orders.undoStep(order, "Ready", "Completed"))
+        tryCompare(Session.outbox, "parkedCount", 1, 10000)
+        verify(root.shown("o-b")[0].parkedStep)
+
+        tryCompare(undoBar, "shown", 1)
+        findChild(undoBar, "undoButton").clicked()
+        compare(Session.outbox.pendingCount, 0)
+        compare(root.shown("o-b").length, 1)
+        compare(root.shown("o-b")[0].status, "Ready")
+        verify(!root.shown("o-b")[0].unsynced)
+        verify(!root.shown("o-b")[0].parkedStep)
+
+        verify(TestSystem.mock("staff", { username: "amina", permissions: rights }))
+        Session.refreshMe()
+        tryVerify(() => Session.permissions.indexOf("orders.update") >= 0, 10000)
+        Session.outbox.syncNow()
+        root.poll()
+        compare(Session.outbox.pendingCount, 0)
+        compare(Session.outbox.failedCount, 0)
+        compare(root.serverOrder("o-b").status, "Ready")
+        const patches = TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path === "/api/orders/o-b/status")
+        compare(patches.length, 1)
+        compare(patches[0].json.status, "Completed")
+        compare(root.shown("o-b")[0].status, "Ready")
+    }
+
+    // A hand-over queued while the line was down, while another PC takes the order back, cancels
+    // it or closes it: the store keeps what the other PC did, and this PC says the step was not sent.
+    function test_handOverQueuedOffline_data() {
+        return [
+            { tag: "the kitchen took it back", elsewhere: "Preparing" },
+            { tag: "the owner cancelled it", elsewhere: "Cancelled" },
+            { tag: "closed on another PC", elsewhere: "Completed" }
+        ]
+    }
+
+    function test_handOverQueuedOffline(data) {
+        root.poll()
+        root.goOffline()
+        Orders.setStatus(root.shown("o-b")[0], "Completed")
+        verify(TestSystem.mock("status", { id: "o-b", status: data.elsewhere }))
+        verify(TestSystem.mock("online"))
+        Session.outbox.syncNow()
+        root.drain()
+        compare(root.serverOrder("o-b").status, data.elsewhere)
+        const patches = TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path === "/api/orders/o-b/status")
+        compare(patches.length, 0)
+        compare(Session.outbox.failedCount, 1)
+        compare(Session.outbox.failed[0].error, "The order had already moved on at the store; this step was not sent")
+        root.poll()
+        const live = data.elsewhere === "Preparing"
+        compare(root.shown("o-b").length, live ? 1 : 0)
+        if (live)
+            compare(root.shown("o-b")[0].status, "Preparing")
     }
 
     // Online, a step made from the last poll's view while another PC has moved the order on since:
