@@ -1109,7 +1109,7 @@ TestCase {
     // smaller ones alone too (scale 1.0), then with the New column scrolled a little.
     function test_shots_data() {
         const rows = []
-        for (const lang of ["ar", "en"]) {
+        for (const lang of ["ar", "en", "fr"]) {
             for (const theme of ["light", "dark"])
                 rows.push({ tag: lang + "-" + theme, lang: lang, theme: theme })
         }
