@@ -728,16 +728,25 @@ Item {
             }
             host.width = 1366
             host.height = 728
-            for (const lang of ["en", "ar"]) {
+            for (const lang of ["en", "ar", "fr"]) {
                 for (const mode of ["light", "dark"]) {
                     I18n.setLang(lang)
                     Theme.mode = mode
                     const suffix = lang + "-" + mode
-                    test.setStore({ openState: { open: true, closesAt: "2026-03-02T21:00:00Z" }, isOpen: true })
+                    test.setStore({ openState: { open: true, closesAt: "2026-03-02T21:00:00Z" }, isOpen: true,
+                                    publicUrl: "https://petit-tlemcen.example/" })
                     test.signAs("owner", [])
                     let f = frame(1366, 728)
                     shot(f, "shell-owner-large-" + suffix)
                     f.destroy()
+                    // The window's two usual sizes, on a page low in the list.
+                    for (const size of [{ w: 1200, h: 680 }, { w: 900, h: 560 }]) {
+                        f = frame(size.w, size.h)
+                        f.shell.go("menu")
+                        wait(300)
+                        shot(f, "shell-owner-menu-" + size.w + "-" + suffix)
+                        f.destroy()
+                    }
                     f = frame(900, 556)
                     shot(f, "shell-owner-small-" + suffix)
                     Prefs.sidebarCompact = true

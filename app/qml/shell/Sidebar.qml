@@ -298,13 +298,14 @@ Rectangle {
                     policy: entries.contentHeight > entriesArea.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                 }
 
-                // The rows of the list (captions, entries, lines), top to bottom, as [top, bottom].
+                // The rows of the list (captions, entries, lines), top to bottom, as [top, bottom,
+                // is a caption].
                 function rows() {
                     const found = []
                     for (let i = 0; i < entryColumn.children.length; ++i) {
                         const child = entryColumn.children[i]
                         if (child.visible && child.height > 0)
-                            found.push([child.y, child.y + child.height])
+                            found.push([child.y, child.y + child.height, child.caption === true])
                     }
                     return found.sort((a, b) => a[0] - b[0])
                 }
@@ -349,11 +350,13 @@ Rectangle {
                                 top = t
                         }
                     }
-                    let bottom = top
-                    for (const row of rows) {
-                        if (row[0] >= top - 0.5 && row[1] - top <= room + 0.5)
-                            bottom = Math.max(bottom, row[1])
-                    }
+                    // The rows that fit from there; a caption whose entries do not fit under it
+                    // waits with them below.
+                    const fitting = rows.filter(row => row[0] >= top - 0.5 && row[1] - top <= room + 0.5)
+                    while (fitting.length > 1 && fitting[fitting.length - 1][2]
+                           && rows.indexOf(fitting[fitting.length - 1]) < rows.length - 1)
+                        fitting.pop()
+                    const bottom = fitting.length > 0 ? fitting[fitting.length - 1][1] : top
                     entries.shownHeight = Math.max(0, bottom - top)
                     entries.contentY = top
                 }
