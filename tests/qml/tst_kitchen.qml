@@ -899,13 +899,225 @@ TestCase {
         tryCompare(Session.outbox, "pendingCount", 0, 10000)
     }
 
+    // Cards of the column `status` that the list's top or bottom edge cuts, by _id.
+    function cutCards(host, status) {
+        const view = root.list(host, status)
+        const top = view.contentY
+        const bottom = view.contentY + view.height
+        const cut = []
+        const cards = view.contentItem.children
+        for (let i = 0; i < cards.length; ++i) {
+            const c = cards[i]
+            if (!c.visible || String(c.objectName).indexOf("kitchenCard_") !== 0)
+                continue
+            if ((c.y < top - 0.5 && c.y + c.height > top + 0.5))
+                cut.push(c.order._id + " at the top")
+        }
+        return cut
+    }
+
+    // Scrolled so that a card shows only its lower part: an order that arrives or leaves above
+    // brings that card's top back into view, so its number and minutes show; the cards in view
+    // stay the same cards, none is made again.
+    function test_changeLeavesNoCardCutAtTheTop_data() {
+        return [
+            { tag: "an order arrives above", change: "arrive" },
+            { tag: "an order above leaves", change: "leave" },
+            { tag: "an order arrives at the end", change: "append" }
+        ]
+    }
+
+    function test_changeLeavesNoCardCutAtTheTop(data) {
+        const orders = root.queue(24)
+        serve(orders)
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "height", 596)
+        const view = root.list(host, "Pending")
+        view.positionViewAtIndex(10, ListView.Beginning)
+        waitForRendering(host.kitchen)
+        const cut = card(host, "q10")
+        view.contentY = cut.y + cut.height / 2
+        waitForRendering(host.kitchen)
+        compare(root.cutCards(host, "Pending"), ["q10 at the top"])
+        const next = card(host, "q11")
+
+        if (data.change === "arrive") {
+            serve(orders.concat([root.order("early", { dailyNo: 99, createdAt: "2026-03-02T09:00:00.000Z",
+                                                       confirmedAt: "2026-03-02T09:00:00.000Z" })]))
+        } else if (data.change === "leave") {
+            serve(orders.filter(o => o._id !== "q02"))
+        } else {
+            serve(orders.concat([root.order("late", { dailyNo: 150, createdAt: "2026-03-02T11:00:00.000Z",
+                                                      confirmedAt: "2026-03-02T11:00:00.000Z" })]))
+        }
+        tryVerify(() => root.cutCards(host, "Pending").length === 0, 3000,
+                  "cut at the top: " + root.cutCards(host, "Pending").join(", "))
+        waitForRendering(host.kitchen)
+        compare(root.cutCards(host, "Pending"), [])
+        // The card that was cut now shows whole from its top, the next one under it.
+        verify(card(host, "q10") === cut, "the card was made again")
+        verify(card(host, "q11") === next, "the card was made again")
+        compare(cut.y, view.contentY)
+        verify(next.y < view.contentY + view.height, "the next card left the view")
+    }
+
+    // Room for the signs under the cards only while one shows: a column whose last card is cut
+    // but lies partly in view gives its cards the whole height. Scrolled down so that a card lies
+    // wholly above, the sign and its room come.
+    function test_noEmptySignStrip() {
+        serve(root.queue(2))
+        const host = root.open()
+        const view = root.cutSecondCard(host)
+        const column = root.find(host.kitchen, "kitchenColumn_Pending")
+        const strip = root.find(column, "kitchenMoreStrip")
+        const area = view.parent
+        verify(!root.find(column, "kitchenMore").visible)
+        verify(!strip.visible, "an empty strip of " + strip.height + " px under the cut card")
+        compare(view.height, area.height)
+        // Still a column that scrolls: its scroll bar shows and the cut card can be brought in.
+        verify(root.find(column, "kitchenScrollBar").visible)
+        view.positionViewAtEnd()
+        waitForRendering(host.kitchen)
+        const second = card(host, "q01")
+        verify(second.y + second.height <= view.contentY + view.height + 0.5, "the second card stays cut")
+
+        // Seven cards: the sign and its room.
+        serve(root.queue(7))
+        view.positionViewAtBeginning()
+        tryVerify(() => strip.visible, 3000)
+        waitForRendering(host.kitchen)
+        verify(root.find(column, "kitchenMore").visible)
+        verify(view.height <= area.height - strip.height, "the sign lies over the cards")
+    }
+
+    // At the window's smallest size, with the undo bar and a message at the foot, every card's
+    // action strip can be brought wholly into view with the wheel, in every column.
+    function test_everyActionReachable_data() {
+        return [
+            { tag: "en at 1.0", lang: "en", scale: 1.0 },
+            { tag: "ar at 1.6", lang: "ar", scale: 1.6 },
+            { tag: "fr at 2.0", lang: "fr", scale: 2.0 }
+        ]
+    }
+
+    function test_everyActionReachable(data) {
+        serve(root.queue(3).concat([
+            root.order("prep", { status: "Preparing", dailyNo: 7, customerName: "Samir Hamdi", pickupTime: "12:45",
+                                 items: [{ itemName: "Pizza quatre fromages", quantity: 1, customNotes: "Taille: L" },
+                                         { itemName: "Limonade 33cl", quantity: 2 }] }),
+            root.order("ready", { status: "Ready", dailyNo: 8 })]))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "height", 596)
+        const kitchen = host.kitchen
+        kitchen.undo = { order: root.orderById("q00"), from: "Pending", to: "Preparing" }
+        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
+        Notify.info("Saved on this PC: it will be sent when the connection is back.")
+        tryCompare(toast, "shown", 1, 1000)
+        tryCompare(root.find(kitchen, "kitchenUndoBar"), "opacity", 1, 1000)
+        waitForRendering(kitchen)
+        for (const status of ["Pending", "Preparing", "Ready"]) {
+            const view = root.list(host, status)
+            verify(view.height > 0, status + " has no room")
+            for (let i = 0; i < view.count; ++i) {
+                // The card is made once it comes near the view.
+                const whole = () => {
+                    const shown = view.itemAtIndex(i)
+                    const action = shown ? root.find(shown, "kitchenAction") : null
+                    if (!action)
+                        return false
+                    const box = action.mapToItem(view, 0, 0, action.width, action.height)
+                    return box.y >= -0.5 && box.y + box.height <= view.height + 0.5
+                }
+                view.positionViewAtBeginning()
+                waitForRendering(kitchen)
+                for (let turn = 0; turn < 60 && !whole(); ++turn) {
+                    mouseWheel(view, view.width / 2, view.height / 2, 0, -120)
+                    wait(20)
+                }
+                verify(whole(), status + " card " + i + ": its action cannot be brought into view")
+            }
+        }
+        toast.shown = 0
+        tryCompare(toast, "visible", false, 1000)
+        kitchen.undo = null
+        tryCompare(root.find(kitchen, "kitchenUndoBar"), "visible", false, 1000)
+    }
+
+    // The sign of the cards above shows its arrow pointing up before its words, the two centred
+    // together in the sign.
+    function test_signAboveShowsItsArrow_data() {
+        return [{ tag: "en", lang: "en" }, { tag: "ar", lang: "ar" }]
+    }
+
+    function test_signAboveShowsItsArrow(data) {
+        serve(root.queue(9))
+        I18n.setLang(data.lang)
+        const host = root.open()
+        const view = root.list(host, "Pending")
+        const above = root.find(root.find(host.kitchen, "kitchenColumn_Pending"), "kitchenAbove")
+        view.positionViewAtIndex(3, ListView.Beginning)
+        tryVerify(() => above.visible)
+        waitForRendering(host.kitchen)
+        // The screen's picture, read in the sign's own coordinates.
+        const shot = grabImage(host.kitchen)
+        const at = above.mapToItem(host.kitchen, 0, 0)
+        const pixel = (x, y) => shot.pixel(Math.round(at.x + x), Math.round(at.y + y))
+        const fill = pixel(Math.round(above.height / 2), 3)
+        const inked = (x, y) => {
+            const p = pixel(x, y)
+            return Math.abs(p.r - fill.r) + Math.abs(p.g - fill.g) + Math.abs(p.b - fill.b) > 0.25
+        }
+        // The ink of the sign's content, in the band of its middle rows, clear of its rounded border.
+        let first = -1
+        let last = -1
+        const middleRow = Math.round(above.height / 2)
+        for (let x = 4; x < above.width - 4; ++x) {
+            for (let y = middleRow - 8; y <= middleRow + 8; ++y) {
+                if (inked(x, y)) {
+                    if (first < 0)
+                        first = x
+                    last = x
+                    break
+                }
+            }
+        }
+        verify(first > 0, "the sign shows nothing")
+        const before = first
+        const after = above.width - 1 - last
+        verify(Math.abs(before - after) <= 3, "the content is off centre: " + before + " px before it, " + after + " after")
+        // The arrow: its tip, in the middle of the icon, stands higher than its two ends.
+        const icon = root.find(above, "kitchenAboveIcon")
+        const box = icon.mapToItem(above, 0, 0, icon.width, icon.height)
+        const topInk = column => {
+            for (let y = Math.floor(box.y); y < box.y + box.height; ++y) {
+                if (inked(Math.round(column), y))
+                    return y
+            }
+            return -1
+        }
+        const middle = topInk(box.x + box.width / 2)
+        const end = Math.max(topInk(box.x + box.width * 0.3), topInk(box.x + box.width * 0.7))
+        verify(middle >= 0 && end >= 0, "no arrow drawn")
+        verify(middle < end - 1, "the arrow does not point up: tip at " + middle + ", ends at " + end)
+        // In the reading order, the arrow comes first.
+        const words = root.find(above, "kitchenAboveText")
+        const wordsBox = words.mapToItem(above, 0, 0, words.width, words.height)
+        verify(data.lang === "ar" ? box.x > wordsBox.x : box.x < wordsBox.x, "the arrow follows the words")
+    }
+
     // Not a check: with ZANVO_SHOT_DIR set, saves the kitchen over the demo orders (a website order
     // waiting for its call, the three tones of the minutes, the undo bar) at a large and a middle
     // size with scale 1.0 and at the window's smallest size with scale 1.6 over the shell, the two
     // smaller ones alone too (scale 1.0), then with the New column scrolled a little.
     function test_shots_data() {
         const rows = []
-        for (const lang of ["ar", "en"]) {
+        for (const lang of ["ar", "en", "fr"]) {
             for (const theme of ["light", "dark"])
                 rows.push({ tag: lang + "-" + theme, lang: lang, theme: theme })
         }

@@ -590,6 +590,131 @@ Item {
             test.signInOwner()
         }
 
+        // The rows of the entry list that its top or its foot cuts, by name.
+        function halfRows(shell) {
+            const entries = test.find(shell, "sidebarEntries")
+            const column = entries.contentItem.children[0]
+            const top = entries.contentY
+            const bottom = entries.contentY + entries.height
+            const cut = []
+            for (let i = 0; i < column.children.length; ++i) {
+                const row = column.children[i]
+                if (!row.visible || row.height <= 0)
+                    continue
+                const name = row.objectName || row.text
+                if (row.y < top - 0.5 && row.y + row.height > top + 0.5)
+                    cut.push(name + " under the head")
+                if (row.y < bottom - 0.5 && row.y + row.height > bottom + 0.5)
+                    cut.push(name + " under the foot (" + Math.round(bottom - row.y) + " px shown)")
+            }
+            return cut
+        }
+
+        function wholeInList(shell, name) {
+            const entries = test.find(shell, "sidebarEntries")
+            const entry = test.find(shell, name)
+            if (!entry)
+                return false
+            const y = entry.mapToItem(entries, 0, 0).y
+            return y >= -0.5 && y + entry.height <= entries.height + 0.5
+        }
+
+        // On every page, in every language, online and with the offline box at the foot, the
+        // list shows whole rows: none half under the store's header or the section above it, none
+        // half under the sync status.
+        function test_noRowHalfHidden_data() {
+            const rows = []
+            for (const size of [{ name: "900x596", w: 900, h: 560 }, { name: "1200x716", w: 1200, h: 680 }]) {
+                for (const lang of ["ar", "en", "fr"]) {
+                    for (const offline of [false, true])
+                        rows.push({ tag: size.name + " " + lang + (offline ? " offline" : ""), w: size.w, h: size.h,
+                                    lang: lang, offline: offline })
+                }
+            }
+            return rows
+        }
+
+        function test_noRowHalfHidden(data) {
+            I18n.setLang(data.lang)
+            test.setStore({ publicUrl: "https://petit-tlemcen.example/",
+                            openState: { open: false, reason: "schedule", nextOpen: "2026-03-03T10:30:00.000Z" } })
+            test.signAs("owner", [])
+            if (data.offline) {
+                verify(TestSystem.mock("offline"))
+                Session.refreshStore()
+                tryCompare(Session, "offline", true, 5000)
+                verify(Session.outbox.add("menuToggle", "PATCH", "/api/store/menu/m-01/toggle", { available: true }) !== "")
+            }
+            try {
+                const frame = createTemporaryObject(framedShell, host, { width: data.w, height: data.h })
+                const shell = frame.shell
+                const entries = test.find(shell, "sidebarEntries")
+                const fold = test.find(shell, "nav-fold")
+                if (data.offline)
+                    tryVerify(() => test.shows(shell, "syncStateBox"), 5000)
+                for (const page of shell.pages.filter(name => name !== "kitchen").concat(["orders"])) {
+                    shell.go(page)
+                    if (page !== "settings")
+                        tryVerify(() => test.wholeInList(shell, "nav-" + page), 2000, page + " in view")
+                    waitForRendering(shell)
+                    tryVerify(() => test.halfRows(shell).length === 0, 2000,
+                              page + ": " + test.halfRows(shell).join(", "))
+                    // The list ends above what stands at the sidebar's foot.
+                    const foot = entries.mapToItem(shell, 0, entries.height).y
+                    const sync = test.find(shell, "syncStatus")
+                    const next = sync ? sync : fold
+                    verify(foot <= next.mapToItem(shell, 0, 0).y + 0.5, "the list runs under " + next.objectName)
+                }
+                // Scrolled by hand, the list comes to rest on whole rows too.
+                shell.go("orders")
+                if (entries.contentHeight > entries.height + 1) {
+                    mouseWheel(entries, entries.width / 2, entries.height / 2, 0, -50)
+                    tryVerify(() => !entries.moving, 3000)
+                    tryVerify(() => test.halfRows(shell).length === 0, 2000, test.halfRows(shell).join(", "))
+                }
+            } finally {
+                if (data.offline) {
+                    verify(TestSystem.mock("online"))
+                    Session.outbox.syncNow()
+                    tryCompare(Session.outbox, "pendingCount", 0, 15000)
+                    Session.refreshStore()
+                    tryCompare(Session, "offline", false, 5000)
+                }
+                test.setStore({ openState: null })
+            }
+        }
+
+        // A new size of the window shows the entry of the page on show again, on whole rows, even
+        // after the user scrolled the list away from it; where every entry fits, from the top.
+        function test_resizeShowsTheCurrentEntry() {
+            test.setStore({ publicUrl: "https://petit-tlemcen.example/" })
+            test.signAs("owner", [])
+            const frame = createTemporaryObject(framedShell, host, { width: 900, height: 560 })
+            const shell = frame.shell
+            const entries = test.find(shell, "sidebarEntries")
+            shell.go("menu")
+            tryVerify(() => test.wholeInList(shell, "nav-menu"), 2000)
+            verify(entries.contentY > 0, "the list does not scroll at this size")
+            // Away from the entry, by hand.
+            for (let turn = 0; turn < 20 && entries.contentY > 0; ++turn) {
+                mouseWheel(entries, entries.width / 2, entries.height / 2, 0, 120)
+                tryVerify(() => !entries.moving, 3000)
+            }
+            compare(entries.contentY, 0)
+            verify(!test.wholeInList(shell, "nav-menu"))
+
+            frame.height = 600
+            tryVerify(() => test.wholeInList(shell, "nav-menu"), 2000, "the entry of the page on show stays hidden")
+            waitForRendering(shell)
+            compare(test.halfRows(shell), [])
+
+            frame.height = 1000
+            tryCompare(entries, "contentY", 0, 2000)
+            waitForRendering(shell)
+            compare(test.halfRows(shell), [])
+            verify(entries.contentHeight <= entries.height + 0.5)
+        }
+
         // Not a check: with ZANVO_SHOT_DIR set, saves the shell in both languages and schemes.
         function test_screenshots() {
             if (TestSystem.shotPath("probe") === "")
@@ -603,16 +728,25 @@ Item {
             }
             host.width = 1366
             host.height = 728
-            for (const lang of ["en", "ar"]) {
+            for (const lang of ["en", "ar", "fr"]) {
                 for (const mode of ["light", "dark"]) {
                     I18n.setLang(lang)
                     Theme.mode = mode
                     const suffix = lang + "-" + mode
-                    test.setStore({ openState: { open: true, closesAt: "2026-03-02T21:00:00Z" }, isOpen: true })
+                    test.setStore({ openState: { open: true, closesAt: "2026-03-02T21:00:00Z" }, isOpen: true,
+                                    publicUrl: "https://petit-tlemcen.example/" })
                     test.signAs("owner", [])
                     let f = frame(1366, 728)
                     shot(f, "shell-owner-large-" + suffix)
                     f.destroy()
+                    // The window's two usual sizes, on a page low in the list.
+                    for (const size of [{ w: 1200, h: 680 }, { w: 900, h: 560 }]) {
+                        f = frame(size.w, size.h)
+                        f.shell.go("menu")
+                        wait(300)
+                        shot(f, "shell-owner-menu-" + size.w + "-" + suffix)
+                        f.destroy()
+                    }
                     f = frame(900, 556)
                     shot(f, "shell-owner-small-" + suffix)
                     Prefs.sidebarCompact = true

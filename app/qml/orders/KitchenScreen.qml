@@ -453,6 +453,8 @@ Rectangle {
         property string shortText: ""
         property bool compact: false
         property string iconName: ""
+        // The icon turned upside down: the set's downward chevron pointing up.
+        property bool iconUpward: false
         property bool iconFirst: false
         // As wide as the whole text would make it, whichever text shows.
         readonly property real fullWidth: pillMetrics.advanceWidth + pillRow.spacing + pillIcon.width
@@ -497,7 +499,9 @@ Rectangle {
             Icon {
                 id: pillIcon
 
+                objectName: pill.objectName + "Icon"
                 anchors.verticalCenter: parent.verticalCenter
+                rotation: pill.iconUpward ? 180 : 0
                 name: pill.iconName
                 size: Math.round(16 * root.fontScale)
                 color: Theme.kdsMuted
@@ -572,22 +576,30 @@ Rectangle {
                 }
             }
 
-            // The list and, while the column holds more than fits, the strip under it that says how
-            // many cards lie wholly above and below the view. The strip has its own room: it never
-            // lies over a card.
+            // The list and, while a card lies wholly above or below the view, the strip under it
+            // that says how many. The strip has its own room: it never lies over a card, and it
+            // takes no room while it has nothing to say.
             Item {
                 id: listArea
 
-                // More cards than the whole room holds: the strip takes its share of it. Worked out
-                // once the cards are laid out, not while they are: the scroll bar's room narrows
-                // the cards and so changes their height, which a binding would read again in the
-                // middle of its own change.
+                // More cards than the whole room holds: the list scrolls. Worked out once the cards
+                // are laid out, not while they are: the scroll bar's room narrows the cards and so
+                // changes their height, which a binding would read again in the middle of its own
+                // change.
                 property bool overflows: false
 
                 function measure() {
                     listArea.overflows = list.contentHeight > listArea.height + 0.5
                 }
                 readonly property real stripHeight: 34 * root.fontScale
+                // The height of the list above a shown strip.
+                readonly property real shortHeight: listArea.height - listArea.stripHeight - 8
+                // A sign to show: counted as if the strip stood under the list. A card wholly below
+                // the shorter list may show in the taller one, but one the taller list hides the
+                // shorter one hides too, so the strip never comes and goes by its own room.
+                readonly property bool hasSigns: listArea.overflows
+                    && (list.countAbove(list.contentY, list.count, list.contentHeight) > 0
+                        || list.countBelow(list.contentY, listArea.shortHeight, list.count, list.contentHeight) > 0)
 
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -625,11 +637,27 @@ Rectangle {
                         return at < 0 ? 0 : Math.max(0, count - at - 1)
                     }
 
+                    // After a change of the column's cards, a card that the top edge cuts is shown
+                    // from its top, so that its number and minutes stay in sight; the cards keep
+                    // their order on screen. Not while the cook scrolls.
+                    function showTopCardWhole() {
+                        if (list.moving || list.contentY <= list.originY + 0.5)
+                            return
+                        list.forceLayout()
+                        const at = list.indexAt(list.width / 2, list.contentY + 0.5)
+                        if (at < 0)
+                            return
+                        // Not one expression with a null: the compiled form of that misreads the item.
+                        const top = list.itemAtIndex(at)
+                        if (top !== null && top.y < list.contentY - 0.5)
+                            list.contentY = top.y
+                    }
+
                     objectName: "kitchenList"
                     anchors.top: listArea.top
                     anchors.left: listArea.left
                     anchors.right: listArea.right
-                    height: listArea.height - (listArea.overflows ? listArea.stripHeight + 8 : 0)
+                    height: listArea.hasSigns ? listArea.shortHeight : listArea.height
                     // Room for the scroll bar beside the cards, not over them.
                     anchors.rightMargin: listArea.overflows ? scrollBar.width + 4 : 0
                     clip: true
@@ -638,6 +666,14 @@ Rectangle {
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: scrollBar
                     onContentHeightChanged: Qt.callLater(listArea.measure)
+
+                    Connections {
+                        target: lane.orders
+
+                        function onValuesChanged() {
+                            list.showTopCardWhole()
+                        }
+                    }
 
                     delegate: KitchenCard {
                         width: ListView.view.width
@@ -691,7 +727,7 @@ Rectangle {
                                                     > strip.width
 
                     height: listArea.stripHeight
-                    visible: listArea.overflows
+                    visible: listArea.hasSigns
 
                     LanePill {
                         id: above
@@ -702,7 +738,8 @@ Rectangle {
                         text: I18n.say("kds.above", [list.hiddenAbove], list.hiddenAbove)
                         shortText: String(list.hiddenAbove)
                         compact: strip.compact
-                        iconName: "chevron-up"
+                        iconName: "chevron-down"
+                        iconUpward: true
                         iconFirst: true
                         onTapped: list.positionViewAtIndex(list.hiddenAbove - 1, ListView.End)
                     }

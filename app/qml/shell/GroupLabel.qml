@@ -3,6 +3,9 @@ import Zanvo
 
 // The caption over a group of sidebar entries.
 Label {
+    // Read by the sidebar's list: a caption is not shown as the last row, apart from its entries.
+    readonly property bool caption: true
+
     topPadding: 14
     bottomPadding: 2
     leftPadding: 10

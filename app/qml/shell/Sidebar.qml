@@ -248,174 +248,260 @@ Rectangle {
         }
 
         // The entries scroll when the window is too low to show them all; what follows sits at the
-        // bottom.
-        Flickable {
-            id: entries
+        // bottom. At rest the list shows whole rows only: it starts at the top of a row and ends
+        // at the foot of the last row that fits, the room left under it stays empty, so no row
+        // lies half under the header or the sync status.
+        Item {
+            id: entriesArea
 
-            objectName: "sidebarEntries"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: entries.width
-            contentHeight: entryColumn.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            // The user scrolled the entries since the page last changed: a change of room then
-            // leaves them where the user put them.
-            property bool userScrolled: false
-
-            onMovementStarted: entries.userScrolled = true
+            // A new size of the window shows the entry of the page on show again.
             onHeightChanged: {
-                if (!entries.userScrolled)
-                    Qt.callLater(entries.revealCurrent)
-            }
-            onContentHeightChanged: {
-                if (!entries.userScrolled)
-                    Qt.callLater(entries.revealCurrent)
-            }
-            // Always drawn while entries are out of sight, so that the list visibly scrolls.
-            ScrollBar.vertical: ScrollBar {
-                objectName: "sidebarScrollBar"
-                policy: entries.contentHeight > entries.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                entries.userScrolled = false
+                Qt.callLater(entries.revealCurrent)
             }
 
-            // The entry of the page on show stays in view: scrolled to, as little as needed, when
-            // the page changes and when the room for the entries changes.
-            function revealCurrent() {
-                if (entries.userScrolled)
-                    return
-                const name = "nav-" + root.shell.page
-                let entry = null
-                for (let i = 0; i < entryColumn.children.length && !entry; ++i) {
-                    const child = entryColumn.children[i]
-                    if (child.objectName === name && child.visible)
-                        entry = child
+            Flickable {
+                id: entries
+
+                objectName: "sidebarEntries"
+                width: entriesArea.width
+                height: entries.shownHeight
+                contentWidth: entries.width
+                contentHeight: entryColumn.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                // The user scrolled the entries since the page or the window's size last changed: a
+                // change of the entries then leaves them where the user put them.
+                property bool userScrolled: false
+                // The height of the whole rows on show, set each time the list comes to rest.
+                property real shownHeight: entriesArea.height
+
+                // Where a move of the user started: the list comes to rest on, never against, its way.
+                property real moveFrom: 0
+
+                onMovementStarted: {
+                    entries.userScrolled = true
+                    entries.moveFrom = entries.contentY
                 }
-                if (!entry)
-                    return
-                let y = entries.contentY
-                if (entry.y + entry.height > y + entries.height)
-                    y = entry.y + entry.height - entries.height
-                if (entry.y < y)
-                    y = entry.y
-                entries.contentY = Math.max(0, Math.min(y, entries.contentHeight - entries.height))
-            }
-
-            Connections {
-                target: root.shell
-
-                function onPageChanged() {
-                    entries.userScrolled = false
-                    Qt.callLater(entries.revealCurrent)
+                onMovementEnded: entries.settle(entries.contentY, entries.contentY < entries.moveFrom ? -1 : 1)
+                onContentHeightChanged: {
+                    if (entries.userScrolled)
+                        Qt.callLater(entries.settleHere)
+                    else
+                        Qt.callLater(entries.revealCurrent)
                 }
-            }
-
-            ColumnLayout {
-                id: entryColumn
-
-                width: entries.width
-                spacing: 2
-
-                GroupLabel {
-                    Layout.fillWidth: true
-                    visible: !root.compact
-                    text: I18n.t("nav.service")
+                // Always drawn while entries are out of sight, so that the list visibly scrolls.
+                ScrollBar.vertical: ScrollBar {
+                    objectName: "sidebarScrollBar"
+                    policy: entries.contentHeight > entriesArea.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                 }
 
-                Item {
-                    Layout.preferredHeight: 12
-                    visible: root.compact
+                // The rows of the list (captions, entries, lines), top to bottom, as [top, bottom,
+                // is a caption].
+                function rows() {
+                    const found = []
+                    for (let i = 0; i < entryColumn.children.length; ++i) {
+                        const child = entryColumn.children[i]
+                        if (child.visible && child.height > 0)
+                            found.push([child.y, child.y + child.height, child.caption === true])
+                    }
+                    return found.sort((a, b) => a[0] - b[0])
                 }
 
-                Repeater {
-                    model: root.shell.servicePages
+                function settleHere() {
+                    entries.settle(entries.contentY, 0)
+                }
 
-                    NavItem {
-                        required property string modelData
+                // Brings the list to rest near `wanted`: at the top of a row (`way` 1: the first at or
+                // under `wanted`, -1: the last at or above it, 0: the nearest), never further than
+                // needed to show the last row, and as high as the whole rows from there that fit.
+                function settle(wanted, way) {
+                    const room = entriesArea.height
+                    const laid = entries.contentHeight
+                    if (laid <= room + 0.5) {
+                        entries.shownHeight = room
+                        entries.contentY = 0
+                        return
+                    }
+                    const rows = entries.rows()
+                    // The tops a rest may start at: none past the first from which the rest fits.
+                    const tops = []
+                    for (const row of rows) {
+                        tops.push(row[0])
+                        if (laid - row[0] <= room + 0.5)
+                            break
+                    }
+                    let top = tops.length > 0 ? tops[tops.length - 1] : 0
+                    if (way > 0) {
+                        const under = tops.find(t => t >= wanted - 0.5)
+                        if (under !== undefined)
+                            top = under
+                    } else if (way < 0) {
+                        top = tops.length > 0 ? tops[0] : 0
+                        for (const t of tops) {
+                            if (t <= wanted + 0.5)
+                                top = t
+                        }
+                    } else {
+                        for (const t of tops) {
+                            if (Math.abs(t - wanted) < Math.abs(top - wanted))
+                                top = t
+                        }
+                    }
+                    // The rows that fit from there; a caption whose entries do not fit under it
+                    // waits with them below.
+                    const fitting = rows.filter(row => row[0] >= top - 0.5 && row[1] - top <= room + 0.5)
+                    while (fitting.length > 1 && fitting[fitting.length - 1][2]
+                           && rows.indexOf(fitting[fitting.length - 1]) < rows.length - 1)
+                        fitting.pop()
+                    const bottom = fitting.length > 0 ? fitting[fitting.length - 1][1] : top
+                    entries.shownHeight = Math.max(0, bottom - top)
+                    entries.contentY = top
+                }
 
-                        objectName: "nav-" + modelData
-                        Layout.fillWidth: true
-                        text: I18n.t("nav." + modelData)
-                        iconName: root.shell.icons[modelData]
-                        compact: root.compact
-                        current: root.shell.page === modelData
-                        badge: modelData === "orders" ? Orders.pendingCount : 0
-                        onClicked: root.shell.go(modelData)
+                // The entry of the page on show stays in view: scrolled to, as little as needed, when
+                // the page changes and when the room for the entries changes.
+                function revealCurrent() {
+                    if (entries.userScrolled) {
+                        entries.settleHere()
+                        return
+                    }
+                    const name = "nav-" + root.shell.page
+                    let entry = null
+                    for (let i = 0; i < entryColumn.children.length && !entry; ++i) {
+                        const child = entryColumn.children[i]
+                        if (child.objectName === name && child.visible)
+                            entry = child
+                    }
+                    let y = entries.contentY
+                    if (entry) {
+                        if (entry.y + entry.height > y + entriesArea.height)
+                            y = entry.y + entry.height - entriesArea.height
+                        if (entry.y < y)
+                            y = entry.y
+                    }
+                    entries.settle(Math.max(0, y), 1)
+                }
+
+                Connections {
+                    target: root.shell
+
+                    function onPageChanged() {
+                        entries.userScrolled = false
+                        Qt.callLater(entries.revealCurrent)
                     }
                 }
 
-                NavItem {
-                    objectName: "nav-display"
-                    Layout.fillWidth: true
-                    visible: Access.seesOrders
-                    text: I18n.t("nav.display")
-                    iconName: "monitor"
-                    compact: root.compact
-                    current: root.displayOpen
-                    onClicked: root.shell.go("display")
-                }
+                ColumnLayout {
+                    id: entryColumn
 
-                GroupLabel {
-                    Layout.fillWidth: true
-                    visible: !root.compact && root.shell.managePages.length > 0
-                    text: I18n.t("nav.manage")
-                }
+                    width: entries.width
+                    spacing: 2
 
-                Line {
-                    Layout.topMargin: 8
-                    Layout.bottomMargin: 6
-                    visible: root.compact && root.shell.managePages.length > 0
-                }
+                    GroupLabel {
+                        Layout.fillWidth: true
+                        visible: !root.compact
+                        text: I18n.t("nav.service")
+                    }
 
-                Repeater {
-                    model: root.shell.managePages
+                    Item {
+                        Layout.preferredHeight: 12
+                        visible: root.compact
+                    }
+
+                    Repeater {
+                        model: root.shell.servicePages
+
+                        NavItem {
+                            required property string modelData
+
+                            objectName: "nav-" + modelData
+                            Layout.fillWidth: true
+                            text: I18n.t("nav." + modelData)
+                            iconName: root.shell.icons[modelData]
+                            compact: root.compact
+                            current: root.shell.page === modelData
+                            badge: modelData === "orders" ? Orders.pendingCount : 0
+                            onClicked: root.shell.go(modelData)
+                        }
+                    }
 
                     NavItem {
-                        required property string modelData
-
-                        objectName: "nav-" + modelData
+                        objectName: "nav-display"
                         Layout.fillWidth: true
-                        text: I18n.t("nav." + modelData)
-                        iconName: root.shell.icons[modelData]
+                        visible: Access.seesOrders
+                        text: I18n.t("nav.display")
+                        iconName: "monitor"
                         compact: root.compact
-                        current: root.shell.page === modelData
-                        onClicked: root.shell.go(modelData)
+                        current: root.displayOpen
+                        onClicked: root.shell.go("display")
                     }
-                }
 
-                GroupLabel {
-                    objectName: "linksCaption"
-                    Layout.fillWidth: true
-                    visible: !root.compact
-                    text: I18n.t("nav.links")
-                }
+                    GroupLabel {
+                        Layout.fillWidth: true
+                        visible: !root.compact && root.shell.managePages.length > 0
+                        text: I18n.t("nav.manage")
+                    }
 
-                Line {
-                    objectName: "linksLine"
-                    Layout.topMargin: 8
-                    Layout.bottomMargin: 6
-                    visible: root.compact
-                }
+                    Line {
+                        Layout.topMargin: 8
+                        Layout.bottomMargin: 6
+                        visible: root.compact && root.shell.managePages.length > 0
+                    }
 
-                NavItem {
-                    objectName: "nav-website"
-                    Layout.fillWidth: true
-                    visible: root.publicUrl !== ""
-                    text: I18n.t("header.website")
-                    iconName: "globe"
-                    external: true
-                    compact: root.compact
-                    onClicked: root.openWebsite()
-                }
+                    Repeater {
+                        model: root.shell.managePages
 
-                NavItem {
-                    objectName: "nav-dashboard"
-                    Layout.fillWidth: true
-                    visible: root.shell.isOwner
-                    text: I18n.t("header.dashboard")
-                    iconName: "layout-dashboard"
-                    external: true
-                    compact: root.compact
-                    onClicked: Qt.openUrlExternally(Session.baseUrl + "/dashboard.html")
+                        NavItem {
+                            required property string modelData
+
+                            objectName: "nav-" + modelData
+                            Layout.fillWidth: true
+                            text: I18n.t("nav." + modelData)
+                            iconName: root.shell.icons[modelData]
+                            compact: root.compact
+                            current: root.shell.page === modelData
+                            onClicked: root.shell.go(modelData)
+                        }
+                    }
+
+                    GroupLabel {
+                        objectName: "linksCaption"
+                        Layout.fillWidth: true
+                        visible: !root.compact
+                        text: I18n.t("nav.links")
+                    }
+
+                    Line {
+                        objectName: "linksLine"
+                        Layout.topMargin: 8
+                        Layout.bottomMargin: 6
+                        visible: root.compact
+                    }
+
+                    NavItem {
+                        objectName: "nav-website"
+                        Layout.fillWidth: true
+                        visible: root.publicUrl !== ""
+                        text: I18n.t("header.website")
+                        iconName: "globe"
+                        external: true
+                        compact: root.compact
+                        onClicked: root.openWebsite()
+                    }
+
+                    NavItem {
+                        objectName: "nav-dashboard"
+                        Layout.fillWidth: true
+                        visible: root.shell.isOwner
+                        text: I18n.t("header.dashboard")
+                        iconName: "layout-dashboard"
+                        external: true
+                        compact: root.compact
+                        onClicked: Qt.openUrlExternally(Session.baseUrl + "/dashboard.html")
+                    }
                 }
             }
         }
@@ -431,7 +517,7 @@ Rectangle {
             // hint's own lines have been given or taken back: the room it is measured against
             // changes with them.
             readonly property bool hintFits: entries.contentHeight + syncStatus.hintSpace
-                                             <= entries.height + (syncStatus.hintOnShow ? syncStatus.hintSpace : 0)
+                                             <= entriesArea.height + (syncStatus.hintOnShow ? syncStatus.hintSpace : 0)
 
             function takeHintFit() {
                 syncStatus.hintShown = syncStatus.hintFits
