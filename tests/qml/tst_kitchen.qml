@@ -867,25 +867,30 @@ TestCase {
         const before = columnBottoms()
 
         kitchen.advance(root.orderById("q00"))
-        tryCompare(bar, "opacity", 1, 1000)
+        // The bar and the message stay until the test lets them go: their lives (10 s, 3.5 s) are
+        // not what is checked here, and a busy machine can outlast them before the checks.
+        const barLife = findChild(kitchen, "kitchenUndoLife")
+        verify(barLife && barLife.running)
+        barLife.stop()
+        tryCompare(bar, "opacity", 1, 5000)
         waitForRendering(kitchen)
         const barTop = bar.mapToItem(kitchen, 0, 0).y
         for (const bottom of columnBottoms())
             verify(bottom <= barTop - 8, "a column reaches " + bottom + ", the bar's top is at " + barTop)
 
         const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
-        Notify.info("Saved on this PC: it will be sent when the connection is back.")
-        tryCompare(toast, "shown", 1, 1000)
+        Notify.info("Saved on this PC: it will be sent when the connection is back.", 3600000)
+        tryCompare(toast, "shown", 1, 5000)
         waitForRendering(kitchen)
         const toastBox = toast.mapToItem(kitchen, 0, 0, toast.width, toast.height)
         verify(toastBox.y + toastBox.height <= barTop - 4, "the message lies over the undo bar")
         for (const bottom of columnBottoms())
             verify(bottom <= toastBox.y - 8, "a column reaches " + bottom + " under the message at " + toastBox.y)
         toast.shown = 0
-        tryCompare(toast, "visible", false, 1000)
+        tryCompare(toast, "visible", false, 5000)
 
         kitchen.takeBack()
-        tryCompare(bar, "visible", false, 1000)
+        tryCompare(bar, "visible", false, 5000)
         waitForRendering(kitchen)
         compare(columnBottoms(), before)
         tryCompare(Session.outbox, "pendingCount", 0, 10000)

@@ -8,6 +8,9 @@ POST /_mock/late     {"path"?, "method"?, "ms"?, "lose"?, "count"?=1}   the stor
                      once and only its answer waits `ms`; with "lose": true the answer never comes (the
                      connection closes after the store acted), as an answer lost on the way back;
                      {"clear": true} takes back every late or lost answer still scripted
+POST /_mock/late     {"path"?, "method"?, "hold": true, "count"?=1}   the store acts at once and the
+                     answer waits until /_mock/release (at most HOLD_LIMIT_S, a guard against a hang)
+POST /_mock/release  every held answer goes out now, also one whose request has not come yet
 POST /_mock/offline  {"seconds"?}    refuse connections on the public port, for a time or until /online;
                      answers {"ok": true, "requests": n}: n requests were logged before it
 POST /_mock/online   answers as /offline, once the port listens again
@@ -37,9 +40,11 @@ POST /_mock/price?name=Burger%20classique&price=450[&size=L]
                      and that of its first size (the one its tile shows), or with `size` that size's;
                      the query's fields may also come as a JSON body
 """
+import threading
+
 import area_orders
 import storemap
-from core import Reply, error
+from core import HOLD_LIMIT_S, Reply, error
 
 
 def _script(items, req, extra):
@@ -67,11 +72,29 @@ def register(router, server):
     def drop(req, _):
         return _script(state.drops, req, ())
 
+    # The releases of the answers scripted as held, each set by /_mock/release (and by a reset, so
+    # that no answer stays held into the next test).
+    held = []
+
+    def release_held():
+        with state.lock:
+            releases = list(held)
+            held.clear()
+        for release in releases:
+            release.set()
+
     def late(req, _):
         body = req.json if isinstance(req.json, dict) else {}
         if body.get("clear") is True:
             with state.lock:
                 state.lates.clear()
+            return Reply(200, {"ok": True})
+        if body.get("hold") is True:
+            release = threading.Event()
+            with state.lock:
+                held.append(release)
+                state.lates.append({"path": body.get("path"), "method": body.get("method"),
+                                    "count": int(body.get("count", 1)), "held": release})
             return Reply(200, {"ok": True})
         if not body.get("lose") and "ms" not in body:
             return error(400, "ms or lose is required")
@@ -109,8 +132,13 @@ def register(router, server):
         state.log.clear()
         return Reply(200, {"ok": True})
 
+    def release(req, _):
+        release_held()
+        return Reply(200, {"ok": True})
+
     def reset(req, _):
         body = req.json if isinstance(req.json, dict) else {}
+        release_held()
         state.reset(body.get("seed"))
         return Reply(200, {"ok": True})
 
@@ -234,6 +262,7 @@ def register(router, server):
     router.add("POST", "/_mock/delay", delay, auth=False)
     router.add("POST", "/_mock/drop", drop, auth=False)
     router.add("POST", "/_mock/late", late, auth=False)
+    router.add("POST", "/_mock/release", release, auth=False)
     router.add("POST", "/_mock/offline", offline, auth=False)
     router.add("POST", "/_mock/online", online, auth=False)
     router.add("POST", "/_mock/clock", clock, auth=False)

@@ -15,6 +15,8 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 
 SERVER_ERROR = "Server error, please try again"
+# The longest a scripted held answer waits for its release (see area_mock): only a hang ends it.
+HOLD_LIMIT_S = 120
 
 
 class Reply:
@@ -255,7 +257,10 @@ class Handler(BaseHTTPRequestHandler):
             if late.get("lose"):
                 app.drop_resends(req)
                 return self._hang_up()
-            time.sleep(float(late.get("ms", 0)) / 1000.0)
+            if late.get("held") is not None:
+                late["held"].wait(HOLD_LIMIT_S)
+            else:
+                time.sleep(float(late.get("ms", 0)) / 1000.0)
         self._send(reply)
 
     def _stamp(self, name):
