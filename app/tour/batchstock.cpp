@@ -2,6 +2,8 @@
 #include "tourscripts.h"
 
 #include <QJSValue>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QtMath>
 
@@ -65,14 +67,21 @@ void appendBatchStockPhase(const TourSteps &steps, const TourDriver &driver)
         stockLog(driver, QStringLiteral("before"));
         onPage("showShopping");
     });
-    steps->append([driver, onPage] {
-        driver.shot(QStringLiteral("b20-shopping-list"));
-        if (driver.item(kStockScreen)) {
-            onPage("closeDialogs");
-            onPage("showReceive");
-        }
-    });
-    steps->append([driver] {
+    // Each dialog's shot once it is open, the last once it has closed.
+    const auto popups = [](const QString &name) {
+        return QJsonObject{{QStringLiteral("popups"), name.isEmpty() ? QJsonArray() : QJsonArray{name}}};
+    };
+    steps->append(shotWhen(steps, driver, QStringLiteral("b20-shopping-list"), popups(QStringLiteral("shoppingDialog")),
+                           [driver, onPage] {
+                               if (driver.item(kStockScreen)) {
+                                   onPage("closeDialogs");
+                                   onPage("showReceive");
+                               }
+                           }, kStockScreen));
+    steps->append(whenReady(steps, QStringLiteral("b21-receive-form showing the receipt dialog"),
+                            [driver, popups] {
+        return !driver.item(kStockScreen) || driver.shows(popups(QStringLiteral("receiveDialog")));
+    }, [driver] {
         driver.shot(QStringLiteral("b21-receive-form"));
         QQuickItem *list = driver.item(kReceiveList);
         // The room the window leaves the list below its title bar, from the dialog that holds it.
@@ -84,7 +93,7 @@ void appendBatchStockPhase(const TourSteps &steps, const TourDriver &driver)
         tourLog(QStringLiteral("receive form rows: %1, list height %2 of content %3%4")
                     .arg(listFigure(list, "count"), listFigure(list, "height"), listFigure(list, "contentHeight"), room));
         driver.call(list, "positionViewAtEnd");
-    });
+    }));
     steps->append([driver] {
         driver.shot(QStringLiteral("b22-receive-form-scrolled"));
         driver.setLang(QStringLiteral("ar"));
@@ -100,8 +109,6 @@ void appendBatchStockPhase(const TourSteps &steps, const TourDriver &driver)
         receiveAllButFirst(driver);
     });
     appendWaits(steps, 2);
-    steps->append([driver] {
-        driver.shot(QStringLiteral("b25-after-receive"));
-        stockLog(driver, QStringLiteral("after"));
-    });
+    steps->append(shotWhen(steps, driver, QStringLiteral("b25-after-receive"), popups(QString()),
+                           [driver] { stockLog(driver, QStringLiteral("after")); }, kStockScreen));
 }
