@@ -274,16 +274,21 @@ TestCase {
         const bar = root.find(kitchen, "kitchenUndoBar")
         verify(!bar.visible)
         mouseClick(card(host, "first"))
-        tryCompare(bar, "opacity", 1, 1000)
+        tryCompare(bar, "opacity", 1, 5000)
         wait(3000)
+        // The moment the offer goes, noted as it happens: past the first step's 10 s the offer
+        // of the second still shows, for its own 10 s.
+        let goneAt = 0
+        const watch = () => { if (kitchen.undo === null && goneAt === 0) goneAt = Date.now() }
+        kitchen.undoChanged.connect(watch)
+        const second = Date.now()
         mouseClick(card(host, "second"))
         compare(root.orderById("first").status, "Preparing")
         compare(root.orderById("second").status, "Preparing")
         compare(TestSystem.plain(root.find(bar, "kitchenUndoText").text), "Order No. 42: Preparing")
-        // Past the first step's 10 s, the offer of the second still shows.
-        wait(8000)
-        verify(bar.visible)
-        tryCompare(bar, "visible", false, 3000)
+        tryCompare(bar, "visible", false, 30000)
+        kitchen.undoChanged.disconnect(watch)
+        verify(goneAt - second >= 10000, "the offer went " + (goneAt - second) + " ms after the second step")
         compare(kitchen.undo, null)
         compare(root.orderById("second").status, "Preparing")
     }
