@@ -96,14 +96,15 @@ void appendBatchBoardPhase(const TourSteps &steps, const TourDriver &driver, con
     appendWaits(steps, 4);
     // The shot shows the Ready orders, where the order taken back is, then the board goes back
     // to the live orders; it waits for the undo to have reached the server.
-    steps->append(whenReady(steps, QStringLiteral("the board's undo sent"), [driver] { return queueSent(driver); },
-                            [driver, stepOrderId] {
+    const TourStep afterUndo = [driver, stepOrderId] {
         tourLog(QStringLiteral("board 7 s after undo (server list): %1").arg(liveStatus(driver, *stepOrderId)));
         QQuickItem *board = driver.item(QStringLiteral("ordersScreen"));
         driver.call(board, "setFilter", {QStringLiteral("Ready")});
         driver.shot(QStringLiteral("b12-board-after-undo"));
         driver.call(board, "setFilter", {QStringLiteral("Active")});
-    }));
+    };
+    steps->append(whenReady(steps, QStringLiteral("the board's undo sent"), [driver] { return queueSent(driver); },
+                            afterUndo));
 
     // 14 to 26: the chime check. An order taken back to Pending was seen and stays silent; the
     // server's new counter order chimes once.

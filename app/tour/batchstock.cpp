@@ -78,11 +78,7 @@ void appendBatchStockPhase(const TourSteps &steps, const TourDriver &driver)
                                    onPage("showReceive");
                                }
                            }, kStockScreen));
-    steps->append(whenReady(steps, QStringLiteral("b21-receive-form showing the receipt dialog"),
-                            [driver, popups] {
-        return !driver.item(kStockScreen) || driver.shows(popups(QStringLiteral("receiveDialog")));
-    }, [driver] {
-        driver.shot(QStringLiteral("b21-receive-form"));
+    const auto receiveForm = [driver] {
         QQuickItem *list = driver.item(kReceiveList);
         // The room the window leaves the list below its title bar, from the dialog that holds it.
         const QObject *dialog = list;
@@ -93,7 +89,9 @@ void appendBatchStockPhase(const TourSteps &steps, const TourDriver &driver)
         tourLog(QStringLiteral("receive form rows: %1, list height %2 of content %3%4")
                     .arg(listFigure(list, "count"), listFigure(list, "height"), listFigure(list, "contentHeight"), room));
         driver.call(list, "positionViewAtEnd");
-    }));
+    };
+    steps->append(shotWhen(steps, driver, QStringLiteral("b21-receive-form"), popups(QStringLiteral("receiveDialog")),
+                           receiveForm, kStockScreen));
     steps->append([driver] {
         driver.shot(QStringLiteral("b22-receive-form-scrolled"));
         driver.setLang(QStringLiteral("ar"));
