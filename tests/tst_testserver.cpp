@@ -323,6 +323,36 @@ private slots:
         QCOMPARE(m_server.state().value("store").toObject().value("isOpen"), QJsonValue(true));
     }
 
+    // A held answer: the store acts at once and the answer waits until the test lets go of its
+    // name; a release that comes before the request lets it through at once.
+    void heldAnswer()
+    {
+        const QString token = ownerToken();
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"path", "/api/store/open"}, {"hold", "a"}}));
+        QNetworkRequest request(QUrl(m_server.baseUrl() + QStringLiteral("/api/store/open")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply *reply = m_net.sendCustomRequest(request, "PATCH", R"({"isOpen":false})");
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        const auto acted = [&] {
+            const QJsonArray log = m_server.log();
+            return !log.isEmpty() && log.last().toObject().contains(QStringLiteral("acted"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(acted(), 30000);
+        QCOMPARE(m_server.state().value("store").toObject().value("isOpen"), QJsonValue(false));
+        QVERIFY(m_server.command(QStringLiteral("release"), {{"hold", "another"}}));
+        QVERIFY(!finished.wait(300));
+        QVERIFY(!m_server.log().last().toObject().contains(QStringLiteral("answered")));
+        QVERIFY(m_server.command(QStringLiteral("release"), {{"hold", "a"}}));
+        QVERIFY(reply->isFinished() || finished.wait(30000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        reply->deleteLater();
+
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"path", "/api/store/open"}, {"hold", true}}));
+        QVERIFY(m_server.command(QStringLiteral("release")));
+        QCOMPARE(call("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", true}}, token).status, 200);
+    }
+
     void offlineRefusesConnections()
     {
         const QString token = ownerToken();

@@ -10,6 +10,9 @@
 #include "tour/tourenv.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -357,6 +360,67 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(asked, 4);
         QCOMPARE(ran, QStringList());
+    }
+
+    // A shot waits for what its step brings about to show: none is taken while the message is
+    // hidden, and it is taken at the first tick at which it shows; the step behind it waits.
+    void shotWaitsUntilItsStepShows()
+    {
+        QQuickWindow *window = loadWindow();
+        QVERIFY(window);
+        const QString folder = m_out.filePath(QStringLiteral("waits"));
+        QDir().mkpath(folder);
+        const TourDriver driver(m_engine.get(), folder);
+        QQuickItem *toast = driver.item(QStringLiteral("toast"));
+        QVERIFY(toast);
+        // Patterns: a field equal, a nested object by its keys, an empty array as it stands.
+        QVERIFY(driver.shows({{QStringLiteral("toast"), false}, {QStringLiteral("popups"), QJsonArray()}}));
+        QVERIFY(!driver.shows({{QStringLiteral("toast"), true}}));
+        QVERIFY(driver.shows({{QStringLiteral("size"), QJsonArray{400, 300}}}));
+        QVERIFY(!TourDriver(nullptr, folder).shows({}));
+
+        QStringList ran;
+        int asked = 0;
+        const auto steps = std::make_shared<QList<TourStep>>();
+        steps->append([&] { ++asked; });
+        steps->append(shotWhen(steps, driver, QStringLiteral("shown"), {{QStringLiteral("toast"), true}},
+                               [&] { ran << QStringLiteral("then"); }));
+        steps->append([&] { ran << QStringLiteral("after"); });
+        startStepRunner(steps, 20, [&] { ran << QStringLiteral("quit"); });
+        QTRY_VERIFY_WITH_TIMEOUT(asked == 1, 10000);
+        QTest::qWait(200); // ten ticks: the shot still waits
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/shown.png")));
+        QVERIFY(ran.isEmpty());
+        toast->setVisible(true);
+        QTRY_COMPARE_WITH_TIMEOUT(ran, (QStringList{"then", "after", "quit"}), 10000);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/shown.png")));
+        QFile state(folder + QStringLiteral("/shown.json"));
+        QVERIFY(state.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(state.readAll()).object().value(QStringLiteral("toast")), QJsonValue(true));
+    }
+
+    // A shot whose effect never shows ends the tour at the limit with a line naming the shot and
+    // what it waited for; no shot is taken and nothing behind it runs.
+    void shotGivesUpWhenItsEffectNeverShows()
+    {
+        QVERIFY(loadWindow());
+        const QString folder = m_out.filePath(QStringLiteral("never"));
+        QDir().mkpath(folder);
+        const TourDriver driver(m_engine.get(), folder);
+        QStringList ran;
+        const auto steps = std::make_shared<QList<TourStep>>();
+        steps->append(shotWhen(steps, driver, QStringLiteral("never"), {{QStringLiteral("toast"), true}},
+                               [&] { ran << QStringLiteral("then"); }));
+        steps->append([&] { ran << QStringLiteral("after"); });
+        QTest::ignoreMessage(QtInfoMsg, QStringLiteral("[tour] failed: waited for never showing {\"toast\":true} (%1 ticks)")
+                                            .arg(kReadyLimitTicks)
+                                            .toUtf8()
+                                            .constData());
+        startStepRunner(steps, 5, [&] { ran << QStringLiteral("quit"); });
+        QTRY_VERIFY_WITH_TIMEOUT(steps->isEmpty(), 20000);
+        QTest::qWait(50);
+        QCOMPARE(ran, QStringList());
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/never.png")));
     }
 
     void itemDepthFirstInTheMainWindowOnly()

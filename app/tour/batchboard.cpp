@@ -1,5 +1,6 @@
 #include "tourscripts.h"
 
+#include <QJsonObject>
 #include <QQuickItem>
 
 namespace {
@@ -18,6 +19,19 @@ void onOrder(const TourDriver &driver, const QString &id, const QString &objectN
         return;
     if (QQuickItem *target = driver.item(objectName))
         driver.call(target, function, arguments);
+}
+
+// Whether the item of that object name shows (an undo bar while it is up).
+bool shown(const TourDriver &driver, const QString &objectName)
+{
+    const QQuickItem *found = driver.item(objectName);
+    return found && found->isVisible();
+}
+
+// Whether the queue has sent every change: what the live list shows next is the server's.
+bool queueSent(const TourDriver &driver)
+{
+    return driver.shows({{QStringLiteral("queued"), 0}});
 }
 
 } // namespace
@@ -60,10 +74,12 @@ void appendBatchBoardPhase(const TourSteps &steps, const TourDriver &driver, con
         onOrder(driver, *stepOrderId, QStringLiteral("ordersScreen"), "advance", {order});
         tourLog(QStringLiteral("board advance %1 Ready -> Completed").arg(*stepOrderId));
     });
-    steps->append([driver] {
-        driver.shot(QStringLiteral("b10-board-undo"));
-        driver.setLang(QStringLiteral("ar"));
-    });
+    steps->append(whenReady(steps, QStringLiteral("the board's undo bar"),
+                            [driver] { return shown(driver, QStringLiteral("undoButton")); },
+                            [driver] {
+                                driver.shot(QStringLiteral("b10-board-undo"));
+                                driver.setLang(QStringLiteral("ar"));
+                            }));
     steps->append([driver] {
         driver.shot(QStringLiteral("b11-board-undo-ar"));
         driver.setLang(QStringLiteral("en"));
@@ -79,14 +95,16 @@ void appendBatchBoardPhase(const TourSteps &steps, const TourDriver &driver, con
     });
     appendWaits(steps, 4);
     // The shot shows the Ready orders, where the order taken back is, then the board goes back
-    // to the live orders.
-    steps->append([driver, stepOrderId] {
+    // to the live orders; it waits for the undo to have reached the server.
+    const TourStep afterUndo = [driver, stepOrderId] {
         tourLog(QStringLiteral("board 7 s after undo (server list): %1").arg(liveStatus(driver, *stepOrderId)));
         QQuickItem *board = driver.item(QStringLiteral("ordersScreen"));
         driver.call(board, "setFilter", {QStringLiteral("Ready")});
         driver.shot(QStringLiteral("b12-board-after-undo"));
         driver.call(board, "setFilter", {QStringLiteral("Active")});
-    });
+    };
+    steps->append(whenReady(steps, QStringLiteral("the board's undo sent"), [driver] { return queueSent(driver); },
+                            afterUndo));
 
     // 14 to 26: the chime check. An order taken back to Pending was seen and stays silent; the
     // server's new counter order chimes once.
@@ -117,20 +135,23 @@ void appendBatchBoardPhase(const TourSteps &steps, const TourDriver &driver, con
         onOrder(driver, *stepOrderId, QStringLiteral("kitchenScreen"), "advance", {order});
         tourLog(QStringLiteral("kitchen advance %1 Pending -> Preparing").arg(*stepOrderId));
     });
-    steps->append([driver] {
-        driver.shot(QStringLiteral("b13-kitchen-undo-bar"));
-        driver.setLang(QStringLiteral("ar"));
-    });
+    steps->append(whenReady(steps, QStringLiteral("the kitchen's undo bar"),
+                            [driver] { return shown(driver, QStringLiteral("kitchenUndoBar")); },
+                            [driver] {
+                                driver.shot(QStringLiteral("b13-kitchen-undo-bar"));
+                                driver.setLang(QStringLiteral("ar"));
+                            }));
     steps->append([driver, stepOrderId] {
         driver.shot(QStringLiteral("b14-kitchen-undo-bar-ar"));
         driver.setLang(QStringLiteral("en"));
         onOrder(driver, *stepOrderId, QStringLiteral("kitchenScreen"), "takeBack");
     });
     appendWaits(steps, 3);
-    steps->append([driver, stepOrderId] {
-        tourLog(QStringLiteral("kitchen after undo: %1").arg(liveStatus(driver, *stepOrderId)));
-        driver.shot(QStringLiteral("b15-kitchen-after-undo"));
-        if (QQuickItem *loader = driver.item(QStringLiteral("kitchenLoader")))
-            loader->setProperty("active", false);
-    });
+    steps->append(whenReady(steps, QStringLiteral("the kitchen's undo sent"), [driver] { return queueSent(driver); },
+                            [driver, stepOrderId] {
+                                tourLog(QStringLiteral("kitchen after undo: %1").arg(liveStatus(driver, *stepOrderId)));
+                                driver.shot(QStringLiteral("b15-kitchen-after-undo"));
+                                if (QQuickItem *loader = driver.item(QStringLiteral("kitchenLoader")))
+                                    loader->setProperty("active", false);
+                            }));
 }

@@ -3,6 +3,7 @@
 #include "session.h"
 
 #include <QJSValue>
+#include <QJsonObject>
 #include <QQuickItem>
 
 namespace {
@@ -177,8 +178,7 @@ void appendBatchPosPhase(const TourSteps &steps, const TourDriver &driver, const
         createOrder(driver);
     });
     appendWaits(steps, 1);
-    steps->append([driver] {
-        driver.shot(QStringLiteral("b07-pos-server-total-toast"));
-        driver.mock(QStringLiteral("price?name=Burger%20classique&price=400"));
-    });
+    // The server's answer shows as a toast.
+    steps->append(shotWhen(steps, driver, QStringLiteral("b07-pos-server-total-toast"), {{QStringLiteral("toast"), true}},
+                           [driver] { driver.mock(QStringLiteral("price?name=Burger%20classique&price=400")); }));
 }

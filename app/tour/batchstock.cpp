@@ -2,6 +2,8 @@
 #include "tourscripts.h"
 
 #include <QJSValue>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QtMath>
 
@@ -65,15 +67,18 @@ void appendBatchStockPhase(const TourSteps &steps, const TourDriver &driver)
         stockLog(driver, QStringLiteral("before"));
         onPage("showShopping");
     });
-    steps->append([driver, onPage] {
-        driver.shot(QStringLiteral("b20-shopping-list"));
-        if (driver.item(kStockScreen)) {
-            onPage("closeDialogs");
-            onPage("showReceive");
-        }
-    });
-    steps->append([driver] {
-        driver.shot(QStringLiteral("b21-receive-form"));
+    // Each dialog's shot once it is open, the last once it has closed.
+    const auto popups = [](const QString &name) {
+        return QJsonObject{{QStringLiteral("popups"), name.isEmpty() ? QJsonArray() : QJsonArray{name}}};
+    };
+    steps->append(shotWhen(steps, driver, QStringLiteral("b20-shopping-list"), popups(QStringLiteral("shoppingDialog")),
+                           [driver, onPage] {
+                               if (driver.item(kStockScreen)) {
+                                   onPage("closeDialogs");
+                                   onPage("showReceive");
+                               }
+                           }, kStockScreen));
+    const auto receiveForm = [driver] {
         QQuickItem *list = driver.item(kReceiveList);
         // The room the window leaves the list below its title bar, from the dialog that holds it.
         const QObject *dialog = list;
@@ -84,7 +89,9 @@ void appendBatchStockPhase(const TourSteps &steps, const TourDriver &driver)
         tourLog(QStringLiteral("receive form rows: %1, list height %2 of content %3%4")
                     .arg(listFigure(list, "count"), listFigure(list, "height"), listFigure(list, "contentHeight"), room));
         driver.call(list, "positionViewAtEnd");
-    });
+    };
+    steps->append(shotWhen(steps, driver, QStringLiteral("b21-receive-form"), popups(QStringLiteral("receiveDialog")),
+                           receiveForm, kStockScreen));
     steps->append([driver] {
         driver.shot(QStringLiteral("b22-receive-form-scrolled"));
         driver.setLang(QStringLiteral("ar"));
@@ -100,8 +107,6 @@ void appendBatchStockPhase(const TourSteps &steps, const TourDriver &driver)
         receiveAllButFirst(driver);
     });
     appendWaits(steps, 2);
-    steps->append([driver] {
-        driver.shot(QStringLiteral("b25-after-receive"));
-        stockLog(driver, QStringLiteral("after"));
-    });
+    steps->append(shotWhen(steps, driver, QStringLiteral("b25-after-receive"), popups(QString()),
+                           [driver] { stockLog(driver, QStringLiteral("after")); }, kStockScreen));
 }

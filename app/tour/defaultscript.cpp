@@ -2,6 +2,8 @@
 
 #include "session.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 
 namespace {
@@ -189,14 +191,30 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
             session->loginOwner(phone, password);
     });
     // 5 to 13: the board and a phone confirmation, the point of sale, three report periods.
+    // The order confirmed by phone, once it is: its shot waits until the order is confirmed here
+    // and no longer waits for its call.
+    const auto confirmed = std::make_shared<QString>();
     steps->append(whenReady(
         steps, QStringLiteral("the live orders"),
         [driver] {
             const QObject *orders = driver.singleton("Orders");
             return orders && orders->property("loaded").toBool();
         },
-        shotThen(driver, QStringLiteral("03-orders"), [driver] { confirmByPhone(driver); })));
-    steps->append(shotThen(driver, QStringLiteral("03b-orders-confirmed"), go(QStringLiteral("pos"))));
+        shotThen(driver, QStringLiteral("03-orders"), [driver, confirmed] {
+            confirmByPhone(driver, [confirmed](const QVariantMap &order) {
+                *confirmed = order.value(QStringLiteral("_id")).toString();
+            });
+        })));
+    steps->append(whenReady(
+        steps, QStringLiteral("the phone confirmation"),
+        [driver, confirmed] {
+            if (confirmed->isEmpty())
+                return true;
+            const QJsonObject shown = driver.state();
+            return shown.value(QStringLiteral("confirmedHere")).toArray().contains(*confirmed)
+                   && !shown.value(QStringLiteral("waiting")).toArray().contains(*confirmed);
+        },
+        shotThen(driver, QStringLiteral("03b-orders-confirmed"), go(QStringLiteral("pos")))));
     steps->append(shotThen(driver, QStringLiteral("04-pos"), go(QStringLiteral("reports"))));
     steps->append(shotThen(driver, QStringLiteral("05-reports"), preset(QStringLiteral("last7"))));
     steps->append(shotThen(driver, QStringLiteral("05b-reports-week"), preset(QStringLiteral("last30"))));
@@ -205,10 +223,11 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
     steps->append(shotThen(driver, QStringLiteral("05c-reports-30d"), [driver] {
         driver.resize(1200, 716 + driver.hiddenHeight(QStringLiteral("reportsScreen")));
     }));
-    steps->append(shotThen(driver, QStringLiteral("05e-reports-30d-full"), [driver] {
-        driver.resize(1200, 716);
-        driver.setLang(QStringLiteral("ar"));
-    }));
+    steps->append(shotWhen(steps, driver, QStringLiteral("05e-reports-30d-full"),
+                           {{QStringLiteral("reportsScreen"), QJsonObject{{QStringLiteral("hidden"), 0}}}}, [driver] {
+                               driver.resize(1200, 716);
+                               driver.setLang(QStringLiteral("ar"));
+                           }));
     steps->append(shotThen(driver, QStringLiteral("05d-reports-30d-ar"), [driver] {
         callOn(driver, QStringLiteral("reportsScreen"), "printClosing");
         driver.call(driver.singleton("Orders"), "printTest");
@@ -267,13 +286,20 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
             driver.go(QStringLiteral("settings"));
         })));
     // 24 to 31: settings, the kitchen overlay, dark pages, Arabic pages.
-    steps->append(shotThen(driver, QStringLiteral("08-settings"), go(QStringLiteral("kitchen"))));
-    steps->append(shotThen(driver, QStringLiteral("09-kitchen"), [driver] {
+    // The saved dish's toast gone and no dialog left open.
+    steps->append(shotWhen(steps, driver, QStringLiteral("08-settings"),
+                           {{QStringLiteral("page"), QStringLiteral("settings")},
+                            {QStringLiteral("toast"), false},
+                            {QStringLiteral("popups"), QJsonArray()}},
+                           go(QStringLiteral("kitchen"))));
+    steps->append(shotWhen(steps, driver, QStringLiteral("09-kitchen"), {{QStringLiteral("kitchen"), true}}, [driver] {
         setOn(driver, QStringLiteral("kitchenLoader"), "active", false);
         driver.setThemeMode(QStringLiteral("dark"));
         driver.go(QStringLiteral("orders"));
     }));
-    steps->append(shotThen(driver, QStringLiteral("10-orders-dark"), go(QStringLiteral("pos"))));
+    steps->append(shotWhen(steps, driver, QStringLiteral("10-orders-dark"),
+                           {{QStringLiteral("page"), QStringLiteral("orders")}, {QStringLiteral("kitchen"), false}},
+                           go(QStringLiteral("pos"))));
     steps->append(shotThen(driver, QStringLiteral("11-pos-dark"), go(QStringLiteral("reports"))));
     steps->append(shotThen(driver, QStringLiteral("12-reports-dark"), [driver] {
         driver.setThemeMode(QStringLiteral("light"));
@@ -288,10 +314,13 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
     }));
     // 32 to 34: the customer display window in both languages.
     steps->append([driver] { callOn(driver, QStringLiteral("appShell"), "toggleDisplay"); });
-    steps->append([driver] {
-        driver.windowShot(QStringLiteral("customerDisplay"), QStringLiteral("15-customer-display"));
-        driver.setLang(QStringLiteral("ar"));
-    });
+    steps->append(whenReady(
+        steps, QStringLiteral("the customer display"),
+        [driver] { return driver.shows({{QStringLiteral("display"), true}}); },
+        [driver] {
+            driver.windowShot(QStringLiteral("customerDisplay"), QStringLiteral("15-customer-display"));
+            driver.setLang(QStringLiteral("ar"));
+        }));
     steps->append([driver] {
         driver.windowShot(QStringLiteral("customerDisplay"), QStringLiteral("15b-customer-display-ar"));
         driver.setLang(QStringLiteral("en"));
@@ -326,7 +355,9 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
     // 42 to 51: the stock after the sale, its recipes, the history of one ingredient, the
     // shopping list, today's profit.
     steps->append(sweep);
-    steps->append(shotThen(driver, QStringLiteral("21-stock"), view(QStringLiteral("recipes"))));
+    steps->append(shotWhen(steps, driver, QStringLiteral("21-stock"),
+                           {{QStringLiteral("page"), QStringLiteral("stock")}, {QStringLiteral("popups"), QJsonArray()}},
+                           view(QStringLiteral("recipes"))));
     steps->append(sweep);
     steps->append(shotThen(driver, QStringLiteral("22-stock-recipes"), view(QStringLiteral("history"))));
     steps->append(sweep);
@@ -338,10 +369,13 @@ void buildDefaultScript(const TourSteps &steps, const TourDriver &driver, const 
         stockView(driver, QStringLiteral("stock"), QString());
         callOn(driver, QStringLiteral("stockScreen"), "showShopping");
     }));
-    steps->append(shotThen(driver, QStringLiteral("24-stock-shopping"), [driver] {
-        callOn(driver, QStringLiteral("stockScreen"), "closeDialogs");
-        driver.go(QStringLiteral("reports"));
-        callOn(driver, QStringLiteral("reportsScreen"), "applyPreset", {QStringLiteral("today")});
-    }));
-    steps->append(shotThen(driver, QStringLiteral("25-reports-profit"), go(QStringLiteral("orders"))));
+    steps->append(shotWhen(steps, driver, QStringLiteral("24-stock-shopping"),
+                           {{QStringLiteral("popups"), QJsonArray{QStringLiteral("shoppingDialog")}}}, [driver] {
+                               callOn(driver, QStringLiteral("stockScreen"), "closeDialogs");
+                               driver.go(QStringLiteral("reports"));
+                               callOn(driver, QStringLiteral("reportsScreen"), "applyPreset", {QStringLiteral("today")});
+                           }));
+    steps->append(shotWhen(steps, driver, QStringLiteral("25-reports-profit"),
+                           {{QStringLiteral("page"), QStringLiteral("reports")}, {QStringLiteral("popups"), QJsonArray()}},
+                           go(QStringLiteral("orders"))));
 }

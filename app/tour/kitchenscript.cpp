@@ -2,6 +2,12 @@
 
 #include "session.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 QString text(const QVariant &value)
@@ -43,6 +49,40 @@ QString newestWaiting(const TourDriver &driver)
     return {};
 }
 
+QStringList ids(const QJsonArray &values)
+{
+    QStringList list;
+    for (const QJsonValue &value : values)
+        list << (value.isObject() ? value.toObject().value(QStringLiteral("_id")).toString() : value.toString());
+    return list;
+}
+
+// What the shots before saw, for the next shot's wait: the state at the last shot and the website
+// order that arrived.
+struct KitchenSeen
+{
+    QJsonObject last;
+    QString web;
+};
+
+// The step saves `shot` once `ready` holds for what the program shows against what the shot
+// before it saw, notes what it shows, then does `then`.
+TourStep kitchenShot(const TourSteps &steps, const TourDriver &driver, const std::shared_ptr<KitchenSeen> &seen,
+                     const QString &shot, const QString &what,
+                     std::function<bool(const QJsonObject &, const KitchenSeen &)> ready, std::function<void()> then)
+{
+    return whenReady(
+        steps, shot + QStringLiteral(": ") + what,
+        [driver, seen, ready] {
+            const QJsonObject now = driver.state();
+            return now.value(QStringLiteral("kitchen")).toBool() && ready(now, *seen);
+        },
+        [driver, seen, shot, then] {
+            then();
+            seen->last = driver.state();
+        });
+}
+
 } // namespace
 
 void buildKitchenScript(const TourSteps &steps, const TourDriver &driver, const TourConfig &config)
@@ -69,35 +109,78 @@ void buildKitchenScript(const TourSteps &steps, const TourDriver &driver, const 
             driver.go(QStringLiteral("kitchen"));
     });
     appendWaits(steps, 3);
-    // 8, 13, 18: a server event each, five ticks after the screenshot of the one before. The
-    // new website order's card is brought into view for its screenshot.
-    const QList<QPair<QString, QString>> events{{QStringLiteral("k1-kitchen-waiting"), QStringLiteral("web")},
-                                                 {QStringLiteral("k2-new-web-order"), QStringLiteral("confirm")},
-                                                 {QStringLiteral("k3-confirmed-elsewhere"), QStringLiteral("counter")}};
-    for (const auto &[shot, command] : events) {
-        steps->append([driver, shot, command] {
-            if (command == QLatin1String("confirm"))
-                driver.bringOrderIntoView(newestWaiting(driver));
-            driver.shot(shot);
-            driver.mockStep(command);
-        });
-        appendWaits(steps, 4);
-    }
+    // 8, 13, 18: a server event each, five ticks after the screenshot of the one before, each
+    // shot taken once the event before it shows (so its chime has come too). The new website
+    // order's card is brought into view for its screenshot.
+    const auto seen = std::make_shared<KitchenSeen>();
+    steps->append(kitchenShot(
+        steps, driver, seen, QStringLiteral("k1-kitchen-waiting"), QStringLiteral("the live orders"),
+        [driver](const QJsonObject &, const KitchenSeen &) {
+            const QObject *orders = driver.singleton("Orders");
+            return orders && orders->property("loaded").toBool();
+        },
+        [driver] {
+            driver.shot(QStringLiteral("k1-kitchen-waiting"));
+            driver.mockStep(QStringLiteral("web"));
+        }));
+    appendWaits(steps, 4);
+    steps->append(kitchenShot(
+        steps, driver, seen, QStringLiteral("k2-new-web-order"), QStringLiteral("the new website order"),
+        [](const QJsonObject &now, const KitchenSeen &before) {
+            const QStringList earlier = ids(before.last.value(QStringLiteral("waiting")).toArray());
+            const QStringList waiting = ids(now.value(QStringLiteral("waiting")).toArray());
+            return std::any_of(waiting.cbegin(), waiting.cend(), [&](const QString &id) { return !earlier.contains(id); });
+        },
+        [driver, seen] {
+            seen->web = newestWaiting(driver);
+            driver.bringOrderIntoView(seen->web);
+            driver.shot(QStringLiteral("k2-new-web-order"));
+            driver.mockStep(QStringLiteral("confirm"));
+        }));
+    appendWaits(steps, 4);
+    steps->append(kitchenShot(
+        steps, driver, seen, QStringLiteral("k3-confirmed-elsewhere"), QStringLiteral("the confirmation elsewhere"),
+        [](const QJsonObject &now, const KitchenSeen &before) {
+            return !ids(now.value(QStringLiteral("waiting")).toArray()).contains(before.web)
+                   && ids(now.value(QStringLiteral("active")).toArray()).contains(before.web);
+        },
+        [driver] {
+            driver.shot(QStringLiteral("k3-confirmed-elsewhere"));
+            driver.mockStep(QStringLiteral("counter"));
+        }));
+    appendWaits(steps, 4);
     // 23: a website order confirmed on this PC, whose card its screenshot then shows.
     const auto confirmed = std::make_shared<QString>();
-    steps->append([driver, confirmed] {
-        driver.shot(QStringLiteral("k4-counter-order"));
-        confirmByPhone(driver, [confirmed](const QVariantMap &order) {
-            *confirmed = order.value(QStringLiteral("_id")).toString();
-            tourLog(QStringLiteral("step: confirm %1 on this PC").arg(*confirmed));
-        });
-    });
+    steps->append(kitchenShot(
+        steps, driver, seen, QStringLiteral("k4-counter-order"), QStringLiteral("the new counter order"),
+        [](const QJsonObject &now, const KitchenSeen &before) {
+            const QStringList earlier = ids(before.last.value(QStringLiteral("active")).toArray());
+            const QJsonArray active = now.value(QStringLiteral("active")).toArray();
+            return std::any_of(active.begin(), active.end(), [&](const QJsonValue &order) {
+                const QJsonObject record = order.toObject();
+                return record.value(QStringLiteral("source")).toString() == QLatin1String("counter")
+                       && !earlier.contains(record.value(QStringLiteral("_id")).toString());
+            });
+        },
+        [driver, confirmed] {
+            driver.shot(QStringLiteral("k4-counter-order"));
+            confirmByPhone(driver, [confirmed](const QVariantMap &order) {
+                *confirmed = order.value(QStringLiteral("_id")).toString();
+                tourLog(QStringLiteral("step: confirm %1 on this PC").arg(*confirmed));
+            });
+        }));
     appendWaits(steps, 4);
     // 28: three availability changes of one dish, folded by the queue.
-    steps->append([driver, confirmed] {
-        driver.bringOrderIntoView(*confirmed);
-        driver.shot(QStringLiteral("k5-confirmed-here"));
-        toggleThrice(driver);
-    });
+    steps->append(kitchenShot(
+        steps, driver, seen, QStringLiteral("k5-confirmed-here"), QStringLiteral("the confirmation here"),
+        [confirmed](const QJsonObject &now, const KitchenSeen &) {
+            return confirmed->isEmpty() || (ids(now.value(QStringLiteral("confirmedHere")).toArray()).contains(*confirmed)
+                                            && !ids(now.value(QStringLiteral("waiting")).toArray()).contains(*confirmed));
+        },
+        [driver, confirmed] {
+            driver.bringOrderIntoView(*confirmed);
+            driver.shot(QStringLiteral("k5-confirmed-here"));
+            toggleThrice(driver);
+        }));
     appendWaits(steps, 2);
 }

@@ -87,16 +87,15 @@ void buildOfflineScript(const TourSteps &steps, const TourDriver &driver)
             driver.shot(QStringLiteral("16-offline-orders"));
             driver.go(QStringLiteral("kitchen"));
         }));
-    steps->append([driver] {
-        driver.shot(QStringLiteral("17-offline-kitchen"));
-        if (QQuickItem *overlay = driver.item(QStringLiteral("kitchenLoader")))
-            overlay->setProperty("active", false);
-        driver.go(QStringLiteral("pos"));
-    });
-    steps->append([driver] {
-        driver.shot(QStringLiteral("18-offline-pos"));
-        driver.go(QStringLiteral("orders"));
-    });
+    steps->append(shotWhen(steps, driver, QStringLiteral("17-offline-kitchen"), {{QStringLiteral("kitchen"), true}},
+                           [driver] {
+                               if (QQuickItem *overlay = driver.item(QStringLiteral("kitchenLoader")))
+                                   overlay->setProperty("active", false);
+                               driver.go(QStringLiteral("pos"));
+                           }));
+    steps->append(shotWhen(steps, driver, QStringLiteral("18-offline-pos"),
+                           {{QStringLiteral("page"), QStringLiteral("pos")}, {QStringLiteral("kitchen"), false}},
+                           [driver] { driver.go(QStringLiteral("orders")); }));
     // The queued sale and status change are answered 6 s late each, so that the next shot finds
     // the queue being sent; then the server comes back.
     steps->append([driver, online] {

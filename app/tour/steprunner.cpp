@@ -3,6 +3,7 @@
 #include "tourdriver.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QTimer>
 
 namespace {
@@ -66,4 +67,19 @@ TourStep whenReady(const TourSteps &steps, const QString &what, std::function<bo
                    int limitTicks)
 {
     return waitStep(steps, std::make_shared<Wait>(Wait{what, std::move(ready), std::move(step), limitTicks}));
+}
+
+TourStep shotWhen(const TourSteps &steps, const TourDriver &driver, const QString &name, const QJsonObject &fields,
+                  std::function<void()> then, const QString &page)
+{
+    const QString what = name + QStringLiteral(" showing ")
+                         + QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact));
+    return whenReady(
+        steps, what,
+        [driver, fields, page] { return (!page.isEmpty() && !driver.item(page)) || driver.shows(fields); },
+        [driver, name, then = std::move(then)] {
+            driver.shot(name);
+            if (then)
+                then();
+        });
 }

@@ -381,6 +381,32 @@ QJsonObject TourDriver::state() const
     return state;
 }
 
+namespace {
+
+bool matchesPattern(const QJsonValue &actual, const QJsonValue &pattern)
+{
+    if (!pattern.isObject() || pattern.toObject().isEmpty())
+        return actual == pattern;
+    if (!actual.isObject())
+        return false;
+    const QJsonObject fields = pattern.toObject();
+    const QJsonObject shown = actual.toObject();
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (!matchesPattern(shown.value(it.key()), it.value()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TourDriver::shows(const QJsonObject &fields) const
+{
+    if (!window())
+        return false;
+    return matchesPattern(state(), fields);
+}
+
 QList<QQuickItem *> TourDriver::cardHolders() const
 {
     QList<QQuickItem *> items;

@@ -54,6 +54,9 @@ public:
     // and the state of each page on view (filters, report period, account or dish being edited,
     // stock tab, cart).
     QJsonObject state() const;
+    // Whether state() matches `fields`: each key's value equal to the one given, an object given
+    // naming the keys of that object that must be equal (an empty one: no popup, no editing).
+    bool shows(const QJsonObject &fields) const;
     // Scrolls the list that holds the card of order `id` so that the card shows; false when no
     // card of that order is there.
     bool bringOrderIntoView(const QString &id) const;

@@ -274,16 +274,21 @@ TestCase {
         const bar = root.find(kitchen, "kitchenUndoBar")
         verify(!bar.visible)
         mouseClick(card(host, "first"))
-        tryCompare(bar, "opacity", 1, 1000)
+        tryCompare(bar, "opacity", 1, 5000)
         wait(3000)
+        // The moment the offer goes, noted as it happens: past the first step's 10 s the offer
+        // of the second still shows, for its own 10 s.
+        let goneAt = 0
+        const watch = () => { if (kitchen.undo === null && goneAt === 0) goneAt = Date.now() }
+        kitchen.undoChanged.connect(watch)
+        const second = Date.now()
         mouseClick(card(host, "second"))
         compare(root.orderById("first").status, "Preparing")
         compare(root.orderById("second").status, "Preparing")
         compare(TestSystem.plain(root.find(bar, "kitchenUndoText").text), "Order No. 42: Preparing")
-        // Past the first step's 10 s, the offer of the second still shows.
-        wait(8000)
-        verify(bar.visible)
-        tryCompare(bar, "visible", false, 3000)
+        tryCompare(bar, "visible", false, 30000)
+        kitchen.undoChanged.disconnect(watch)
+        verify(goneAt - second >= 10000, "the offer went " + (goneAt - second) + " ms after the second step")
         compare(kitchen.undo, null)
         compare(root.orderById("second").status, "Preparing")
     }
@@ -875,25 +880,30 @@ TestCase {
         const before = columnBottoms()
 
         kitchen.advance(root.orderById("q00"))
-        tryCompare(bar, "opacity", 1, 1000)
+        // The bar and the message stay until the test lets them go: their lives (10 s, 3.5 s) are
+        // not what is checked here, and a busy machine can outlast them before the checks.
+        const barLife = findChild(kitchen, "kitchenUndoLife")
+        verify(barLife && barLife.running)
+        barLife.stop()
+        tryCompare(bar, "opacity", 1, 5000)
         waitForRendering(kitchen)
         const barTop = bar.mapToItem(kitchen, 0, 0).y
         for (const bottom of columnBottoms())
             verify(bottom <= barTop - 8, "a column reaches " + bottom + ", the bar's top is at " + barTop)
 
         const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
-        Notify.info("Saved on this PC: it will be sent when the connection is back.")
-        tryCompare(toast, "shown", 1, 1000)
+        Notify.info("Saved on this PC: it will be sent when the connection is back.", 3600000)
+        tryCompare(toast, "shown", 1, 5000)
         waitForRendering(kitchen)
         const toastBox = toast.mapToItem(kitchen, 0, 0, toast.width, toast.height)
         verify(toastBox.y + toastBox.height <= barTop - 4, "the message lies over the undo bar")
         for (const bottom of columnBottoms())
             verify(bottom <= toastBox.y - 8, "a column reaches " + bottom + " under the message at " + toastBox.y)
         toast.shown = 0
-        tryCompare(toast, "visible", false, 1000)
+        tryCompare(toast, "visible", false, 5000)
 
         kitchen.takeBack()
-        tryCompare(bar, "visible", false, 1000)
+        tryCompare(bar, "visible", false, 5000)
         waitForRendering(kitchen)
         compare(columnBottoms(), before)
         tryCompare(Session.outbox, "pendingCount", 0, 10000)

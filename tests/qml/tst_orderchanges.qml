@@ -469,7 +469,8 @@ TestCase {
     // shows once, counts once, never chimes here, and ends as the store's record.
     function test_counterOrderWithALateAnswer_data() {
         return [
-            { tag: "late answer", late: { ms: 3000 } },
+            // The answer is held until the checks below are done, then let go.
+            { tag: "late answer", late: { hold: true } },
             // Every try's answer is lost (the resends too) until the checks are done: a resend
             // would otherwise bring the stored answer whenever the checks outlast its back-off.
             { tag: "lost answer", late: { lose: true, count: 1000 } }
@@ -499,6 +500,8 @@ TestCase {
             verify(TestSystem.mock("late", { clear: true }))
             Session.outbox.syncNow()
         }
+        if (data.late.hold)
+            verify(TestSystem.mock("release"))
         root.drain()
         compare(mine().length, 1)
         compare(mine()[0]._id, stored._id)                              // tied by the answer

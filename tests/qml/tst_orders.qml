@@ -183,18 +183,24 @@ TestCase {
     function test_signInAgainWithAPollOut() {
         root.signInOwner()
         tryCompare(Orders, "loaded", true)
-        verify(TestSystem.mock("delay", { path: "/api/orders", ms: 1500 }))
+        // The earlier run's answer is held until the test lets it go: what loads comes from the
+        // new run's own poll.
         tryCompare(Orders, "inFlight", false)
+        verify(TestSystem.mock("late", { path: "/api/orders", method: "GET", hold: true }))
+        const before = TestSystem.requestLog().length
         Orders.refresh()
         verify(Orders.inFlight)
         Session.logout()
         compare(Orders.inFlight, false)
         root.signInOwner()
         verify(Orders.inFlight)        // polls at once, not after the first tick
-        tryCompare(Orders, "loaded", true, 1400)
+        tryCompare(Orders, "loaded", true, 10000)
         compare(Orders.active.length, 7)
         // The late answer of the earlier run changes nothing.
-        wait(1600)
+        verify(TestSystem.mock("release"))
+        const held = () => TestSystem.requestLog().slice(before).filter(e => e.method === "GET" && e.path === "/api/orders")[0]
+        tryVerify(() => held() !== undefined && held().answered !== undefined, 10000)
+        wait(900)
         compare(Orders.active.length, 7)
         compare(Orders.loaded, true)
     }

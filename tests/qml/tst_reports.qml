@@ -252,8 +252,11 @@ TestCase {
         // What was typed stays as typed; the request and the subtitle take the day it names.
         fromField.text = "01/10/2025"
         toField.text = "10/10/2025"
+        const before = root.summaryRequests().length
         page.applyCustom()
         compare(fromField.text, "01/10/2025")
+        // The request reaches the test server's log once it is sent.
+        tryVerify(() => root.summaryRequests().length > before, 10000)
         const asked = root.summaryRequests()
         compare([asked[asked.length - 1].query.from, asked[asked.length - 1].query.to], ["2025-10-01", "2025-10-10"])
         tryVerify(() => !page.loading && page.report && page.report.from === "2025-10-01", 10000)
@@ -325,20 +328,26 @@ TestCase {
         const page = root.openPage()
         const today = page.report
         const asked = root.summaryRequests().length
-        verify(TestSystem.mock("delay", { path: "/api/reports/summary", ms: 600 }))
+        // Each answer is held by the test server until the test lets it go: yesterday's first,
+        // while the last 30 days' still waits.
+        verify(TestSystem.mock("late", { path: "/api/reports/summary", hold: "yesterday" }))
         page.applyPreset("yesterday")
-        tryVerify(() => root.summaryRequests().length === asked + 1, 5000)
-        verify(TestSystem.mock("delay", { path: "/api/reports/summary", ms: 3000 }))
+        tryVerify(() => root.summaryRequests().length === asked + 1, 10000)
+        verify(TestSystem.mock("late", { path: "/api/reports/summary", hold: "last30" }))
         page.applyPreset("last30")
         verify(page.loading)
         const content = findChild(page, "reportContent")
-        tryCompare(content, "opacity", 0.6, 2000)
+        tryCompare(content, "opacity", 0.6, 5000)
+        tryVerify(() => root.summaryRequests().length >= asked + 2, 10000)
+        verify(TestSystem.mock("release", { hold: "yesterday" }))
         // Yesterday's answer has come and gone: nothing changed.
-        tryVerify(() => root.summaryRequests().length >= 3, 5000)
+        const summaries = () => TestSystem.requestLog().filter(e => e.path === "/api/reports/summary")
+        tryVerify(() => summaries()[asked].answered !== undefined, 10000)
         wait(900)
         compare(page.report, today)
         verify(page.loading)
         compare(content.opacity, 0.6)
+        verify(TestSystem.mock("release", { hold: "last30" }))
         tryCompare(page, "loading", false, 10000)
         compare(page.report.from, I18n.ymd(-29))
         tryCompare(content, "opacity", 1, 2000)

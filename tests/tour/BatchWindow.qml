@@ -57,6 +57,13 @@ Window {
         onClicked: clicks += 1
     }
     Item {
+        objectName: "kitchenUndoBar"
+    }
+    // The server's answer to the re-priced order, shown.
+    Item {
+        objectName: "toast"
+    }
+    Item {
         objectName: "kitchenLoader"
         property bool active: true
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Window
 
 // The stock page with its delivery receipt and the orders board, as the batch script's stock and
@@ -25,23 +26,40 @@ Window {
 
             function save() {
                 saved = chosen.map(e => e.id)
+                receiveDialog.close()
             }
         }
 
         function showShopping() {
             calls = calls.concat(["showShopping"])
+            shoppingDialog.open()
         }
         function closeDialogs() {
             calls = calls.concat(["closeDialogs"])
+            shoppingDialog.close()
+            receiveDialog.close()
         }
         function showReceive() {
             calls = calls.concat(["showReceive"])
+            receiveDialog.open()
             const entries = []
             for (let i = 0; i < toBuy; ++i)
                 entries.push({ id: "ing-" + i, on: true, qty: 10 + i })
             receive.entries = entries
             receiveList.model = toBuy
         }
+    }
+
+    // The page's two dialogs, open as the page asks (no transitions: open at once).
+    Popup {
+        id: shoppingDialog
+
+        objectName: "shoppingDialog"
+    }
+    Popup {
+        id: receiveDialog
+
+        objectName: "receiveDialog"
     }
 
     ListView {

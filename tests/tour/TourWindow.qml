@@ -3,7 +3,7 @@ import QtQuick.Window
 import Zanvo
 
 // A window for the tour's driving operations: two items of one name, one inside the other, a
-// field to type into, a shortcut, and a window of its own whose items the main window's search must not find.
+// field to type into, a shortcut, a hidden message, and a window of its own whose items the main window's search must not find.
 Window {
     width: 400
     height: 300
@@ -32,6 +32,12 @@ Window {
             focus: true
             onAccepted: ++accepts
         }
+    }
+
+    // A message the tests show and hide.
+    Item {
+        objectName: "toast"
+        visible: false
     }
 
     // A window shortcut on the key that the field also takes as Enter.

@@ -20,6 +20,7 @@ import operator
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -770,6 +771,38 @@ def check_batch(out, lines):
         failures.append(problem)
 
 
+def run_group(command, env, timeout):
+    """Runs `command` in a process group of its own and returns (exit code, output). Past `timeout`
+    seconds the whole group (the runner, its test server and the program) is stopped, so that none
+    of it outlives the check or holds its output open; the exit code is then None."""
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            start_new_session=True)
+    try:
+        output, _ = proc.communicate(timeout=timeout)
+        return proc.returncode, output
+    except subprocess.TimeoutExpired:
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.killpg(proc.pid, sig)
+            except ProcessLookupError:
+                break
+            try:
+                proc.wait(timeout=10)
+                break
+            except subprocess.TimeoutExpired:
+                continue
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)  # what the runner's own clean-up left
+        except ProcessLookupError:
+            pass
+        output, _ = proc.communicate()
+        return None, output
+    finally:
+        if proc.poll() is None:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+
+
 def run(args):
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
@@ -782,10 +815,10 @@ def run(args):
         # No ZANVO_BASE_URL: the program's store server is the real one, which the tour refuses. The
         # QML engine's import trace shows whether the main window (and the session it restores) loaded.
         env.update(ZANVO_TOUR_KITCHEN="1", QT_QPA_PLATFORM="offscreen", QML_IMPORT_TRACE="1")
-        proc = subprocess.run([args.launcher, out], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              timeout=60)
-        log = proc.stdout.decode("utf-8", "replace")
-        check(proc.returncode == 2, "exit code %d, expected 2" % proc.returncode)
+        code, output = run_group([args.launcher, out], env, args.timeout)
+        log = output.decode("utf-8", "replace")
+        check(code is not None, "the refused run did not end within %g s" % args.timeout)
+        check(code == 2, "exit code %s, expected 2" % code)
         check(re.search(r"^\[tour\] refused: ", log, re.M) is not None, "no refusal line")
         check(re.search(r"^\[tour\] step", log, re.M) is None, "a step ran")
         check("addImportPath" not in log, "the main window loaded before the refusal")
@@ -806,10 +839,16 @@ def run(args):
             env["ZANVO_TOUR_STAFF"] = staff["username"] + ":" + staff["password"]
             if args.script == "staff":
                 expected = ["staff-00-start"] + ["staff-" + p for p in pages]
-        proc = subprocess.run([args.runner, args.launcher, args.script, out], env=env, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, timeout=args.timeout)
-        sys.stdout.write(proc.stdout.decode("utf-8", "replace"))
-        check(proc.returncode == 0, "exit code %d" % proc.returncode)
+        code, output = run_group([args.runner, args.launcher, args.script, out], env, args.timeout)
+        sys.stdout.write(output.decode("utf-8", "replace"))
+        if not check(code is not None, "the run did not end within %g s: stopped with its server" % args.timeout):
+            try:
+                with open(os.path.join(out, "tour.log"), encoding="utf-8", errors="replace") as f:
+                    sys.stdout.write("".join(line for line in f if line.startswith("[tour] ")))
+            except OSError:
+                pass
+            return
+        check(code == 0, "exit code %d" % code)
         with open(os.path.join(out, "tour.log"), encoding="utf-8", errors="replace") as f:
             lines = [line.rstrip("\n") for line in f]
         found = check_shots(out, expected)

@@ -3,16 +3,17 @@
 POST /_mock/fail     {"path", "method"?, "status", "message"?, "body"?, "retryAfter"?, "headers"?, "raw"?, "count"?=1}
                      "body": a JSON answer; "raw": a text answer as it is (not JSON)
 POST /_mock/delay    {"path"?, "method"?, "ms", "count"?=1}
-POST /_mock/delay    {"path"?, "method"?, "hold": true, "count"?=1}   the request waits, before the store
-                     acts on it, until /_mock/release (at most HOLD_LIMIT_S)
+POST /_mock/delay    {"path"?, "method"?, "hold": true or a name, "count"?=1}   the request waits, before
+                     the store acts on it, until /_mock/release (at most HOLD_LIMIT_S)
 POST /_mock/drop     {"path"?, "method"?, "count"?=1}   close the connection without an answer
 POST /_mock/late     {"path"?, "method"?, "ms"?, "lose"?, "count"?=1}   the store acts on the request at
                      once and only its answer waits `ms`; with "lose": true the answer never comes (the
                      connection closes after the store acted), as an answer lost on the way back;
                      {"clear": true} takes back every late or lost answer still scripted
-POST /_mock/late     {"path"?, "method"?, "hold": true, "count"?=1}   the store acts at once and the
-                     answer waits until /_mock/release (at most HOLD_LIMIT_S, a guard against a hang)
-POST /_mock/release  every held answer goes out now, also one whose request has not come yet
+POST /_mock/late     {"path"?, "method"?, "hold": true or a name, "count"?=1}   the store acts at once and
+                     the answer waits until /_mock/release (at most HOLD_LIMIT_S, a guard against a hang)
+POST /_mock/release  {"hold"?: name}  the held answers (of that name, else all) go out now, also
+                     those whose request has not come yet
 POST /_mock/offline  {"seconds"?}    refuse connections on the public port, for a time or until /online;
                      answers {"ok": true, "requests": n}: n requests were logged before it
 POST /_mock/online   answers as /offline, once the port listens again
@@ -70,10 +71,11 @@ def register(router, server):
 
     def delay(req, _):
         body = req.json if isinstance(req.json, dict) else {}
-        if body.get("hold") is True:
+        hold = body.get("hold")
+        if hold is True or (isinstance(hold, str) and hold):
             release = threading.Event()
             with state.lock:
-                held.append(release)
+                held.append((hold, release))
                 state.delays.append({"path": body.get("path"), "method": body.get("method"),
                                      "count": int(body.get("count", 1)), "held": release})
             return Reply(200, {"ok": True})
@@ -82,15 +84,15 @@ def register(router, server):
     def drop(req, _):
         return _script(state.drops, req, ())
 
-    # The releases of the answers scripted as held, each set by /_mock/release (and by a reset, so
-    # that no answer stays held into the next test).
+    # The answers scripted as held, (name, release) each; a release is set by /_mock/release (and
+    # by a reset, so that no answer stays held into the next test).
     held = []
 
-    def release_held():
+    def release_held(name=None):
         with state.lock:
-            releases = list(held)
-            held.clear()
-        for release in releases:
+            releases = [entry for entry in held if name is None or entry[0] == name]
+            held[:] = [entry for entry in held if entry not in releases]
+        for _, release in releases:
             release.set()
 
     def late(req, _):
@@ -99,10 +101,11 @@ def register(router, server):
             with state.lock:
                 state.lates.clear()
             return Reply(200, {"ok": True})
-        if body.get("hold") is True:
+        hold = body.get("hold")
+        if hold is True or (isinstance(hold, str) and hold):
             release = threading.Event()
             with state.lock:
-                held.append(release)
+                held.append((hold, release))
                 state.lates.append({"path": body.get("path"), "method": body.get("method"),
                                     "count": int(body.get("count", 1)), "held": release})
             return Reply(200, {"ok": True})
@@ -143,7 +146,8 @@ def register(router, server):
         return Reply(200, {"ok": True})
 
     def release(req, _):
-        release_held()
+        body = req.json if isinstance(req.json, dict) else {}
+        release_held(body.get("hold"))
         return Reply(200, {"ok": True})
 
     def reset(req, _):

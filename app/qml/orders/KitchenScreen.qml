@@ -179,6 +179,7 @@ Rectangle {
     Timer {
         id: undoTimer
 
+        objectName: "kitchenUndoLife"
         interval: 10000
         onTriggered: root.undo = null
     }
