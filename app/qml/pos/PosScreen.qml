@@ -550,7 +550,8 @@ Rectangle {
             spacing: 16
 
             // The page header with the search and refresh at its end; in a column too narrow for
-            // the three on one line (the smallest window), the search goes under the title.
+            // the three beside the subtitle (the smallest window), the search stands beside the
+            // title and the subtitle goes under both, so that the grid keeps its height.
             GridLayout {
                 id: headerGrid
 
@@ -558,14 +559,14 @@ Rectangle {
 
                 objectName: "posHeader"
                 Layout.fillWidth: true
-                columns: headerGrid.narrow ? 1 : 2
+                columns: 2
                 columnSpacing: 12
-                rowSpacing: 12
+                rowSpacing: 4
 
                 PageHeader {
-                    Layout.fillWidth: true
+                    Layout.fillWidth: !headerGrid.narrow
                     title: I18n.t("nav.pos")
-                    subtitle: I18n.t("pos.subtitle")
+                    subtitle: headerGrid.narrow ? "" : I18n.t("pos.subtitle")
                 }
 
                 RowLayout {
@@ -594,27 +595,80 @@ Rectangle {
                         onClicked: root.load()
                     }
                 }
+
+                Label {
+                    objectName: "posNarrowSubtitle"
+                    Layout.columnSpan: 2
+                    Layout.fillWidth: true
+                    visible: headerGrid.narrow
+                    text: I18n.t("pos.subtitle")
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.fontSm
+                    wrapMode: Text.Wrap
+                }
             }
 
-            Flow {
-                Layout.fillWidth: true
-                spacing: 4
+            // The category chips: a wrapping row; in a column too narrow for the header's search
+            // beside the title (the smallest window), one line that scrolls sideways, so that the
+            // grid keeps its height for the dishes.
+            Flickable {
+                id: chipScroll
 
-                Chip {
-                    text: I18n.t("common.all")
-                    active: root.category === ""
-                    onClicked: root.category = ""
+                objectName: "posCategoryScroll"
+                Layout.fillWidth: true
+                Layout.preferredHeight: chips.height
+                clip: headerGrid.narrow
+                interactive: headerGrid.narrow && chips.width > chipScroll.width
+                boundsBehavior: Flickable.StopAtBounds
+                flickableDirection: Flickable.HorizontalFlick
+                contentWidth: chips.width
+                contentHeight: chips.height
+                // A line longer than the column opens at its start: the right end in Arabic.
+                onContentWidthChanged: chipScroll.showStart()
+                onWidthChanged: chipScroll.showStart()
+
+                function showStart() {
+                    const end = Math.max(0, chipScroll.contentWidth - chipScroll.width)
+                    chipScroll.contentX = chipScroll.LayoutMirroring.enabled ? end : 0
                 }
 
-                Repeater {
-                    model: root.categories
+                Flow {
+                    id: chips
+
+                    // The width of every chip on one line (the repeater itself has none).
+                    readonly property real lineWidth: {
+                        let width = 0
+                        let count = 0
+                        for (let i = 0; i < chips.children.length; ++i) {
+                            const chip = chips.children[i]
+                            if (chip.implicitWidth > 0) {
+                                width += chip.implicitWidth
+                                count += 1
+                            }
+                        }
+                        return width + Math.max(0, count - 1) * chips.spacing
+                    }
+
+                    objectName: "posCategories"
+                    width: headerGrid.narrow ? Math.max(chips.lineWidth, chipScroll.width) : chipScroll.width
+                    spacing: 4
 
                     Chip {
-                        required property string modelData
+                        text: I18n.t("common.all")
+                        active: root.category === ""
+                        onClicked: root.category = ""
+                    }
 
-                        text: modelData
-                        active: root.category === modelData
-                        onClicked: root.category = modelData
+                    Repeater {
+                        model: root.categories
+
+                        Chip {
+                            required property string modelData
+
+                            text: modelData
+                            active: root.category === modelData
+                            onClicked: root.category = modelData
+                        }
                     }
                 }
             }
@@ -737,7 +791,9 @@ Rectangle {
             readonly property int gap: ticketPanel.height < 620 ? 8 : 14
 
             objectName: "posTicket"
-            Layout.preferredWidth: 360
+            // In the smallest window the panel keeps to its narrowest, so that the menu's tiles
+            // show their names and prices.
+            Layout.preferredWidth: root.width < 720 ? 320 : 360
             Layout.minimumWidth: 320
             Layout.fillHeight: true
             color: Theme.cardBg
@@ -1152,10 +1208,19 @@ Rectangle {
                         }
                     }
 
-                    // The cash field and every quick amount, 8 px apart; the amounts that do not fit
-                    // beside the field (the wider Arabic ones) go on to a second line.
+                    // The cash field and every quick amount, 8 px apart; where the amounts do not all
+                    // fit beside the field, they go on to a second line together, never one alone.
                     Flow {
                         id: cashRow
+
+                        readonly property real amountsWidth: {
+                            let width = 0
+                            for (let i = 0; i < quickCash.count; ++i) {
+                                const amount = quickCash.itemAt(i)
+                                width += amount ? amount.width + cashRow.spacing : 0
+                            }
+                            return width
+                        }
 
                         objectName: "posCashRow"
                         Layout.fillWidth: true
@@ -1177,6 +1242,13 @@ Rectangle {
                             }
                             latinDigits: true
                             onAccepted: root.create()
+                        }
+
+                        // Takes the rest of the field's line when the amounts go under it.
+                        Item {
+                            visible: cashField.width + cashRow.amountsWidth > cashRow.width
+                            width: Math.max(0, cashRow.width - cashField.width - cashRow.spacing)
+                            height: 1
                         }
 
                         Repeater {
