@@ -1553,12 +1553,13 @@ Item {
             return true
         }
 
-        // A short ticket leaves every field of the customer whole in view, walk-in, phone pickup and
-        // delivery alike, with no field cut by the edge of the scrolling rows.
+        // A short ticket leaves every field of the customer whole in view, with no field cut by the
+        // edge of the scrolling rows: a walk-in and a phone pickup in both windows. (A delivery
+        // scrolls its name and time under the pinned address and phone.)
         function test_ticketFieldsWhole_data() {
             const rows = []
             for (const row of test.sizesAndLanguages()) {
-                for (const kind of ["walk-in", "pickup", "delivery"])
+                for (const kind of ["walk-in", "pickup"])
                     rows.push(Object.assign({}, row, { tag: row.tag + " " + kind, kind: kind }))
             }
             return rows

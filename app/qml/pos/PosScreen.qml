@@ -434,6 +434,27 @@ Rectangle {
         search.input.selectAll()
     }
 
+    // A warning under a field: its line stays while `visible`, its text shows while `shown`.
+    component WarningLine: Item {
+        id: warning
+
+        property alias text: warningText.text
+        property alias shown: warningText.visible
+        property alias labelName: warningText.objectName
+
+        implicitHeight: warningText.implicitHeight
+
+        Label {
+            id: warningText
+
+            width: warning.width
+            color: Theme.dangerText
+            font.pixelSize: Theme.fontXs
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+
     // Where the window's toast stands on this page.
     readonly property Item toastArea: menuToastArea
 
@@ -809,8 +830,8 @@ Rectangle {
             ColumnLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 1
-                anchors.topMargin: 20
-                anchors.bottomMargin: 20
+                anchors.topMargin: ticketPanel.gap < 14 ? 16 : 20
+                anchors.bottomMargin: ticketPanel.gap < 14 ? 16 : 20
                 spacing: ticketPanel.gap
 
                 ColumnLayout {
@@ -975,7 +996,9 @@ Rectangle {
 
                         Item {
                             Layout.fillWidth: true
-                            Layout.preferredHeight: Math.max(lineList.contentHeight, 120,
+                            // An empty ticket keeps room for its empty state; lines take their own
+                            // height, and more where the details under them leave it.
+                            Layout.preferredHeight: Math.max(lineList.contentHeight, root.lines.length === 0 ? 120 : 0,
                                                              ticketScroll.height - customer.implicitHeight - ticketColumn.spacing)
 
                             ListView {
@@ -1041,27 +1064,34 @@ Rectangle {
                                 Layout.fillWidth: true
                                 spacing: ticketPanel.gap
 
-                                Field {
-                                    id: addressField
-
-                                    objectName: "posAddressField"
+                                // Each warning stands 4 px under its field and keeps its line while
+                                // the order is a delivery, so that no field moves as it goes away.
+                                ColumnLayout {
                                     Layout.fillWidth: true
                                     visible: root.delivery
-                                    placeholder: I18n.t("pos.address")
-                                    iconName: "map-pin"
-                                    input.maximumLength: 200
+                                    spacing: 4
+
+                                    Field {
+                                        id: addressField
+
+                                        objectName: "posAddressField"
+                                        Layout.fillWidth: true
+                                        placeholder: I18n.t("pos.address")
+                                        iconName: "map-pin"
+                                        input.maximumLength: 200
+                                    }
+
+                                    WarningLine {
+                                        labelName: "posAddressWarning"
+                                        Layout.fillWidth: true
+                                        shown: root.delivery && !root.addressOk
+                                        text: I18n.error("Please enter your delivery address")
+                                    }
                                 }
 
-                                Label {
-                                    objectName: "posAddressWarning"
+                                ColumnLayout {
                                     Layout.fillWidth: true
-                                    visible: root.delivery && !root.addressOk
-                                    text: I18n.error("Please enter your delivery address")
-                                    color: Theme.dangerText
-                                    font.pixelSize: Theme.fontXs
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                }
+                                    spacing: 4
 
                                 // Phone and time side by side, or one under the other where the row is too
                                 // narrow for both placeholders (the French ones).
@@ -1100,15 +1130,13 @@ Rectangle {
                                     }
                                 }
 
-                                Label {
-                                    objectName: "posPhoneWarning"
-                                    Layout.fillWidth: true
-                                    visible: root.delivery && !root.phoneOk
-                                    text: I18n.t("pos.phoneNeeded")
-                                    color: Theme.dangerText
-                                    font.pixelSize: Theme.fontXs
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
+                                    WarningLine {
+                                        labelName: "posPhoneWarning"
+                                        Layout.fillWidth: true
+                                        visible: root.delivery
+                                        shown: root.delivery && !root.phoneOk
+                                        text: I18n.t("pos.phoneNeeded")
+                                    }
                                 }
                             }
                         }
