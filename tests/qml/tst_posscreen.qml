@@ -1669,7 +1669,7 @@ Item {
         // with change, in both languages and both themes.
         function test_shots_data() {
             const rows = []
-            for (const lang of ["en", "ar"]) {
+            for (const lang of ["en", "ar", "fr"]) {
                 for (const theme of ["light", "dark"])
                     rows.push({ tag: lang + "-" + theme, lang: lang, theme: theme })
             }
@@ -1682,7 +1682,8 @@ Item {
             Theme.mode = data.theme
             I18n.setLang(data.lang)
             const window = host.Window.window
-            for (const size of [{ w: 660, h: 556, name: "small" }, { w: 1360, h: 860, name: "large" }]) {
+            for (const size of [{ w: 660, h: 556, name: "small" }, { w: 960, h: 676, name: "restored" },
+                                { w: 1360, h: 860, name: "large" }]) {
                 host.width = size.w
                 host.height = size.h
                 const page = test.makePage()
