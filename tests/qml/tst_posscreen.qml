@@ -1553,9 +1553,9 @@ Item {
             return true
         }
 
-        // A short ticket leaves every field of the customer whole in view, with no field cut by the
-        // edge of the scrolling rows: a walk-in and a phone pickup in both windows. (A delivery
-        // scrolls its name and time under the pinned address and phone.)
+        // Every field of the customer stays whole in view, however many lines the ticket holds,
+        // with no field cut by the edge of the scrolling lines: a walk-in and a phone pickup in
+        // both windows. (A delivery scrolls its name and time under the pinned address and phone.)
         function test_ticketFieldsWhole_data() {
             const rows = []
             for (const row of test.sizesAndLanguages()) {
@@ -1570,8 +1570,8 @@ Item {
             host.height = data.height
             I18n.setLang(data.lang)
             const page = test.serverPage()
-            page.addLine(test.dish(page, "m-05"), 1, "", [], [], "")
-            page.addLine(test.dish(page, "m-07"), 1, "", [], [], "")
+            for (const id of ["m-01", "m-02", "m-05", "m-07", "m-08", "m-10"])
+                page.addLine(test.dish(page, id), 1, "", [], [], "")
             if (data.kind !== "walk-in")
                 page.source = "phone"
             if (data.kind === "delivery")

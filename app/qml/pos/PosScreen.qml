@@ -907,10 +907,10 @@ Rectangle {
                     }
                 }
 
-                // The lines with the customer's details under them. Where the page leaves them less
-                // room than they need, they scroll (with their bar drawn), a new line comes into view
-                // and so does a field that takes the keyboard focus; otherwise the lines take the
-                // height the details leave.
+                // The lines, in a delivery with the customer's name and time under them. Where the
+                // page leaves them less room than they need, they scroll (with their bar drawn), a
+                // new line comes into view and so does a field that takes the keyboard focus;
+                // otherwise the lines take the height the details leave.
                 Flickable {
                     id: ticketScroll
 
@@ -930,11 +930,15 @@ Rectangle {
                         policy: ticketScroll.contentHeight > ticketScroll.height + 1 ? ScrollBar.AlwaysOn
                                                                                      : ScrollBar.AlwaysOff
                     }
-                    // A shorter ticket (cleared, back to pickup) keeps no scroll past its end.
+                    // A shorter ticket (cleared, back to pickup) keeps no scroll past its end; a
+                    // longer one keeps its last line in view when it was (the new line's height
+                    // comes after the line).
                     onContentHeightChanged: {
                         const end = Math.max(0, ticketScroll.contentHeight - ticketScroll.height)
                         if (ticketScroll.contentY > end)
                             ticketScroll.contentY = end
+                        else if (ticketScroll.lastLineShown)
+                            Qt.callLater(ticketScroll.showLastLine)
                     }
                     onContentYChanged: ticketScroll.lastLineShown = ticketScroll.lastLineBottom()
                                                                     <= ticketScroll.contentY + ticketScroll.height + 8
@@ -999,7 +1003,8 @@ Rectangle {
                             // An empty ticket keeps room for its empty state; lines take their own
                             // height, and more where the details under them leave it.
                             Layout.preferredHeight: Math.max(lineList.contentHeight, root.lines.length === 0 ? 120 : 0,
-                                                             ticketScroll.height - customer.implicitHeight - ticketColumn.spacing)
+                                                             ticketScroll.height - (root.delivery ? customer.implicitHeight
+                                                                                    + ticketColumn.spacing : 0))
 
                             ListView {
                                 id: lineList
@@ -1038,9 +1043,14 @@ Rectangle {
                             }
                         }
 
+                        // The customer's details: pinned under the lines in a walk-in or a phone
+                        // pickup, so that only the lines scroll; in a delivery under the lines in
+                        // the scrolling rows, with the address and the phone pinned instead.
                         ColumnLayout {
                             id: customer
 
+                            objectName: "posCustomer"
+                            parent: root.delivery ? ticketColumn : pinnedContact
                             Layout.fillWidth: true
                             spacing: ticketPanel.gap
 
@@ -1143,7 +1153,7 @@ Rectangle {
                     }
                 }
 
-                // The customer's address and phone while the order is a delivery.
+                // The customer's details, or in a delivery its address and phone.
                 ColumnLayout {
                     id: pinnedContact
 
@@ -1151,7 +1161,6 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
-                    visible: root.delivery
                     spacing: 0
                 }
 
