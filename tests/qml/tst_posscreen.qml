@@ -1651,6 +1651,7 @@ Item {
             const check = () => wanted.filter(name => !test.wholeInView(test.find(page, name), page))
             tryVerify(() => check().length === 0, 2000, "not in view: " + check().join(", "))
             compare(test.find(page, "posChangeLabel").visible, !data.delivery)
+            verify(!test.find(page, "posPreviewNote").truncated, "the preview note is cut")
             // However the lines are scrolled.
             const lines = test.find(page, "posTicketScroll")
             lines.contentY = Math.max(0, lines.contentHeight - lines.height)

@@ -1227,12 +1227,14 @@ Rectangle {
                                 font.pixelSize: Theme.fontSm
                             }
 
+                            // Two lines beside a wide total in the narrow panel of the smallest window.
                             Label {
+                                objectName: "posPreviewNote"
                                 Layout.fillWidth: true
                                 text: I18n.t("pos.preview")
                                 color: Theme.mutedText
                                 font.pixelSize: 11
-                                elide: Text.ElideRight
+                                wrapMode: Text.Wrap
                             }
                         }
 
