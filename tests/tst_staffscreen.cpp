@@ -680,7 +680,8 @@ private slots:
         for (const QVariant &entry : staff) {
             const QVariantMap member = entry.toMap();
             const QString id = member.value("_id").toString();
-            const QString role = eval(QStringLiteral("I18n.role(staff.find(s => s._id === '%1').role)").arg(id)).toString();
+            const QString role
+                = eval(QStringLiteral("I18n.role(staff.find(s => s._id === '%1').role)").arg(id)).toString();
             QQuickItem *title = inRow(id, QStringLiteral("staffTitle"));
             QVERIFY2(title, qPrintable(id));
             QTRY_VERIFY(title->width() > 0);
@@ -689,7 +690,8 @@ private slots:
             const QString name = member.value("name").toString();
             const bool oneLine = lines == 1;
             const bool roleUnder = text == name + QLatin1Char('\n') + role;
-            QVERIFY2(oneLine || roleUnder, qPrintable(id + ": \"" + text + "\" on " + QString::number(lines) + " lines"));
+            QVERIFY2(oneLine || roleUnder,
+                     qPrintable(id + ": \"" + text + "\" on " + QString::number(lines) + " lines"));
         }
     }
 

@@ -1002,9 +1002,11 @@ Rectangle {
                             Layout.fillWidth: true
                             // An empty ticket keeps room for its empty state; lines take their own
                             // height, and more where the details under them leave it.
-                            Layout.preferredHeight: Math.max(lineList.contentHeight, root.lines.length === 0 ? 120 : 0,
-                                                             ticketScroll.height - (root.delivery ? customer.implicitHeight
-                                                                                    + ticketColumn.spacing : 0))
+                            Layout.preferredHeight: {
+                                const below = root.delivery ? customer.implicitHeight + ticketColumn.spacing : 0
+                                return Math.max(lineList.contentHeight, root.lines.length === 0 ? 120 : 0,
+                                                ticketScroll.height - below)
+                            }
 
                             ListView {
                                 id: lineList
@@ -1103,42 +1105,43 @@ Rectangle {
                                     Layout.fillWidth: true
                                     spacing: 4
 
-                                // Phone and time side by side, or one under the other where the row is too
-                                // narrow for both placeholders (the French ones).
-                                GridLayout {
-                                    id: phoneRow
+                                    // Phone and time side by side, or one under the other where the row is too
+                                    // narrow for both placeholders (the French ones).
+                                    GridLayout {
+                                        id: phoneRow
 
-                                    objectName: "posPhoneRow"
-                                    Layout.fillWidth: true
-                                    columns: !root.delivery && phoneField.placeholderWidth + 8
-                                             + Math.max(150, timeField.placeholderWidth) <= phoneRow.width ? 2 : 1
-                                    columnSpacing: 8
-                                    rowSpacing: ticketPanel.gap
-
-                                    Field {
-                                        id: phoneField
-
-                                        objectName: "posPhoneField"
+                                        objectName: "posPhoneRow"
                                         Layout.fillWidth: true
-                                        placeholder: I18n.t("pos.customerPhone")
-                                        iconName: "phone"
-                                        input.inputMethodHints: Qt.ImhDialableCharactersOnly
-                                    }
+                                        columns: !root.delivery && phoneField.placeholderWidth + 8
+                                                 + Math.max(150, timeField.placeholderWidth) <= phoneRow.width ? 2 : 1
+                                        columnSpacing: 8
+                                        rowSpacing: ticketPanel.gap
 
-                                    Field {
-                                        id: timeField
+                                        Field {
+                                            id: phoneField
 
-                                        objectName: "posTimeField"
-                                        parent: root.delivery ? customer : phoneRow
-                                        // 150 px, wider only where the language's placeholder needs it.
-                                        Layout.fillWidth: phoneRow.columns === 1
-                                        Layout.preferredWidth: Math.max(150, timeField.placeholderWidth)
-                                        Layout.maximumWidth: phoneRow.columns === 1 ? Infinity
-                                                                                     : Math.max(150, timeField.placeholderWidth)
-                                        placeholder: root.delivery ? I18n.t("pos.deliveryTime") : I18n.t("pos.pickupTime")
-                                        iconName: "clock"
+                                            objectName: "posPhoneField"
+                                            Layout.fillWidth: true
+                                            placeholder: I18n.t("pos.customerPhone")
+                                            iconName: "phone"
+                                            input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                                        }
+
+                                        Field {
+                                            id: timeField
+
+                                            objectName: "posTimeField"
+                                            parent: root.delivery ? customer : phoneRow
+                                            // 150 px, wider only where the language's placeholder needs it.
+                                            Layout.fillWidth: phoneRow.columns === 1
+                                            Layout.preferredWidth: Math.max(150, timeField.placeholderWidth)
+                                            Layout.maximumWidth: phoneRow.columns === 1
+                                                                 ? Infinity : Math.max(150, timeField.placeholderWidth)
+                                            placeholder: root.delivery ? I18n.t("pos.deliveryTime")
+                                                                       : I18n.t("pos.pickupTime")
+                                            iconName: "clock"
+                                        }
                                     }
-                                }
 
                                     WarningLine {
                                         labelName: "posPhoneWarning"
