@@ -1585,6 +1585,38 @@ Item {
             I18n.setLang("en")
         }
 
+        // A delivery's name and time, under the lines in the scrolling rows, stand whole in view or
+        // wholly under its edge, never cut in two, with one, two or three lines on the ticket.
+        function test_deliveryDetailsWholeOrHidden_data() {
+            const rows = []
+            for (const row of test.sizesAndLanguages()) {
+                for (const count of [1, 2, 3])
+                    rows.push(Object.assign({}, row, { tag: row.tag + " " + count + " lines", count: count }))
+            }
+            return rows
+        }
+
+        function test_deliveryDetailsWholeOrHidden(data) {
+            host.width = data.width
+            host.height = data.height
+            I18n.setLang(data.lang)
+            const page = test.serverPage()
+            for (const id of ["m-05", "m-07", "m-10"].slice(0, data.count))
+                page.addLine(test.dish(page, id), 1, "", [], [], "")
+            page.source = "phone"
+            page.orderType = "delivery"
+            waitForRendering(page)
+            const scroll = test.find(page, "posTicketScroll")
+            const cut = () => ["posNameField", "posTimeField"].filter(name => {
+                const field = test.find(page, name)
+                const top = field.mapToItem(scroll, 0, 0).y
+                const hidden = top >= scroll.height - 0.5 || top + field.height <= 0.5
+                return !hidden && !test.wholeInView(field, page)
+            })
+            tryVerify(() => cut().length === 0, 2000, "cut: " + cut().join(", ") + " in a view " + scroll.height + " high")
+            I18n.setLang("en")
+        }
+
         // In a delivery the fields stand still while the cashier fills them in: a warning that goes
         // away moves no field.
         function test_deliveryFieldsStandStill_data() {

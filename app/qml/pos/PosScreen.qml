@@ -911,244 +911,272 @@ Rectangle {
                 // page leaves them less room than they need, they scroll (with their bar drawn), a
                 // new line comes into view and so does a field that takes the keyboard focus;
                 // otherwise the lines take the height the details leave.
-                Flickable {
-                    id: ticketScroll
+                // Where the scrolling rows hold more than their room, the view ends under the last
+                // row that shows whole at its top (a delivery's name or time), never across one; the
+                // rest of the room stays empty above the pinned rows.
+                Item {
+                    id: ticketRoom
 
-                    // The last line was in view at the last scroll: it stays in view when the room
-                    // changes (the change row coming under the cash).
-                    property bool lastLineShown: true
-
-                    objectName: "posTicketScroll"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    contentWidth: ticketScroll.width
-                    contentHeight: ticketColumn.implicitHeight
-                    ScrollBar.vertical: ScrollBar {
-                        objectName: "posTicketScrollBar"
-                        policy: ticketScroll.contentHeight > ticketScroll.height + 1 ? ScrollBar.AlwaysOn
-                                                                                     : ScrollBar.AlwaysOff
-                    }
-                    // A shorter ticket (cleared, back to pickup) keeps no scroll past its end; a
-                    // longer one keeps its last line in view when it was (the new line's height
-                    // comes after the line).
-                    onContentHeightChanged: {
-                        const end = Math.max(0, ticketScroll.contentHeight - ticketScroll.height)
-                        if (ticketScroll.contentY > end)
-                            ticketScroll.contentY = end
-                        else if (ticketScroll.lastLineShown)
-                            Qt.callLater(ticketScroll.showLastLine)
-                    }
-                    onContentYChanged: ticketScroll.lastLineShown = ticketScroll.lastLineBottom()
-                                                                    <= ticketScroll.contentY + ticketScroll.height + 8
-                    onHeightChanged: {
-                        if (ticketScroll.lastLineShown)
-                            Qt.callLater(ticketScroll.showLastLine)
-                    }
 
-                    function lastLineBottom() {
-                        const last = lineList.count > 0 ? lineList.itemAtIndex(lineList.count - 1) : null
-                        return last ? last.mapToItem(ticketScroll.contentItem, 0, 0).y + last.height : 0
-                    }
+                    Flickable {
+                        id: ticketScroll
 
-                    // Scrolls as little as needed to show the band from `top` to `bottom`.
-                    function showBand(top, bottom) {
-                        let y = ticketScroll.contentY
-                        if (bottom > y + ticketScroll.height)
-                            y = bottom - ticketScroll.height
-                        if (top < y)
-                            y = top
-                        ticketScroll.contentY = Math.max(0, Math.min(y, ticketScroll.contentHeight - ticketScroll.height))
-                    }
+                        // The last line was in view at the last scroll: it stays in view when the room
+                        // changes (the change row coming under the cash).
+                        property bool lastLineShown: true
 
-                    function showLastLine() {
-                        lineList.forceLayout()
-                        const last = lineList.count > 0 ? lineList.itemAtIndex(lineList.count - 1) : null
-                        if (!last || ticketScroll.contentHeight <= ticketScroll.height)
-                            return
-                        const top = last.mapToItem(ticketScroll.contentItem, 0, 0).y
-                        ticketScroll.showBand(top, top + last.height)
-                        ticketScroll.lastLineShown = true
-                    }
-
-                    // Brings a field that takes the keyboard focus (Tab) into view.
-                    function reveal(item) {
-                        let inside = item
-                        while (inside && inside !== ticketColumn)
-                            inside = inside.parent
-                        if (!inside || ticketScroll.contentHeight <= ticketScroll.height)
-                            return
-                        const top = item.mapToItem(ticketScroll.contentItem, 0, 0).y
-                        ticketScroll.showBand(top - 8, top + item.height + 8)
-                    }
-
-                    Connections {
-                        target: root.Window.window
-
-                        function onActiveFocusItemChanged() {
-                            ticketScroll.reveal(root.Window.activeFocusItem)
-                        }
-                    }
-
-                    ColumnLayout {
-                        id: ticketColumn
-
-                        x: 20
-                        width: ticketScroll.width - 40
-                        spacing: ticketPanel.gap
-
-                        Item {
-                            Layout.fillWidth: true
-                            // An empty ticket keeps room for its empty state; lines take their own
-                            // height, and more where the details under them leave it.
-                            Layout.preferredHeight: {
-                                const below = root.delivery ? customer.implicitHeight + ticketColumn.spacing : 0
-                                return Math.max(lineList.contentHeight, root.lines.length === 0 ? 120 : 0,
-                                                ticketScroll.height - below)
+                        objectName: "posTicketScroll"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        height: {
+                            const room = ticketRoom.height
+                            const lines = linesBox.Layout.preferredHeight
+                            if (!root.delivery || ticketColumn.implicitHeight <= room || lines >= room)
+                                return room
+                            let end = lines
+                            let next = lines
+                            for (const field of [nameField, timeField]) {
+                                next += ticketColumn.spacing + field.implicitHeight
+                                if (next > room)
+                                    break
+                                end = next
                             }
+                            return end
+                        }
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        contentWidth: ticketScroll.width
+                        contentHeight: ticketColumn.implicitHeight
+                        ScrollBar.vertical: ScrollBar {
+                            objectName: "posTicketScrollBar"
+                            policy: ticketScroll.contentHeight > ticketScroll.height + 1 ? ScrollBar.AlwaysOn
+                                                                                         : ScrollBar.AlwaysOff
+                        }
+                        // A shorter ticket (cleared, back to pickup) keeps no scroll past its end; a
+                        // longer one keeps its last line in view when it was (the new line's height
+                        // comes after the line).
+                        onContentHeightChanged: {
+                            const end = Math.max(0, ticketScroll.contentHeight - ticketScroll.height)
+                            if (ticketScroll.contentY > end)
+                                ticketScroll.contentY = end
+                            else if (ticketScroll.lastLineShown)
+                                Qt.callLater(ticketScroll.showLastLine)
+                        }
+                        onContentYChanged: ticketScroll.lastLineShown = ticketScroll.lastLineBottom()
+                                                                        <= ticketScroll.contentY + ticketScroll.height + 8
+                        onHeightChanged: {
+                            if (ticketScroll.lastLineShown)
+                                Qt.callLater(ticketScroll.showLastLine)
+                        }
 
-                            ListView {
-                                id: lineList
+                        function lastLineBottom() {
+                            const last = lineList.count > 0 ? lineList.itemAtIndex(lineList.count - 1) : null
+                            return last ? last.mapToItem(ticketScroll.contentItem, 0, 0).y + last.height : 0
+                        }
 
-                                objectName: "posLines"
-                                anchors.fill: parent
-                                // The panel's scroll area scrolls the lines; the list shows them all.
-                                interactive: false
-                                // The count alone is the model: a merge or a new quantity changes no count,
-                                // so the rows update in place.
-                                model: root.lines.length
-                                // At most 50 lines: keep them all made, so that the content height is
-                                // exact and the end is really the end.
-                                cacheBuffer: 10000
-                                onCountChanged: Qt.callLater(ticketScroll.showLastLine)
+                        // Scrolls as little as needed to show the band from `top` to `bottom`.
+                        function showBand(top, bottom) {
+                            let y = ticketScroll.contentY
+                            if (bottom > y + ticketScroll.height)
+                                y = bottom - ticketScroll.height
+                            if (top < y)
+                                y = top
+                            ticketScroll.contentY = Math.max(0, Math.min(y, ticketScroll.contentHeight - ticketScroll.height))
+                        }
 
-                                delegate: TicketLine {
-                                    id: entry
+                        function showLastLine() {
+                            lineList.forceLayout()
+                            const last = lineList.count > 0 ? lineList.itemAtIndex(lineList.count - 1) : null
+                            if (!last || ticketScroll.contentHeight <= ticketScroll.height)
+                                return
+                            const top = last.mapToItem(ticketScroll.contentItem, 0, 0).y
+                            ticketScroll.showBand(top, top + last.height)
+                            ticketScroll.lastLineShown = true
+                        }
 
-                                    required property int index
+                        // Brings a field that takes the keyboard focus (Tab) into view.
+                        function reveal(item) {
+                            let inside = item
+                            while (inside && inside !== ticketColumn)
+                                inside = inside.parent
+                            if (!inside || ticketScroll.contentHeight <= ticketScroll.height)
+                                return
+                            const top = item.mapToItem(ticketScroll.contentItem, 0, 0).y
+                            ticketScroll.showBand(top - 8, top + item.height + 8)
+                        }
 
-                                    objectName: "posTicketLine"
-                                    width: lineList.width
-                                    line: root.lines[entry.index] || root.emptyLine
-                                    onQuantityPicked: quantity => root.setQuantity(entry.index, quantity)
+                        Connections {
+                            target: root.Window.window
+
+                            function onActiveFocusItemChanged() {
+                                ticketScroll.reveal(root.Window.activeFocusItem)
+                            }
+                        }
+
+                        ColumnLayout {
+                            id: ticketColumn
+
+                            x: 20
+                            width: ticketScroll.width - 40
+                            spacing: ticketPanel.gap
+
+                            Item {
+                                id: linesBox
+
+                                Layout.fillWidth: true
+                                // An empty ticket keeps room for its empty state; lines take their own
+                                // height, and more where the details under them leave it.
+                                Layout.preferredHeight: {
+                                    const below = root.delivery ? customer.implicitHeight + ticketColumn.spacing : 0
+                                    return Math.max(lineList.contentHeight, root.lines.length === 0 ? 120 : 0,
+                                                    ticketRoom.height - below)
+                                }
+
+                                ListView {
+                                    id: lineList
+
+                                    objectName: "posLines"
+                                    anchors.fill: parent
+                                    // The panel's scroll area scrolls the lines; the list shows them all.
+                                    interactive: false
+                                    // The count alone is the model: a merge or a new quantity changes no count,
+                                    // so the rows update in place.
+                                    model: root.lines.length
+                                    // At most 50 lines: keep them all made, so that the content height is
+                                    // exact and the end is really the end.
+                                    cacheBuffer: 10000
+                                    onCountChanged: Qt.callLater(ticketScroll.showLastLine)
+
+                                    delegate: TicketLine {
+                                        id: entry
+
+                                        required property int index
+
+                                        objectName: "posTicketLine"
+                                        width: lineList.width
+                                        line: root.lines[entry.index] || root.emptyLine
+                                        onQuantityPicked: quantity => root.setQuantity(entry.index, quantity)
+                                    }
+                                }
+
+                                EmptyState {
+                                    objectName: "posLinesEmpty"
+                                    anchors.centerIn: parent
+                                    width: parent.width - 20
+                                    visible: root.lines.length === 0
+                                    iconName: "shopping-cart"
+                                    title: I18n.t("pos.empty")
                                 }
                             }
 
-                            EmptyState {
-                                objectName: "posLinesEmpty"
-                                anchors.centerIn: parent
-                                width: parent.width - 20
-                                visible: root.lines.length === 0
-                                iconName: "shopping-cart"
-                                title: I18n.t("pos.empty")
-                            }
-                        }
-
-                        // The customer's details: pinned under the lines in a walk-in or a phone
-                        // pickup, so that only the lines scroll; in a delivery under the lines in
-                        // the scrolling rows, with the address and the phone pinned instead.
-                        ColumnLayout {
-                            id: customer
-
-                            objectName: "posCustomer"
-                            parent: root.delivery ? ticketColumn : pinnedContact
-                            Layout.fillWidth: true
-                            spacing: ticketPanel.gap
-
-                            Field {
-                                id: nameField
-
-                                objectName: "posNameField"
-                                Layout.fillWidth: true
-                                placeholder: I18n.t("pos.customerName") + " (" + I18n.t("common.optional") + ")"
-                                iconName: "user"
-                            }
-
-                            // The address and the phone with their warnings, and the time: under the
-                            // name here; in a delivery the address and the phone stand pinned above
-                            // the totals and the time, which may stay empty, under the name.
+                            // The customer's details: pinned under the lines in a walk-in or a phone
+                            // pickup, so that only the lines scroll; in a delivery under the lines in
+                            // the scrolling rows, with the address and the phone pinned instead.
                             ColumnLayout {
-                                id: contact
+                                id: customer
 
-                                objectName: "posContact"
-                                parent: root.delivery ? pinnedContact : customer
+                                objectName: "posCustomer"
+                                parent: root.delivery ? ticketColumn : pinnedContact
                                 Layout.fillWidth: true
                                 spacing: ticketPanel.gap
 
-                                // Each warning stands 4 px under its field and keeps its line while
-                                // the order is a delivery, so that no field moves as it goes away.
-                                ColumnLayout {
+                                Field {
+                                    id: nameField
+
+                                    objectName: "posNameField"
                                     Layout.fillWidth: true
-                                    visible: root.delivery
-                                    spacing: 4
-
-                                    Field {
-                                        id: addressField
-
-                                        objectName: "posAddressField"
-                                        Layout.fillWidth: true
-                                        placeholder: I18n.t("pos.address")
-                                        iconName: "map-pin"
-                                        input.maximumLength: 200
-                                    }
-
-                                    WarningLine {
-                                        labelName: "posAddressWarning"
-                                        Layout.fillWidth: true
-                                        shown: root.delivery && !root.addressOk
-                                        text: I18n.error("Please enter your delivery address")
-                                    }
+                                    placeholder: I18n.t("pos.customerName") + " (" + I18n.t("common.optional") + ")"
+                                    iconName: "user"
                                 }
 
+                                // The address and the phone with their warnings, and the time: under the
+                                // name here; in a delivery the address and the phone stand pinned above
+                                // the totals and the time, which may stay empty, under the name.
                                 ColumnLayout {
+                                    id: contact
+
+                                    objectName: "posContact"
+                                    parent: root.delivery ? pinnedContact : customer
                                     Layout.fillWidth: true
-                                    spacing: 4
+                                    spacing: ticketPanel.gap
 
-                                    // Phone and time side by side, or one under the other where the row is too
-                                    // narrow for both placeholders (the French ones).
-                                    GridLayout {
-                                        id: phoneRow
-
-                                        objectName: "posPhoneRow"
+                                    // Each warning stands 4 px under its field and keeps its line while
+                                    // the order is a delivery, so that no field moves as it goes away.
+                                    ColumnLayout {
                                         Layout.fillWidth: true
-                                        columns: !root.delivery && phoneField.placeholderWidth + 8
-                                                 + Math.max(150, timeField.placeholderWidth) <= phoneRow.width ? 2 : 1
-                                        columnSpacing: 8
-                                        rowSpacing: ticketPanel.gap
+                                        visible: root.delivery
+                                        spacing: 4
 
                                         Field {
-                                            id: phoneField
+                                            id: addressField
 
-                                            objectName: "posPhoneField"
+                                            objectName: "posAddressField"
                                             Layout.fillWidth: true
-                                            placeholder: I18n.t("pos.customerPhone")
-                                            iconName: "phone"
-                                            input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                                            placeholder: I18n.t("pos.address")
+                                            iconName: "map-pin"
+                                            input.maximumLength: 200
                                         }
 
-                                        Field {
-                                            id: timeField
-
-                                            objectName: "posTimeField"
-                                            parent: root.delivery ? customer : phoneRow
-                                            // 150 px, wider only where the language's placeholder needs it.
-                                            Layout.fillWidth: phoneRow.columns === 1
-                                            Layout.preferredWidth: Math.max(150, timeField.placeholderWidth)
-                                            Layout.maximumWidth: phoneRow.columns === 1
-                                                                 ? Infinity : Math.max(150, timeField.placeholderWidth)
-                                            placeholder: root.delivery ? I18n.t("pos.deliveryTime")
-                                                                       : I18n.t("pos.pickupTime")
-                                            iconName: "clock"
+                                        WarningLine {
+                                            labelName: "posAddressWarning"
+                                            Layout.fillWidth: true
+                                            shown: root.delivery && !root.addressOk
+                                            text: I18n.error("Please enter your delivery address")
                                         }
                                     }
 
-                                    WarningLine {
-                                        labelName: "posPhoneWarning"
+                                    ColumnLayout {
                                         Layout.fillWidth: true
-                                        visible: root.delivery
-                                        shown: root.delivery && !root.phoneOk
-                                        text: I18n.t("pos.phoneNeeded")
+                                        spacing: 4
+
+                                        // Phone and time side by side, or one under the other where the row is too
+                                        // narrow for both placeholders (the French ones).
+                                        GridLayout {
+                                            id: phoneRow
+
+                                            objectName: "posPhoneRow"
+                                            Layout.fillWidth: true
+                                            columns: !root.delivery && phoneField.placeholderWidth + 8
+                                                     + Math.max(150, timeField.placeholderWidth) <= phoneRow.width ? 2 : 1
+                                            columnSpacing: 8
+                                            rowSpacing: ticketPanel.gap
+
+                                            Field {
+                                                id: phoneField
+
+                                                objectName: "posPhoneField"
+                                                Layout.fillWidth: true
+                                                placeholder: I18n.t("pos.customerPhone")
+                                                iconName: "phone"
+                                                input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                                            }
+
+                                            Field {
+                                                id: timeField
+
+                                                objectName: "posTimeField"
+                                                parent: root.delivery ? customer : phoneRow
+                                                // 150 px, wider only where the language's placeholder needs it.
+                                                Layout.fillWidth: phoneRow.columns === 1
+                                                Layout.preferredWidth: Math.max(150, timeField.placeholderWidth)
+                                                Layout.maximumWidth: phoneRow.columns === 1
+                                                                     ? Infinity : Math.max(150, timeField.placeholderWidth)
+                                                placeholder: root.delivery ? I18n.t("pos.deliveryTime")
+                                                                           : I18n.t("pos.pickupTime")
+                                                iconName: "clock"
+                                            }
+                                        }
+
+                                        WarningLine {
+                                            labelName: "posPhoneWarning"
+                                            Layout.fillWidth: true
+                                            visible: root.delivery
+                                            shown: root.delivery && !root.phoneOk
+                                            text: I18n.t("pos.phoneNeeded")
+                                        }
                                     }
                                 }
                             }
