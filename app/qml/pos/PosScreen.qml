@@ -965,8 +965,10 @@ Rectangle {
                             else if (ticketScroll.lastLineShown)
                                 Qt.callLater(ticketScroll.showLastLine)
                         }
-                        onContentYChanged: ticketScroll.lastLineShown = ticketScroll.lastLineBottom()
-                                                                        <= ticketScroll.contentY + ticketScroll.height + 8
+                        onContentYChanged: {
+                            ticketScroll.lastLineShown = ticketScroll.lastLineBottom()
+                                                         <= ticketScroll.contentY + ticketScroll.height + 8
+                        }
                         onHeightChanged: {
                             if (ticketScroll.lastLineShown)
                                 Qt.callLater(ticketScroll.showLastLine)
@@ -984,7 +986,8 @@ Rectangle {
                                 y = bottom - ticketScroll.height
                             if (top < y)
                                 y = top
-                            ticketScroll.contentY = Math.max(0, Math.min(y, ticketScroll.contentHeight - ticketScroll.height))
+                            const end = ticketScroll.contentHeight - ticketScroll.height
+                            ticketScroll.contentY = Math.max(0, Math.min(y, end))
                         }
 
                         function showLastLine() {
@@ -1140,7 +1143,8 @@ Rectangle {
                                             objectName: "posPhoneRow"
                                             Layout.fillWidth: true
                                             columns: !root.delivery && phoneField.placeholderWidth + 8
-                                                     + Math.max(150, timeField.placeholderWidth) <= phoneRow.width ? 2 : 1
+                                                     + Math.max(150, timeField.placeholderWidth) <= phoneRow.width
+                                                     ? 2 : 1
                                             columnSpacing: 8
                                             rowSpacing: ticketPanel.gap
 
@@ -1162,8 +1166,8 @@ Rectangle {
                                                 // 150 px, wider only where the language's placeholder needs it.
                                                 Layout.fillWidth: phoneRow.columns === 1
                                                 Layout.preferredWidth: Math.max(150, timeField.placeholderWidth)
-                                                Layout.maximumWidth: phoneRow.columns === 1
-                                                                     ? Infinity : Math.max(150, timeField.placeholderWidth)
+                                                Layout.maximumWidth: phoneRow.columns === 1 ? Infinity
+                                                                     : Math.max(150, timeField.placeholderWidth)
                                                 placeholder: root.delivery ? I18n.t("pos.deliveryTime")
                                                                            : I18n.t("pos.pickupTime")
                                                 iconName: "clock"
