@@ -702,6 +702,40 @@ private slots:
 
     // Not a check: with ZANVO_SHOT_DIR set, saves the page for a person to look at, in both
     // directions and palettes, at the smallest window and a large one.
+    // In the smallest window a row's title keeps its role whole: on the name's line, or alone
+    // on the line under the name, never broken inside.
+    void titleKeepsTheRoleWhole_data()
+    {
+        QTest::addColumn<QString>("lang");
+        for (const char *lang : {"ar", "en", "fr"})
+            QTest::newRow(lang) << QString::fromLatin1(lang);
+    }
+
+    void titleKeepsTheRoleWhole()
+    {
+        QFETCH(QString, lang);
+        QVERIFY(start(lang));
+        resize(QSize(900, 596));
+        const QVariantList staff = eval("staff").toList();
+        QVERIFY(!staff.isEmpty());
+        for (const QVariant &entry : staff) {
+            const QVariantMap member = entry.toMap();
+            const QString id = member.value("_id").toString();
+            const QString role
+                = eval(QStringLiteral("I18n.role(staff.find(s => s._id === '%1').role)").arg(id)).toString();
+            QQuickItem *title = inRow(id, QStringLiteral("staffTitle"));
+            QVERIFY2(title, qPrintable(id));
+            QTRY_VERIFY(title->width() > 0);
+            const QString text = title->property("text").toString();
+            const int lines = title->property("lineCount").toInt();
+            const QString name = member.value("name").toString();
+            const bool oneLine = lines == 1;
+            const bool roleUnder = text == name + QLatin1Char('\n') + role;
+            QVERIFY2(oneLine || roleUnder,
+                     qPrintable(id + ": \"" + text + "\" on " + QString::number(lines) + " lines"));
+        }
+    }
+
     void screenshots_data() { Program::addShotRows(); }
 
     void screenshots()

@@ -276,6 +276,13 @@ QtObject {
         return "<tr><td align='left'" + s + ">" + left + "</td><td align='right'" + s + ">" + right + "</td></tr>"
     }
 
+    // A quantity with its multiplication sign, as screens show it on a line of its own: the sign
+    // after the number in reading order, so in Arabic on its left, as the tickets print it (their
+    // cells take the page's direction; a bare "2×" would take the left-to-right one of its digit).
+    function quantity(n) {
+        return (root.rtl ? "\u200f" : "") + n + "×"
+    }
+
     function ticketItem(qty, name, value) {
         if (root.rtl)
             return "<tr><td align='left'>" + value + "</td><td align='right'>" + name

@@ -279,6 +279,36 @@ Item {
             compare(networkLog.urls().filter(url => url.indexOf("pwned") >= 0), [])
         }
 
+        // Which side of the quantity its "×" stands on, as laid out in `edit`: -1 left, 1 right.
+        function markSide(edit, quantity) {
+            const text = edit.getText(0, edit.length)
+            const digit = text.indexOf(quantity + "×")
+            verify(digit >= 0, text)
+            const mark = edit.positionToRectangle(digit + 1)
+            const number = edit.positionToRectangle(digit)
+            return Math.sign(mark.x - number.x)
+        }
+
+        // The quantity mark of a card line reads as the printed ticket prints it (its cell takes
+        // the page's direction), in every language: "×" after the number in reading order, so on
+        // its left in Arabic.
+        function test_quantityReadsAsOnTickets_data() {
+            return [{ tag: "ar", lang: "ar", side: -1 }, { tag: "en", lang: "en", side: 1 },
+                    { tag: "fr", lang: "fr", side: 1 }]
+        }
+
+        function test_quantityReadsAsOnTickets(data) {
+            I18n.setLang(data.lang)
+            test.make(test.web({ items: [{ itemName: "Pizza", price: 600, quantity: 7, customNotes: "" }] }))
+            const shown = findChild(test.parts(test.card, "itemLine")[0], "quantity")
+            const screen = createTemporaryQmlObject("import QtQuick; TextEdit { width: 200; readOnly: true }", root)
+            screen.font = shown.font
+            screen.textFormat = TextEdit.PlainText
+            screen.text = shown.text
+            compare(test.markSide(screen, 7), data.side)
+            I18n.setLang("en")
+        }
+
         function test_items() {
             test.make(test.web({ deliveryFee: 200, totalPrice: 1550, type: "delivery",
                                  items: [{ itemName: "Chawarma", price: 450, quantity: 3, customNotes: "Sans oignons | Harissa" },

@@ -688,6 +688,34 @@ Item {
             verify(TestSystem.mock("online"))
         }
 
+        // Signed in offline before any list of live orders came: the board says that the list
+        // needs the connection rather than showing "0 active orders", zeros on the chips and a
+        // "Loading…" that never ends; once the list comes, it shows as usual.
+        function test_offlineWithoutList() {
+            test.seed([test.order(test.serverId, { dailyNo: 23 })])
+            test.signIn()
+            Session.logout()
+            tryCompare(Session, "state", Session.LoggedOut, 5000)
+            verify(TestSystem.mock("offline"))
+            Session.loginOwner("0550123456", "demo1234")
+            tryCompare(Session, "state", Session.LoggedIn, 10000)
+            tryVerify(() => Session.offline, 10000)
+            verify(!Orders.loaded)
+            const screen = test.open()
+            const empty = test.part("ordersEmpty")
+            tryVerify(() => empty.parent.visible, 5000)
+            compare(empty.title, "Needs an internet connection")
+            compare(empty.iconName, "wifi-off")
+            const subtitle = findChild(test.part("ordersHeader"), "pageSubtitle")
+            compare(subtitle.text, "Needs an internet connection")
+            for (const f of ["Active", "Pending", "Preparing", "Ready"])
+                compare(screen.count(f), -1, f)
+            verify(TestSystem.mock("online"))
+            tryVerify(() => Orders.loaded, 15000)
+            compare(screen.count("Active"), 1)
+            compare(test.clean(subtitle.text), "1 active order")
+        }
+
         // Actions
 
         function test_stepAndUndo() {

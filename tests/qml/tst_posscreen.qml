@@ -269,14 +269,12 @@ Item {
         // amounts are too wide for one line beside the field (the Arabic ones), they go on to a
         // second line.
         function test_quickCashFitsBesideTheField_data() {
-            return [
-                { tag: "en", lang: "en" },
-                { tag: "fr", lang: "fr" },
-                { tag: "ar", lang: "ar" }
-            ]
+            return test.sizesAndLanguages()
         }
 
         function test_quickCashFitsBesideTheField(data) {
+            host.width = data.width
+            host.height = data.height
             I18n.setLang(data.lang)
             const dish = { _id: "q", name: "Q", price: 150, available: true }
             const page = test.makePage([dish])
@@ -303,6 +301,10 @@ Item {
                 verify(top >= cash.height || button.mapToItem(row, 0, 0).x >= cash.width
                        || button.mapToItem(row, button.width, 0).x <= row.width - cash.width, button.text + " over the field")
             }
+            // The amounts stand together: all beside the field or all on the line under it, none
+            // alone on a line of its own.
+            const tops = shown.map(button => Math.round(button.mapToItem(row, 0, 0).y))
+            compare(tops.filter(top => top === tops[0]).length, tops.length, "amounts on one line: " + tops.join(" "))
             for (const button of shown) {
                 verify(button.width >= button.implicitWidth - 0.5, button.text + " squeezed")
                 verify(button.mapToItem(row, button.width, 0).x <= row.width + 0.5, button.text + " beyond the row")
@@ -735,7 +737,86 @@ Item {
                 last = now
             }
             compare(last.k3.item.price, 990)
-            verify(test.findAll(last.k3, "").some(item => item.text === I18n.money(990)), "the new price shows")
+            compare(test.find(last.k3, "dishPrice").text, I18n.money(990), "the new price shows")
+        }
+
+        // The demo menu's longest names, a pack with sizes and an Arabic name: with as many
+        // categories as a real menu, so that the chips take the room they take in the store.
+        function longNames() {
+            const names = ["Menu chorba et limonade", "Pizza quatre fromages et légumes grillés", "Limonade 33cl",
+                           "شوربة فريك بالدجاج والخضر", "Chorba frik", "Burger classique", "Tacos poulet", "Thé"]
+            const categories = ["Plats", "Pizzas", "Burgers", "Boissons", "Menus", "Desserts", "Entrées"]
+            return names.map((name, i) => ({ _id: "n" + i, name: name, category: categories[i % categories.length],
+                                             price: 420 + 10 * i, available: true,
+                                             sizes: i === 1 ? [{ name: "M", price: 700 }, { name: "L", price: 900 }]
+                                                            : undefined }))
+        }
+
+        // The page in the smallest window (900 x 596) and in the restored one (1200 x 716), in every
+        // language.
+        function sizesAndLanguages() {
+            const rows = []
+            for (const size of [{ name: "900x596", w: 660, h: 556 }, { name: "1200x716", w: 960, h: 676 }]) {
+                for (const lang of ["ar", "en", "fr"])
+                    rows.push({ tag: size.name + " " + lang, width: size.w, height: size.h, lang: lang })
+            }
+            return rows
+        }
+
+        // A tile shows its dish's name (up to two lines) and its price whole inside its card, over
+        // the card's lower edge never.
+        function test_tileTextsWhole_data() {
+            return test.sizesAndLanguages()
+        }
+
+        function test_tileTextsWhole(data) {
+            host.width = data.width
+            host.height = data.height
+            I18n.setLang(data.lang)
+            const page = test.makePage(test.longNames())
+            waitForRendering(page)
+            const tiles = test.shownTiles(page)
+            verify(tiles.length >= 4, tiles.length + " tiles")
+            for (const tile of tiles) {
+                const card = test.find(tile, "dishTile")
+                const name = test.find(tile, "dishName")
+                const price = test.find(tile, "dishPrice")
+                const what = tile.item.name + ": "
+                verify(name.lineCount <= 2, what + name.lineCount + " lines")
+                for (const text of [name, price]) {
+                    const bottom = text.mapToItem(card, 0, text.height).y
+                    verify(bottom <= card.height - 4, what + "\"" + text.text + "\" ends at " + bottom
+                           + " in a card " + card.height + " high")
+                }
+                verify(!price.truncated, what + "price cut")
+            }
+            I18n.setLang("en")
+        }
+
+        // In the smallest window the menu column still shows its dishes: the category chips stand
+        // on one line, at least two rows of tiles are in view, and a short name such as "Limonade
+        // 33cl" stands on one line.
+        function test_smallWindowShowsTheMenu_data() {
+            return test.sizesAndLanguages().filter(row => row.width === 660)
+        }
+
+        function test_smallWindowShowsTheMenu(data) {
+            host.width = data.width
+            host.height = data.height
+            I18n.setLang(data.lang)
+            const page = test.makePage(test.longNames())
+            waitForRendering(page)
+            const chips = test.find(page, "posCategories")
+            verify(chips, "posCategories")
+            const firstChip = test.findAll(chips, "").find(item => item.hasOwnProperty("active"))
+            verify(chips.height <= firstChip.height + 1, "chips " + chips.height + " high for chips of "
+                   + firstChip.height)
+            const grid = test.find(page, "posGrid")
+            verify(grid.height >= 2 * grid.cellHeight, "grid " + grid.height + " high for rows of " + grid.cellHeight)
+            const lemonade = test.tilesById(page).n2
+            verify(lemonade)
+            compare(test.find(lemonade, "dishName").lineCount, 1)
+            I18n.setLang("en")
         }
 
         function test_gridColumns_data() {
@@ -938,8 +1019,9 @@ Item {
             compare(test.shownTiles(page).length, 1)
             const tile = test.find(test.shownTiles(page)[0], "dishTile")
             verify(tile)
-            const texts = test.findAll(tile, "").filter(i => i.visible && typeof i.text === "string" && i.text !== "")
-                                                .map(i => TestSystem.plain(i.text))
+            const texts = test.findAll(tile, "").concat([test.find(tile, "dishName"), test.find(tile, "dishPrice")])
+                              .filter(i => i.visible && typeof i.text === "string" && i.text !== "")
+                              .map(i => TestSystem.plain(i.text))
             compare(texts, ["One", data.price])
             page.pick(one)
             const d = test.dialog(page)
@@ -1529,6 +1611,100 @@ Item {
             return true
         }
 
+        // Every field of the customer stays whole in view, however many lines the ticket holds,
+        // with no field cut by the edge of the scrolling lines: a walk-in and a phone pickup in
+        // both windows. (A delivery scrolls its name and time under the pinned address and phone.)
+        function test_ticketFieldsWhole_data() {
+            const rows = []
+            for (const row of test.sizesAndLanguages()) {
+                for (const kind of ["walk-in", "pickup"])
+                    rows.push(Object.assign({}, row, { tag: row.tag + " " + kind, kind: kind }))
+            }
+            return rows
+        }
+
+        function test_ticketFieldsWhole(data) {
+            host.width = data.width
+            host.height = data.height
+            I18n.setLang(data.lang)
+            const page = test.serverPage()
+            for (const id of ["m-01", "m-02", "m-05", "m-07", "m-08", "m-10"])
+                page.addLine(test.dish(page, id), 1, "", [], [], "")
+            if (data.kind !== "walk-in")
+                page.source = "phone"
+            if (data.kind === "delivery")
+                page.orderType = "delivery"
+            waitForRendering(page)
+            const wanted = ["posNameField", "posPhoneField", "posTimeField"]
+            if (data.kind === "delivery")
+                wanted.push("posAddressField")
+            const cut = () => wanted.filter(name => !test.wholeInView(test.find(page, name), page))
+            tryVerify(() => cut().length === 0, 2000, "cut: " + cut().join(", "))
+            I18n.setLang("en")
+        }
+
+        // A delivery's name and time, under the lines in the scrolling rows, stand whole in view or
+        // wholly under its edge, never cut in two, with one, two or three lines on the ticket.
+        function test_deliveryDetailsWholeOrHidden_data() {
+            const rows = []
+            for (const row of test.sizesAndLanguages()) {
+                for (const count of [1, 2, 3])
+                    rows.push(Object.assign({}, row, { tag: row.tag + " " + count + " lines", count: count }))
+            }
+            return rows
+        }
+
+        function test_deliveryDetailsWholeOrHidden(data) {
+            host.width = data.width
+            host.height = data.height
+            I18n.setLang(data.lang)
+            const page = test.serverPage()
+            for (const id of ["m-05", "m-07", "m-10"].slice(0, data.count))
+                page.addLine(test.dish(page, id), 1, "", [], [], "")
+            page.source = "phone"
+            page.orderType = "delivery"
+            waitForRendering(page)
+            const scroll = test.find(page, "posTicketScroll")
+            const cut = () => ["posNameField", "posTimeField"].filter(name => {
+                const field = test.find(page, name)
+                const top = field.mapToItem(scroll, 0, 0).y
+                const hidden = top >= scroll.height - 0.5 || top + field.height <= 0.5
+                return !hidden && !test.wholeInView(field, page)
+            })
+            tryVerify(() => cut().length === 0, 2000, "cut: " + cut().join(", ") + " in a view " + scroll.height + " high")
+            I18n.setLang("en")
+        }
+
+        // In a delivery the fields stand still while the cashier fills them in: a warning that goes
+        // away moves no field.
+        function test_deliveryFieldsStandStill_data() {
+            return test.sizesAndLanguages()
+        }
+
+        function test_deliveryFieldsStandStill(data) {
+            host.width = data.width
+            host.height = data.height
+            I18n.setLang(data.lang)
+            const page = test.serverPage()
+            page.addLine(test.dish(page, "m-05"), 1, "", [], [], "")
+            page.source = "phone"
+            page.orderType = "delivery"
+            waitForRendering(page)
+            const names = ["posAddressField", "posPhoneField", "posNameField", "posTimeField", "posTotal"]
+            const places = () => names.map(name => {
+                const item = test.find(page, name)
+                return name + " " + Math.round(item.mapToItem(page, 0, 0).y)
+            })
+            const before = places()
+            test.field(page, "posAddressField").text = "3 Rue Khemisti"
+            waitForRendering(page)
+            compare(places(), before, "the address given")
+            test.field(page, "posPhoneField").text = "0661"
+            waitForRendering(page)
+            compare(places(), before, "the phone given")
+            I18n.setLang("en")
+        }
+
         // The cashier sees the total, the cash with what is missing or due, and the create button
         // together, in the page the smallest and the restored window leave, in every language; only
         // the lines (and the customer's details under them) scroll.
@@ -1565,6 +1741,7 @@ Item {
             const check = () => wanted.filter(name => !test.wholeInView(test.find(page, name), page))
             tryVerify(() => check().length === 0, 2000, "not in view: " + check().join(", "))
             compare(test.find(page, "posChangeLabel").visible, !data.delivery)
+            verify(!test.find(page, "posPreviewNote").truncated, "the preview note is cut")
             // However the lines are scrolled.
             const lines = test.find(page, "posTicketScroll")
             lines.contentY = Math.max(0, lines.contentHeight - lines.height)
@@ -1621,7 +1798,7 @@ Item {
         // with change, in both languages and both themes.
         function test_shots_data() {
             const rows = []
-            for (const lang of ["en", "ar"]) {
+            for (const lang of ["en", "ar", "fr"]) {
                 for (const theme of ["light", "dark"])
                     rows.push({ tag: lang + "-" + theme, lang: lang, theme: theme })
             }
@@ -1634,7 +1811,8 @@ Item {
             Theme.mode = data.theme
             I18n.setLang(data.lang)
             const window = host.Window.window
-            for (const size of [{ w: 660, h: 556, name: "small" }, { w: 1360, h: 860, name: "large" }]) {
+            for (const size of [{ w: 660, h: 556, name: "small" }, { w: 960, h: 676, name: "restored" },
+                                { w: 1360, h: 860, name: "large" }]) {
                 host.width = size.w
                 host.height = size.h
                 const page = test.makePage()

@@ -201,7 +201,9 @@ Item {
             return [
                 { tag: "1200", content: 1200, columns: 4 },
                 { tag: "800", content: 800, columns: 4 },
-                { tag: "744", content: 744, columns: 3 },
+                // Four tiles: never three and one alone on a second row.
+                { tag: "744", content: 744, columns: 2 },
+                { tag: "604 (the 900 px window)", content: 604, columns: 2 },
                 { tag: "544", content: 544, columns: 2 },
                 { tag: "400", content: 400, columns: 2 }
             ]

@@ -661,18 +661,32 @@ Flickable {
                 spacing: 1
 
                 Label {
+                    id: title
+
+                    readonly property string role: typeof row.member.role === "string" && row.member.role !== ""
+                                                   ? I18n.role(row.member.role) : ""
+                    readonly property string name: String(row.member.name || "")
+                    readonly property string oneLine: title.role === "" ? title.name
+                                                                        : title.name + "  \u00b7  " + title.role
+
                     objectName: "staffTitle"
                     width: parent.width
-                    text: {
-                        const role = typeof row.member.role === "string" ? row.member.role : ""
-                        const name = String(row.member.name || "")
-                        return role === "" ? name : name + "  \u00b7  " + I18n.role(role)
-                    }
+                    // Where name and role do not fit on one line, the role goes whole on a line of
+                    // its own under the name, never broken inside.
+                    text: title.role === "" || titleMetrics.advanceWidth <= title.width
+                          ? title.oneLine : title.name + "\n" + title.role
                     color: Theme.text
                     font.pixelSize: Theme.fontBase
                     font.weight: Font.DemiBold
-                    // Wrapped in a narrow window rather than losing the role.
+                    // A name too long for its line wraps rather than losing the role.
                     wrapMode: Text.Wrap
+
+                    TextMetrics {
+                        id: titleMetrics
+
+                        font: title.font
+                        text: title.oneLine
+                    }
                 }
 
                 Label {

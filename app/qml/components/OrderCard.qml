@@ -579,7 +579,7 @@ Card {
                     anchors.left: parent.left
                     anchors.top: parent.top
                     width: 24
-                    text: root.text(line.modelData?.quantity) + "×"
+                    text: I18n.quantity(root.text(line.modelData?.quantity))
                     color: Theme.accentText
                     font.pixelSize: Theme.fontBase
                     font.weight: Font.Bold

@@ -319,7 +319,7 @@ Item {
 
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignLeft
-                    text: String(line.modelData.quantity ?? "") + "\u00d7"
+                    text: I18n.quantity(String(line.modelData.quantity ?? ""))
                     color: "#fb923c"
                     font.family: Theme.fontFamily
                     font.pixelSize: 21 * root.textScale

@@ -27,7 +27,10 @@ Rectangle {
     // What the cards show, as a list model (its `values` read as a list): the history pages on a
     // history filter; otherwise the live orders, narrowed to the filter's status but "Active".
     readonly property QtObject shown: root.historyFilter ? historyRows : liveRows
-    readonly property bool loading: root.historyFilter ? root.loadingHistory : !Orders.loaded
+    // Offline before any list of live orders came (signed in without a connection): what is live
+    // is not known, which the board says instead of counting the orders it holds as all of them.
+    readonly property bool liveUnknown: !Orders.loaded && Session.offline
+    readonly property bool loading: root.historyFilter ? root.loadingHistory : !Orders.loaded && !root.liveUnknown
 
     readonly property var liveFilters: ["Active", "Pending", "Preparing", "Ready"]
     readonly property var historyFilters: ["Completed", "Cancelled", "All"]
@@ -157,6 +160,8 @@ Rectangle {
     }
 
     function count(f) {
+        if (root.liveUnknown)
+            return -1
         if (f === "Active")
             return root.liveOrders.count
         if (f === "Pending" || f === "Preparing" || f === "Ready")
@@ -227,7 +232,8 @@ Rectangle {
         title: I18n.t("nav.orders")
         // A history list says how many of its orders are on screen, not how many are live.
         subtitle: root.historyFilter ? I18n.say("orders.shown", [root.history.length], root.history.length)
-                                     : I18n.say("orders.subtitle", [root.liveOrders.count], root.liveOrders.count)
+                  : root.liveUnknown ? I18n.t("common.needsConnection")
+                  : I18n.say("orders.subtitle", [root.liveOrders.count], root.liveOrders.count)
 
         Item {
             // 240 px, wider where the language's hint needs it (the French one).
@@ -307,7 +313,8 @@ Rectangle {
         // A history list that could not load says why, never "No orders"; a search without a
         // match says what to try and offers to clear it.
         Column {
-            readonly property bool failed: !root.loading && root.historyFilter && root.historyError !== ""
+            readonly property bool failed: !root.loading && (root.historyFilter ? root.historyError !== ""
+                                                                                : root.liveUnknown)
             readonly property bool noMatch: !root.loading && !failed && root.historyFilter && root.query !== ""
 
             anchors.centerIn: parent

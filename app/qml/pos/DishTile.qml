@@ -44,16 +44,30 @@ Item {
             opacity: root.ok ? 1 : 0.55
         }
 
+        // The photo, then the name (up to two lines) and the price, 2 px apart. The texts keep
+        // their room above the card's lower edge: where the font needs more than the photo leaves
+        // (two lines of a larger face), the photo gives up height, the same in every tile.
         contentItem: Column {
+            id: stack
+
+            readonly property real textRoom: Math.max(nameText.implicitHeight, 2 * Math.ceil(nameMetrics.height))
+                                             + stack.spacing + priceText.implicitHeight
+
             topPadding: 6
             spacing: 2
+
+            FontMetrics {
+                id: nameMetrics
+
+                font: nameText.font
+            }
 
             Rectangle {
                 id: photoArea
 
                 x: 6
                 width: tile.width - 12
-                height: 84
+                height: Math.max(0, Math.min(84, tile.height - 2 * stack.topPadding - stack.spacing - stack.textRoom))
                 radius: Theme.radiusButton
                 color: Theme.subtleBg
                 clip: true
@@ -105,13 +119,11 @@ Item {
                 }
             }
 
-            Item {
-                width: 1
-                height: 6
-            }
-
             // Two lines, so a long name shows whole in a narrow tile.
             Label {
+                id: nameText
+
+                objectName: "dishName"
                 x: 12
                 width: tile.width - 24
                 text: String(root.item.name || "")
@@ -124,15 +136,22 @@ Item {
             }
 
             Label {
+                id: priceText
+
+                objectName: "dishPrice"
                 x: 12
                 width: tile.width - 24
                 text: {
-                    const price = I18n.money(Number(root.item.price) || 0)
+                    const money = I18n.money(Number(root.item.price) || 0)
                     const sizes = root.item.sizes || []
-                    return sizes.length > 1 ? I18n.say("pos.from", [price]) : price
+                    return sizes.length > 1 ? I18n.say("pos.from", [money]) : money
                 }
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontSm
+                // A "from" price in a narrow tile (French, the smallest window) takes a smaller
+                // size rather than losing its figure.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Theme.fontXs - 1
                 elide: Text.ElideRight
             }
         }

@@ -455,6 +455,27 @@ Rectangle {
         search.input.selectAll()
     }
 
+    // A warning under a field: its line stays while `visible`, its text shows while `shown`.
+    component WarningLine: Item {
+        id: warning
+
+        property alias text: warningText.text
+        property alias shown: warningText.visible
+        property alias labelName: warningText.objectName
+
+        implicitHeight: warningText.implicitHeight
+
+        Label {
+            id: warningText
+
+            width: warning.width
+            color: Theme.dangerText
+            font.pixelSize: Theme.fontXs
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+
     // Where the window's toast stands on this page.
     readonly property Item toastArea: menuToastArea
 
@@ -567,7 +588,8 @@ Rectangle {
             spacing: 16
 
             // The page header with the search and refresh at its end; in a column too narrow for
-            // the three on one line (the smallest window), the search goes under the title.
+            // the three beside the subtitle (the smallest window), the search stands beside the
+            // title and the subtitle goes under both, so that the grid keeps its height.
             GridLayout {
                 id: headerGrid
 
@@ -575,14 +597,14 @@ Rectangle {
 
                 objectName: "posHeader"
                 Layout.fillWidth: true
-                columns: headerGrid.narrow ? 1 : 2
+                columns: 2
                 columnSpacing: 12
-                rowSpacing: 12
+                rowSpacing: 4
 
                 PageHeader {
-                    Layout.fillWidth: true
+                    Layout.fillWidth: !headerGrid.narrow
                     title: I18n.t("nav.pos")
-                    subtitle: I18n.t("pos.subtitle")
+                    subtitle: headerGrid.narrow ? "" : I18n.t("pos.subtitle")
                 }
 
                 RowLayout {
@@ -611,27 +633,80 @@ Rectangle {
                         onClicked: root.load()
                     }
                 }
+
+                Label {
+                    objectName: "posNarrowSubtitle"
+                    Layout.columnSpan: 2
+                    Layout.fillWidth: true
+                    visible: headerGrid.narrow
+                    text: I18n.t("pos.subtitle")
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.fontSm
+                    wrapMode: Text.Wrap
+                }
             }
 
-            Flow {
-                Layout.fillWidth: true
-                spacing: 4
+            // The category chips: a wrapping row; in a column too narrow for the header's search
+            // beside the title (the smallest window), one line that scrolls sideways, so that the
+            // grid keeps its height for the dishes.
+            Flickable {
+                id: chipScroll
 
-                Chip {
-                    text: I18n.t("common.all")
-                    active: root.category === ""
-                    onClicked: root.category = ""
+                objectName: "posCategoryScroll"
+                Layout.fillWidth: true
+                Layout.preferredHeight: chips.height
+                clip: headerGrid.narrow
+                interactive: headerGrid.narrow && chips.width > chipScroll.width
+                boundsBehavior: Flickable.StopAtBounds
+                flickableDirection: Flickable.HorizontalFlick
+                contentWidth: chips.width
+                contentHeight: chips.height
+                // A line longer than the column opens at its start: the right end in Arabic.
+                onContentWidthChanged: chipScroll.showStart()
+                onWidthChanged: chipScroll.showStart()
+
+                function showStart() {
+                    const end = Math.max(0, chipScroll.contentWidth - chipScroll.width)
+                    chipScroll.contentX = chipScroll.LayoutMirroring.enabled ? end : 0
                 }
 
-                Repeater {
-                    model: root.categories
+                Flow {
+                    id: chips
+
+                    // The width of every chip on one line (the repeater itself has none).
+                    readonly property real lineWidth: {
+                        let width = 0
+                        let count = 0
+                        for (let i = 0; i < chips.children.length; ++i) {
+                            const chip = chips.children[i]
+                            if (chip.implicitWidth > 0) {
+                                width += chip.implicitWidth
+                                count += 1
+                            }
+                        }
+                        return width + Math.max(0, count - 1) * chips.spacing
+                    }
+
+                    objectName: "posCategories"
+                    width: headerGrid.narrow ? Math.max(chips.lineWidth, chipScroll.width) : chipScroll.width
+                    spacing: 4
 
                     Chip {
-                        required property string modelData
+                        text: I18n.t("common.all")
+                        active: root.category === ""
+                        onClicked: root.category = ""
+                    }
 
-                        text: modelData
-                        active: root.category === modelData
-                        onClicked: root.category = modelData
+                    Repeater {
+                        model: root.categories
+
+                        Chip {
+                            required property string modelData
+
+                            text: modelData
+                            active: root.category === modelData
+                            onClicked: root.category = modelData
+                        }
                     }
                 }
             }
@@ -754,7 +829,9 @@ Rectangle {
             readonly property int gap: ticketPanel.height < 620 ? 8 : 14
 
             objectName: "posTicket"
-            Layout.preferredWidth: 360
+            // In the smallest window the panel keeps to its narrowest, so that the menu's tiles
+            // show their names and prices.
+            Layout.preferredWidth: root.width < 720 ? 320 : 360
             Layout.minimumWidth: 320
             Layout.fillHeight: true
             color: Theme.cardBg
@@ -770,8 +847,8 @@ Rectangle {
             ColumnLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 1
-                anchors.topMargin: 20
-                anchors.bottomMargin: 20
+                anchors.topMargin: ticketPanel.gap < 14 ? 16 : 20
+                anchors.bottomMargin: ticketPanel.gap < 14 ? 16 : 20
                 spacing: ticketPanel.gap
 
                 ColumnLayout {
@@ -847,237 +924,289 @@ Rectangle {
                     }
                 }
 
-                // The lines with the customer's details under them. Where the page leaves them less
-                // room than they need, they scroll (with their bar drawn), a new line comes into view
-                // and so does a field that takes the keyboard focus; otherwise the lines take the
-                // height the details leave.
-                Flickable {
-                    id: ticketScroll
+                // The lines, in a delivery with the customer's name and time under them. Where the
+                // page leaves them less room than they need, they scroll (with their bar drawn), a
+                // new line comes into view and so does a field that takes the keyboard focus;
+                // otherwise the lines take the height the details leave.
+                // Where the scrolling rows hold more than their room, the view ends under the last
+                // row that shows whole at its top (a delivery's name or time), never across one; the
+                // rest of the room stays empty above the pinned rows.
+                Item {
+                    id: ticketRoom
 
-                    // The last line was in view at the last scroll: it stays in view when the room
-                    // changes (the change row coming under the cash).
-                    property bool lastLineShown: true
-
-                    objectName: "posTicketScroll"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    contentWidth: ticketScroll.width
-                    contentHeight: ticketColumn.implicitHeight
-                    ScrollBar.vertical: ScrollBar {
-                        objectName: "posTicketScrollBar"
-                        policy: ticketScroll.contentHeight > ticketScroll.height + 1 ? ScrollBar.AlwaysOn
-                                                                                     : ScrollBar.AlwaysOff
-                    }
-                    // A shorter ticket (cleared, back to pickup) keeps no scroll past its end.
-                    onContentHeightChanged: {
-                        const end = Math.max(0, ticketScroll.contentHeight - ticketScroll.height)
-                        if (ticketScroll.contentY > end)
-                            ticketScroll.contentY = end
-                    }
-                    onContentYChanged: ticketScroll.lastLineShown = ticketScroll.lastLineBottom()
-                                                                    <= ticketScroll.contentY + ticketScroll.height + 8
-                    onHeightChanged: {
-                        if (ticketScroll.lastLineShown)
-                            Qt.callLater(ticketScroll.showLastLine)
-                    }
 
-                    function lastLineBottom() {
-                        const last = lineList.count > 0 ? lineList.itemAtIndex(lineList.count - 1) : null
-                        return last ? last.mapToItem(ticketScroll.contentItem, 0, 0).y + last.height : 0
-                    }
+                    Flickable {
+                        id: ticketScroll
 
-                    // Scrolls as little as needed to show the band from `top` to `bottom`.
-                    function showBand(top, bottom) {
-                        let y = ticketScroll.contentY
-                        if (bottom > y + ticketScroll.height)
-                            y = bottom - ticketScroll.height
-                        if (top < y)
-                            y = top
-                        ticketScroll.contentY = Math.max(0, Math.min(y, ticketScroll.contentHeight - ticketScroll.height))
-                    }
+                        // The last line was in view at the last scroll: it stays in view when the room
+                        // changes (the change row coming under the cash).
+                        property bool lastLineShown: true
 
-                    function showLastLine() {
-                        lineList.forceLayout()
-                        const last = lineList.count > 0 ? lineList.itemAtIndex(lineList.count - 1) : null
-                        if (!last || ticketScroll.contentHeight <= ticketScroll.height)
-                            return
-                        const top = last.mapToItem(ticketScroll.contentItem, 0, 0).y
-                        ticketScroll.showBand(top, top + last.height)
-                        ticketScroll.lastLineShown = true
-                    }
-
-                    // Brings a field that takes the keyboard focus (Tab) into view.
-                    function reveal(item) {
-                        let inside = item
-                        while (inside && inside !== ticketColumn)
-                            inside = inside.parent
-                        if (!inside || ticketScroll.contentHeight <= ticketScroll.height)
-                            return
-                        const top = item.mapToItem(ticketScroll.contentItem, 0, 0).y
-                        ticketScroll.showBand(top - 8, top + item.height + 8)
-                    }
-
-                    Connections {
-                        target: root.Window.window
-
-                        function onActiveFocusItemChanged() {
-                            ticketScroll.reveal(root.Window.activeFocusItem)
-                        }
-                    }
-
-                    ColumnLayout {
-                        id: ticketColumn
-
-                        x: 20
-                        width: ticketScroll.width - 40
-                        spacing: ticketPanel.gap
-
-                        Item {
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: Math.max(lineList.contentHeight, 120,
-                                                             ticketScroll.height - customer.implicitHeight - ticketColumn.spacing)
-
-                            ListView {
-                                id: lineList
-
-                                objectName: "posLines"
-                                anchors.fill: parent
-                                // The panel's scroll area scrolls the lines; the list shows them all.
-                                interactive: false
-                                // The count alone is the model: a merge or a new quantity changes no count,
-                                // so the rows update in place.
-                                model: root.lines.length
-                                // At most 50 lines: keep them all made, so that the content height is
-                                // exact and the end is really the end.
-                                cacheBuffer: 10000
-                                onCountChanged: Qt.callLater(ticketScroll.showLastLine)
-
-                                delegate: TicketLine {
-                                    id: entry
-
-                                    required property int index
-
-                                    objectName: "posTicketLine"
-                                    width: lineList.width
-                                    line: root.lines[entry.index] || root.emptyLine
-                                    soldOut: root.soldOutKeys.indexOf(entry.line.key) >= 0
-                                    onQuantityPicked: quantity => root.setQuantity(entry.index, quantity)
-                                }
+                        objectName: "posTicketScroll"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        height: {
+                            const room = ticketRoom.height
+                            const lines = linesBox.Layout.preferredHeight
+                            if (!root.delivery || ticketColumn.implicitHeight <= room || lines >= room)
+                                return room
+                            let end = lines
+                            let next = lines
+                            for (const field of [nameField, timeField]) {
+                                next += ticketColumn.spacing + field.implicitHeight
+                                if (next > room)
+                                    break
+                                end = next
                             }
+                            return end
+                        }
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        contentWidth: ticketScroll.width
+                        contentHeight: ticketColumn.implicitHeight
+                        ScrollBar.vertical: ScrollBar {
+                            objectName: "posTicketScrollBar"
+                            policy: ticketScroll.contentHeight > ticketScroll.height + 1 ? ScrollBar.AlwaysOn
+                                                                                         : ScrollBar.AlwaysOff
+                        }
+                        // A shorter ticket (cleared, back to pickup) keeps no scroll past its end; a
+                        // longer one keeps its last line in view when it was (the new line's height
+                        // comes after the line).
+                        onContentHeightChanged: {
+                            const end = Math.max(0, ticketScroll.contentHeight - ticketScroll.height)
+                            if (ticketScroll.contentY > end)
+                                ticketScroll.contentY = end
+                            else if (ticketScroll.lastLineShown)
+                                Qt.callLater(ticketScroll.showLastLine)
+                        }
+                        onContentYChanged: {
+                            ticketScroll.lastLineShown = ticketScroll.lastLineBottom()
+                                                         <= ticketScroll.contentY + ticketScroll.height + 8
+                        }
+                        onHeightChanged: {
+                            if (ticketScroll.lastLineShown)
+                                Qt.callLater(ticketScroll.showLastLine)
+                        }
 
-                            EmptyState {
-                                objectName: "posLinesEmpty"
-                                anchors.centerIn: parent
-                                width: parent.width - 20
-                                visible: root.lines.length === 0
-                                iconName: "shopping-cart"
-                                title: I18n.t("pos.empty")
+                        function lastLineBottom() {
+                            const last = lineList.count > 0 ? lineList.itemAtIndex(lineList.count - 1) : null
+                            return last ? last.mapToItem(ticketScroll.contentItem, 0, 0).y + last.height : 0
+                        }
+
+                        // Scrolls as little as needed to show the band from `top` to `bottom`.
+                        function showBand(top, bottom) {
+                            let y = ticketScroll.contentY
+                            if (bottom > y + ticketScroll.height)
+                                y = bottom - ticketScroll.height
+                            if (top < y)
+                                y = top
+                            const end = ticketScroll.contentHeight - ticketScroll.height
+                            ticketScroll.contentY = Math.max(0, Math.min(y, end))
+                        }
+
+                        function showLastLine() {
+                            lineList.forceLayout()
+                            const last = lineList.count > 0 ? lineList.itemAtIndex(lineList.count - 1) : null
+                            if (!last || ticketScroll.contentHeight <= ticketScroll.height)
+                                return
+                            const top = last.mapToItem(ticketScroll.contentItem, 0, 0).y
+                            ticketScroll.showBand(top, top + last.height)
+                            ticketScroll.lastLineShown = true
+                        }
+
+                        // Brings a field that takes the keyboard focus (Tab) into view.
+                        function reveal(item) {
+                            let inside = item
+                            while (inside && inside !== ticketColumn)
+                                inside = inside.parent
+                            if (!inside || ticketScroll.contentHeight <= ticketScroll.height)
+                                return
+                            const top = item.mapToItem(ticketScroll.contentItem, 0, 0).y
+                            ticketScroll.showBand(top - 8, top + item.height + 8)
+                        }
+
+                        Connections {
+                            target: root.Window.window
+
+                            function onActiveFocusItemChanged() {
+                                ticketScroll.reveal(root.Window.activeFocusItem)
                             }
                         }
 
                         ColumnLayout {
-                            id: customer
+                            id: ticketColumn
 
-                            Layout.fillWidth: true
+                            x: 20
+                            width: ticketScroll.width - 40
                             spacing: ticketPanel.gap
 
-                            Field {
-                                id: nameField
+                            Item {
+                                id: linesBox
 
-                                objectName: "posNameField"
                                 Layout.fillWidth: true
-                                placeholder: I18n.t("pos.customerName") + " (" + I18n.t("common.optional") + ")"
-                                iconName: "user"
+                                // An empty ticket keeps room for its empty state; lines take their own
+                                // height, and more where the details under them leave it.
+                                Layout.preferredHeight: {
+                                    const below = root.delivery ? customer.implicitHeight + ticketColumn.spacing : 0
+                                    return Math.max(lineList.contentHeight, root.lines.length === 0 ? 120 : 0,
+                                                    ticketRoom.height - below)
+                                }
+
+                                ListView {
+                                    id: lineList
+
+                                    objectName: "posLines"
+                                    anchors.fill: parent
+                                    // The panel's scroll area scrolls the lines; the list shows them all.
+                                    interactive: false
+                                    // The count alone is the model: a merge or a new quantity changes no count,
+                                    // so the rows update in place.
+                                    model: root.lines.length
+                                    // At most 50 lines: keep them all made, so that the content height is
+                                    // exact and the end is really the end.
+                                    cacheBuffer: 10000
+                                    onCountChanged: Qt.callLater(ticketScroll.showLastLine)
+
+                                    delegate: TicketLine {
+                                        id: entry
+
+                                        required property int index
+
+                                        objectName: "posTicketLine"
+                                        width: lineList.width
+                                        line: root.lines[entry.index] || root.emptyLine
+                                        soldOut: root.soldOutKeys.indexOf(entry.line.key) >= 0
+                                        onQuantityPicked: quantity => root.setQuantity(entry.index, quantity)
+                                    }
+                                }
+
+                                EmptyState {
+                                    objectName: "posLinesEmpty"
+                                    anchors.centerIn: parent
+                                    width: parent.width - 20
+                                    visible: root.lines.length === 0
+                                    iconName: "shopping-cart"
+                                    title: I18n.t("pos.empty")
+                                }
                             }
 
-                            // The address and the phone with their warnings, and the time: under the
-                            // name here; in a delivery the address and the phone stand pinned above
-                            // the totals and the time, which may stay empty, under the name.
+                            // The customer's details: pinned under the lines in a walk-in or a phone
+                            // pickup, so that only the lines scroll; in a delivery under the lines in
+                            // the scrolling rows, with the address and the phone pinned instead.
                             ColumnLayout {
-                                id: contact
+                                id: customer
 
-                                objectName: "posContact"
-                                parent: root.delivery ? pinnedContact : customer
+                                objectName: "posCustomer"
+                                parent: root.delivery ? ticketColumn : pinnedContact
                                 Layout.fillWidth: true
                                 spacing: ticketPanel.gap
 
                                 Field {
-                                    id: addressField
+                                    id: nameField
 
-                                    objectName: "posAddressField"
+                                    objectName: "posNameField"
                                     Layout.fillWidth: true
-                                    visible: root.delivery
-                                    placeholder: I18n.t("pos.address")
-                                    iconName: "map-pin"
-                                    input.maximumLength: 200
+                                    placeholder: I18n.t("pos.customerName") + " (" + I18n.t("common.optional") + ")"
+                                    iconName: "user"
                                 }
 
-                                Label {
-                                    objectName: "posAddressWarning"
+                                // The address and the phone with their warnings, and the time: under the
+                                // name here; in a delivery the address and the phone stand pinned above
+                                // the totals and the time, which may stay empty, under the name.
+                                ColumnLayout {
+                                    id: contact
+
+                                    objectName: "posContact"
+                                    parent: root.delivery ? pinnedContact : customer
                                     Layout.fillWidth: true
-                                    visible: root.delivery && !root.addressOk
-                                    text: I18n.error("Please enter your delivery address")
-                                    color: Theme.dangerText
-                                    font.pixelSize: Theme.fontXs
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                }
+                                    spacing: ticketPanel.gap
 
-                                // Phone and time side by side, or one under the other where the row is too
-                                // narrow for both placeholders (the French ones).
-                                GridLayout {
-                                    id: phoneRow
-
-                                    objectName: "posPhoneRow"
-                                    Layout.fillWidth: true
-                                    columns: !root.delivery && phoneField.placeholderWidth + 8
-                                             + Math.max(150, timeField.placeholderWidth) <= phoneRow.width ? 2 : 1
-                                    columnSpacing: 8
-                                    rowSpacing: ticketPanel.gap
-
-                                    Field {
-                                        id: phoneField
-
-                                        objectName: "posPhoneField"
+                                    // Each warning stands 4 px under its field and keeps its line while
+                                    // the order is a delivery, so that no field moves as it goes away.
+                                    ColumnLayout {
                                         Layout.fillWidth: true
-                                        placeholder: I18n.t("pos.customerPhone")
-                                        iconName: "phone"
-                                        input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                                        visible: root.delivery
+                                        spacing: 4
+
+                                        Field {
+                                            id: addressField
+
+                                            objectName: "posAddressField"
+                                            Layout.fillWidth: true
+                                            placeholder: I18n.t("pos.address")
+                                            iconName: "map-pin"
+                                            input.maximumLength: 200
+                                        }
+
+                                        WarningLine {
+                                            labelName: "posAddressWarning"
+                                            Layout.fillWidth: true
+                                            shown: root.delivery && !root.addressOk
+                                            text: I18n.error("Please enter your delivery address")
+                                        }
                                     }
 
-                                    Field {
-                                        id: timeField
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 4
 
-                                        objectName: "posTimeField"
-                                        parent: root.delivery ? customer : phoneRow
-                                        // 150 px, wider only where the language's placeholder needs it.
-                                        Layout.fillWidth: phoneRow.columns === 1
-                                        Layout.preferredWidth: Math.max(150, timeField.placeholderWidth)
-                                        Layout.maximumWidth: phoneRow.columns === 1 ? Infinity
-                                                                                     : Math.max(150, timeField.placeholderWidth)
-                                        placeholder: root.delivery ? I18n.t("pos.deliveryTime") : I18n.t("pos.pickupTime")
-                                        iconName: "clock"
+                                        // Phone and time side by side, or one under the other where the row is too
+                                        // narrow for both placeholders (the French ones).
+                                        GridLayout {
+                                            id: phoneRow
+
+                                            objectName: "posPhoneRow"
+                                            Layout.fillWidth: true
+                                            columns: !root.delivery && phoneField.placeholderWidth + 8
+                                                     + Math.max(150, timeField.placeholderWidth) <= phoneRow.width
+                                                     ? 2 : 1
+                                            columnSpacing: 8
+                                            rowSpacing: ticketPanel.gap
+
+                                            Field {
+                                                id: phoneField
+
+                                                objectName: "posPhoneField"
+                                                Layout.fillWidth: true
+                                                placeholder: I18n.t("pos.customerPhone")
+                                                iconName: "phone"
+                                                input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                                            }
+
+                                            Field {
+                                                id: timeField
+
+                                                objectName: "posTimeField"
+                                                parent: root.delivery ? customer : phoneRow
+                                                // 150 px, wider only where the language's placeholder needs it.
+                                                Layout.fillWidth: phoneRow.columns === 1
+                                                Layout.preferredWidth: Math.max(150, timeField.placeholderWidth)
+                                                Layout.maximumWidth: phoneRow.columns === 1 ? Infinity
+                                                                     : Math.max(150, timeField.placeholderWidth)
+                                                placeholder: root.delivery ? I18n.t("pos.deliveryTime")
+                                                                           : I18n.t("pos.pickupTime")
+                                                iconName: "clock"
+                                            }
+                                        }
+
+                                        WarningLine {
+                                            labelName: "posPhoneWarning"
+                                            Layout.fillWidth: true
+                                            visible: root.delivery
+                                            shown: root.delivery && !root.phoneOk
+                                            text: I18n.t("pos.phoneNeeded")
+                                        }
                                     }
-                                }
-
-                                Label {
-                                    objectName: "posPhoneWarning"
-                                    Layout.fillWidth: true
-                                    visible: root.delivery && !root.phoneOk
-                                    text: I18n.t("pos.phoneNeeded")
-                                    color: Theme.dangerText
-                                    font.pixelSize: Theme.fontXs
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
                                 }
                             }
                         }
                     }
                 }
 
-                // The customer's address and phone while the order is a delivery.
+                // The customer's details, or in a delivery its address and phone.
                 ColumnLayout {
                     id: pinnedContact
 
@@ -1085,7 +1214,6 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
-                    visible: root.delivery
                     spacing: 0
                 }
 
@@ -1152,12 +1280,14 @@ Rectangle {
                                 font.pixelSize: Theme.fontSm
                             }
 
+                            // Two lines beside a wide total in the narrow panel of the smallest window.
                             Label {
+                                objectName: "posPreviewNote"
                                 Layout.fillWidth: true
                                 text: I18n.t("pos.preview")
                                 color: Theme.mutedText
                                 font.pixelSize: 11
-                                elide: Text.ElideRight
+                                wrapMode: Text.Wrap
                             }
                         }
 
@@ -1170,10 +1300,19 @@ Rectangle {
                         }
                     }
 
-                    // The cash field and every quick amount, 8 px apart; the amounts that do not fit
-                    // beside the field (the wider Arabic ones) go on to a second line.
+                    // The cash field and every quick amount, 8 px apart; where the amounts do not all
+                    // fit beside the field, they go on to a second line together, never one alone.
                     Flow {
                         id: cashRow
+
+                        readonly property real amountsWidth: {
+                            let width = 0
+                            for (let i = 0; i < quickCash.count; ++i) {
+                                const amount = quickCash.itemAt(i)
+                                width += amount ? amount.width + cashRow.spacing : 0
+                            }
+                            return width
+                        }
 
                         objectName: "posCashRow"
                         Layout.fillWidth: true
@@ -1195,6 +1334,13 @@ Rectangle {
                             }
                             latinDigits: true
                             onAccepted: root.create()
+                        }
+
+                        // Takes the rest of the field's line when the amounts go under it.
+                        Item {
+                            visible: cashField.width + cashRow.amountsWidth > cashRow.width
+                            width: Math.max(0, cashRow.width - cashField.width - cashRow.spacing)
+                            height: 1
                         }
 
                         Repeater {

@@ -39,7 +39,9 @@ Rectangle {
     readonly property bool wide: root.width > 1050
     // The content's width comes from the view, never from the layouts inside it.
     readonly property real pageW: Math.max(0, scroll.availableWidth - 2 * Theme.pagePadding)
-    readonly property int tileColumns: Math.max(2, Math.min(4, Math.floor(root.pageW / 200)))
+    // The four stat tiles: in one row where each gets 200 px, else two by two (never three and
+    // one alone under them).
+    readonly property int tileColumns: root.pageW >= 800 ? 4 : 2
     readonly property var dishes: (Array.isArray(root.menu) ? root.menu : [])
         .filter(d => d && !(Array.isArray(d.packItems) && d.packItems.length > 0))
     readonly property var missing: root.dishes.filter(d => !root.hasRecipe("item:" + d.name))
