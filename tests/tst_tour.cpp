@@ -3,6 +3,7 @@
 #include "appnames.h"
 #include "devtour.h"
 #include "serverurl.h"
+#include "hanglimit.h"
 #include "steprunner.h"
 #include "tourconfig.h"
 #include "tourdriver.h"
@@ -55,7 +56,7 @@ class TourTest : public QObject
                            : qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         if (window) {
             window->requestActivate();
-            if (!QTest::qWaitForWindowActive(window))
+            if (!QTest::qWaitForWindowActive(window, testlimits::kHangMs))
                 return nullptr;
         }
         return window;
