@@ -5,8 +5,11 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -33,7 +36,28 @@ public slots:
         return inhibited.last();
     }
     void UnInhibit(uint cookie) { released << cookie; }
+    // Not the service's: the test's own calls, which come back after everything sent before them.
+    void Ping() { }
 };
+
+// Waits until every answer the service sent so far has been taken by the keep-awake code, and
+// whatever that code sent in turn has reached the service: two calls of the test's own on the same
+// connection, each made once the one before has come back (the bus keeps the messages between two
+// connections in order). False when a call did not come back.
+bool settledWith(const QString &service)
+{
+    for (int i = 0; i < 2; ++i) {
+        const QDBusMessage ping = QDBusMessage::createMethodCall(
+            service, QStringLiteral("/org/freedesktop/ScreenSaver"), service, QStringLiteral("Ping"));
+        QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(ping, testlimits::kHangMs));
+        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+        if (!watcher.isFinished() && !finished.wait(testlimits::kHangMs))
+            return false;
+        if (watcher.isError())
+            return false;
+    }
+    return true;
+}
 
 QByteArray wavOf(int samples)
 {
@@ -126,7 +150,7 @@ private slots:
         platform::setKeepAwake(false);
         platform::setKeepAwake(true);
         QTRY_COMPARE_WITH_TIMEOUT(fake.inhibited.size(), 3, testlimits::kTryMs);
-        QTest::qWait(100);
+        QVERIFY(settledWith(kService));
         QCOMPARE(fake.released, (QList<uint>{100, 101}));
         platform::setKeepAwake(false);
         QTRY_COMPARE_WITH_TIMEOUT(fake.released, (QList<uint>{100, 101, 102}), testlimits::kTryMs);
