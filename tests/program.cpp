@@ -18,8 +18,8 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickStyle>
-#include <QSignalSpy>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // use, the step runner, and the operations its scripts drive the window with.
 #include "appnames.h"
 #include "devtour.h"
-#include "serverurl.h"
 #include "hanglimit.h"
+#include "serverurl.h"
 #include "steprunner.h"
 #include "tourconfig.h"
 #include "tourdriver.h"
