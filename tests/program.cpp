@@ -8,6 +8,7 @@
 #include "tokenstore.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -18,6 +19,7 @@
 #include <QQmlExpression>
 #include <QQuickStyle>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -178,6 +180,32 @@ bool Program::click(QQuickItem *target) const
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
     return true;
+}
+
+bool Program::nextFrame() const
+{
+    if (!m_window)
+        return false;
+    QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+    m_window->update();
+    return frames.wait(testlimits::kHangMs);
+}
+
+bool Program::settled(QQuickItem *item) const
+{
+    if (!item)
+        return false;
+    QDeadlineTimer deadline(testlimits::kHangMs);
+    QRectF before = item->mapRectToScene(item->boundingRect());
+    while (!deadline.hasExpired()) {
+        if (!nextFrame())
+            return false;
+        const QRectF now = item->mapRectToScene(item->boundingRect());
+        if (now == before)
+            return true;
+        before = now;
+    }
+    return false;
 }
 
 void Program::shot(const QString &name) const

@@ -50,6 +50,12 @@ public:
     // Evaluates a JavaScript expression in the main window's document (its ids and imports).
     QVariant eval(const QString &expression) const;
     bool click(QQuickItem *item) const;
+    // Waits until the window has drawn its next frame: every item whose place changed has been
+    // laid out (polished) before it. False when no frame came.
+    bool nextFrame() const;
+    // Waits until `item` keeps its place on the window through a frame: its layouts are done and
+    // nothing moves it any more, so that a click at its centre lands on it. False when it never did.
+    bool settled(QQuickItem *item) const;
     // Saves the window as PNG under $ZANVO_SHOT_DIR when that is set; a no-op otherwise.
     void shot(const QString &name) const;
 

@@ -2,6 +2,7 @@
 // and numbers online and offline, what survives a restart of the program before the server takes
 // them, and a later step on such an order. Each run of the program is a new engine over the same
 // settings and data folders.
+#include "hanglimit.h"
 #include "outbox.h"
 #include "program.h"
 #include "session.h"
@@ -64,7 +65,8 @@ class CounterOrdersTest : public QObject
         if (!m_program.start(m_server.baseUrl()))
             return false;
         eval(QStringLiteral("Orders.running")); // the model listens to the queue from here on
-        return QTest::qWaitFor([this] { return m_program.session()->state() == Session::LoggedIn; }, 10000);
+        return QTest::qWaitFor([this] { return m_program.session()->state() == Session::LoggedIn; },
+                               testlimits::kHangMs);
     }
 
     QVariant eval(const QString &expression) const { return m_program.eval(expression); }
@@ -81,13 +83,13 @@ class CounterOrdersTest : public QObject
             return false;
         // The session learns it from an answer that does not come.
         QMetaObject::invokeMethod(m_program.session(), "refreshStore");
-        return QTest::qWaitFor([this] { return m_program.session()->offline(); }, 10000);
+        return QTest::qWaitFor([this] { return m_program.session()->offline(); }, testlimits::kHangMs);
     }
 
     bool sendAll()
     {
         outbox()->syncNow();
-        return QTest::qWaitFor([this] { return outbox()->pendingCount() == 0; }, 15000);
+        return QTest::qWaitFor([this] { return outbox()->pendingCount() == 0; }, testlimits::kHangMs);
     }
 
     QJsonObject serverOrder(const QString &id)
@@ -115,7 +117,8 @@ class CounterOrdersTest : public QObject
     QQuickItem *openCounterPage()
     {
         QQuickItem *shell = nullptr;
-        if (!QTest::qWaitFor([&] { return (shell = m_program.item(QStringLiteral("appShell"))) != nullptr; }, 10000))
+        if (!QTest::qWaitFor([&] { return (shell = m_program.item(QStringLiteral("appShell"))) != nullptr; },
+            testlimits::kHangMs))
             return nullptr;
         QMetaObject::invokeMethod(shell, "go", Q_ARG(QVariant, QStringLiteral("pos")));
         QQuickItem *page = nullptr;
@@ -125,7 +128,7 @@ class CounterOrdersTest : public QObject
                 return page && page->property("visibleNow").toBool() && !page->property("loading").toBool()
                        && onPage(page, QStringLiteral("menu.length")).toInt() > 0;
             },
-            10000);
+            testlimits::kHangMs);
         return ready ? page : nullptr;
     }
 
@@ -151,7 +154,7 @@ class CounterOrdersTest : public QObject
         QQuickWindow *window = m_program.window();
         window->setVisibility(QWindow::Windowed);
         window->resize(width, height);
-        QTRY_COMPARE(window->size(), QSize(width, height));
+        QTRY_COMPARE_WITH_TIMEOUT(window->size(), QSize(width, height), testlimits::kTryMs);
     }
 
     void setField(const QString &objectName, const QString &text)
@@ -196,7 +199,7 @@ class CounterOrdersTest : public QObject
             if (!m_otherToken.isEmpty())
                 request.setRawHeader("Authorization", "Bearer " + m_otherToken.toUtf8());
             QNetworkReply *reply = net.sendCustomRequest(request, verb, QJsonDocument(json).toJson());
-            if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000))
+            if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, testlimits::kHangMs))
                 return 0;
             if (answer)
                 *answer = QJsonDocument::fromJson(reply->readAll()).object();
@@ -269,7 +272,8 @@ class CounterOrdersTest : public QObject
         for (const QString &arg : args)
             expression += QStringLiteral(".arg(%1)").arg(arg);
         const QString text = eval(expression).toString();
-        const bool shown = QTest::qWaitFor([&] { return m_program.itemWithText(text) != nullptr; }, 10000);
+        const bool shown = QTest::qWaitFor([&] { return m_program.itemWithText(text) != nullptr; },
+                                           testlimits::kHangMs);
         if (!shown)
             qWarning() << "no toast" << text;
         return shown;
@@ -307,7 +311,9 @@ private slots:
         QVERIFY(sendAll());
         const QJsonObject order = newestServerOrder();
         const QString number = QString::number(order.value(QStringLiteral("dailyNo")).toInt());
-        QTRY_COMPARE(printed(), QStringList{QStringLiteral("receipt-No") + number + QStringLiteral(".pdf")});
+        QTRY_COMPARE_WITH_TIMEOUT(printed(),
+                                  QStringList{QStringLiteral("receipt-No") + number + QStringLiteral(".pdf")},
+                                  testlimits::kTryMs);
         QVERIFY(eval(QStringLiteral("Orders.has(Orders.ownIds, '%1')").arg(order.value("_id").toString())).toBool());
         QVERIFY(!eval(QStringLiteral("Orders.has(Orders.printOnCreate, '%1')").arg(tempId)).toBool());
         QCOMPARE(eval(QStringLiteral("Object.keys(Orders.aliases).length")).toInt(), 0);
@@ -342,7 +348,7 @@ private slots:
         QVERIFY(sendAll());
         const QString serverId = newestServerOrder().value(QStringLiteral("_id")).toString();
         QVERIFY(!serverId.isEmpty());
-        QTRY_COMPARE(displayNo(serverId), number);
+        QTRY_COMPARE_WITH_TIMEOUT(displayNo(serverId), number, testlimits::kTryMs);
         QCOMPARE(printed().size(), 1);
         QVERIFY(!eval(QStringLiteral("Orders.has(Orders.madeOffline, '%1')").arg(tempId)).toBool());
     }
@@ -356,7 +362,8 @@ private slots:
                                                          {"message", "Server error, please try again"}}));
         const QString tempId = createCounterOrder();
         QVERIFY(!tempId.isEmpty());
-        QTRY_COMPARE(outbox()->pending().value(0).toMap().value("attempts").toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->pending().value(0).toMap().value("attempts").toInt(), 1,
+                                  testlimits::kTryMs);
         m_program.stop();
 
         QVERIFY(start());
@@ -364,7 +371,9 @@ private slots:
         QVERIFY(sendAll());
         const QJsonObject order = newestServerOrder();
         const QString number = QString::number(order.value(QStringLiteral("dailyNo")).toInt());
-        QTRY_COMPARE(printed(), QStringList{QStringLiteral("receipt-No") + number + QStringLiteral(".pdf")});
+        QTRY_COMPARE_WITH_TIMEOUT(printed(),
+                                  QStringList{QStringLiteral("receipt-No") + number + QStringLiteral(".pdf")},
+                                  testlimits::kTryMs);
         QCOMPARE(eval(QStringLiteral("Object.keys(Orders.aliases).length")).toInt(), 0);
     }
 
@@ -373,11 +382,13 @@ private slots:
     {
         QSettings().setValue("prefs/autoPrint", false);
         QVERIFY(start());
+        // Online a receipt would print as the server's answer is taken, before the queue is empty;
+        // offline, as the order is made.
         QVERIFY(!createCounterOrder().isEmpty());
         QVERIFY(sendAll());
+        QCOMPARE(printed(), QStringList());
         QVERIFY(goOffline());
         QVERIFY(!createCounterOrder().isEmpty());
-        QTest::qWait(200);
         QCOMPARE(printed(), QStringList());
     }
 
@@ -457,7 +468,8 @@ private slots:
         QSettings().setValue("prefs/autoPrint", false);
         QSettings().setValue("ui/lang", lang);
         QVERIFY(m_program.start(m_server.baseUrl()));
-        QVERIFY(QTest::qWaitFor([this] { return m_program.session()->state() == Session::LoggedIn; }, 10000));
+        QVERIFY(QTest::qWaitFor([this] { return m_program.session()->state() == Session::LoggedIn; },
+                testlimits::kHangMs));
         sizeWindow(900, 596);
         QQuickItem *page = openCounterPage();
         QVERIFY(page);
@@ -482,7 +494,7 @@ private slots:
         onPage(page, QStringLiteral("source = 'phone'; orderType = 'delivery'"));
         addDish(page, QStringLiteral("Pizza Margherita"), 1, QStringLiteral("'L', ['Harissa'], ['Fromage'], 'Bien cuite'"));
         addDish(page, QStringLiteral("Chawarma viande"), 2, QStringLiteral("'', ['Mayonnaise'], [], ''"));
-        QTest::qWait(200);
+        QVERIFY(m_program.nextFrame()); // the panel lays out its new lines
         m_program.shot(QStringLiteral("counter-delivery-small-") + suffix);
         setField(QStringLiteral("posAddressField"), QStringLiteral("3 Rue Khemisti, Oran"));
         setField(QStringLiteral("posPhoneField"), QStringLiteral("0661 22 33 44"));
@@ -492,7 +504,7 @@ private slots:
                  qPrintable(QStringLiteral("%1 in %2, window %3").arg(scroll->property("contentHeight").toReal())
                                 .arg(scroll->height()).arg(m_program.window()->height())));
         scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
-        QTest::qWait(200);
+        QVERIFY(m_program.nextFrame());
         m_program.shot(QStringLiteral("counter-delivery-small-end-") + suffix);
         QQuickItem *create = m_program.item(QStringLiteral("posCreateButton"));
         QVERIFY(create && create->isEnabled());
@@ -534,7 +546,7 @@ private slots:
         onPage(page, QStringLiteral("source = 'phone'; orderType = 'delivery'"));
         addDish(page, QStringLiteral("Pizza Margherita"), 1, QStringLiteral("'L', ['Harissa'], ['Fromage'], 'Bien cuite'"));
         addDish(page, QStringLiteral("Chorba frik"), 2);
-        QTest::qWait(300);
+        QVERIFY(m_program.nextFrame()); // the panel lays out its new lines
         m_program.shot(QStringLiteral("counter-delivery-large-") + suffix);
         QCOMPARE(scroll->property("contentHeight").toReal(), scroll->height());
     }
@@ -556,7 +568,7 @@ private slots:
         addDish(page, QStringLiteral("Chorba frik"), 2);
         setField(QStringLiteral("posCashField"), QStringLiteral("1000"));
         onPage(page, QStringLiteral("create()"));
-        QTRY_COMPARE_WITH_TIMEOUT(storeOrderCount(), before + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(storeOrderCount(), before + 1, testlimits::kTryMs);
         QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/counter"}, {"method", "POST"},
                                                          {"status", 503}, {"message", "Server error, please try again"},
                                                          {"count", 8}}));
@@ -568,7 +580,7 @@ private slots:
                     outbox()->syncNow();
                 return outbox()->failedCount() == 1;
             },
-            30000));
+            testlimits::kHangMs));
         const QString tempId = outbox()->failed().value(0).toMap().value(QStringLiteral("id")).toString();
         QVERIFY(tempId.startsWith(QStringLiteral("local-")));
 
@@ -579,10 +591,18 @@ private slots:
         if (ticketBack)
             QVERIFY(m_program.click(create));
         eval(QStringLiteral("Notify.requestSyncProblems()"));
+        // The list offers the refused order until a fixed ticket has taken its place.
         QQuickItem *retry = nullptr;
-        (void)QTest::qWaitFor([&] { return (retry = m_program.item(QStringLiteral("problemRetry"))) && retry->isVisible(); }, 3000);
-        if (retry && retry->isVisible())
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                retry = m_program.item(QStringLiteral("problemRetry"));
+                return (retry && retry->isVisible()) || outbox()->failedCount() == 0;
+            },
+            testlimits::kHangMs));
+        if (retry && retry->isVisible()) {
+            QVERIFY(m_program.settled(retry));
             QVERIFY(m_program.click(retry));
+        }
         QVERIFY(sendAll());
         QCOMPARE(outbox()->failedCount(), 0);
 
@@ -614,16 +634,16 @@ private slots:
                                                          {"message", "An item in your cart is no longer available"}}));
         addDish(page, QStringLiteral("Chorba frik"), 1);
         onPage(page, QStringLiteral("create()"));
-        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, testlimits::kTryMs);
         const QString refused = outbox()->failed().value(0).toMap().value(QStringLiteral("id")).toString();
-        QTRY_COMPARE(onPage(page, QStringLiteral("lines.length")).toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(onPage(page, QStringLiteral("lines.length")).toInt(), 1, testlimits::kTryMs);
 
         // The stepper's bin takes the only line out; another dish goes in; the ticket is sent.
         QVERIFY(m_program.click(inLine(0, QStringLiteral("lineMinus"))));
-        QTRY_COMPARE(onPage(page, QStringLiteral("lines.length")).toInt(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(onPage(page, QStringLiteral("lines.length")).toInt(), 0, testlimits::kTryMs);
         addDish(page, QStringLiteral("Limonade 33cl"), 2);
         QQuickItem *create = m_program.item(QStringLiteral("posCreateButton"));
-        QTRY_VERIFY(create->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(create->isEnabled(), testlimits::kTryMs);
         QVERIFY(m_program.click(create));
         QVERIFY(sendAll());
 
@@ -662,7 +682,7 @@ private slots:
         QCOMPARE(createReason(), QString());
         QVERIFY(create->isEnabled());
         QCOMPARE(fromOtherPc("PATCH", QStringLiteral("/api/store/menu/m-05/toggle"), {{"available", false}}), 200);
-        QVERIFY2(QTest::qWaitFor([&] { return !create->isEnabled(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !create->isEnabled(); }, testlimits::kHangMs),
                  "Create stays enabled over a dish the counter shows sold out");
         QCOMPARE(markedLines(), (QStringList{QStringLiteral("Chorba frik"), QStringLiteral("Menu chorba et limonade")}));
         QCOMPARE(createReason(), Program::plain(gone));
@@ -672,7 +692,7 @@ private slots:
         QCOMPARE(markedLines(), QStringList{QStringLiteral("Menu chorba et limonade")});
         QVERIFY(!create->isEnabled());
         onPage(page, QStringLiteral("setQuantity(lines.length - 1, 0)"));
-        QTRY_VERIFY(create->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(create->isEnabled(), testlimits::kTryMs);
         QCOMPARE(markedLines(), QStringList());
         QCOMPARE(createReason(), QString());
         QVERIFY(m_program.click(create));
@@ -683,16 +703,16 @@ private slots:
         // Learnt from a refusal: the page is off screen (it reads no availability), the dish goes off
         // on the other PC, the order is refused; back on screen, its line is marked and stays unsent.
         QCOMPARE(fromOtherPc("PATCH", QStringLiteral("/api/store/menu/m-05/toggle"), {{"available", true}}), 200);
-        QTRY_VERIFY_WITH_TIMEOUT(onPage(page, QStringLiteral("sellable(byId['m-05'])")).toBool(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(onPage(page, QStringLiteral("sellable(byId['m-05'])")).toBool(), testlimits::kTryMs);
         QVERIFY(m_server.command(QStringLiteral("log/clear")));
         addDish(page, QStringLiteral("Chorba frik"), 2);
         QMetaObject::invokeMethod(m_program.item(QStringLiteral("appShell")), "go", Q_ARG(QVariant, QStringLiteral("orders")));
-        QTRY_VERIFY(!page->property("visibleNow").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->property("visibleNow").toBool(), testlimits::kTryMs);
         QCOMPARE(fromOtherPc("PATCH", QStringLiteral("/api/store/menu/m-05/toggle"), {{"available", false}}), 200);
         onPage(page, QStringLiteral("create()"));
-        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, testlimits::kTryMs);
         QVERIFY(openCounterPage() == page);
-        QTRY_COMPARE_WITH_TIMEOUT(markedLines(), QStringList{QStringLiteral("Chorba frik")}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(markedLines(), QStringList{QStringLiteral("Chorba frik")}, testlimits::kTryMs);
         QVERIFY(!create->isEnabled());
         QCOMPARE(createReason(), Program::plain(gone));
         // However often the cashier presses it, nothing more goes out.

@@ -3,6 +3,7 @@
 // is what that frame waited for. The screens of a signed-in account are heavy and the sign-in
 // screen shows none of them: none may be compiled (let alone made) before that frame, and each is
 // compiled soon after it, so that signing in finds it ready.
+#include "hanglimit.h"
 #include "startup.h"
 
 #include <QMutex>
@@ -83,7 +84,7 @@ private slots:
                 m_firstScreen = screen ? screen->objectName() : QString();
             },
             Qt::DirectConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(m_drawn, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_drawn, testlimits::kTryMs);
     }
 
     void cleanupTestCase()
@@ -120,7 +121,7 @@ private slots:
         // Made, it would have been compiled first; compiled after the frame, so signing in does
         // not wait for it (and the log sees these documents at all).
         QTRY_VERIFY2_WITH_TIMEOUT(m_log.paths().contains(path),
-                                  qPrintable(document + " was not compiled after the first frame"), 20000);
+                                  qPrintable(document + " was not compiled after the first frame"), testlimits::kTryMs);
     }
 };
 

@@ -1,4 +1,5 @@
 // The sign-in screen inside the main window, against the local store server.
+#include "hanglimit.h"
 #include "program.h"
 #include "session.h"
 #include "testserver.h"
@@ -37,7 +38,7 @@ class LoginScreenTest : public QObject
     void type(const char *name, const QString &typed)
     {
         QVERIFY(QMetaObject::invokeMethod(field(name), "focusInput"));
-        QTRY_VERIFY(focused(name));
+        QTRY_VERIFY_WITH_TIMEOUT(focused(name), testlimits::kTryMs);
         typeText(typed);
     }
     void typeText(const QString &typed)
@@ -114,7 +115,7 @@ private slots:
         QFETCH(QString, sent);
         QVERIFY(startInEnglish());
         QCOMPARE(m_program.screenName(), QStringLiteral("loginScreen"));
-        QTRY_VERIFY(focused("phoneField"));
+        QTRY_VERIFY_WITH_TIMEOUT(focused("phoneField"), testlimits::kTryMs);
         QVERIFY(m_server.command(QStringLiteral("log/clear")));
 
         if (!phone.isEmpty())
@@ -130,11 +131,11 @@ private slots:
             QCOMPARE(signIns(kOwnerPath).size(), 0);
             return;
         }
-        QTRY_COMPARE(signIns(kOwnerPath).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(signIns(kOwnerPath).size(), 1, testlimits::kTryMs);
         QCOMPARE(signIns(kOwnerPath).first()["phone"].toString(), sent);
         QCOMPARE(signIns(kOwnerPath).first()["password"].toString(), password);
         // The server's refusal shows through the error table; the fields keep what was typed.
-        QTRY_COMPARE(errorText(), QStringLiteral("Invalid phone number or password"));
+        QTRY_COMPARE_WITH_TIMEOUT(errorText(), QStringLiteral("Invalid phone number or password"), testlimits::kTryMs);
         QCOMPARE(text("phoneField"), phone);
         QCOMPARE(text("ownerPassword"), password);
     }
@@ -151,13 +152,13 @@ private slots:
         QVERIFY(startInEnglish());
         type("phoneField", QStringLiteral("0550123456"));
         pressEnter();
-        QTRY_VERIFY(focused("ownerPassword"));
+        QTRY_VERIFY_WITH_TIMEOUT(focused("ownerPassword"), testlimits::kTryMs);
         QCOMPARE(signIns(kOwnerPath).size(), 0);
 
         typeText(QStringLiteral("demo1234"));
         type("phoneField", QString());
         pressEnter();
-        QTRY_COMPARE(m_program.screenName(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.screenName(), QStringLiteral("appShell"), testlimits::kTryMs);
         QCOMPARE(signIns(kOwnerPath).size(), 1);
     }
 
@@ -183,7 +184,7 @@ private slots:
         QFETCH(bool, sent);
         QVERIFY(startInEnglish());
         setMode(QStringLiteral("staff"));
-        QTRY_VERIFY(focused("storeField"));
+        QTRY_VERIFY_WITH_TIMEOUT(focused("storeField"), testlimits::kTryMs);
         type("storeField", code);
         type("usernameField", username);
         type("staffPassword", password);
@@ -195,7 +196,7 @@ private slots:
             QCOMPARE(signIns(kStaffPath).size(), 0);
             return;
         }
-        QTRY_COMPARE(signIns(kStaffPath).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(signIns(kStaffPath).size(), 1, testlimits::kTryMs);
         const QJsonObject body = signIns(kStaffPath).first();
         QCOMPARE(body["store"].toString(), QStringLiteral("petit-tlemcen"));
         QCOMPARE(body["username"].toString(), QStringLiteral("amina"));
@@ -223,7 +224,8 @@ private slots:
         QVERIFY(m_program.start(m_server.baseUrl()));
         if (mode == QLatin1String("staff"))
             setMode(mode);
-        QTRY_VERIFY(focused(mode == QLatin1String("owner") ? "phoneField" : "storeField"));
+        QTRY_VERIFY_WITH_TIMEOUT(focused(mode == QLatin1String("owner") ? "phoneField" : "storeField"),
+                                 testlimits::kTryMs);
         if (mode == QLatin1String("owner")) {
             type("phoneField", QStringLiteral("0550123456"));
             type("ownerPassword", QStringLiteral("demo12345"));
@@ -233,7 +235,7 @@ private slots:
             type("staffPassword", QStringLiteral("caisse12"));
         }
         pressEnter();
-        QTRY_VERIFY(!m_program.session()->error().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->error().isEmpty(), testlimits::kTryMs);
         QCOMPARE(signIns(mode == QLatin1String("owner") ? kOwnerPath : kStaffPath).size(), 1);
         QVERIFY(!m_program.session()->offline()); // the server's answer, not a sign-in against a saved account
         QCOMPARE(errorText(), shown);
@@ -252,7 +254,8 @@ private slots:
         type("phoneField", QStringLiteral("0550123456"));
         type("ownerPassword", QStringLiteral("demo1234"));
         pressEnter();
-        QTRY_COMPARE(Program::plain(submitButton()->property("text").toString()), QStringLiteral("Try again in 3 s"));
+        QTRY_COMPARE_WITH_TIMEOUT(Program::plain(submitButton()->property("text").toString()),
+                                  QStringLiteral("Try again in 3 s"), testlimits::kTryMs);
         QVERIFY(!submitButton()->isEnabled());
         QCOMPARE(errorText(), QStringLiteral("Too many attempts, please try again later"));
         QCOMPARE(signIns(kOwnerPath).size(), 1);
@@ -275,7 +278,7 @@ private slots:
         QCOMPARE(submitButton()->property("text").toString(), QStringLiteral("Sign in"));
         QVERIFY(submitButton()->isEnabled());
         pressEnter();
-        QTRY_COMPARE(m_program.screenName(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.screenName(), QStringLiteral("appShell"), testlimits::kTryMs);
         QCOMPARE(signIns(kOwnerPath).size(), 2);
     }
 
@@ -286,11 +289,11 @@ private slots:
         type("phoneField", QStringLiteral("0550123456"));
         type("ownerPassword", QStringLiteral("wrong"));
         pressEnter();
-        QTRY_VERIFY(m_program.session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.session()->busy(), testlimits::kTryMs);
         QCOMPARE(submitButton()->property("text").toString(), QStringLiteral("Signing in…"));
         QVERIFY(!submitButton()->isEnabled());
         pressEnter(); // ignored while busy
-        QTRY_VERIFY(!m_program.session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->busy(), testlimits::kTryMs);
         QCOMPARE(signIns(kOwnerPath).size(), 1);
     }
 
@@ -301,31 +304,31 @@ private slots:
         type("phoneField", QStringLiteral("0550123456"));
         type("ownerPassword", QStringLiteral("wrong"));
         pressEnter();
-        QTRY_VERIFY(!m_program.session()->error().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->error().isEmpty(), testlimits::kTryMs);
         QVERIFY(!errorText().isEmpty());
 
         setMode(QStringLiteral("staff"));
         QCOMPARE(errorText(), QString());
         QCOMPARE(m_program.session()->error(), QString());
-        QTRY_VERIFY(focused("storeField"));
+        QTRY_VERIFY_WITH_TIMEOUT(focused("storeField"), testlimits::kTryMs);
 
         // A local error in the staff mode, cleared by picking the mode already shown.
         type("storeField", QStringLiteral("petit-tlemcen"));
         pressEnter();
-        QTRY_VERIFY(focused("usernameField"));
+        QTRY_VERIFY_WITH_TIMEOUT(focused("usernameField"), testlimits::kTryMs);
         type("usernameField", QStringLiteral("amina"));
         pressEnter();
-        QTRY_VERIFY(focused("staffPassword"));
+        QTRY_VERIFY_WITH_TIMEOUT(focused("staffPassword"), testlimits::kTryMs);
         pressEnter();
         QCOMPARE(errorText(), QStringLiteral("Fill in all fields"));
         type("storeField", QString());
         setMode(QStringLiteral("staff"));
         QCOMPARE(errorText(), QString());
-        QTRY_VERIFY(focused("staffPassword")); // the first empty field
+        QTRY_VERIFY_WITH_TIMEOUT(focused("staffPassword"), testlimits::kTryMs); // the first empty field
 
         // Back in the owner mode the filled phone and password keep their text: focus on the password.
         setMode(QStringLiteral("owner"));
-        QTRY_VERIFY(focused("ownerPassword"));
+        QTRY_VERIFY_WITH_TIMEOUT(focused("ownerPassword"), testlimits::kTryMs);
         QCOMPARE(text("phoneField"), QStringLiteral("0550123456"));
     }
 
@@ -339,7 +342,7 @@ private slots:
         QCOMPARE(m_program.screen()->property("mode").toString(), QStringLiteral("staff"));
         QCOMPARE(text("storeField"), QStringLiteral("petit-tlemcen"));
         QCOMPARE(text("usernameField"), QStringLiteral("amina"));
-        QTRY_VERIFY(focused("staffPassword"));
+        QTRY_VERIFY_WITH_TIMEOUT(focused("staffPassword"), testlimits::kTryMs);
         QCOMPARE(m_program.item(QStringLiteral("staffPassword"))->isVisible(), true);
         const QQuickItem *phone = m_program.item(QStringLiteral("phoneField")); // made when the owner mode is first shown
         QVERIFY(!phone || !phone->isVisible());
@@ -352,12 +355,12 @@ private slots:
         window->showNormal();
         QQuickItem *screen = m_program.screen();
         window->resize(959, 700);
-        QTRY_COMPARE(screen->width(), 959.0);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->width(), 959.0, testlimits::kTryMs);
         const QQuickItem *brand = m_program.item(QStringLiteral("brandPanel"));
         QVERIFY(!brand || !brand->isVisible());
         QVERIFY(m_program.item(QStringLiteral("formLogo"))->isVisible());
         window->resize(960, 700);
-        QTRY_COMPARE(screen->width(), 960.0);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->width(), 960.0, testlimits::kTryMs);
         QVERIFY(m_program.item(QStringLiteral("brandPanel"))->isVisible());
         QVERIFY(!m_program.item(QStringLiteral("formLogo"))->isVisible());
     }
@@ -389,12 +392,12 @@ private slots:
         window->showNormal();
         window->resize(900, 596);
         QQuickItem *screen = m_program.screen();
-        QTRY_COMPARE(window->width(), 900);
-        QTRY_COMPARE(window->height(), 596);
+        QTRY_COMPARE_WITH_TIMEOUT(window->width(), 900, testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window->height(), 596, testlimits::kTryMs);
         setMode(mode);
         if (error)
             screen->setProperty("localError", QStringLiteral("login.badPhone"));
-        QTest::qWait(50); // layouts settle on the next polish
+        QVERIFY(m_program.nextFrame()); // layouts settle on the next polish
 
         QList<QQuickItem *> parts { m_program.item(QStringLiteral("languagePicker")),
             m_program.item(QStringLiteral("serverLine")) };
@@ -437,7 +440,7 @@ private slots:
         QCOMPARE(submitButton()->property("text").toString(), QStringLiteral("Sign in"));
         QVERIFY(m_program.click(m_program.itemWithText(QStringLiteral("العربية"))));
         QCOMPARE(m_program.eval(QStringLiteral("I18n.lang")).toString(), QStringLiteral("ar"));
-        QTRY_COMPARE(QSettings().value("ui/lang").toString(), QStringLiteral("ar"));
+        QTRY_COMPARE_WITH_TIMEOUT(QSettings().value("ui/lang").toString(), QStringLiteral("ar"), testlimits::kTryMs);
         QCOMPARE(submitButton()->property("text").toString(), QStringLiteral("تسجيل الدخول"));
         // Mirrored: the picker moves to the left, the brand panel (in a wide window) to the right.
         QQuickItem *picker = m_program.item(QStringLiteral("languagePicker"));

@@ -1,5 +1,6 @@
 // The main window: its frame, the screen it shows for each session state, the store's language
 // and logging out, against the local store server.
+#include "hanglimit.h"
 #include "outbox.h"
 #include "program.h"
 #include "session.h"
@@ -104,6 +105,11 @@ class MainWindowTest : public QObject
     {
         return m_program.eval(QStringLiteral("syncProblems !== null && syncProblems.opened")).toBool();
     }
+    // Shown while it opens or closes as well: its overlay then takes the clicks.
+    bool problemsDialogShown() const
+    {
+        return m_program.eval(QStringLiteral("syncProblems !== null && syncProblems.visible")).toBool();
+    }
 
 private slots:
     void initTestCase()
@@ -137,9 +143,9 @@ private slots:
         // Restored: the 1200 x 716 window, whose content is 680 px high under the 36 px title bar.
         // (The offscreen platform restores a window that was never windowed to no size at all.)
         window->showNormal();
-        QTRY_COMPARE(window->visibility(), QWindow::Windowed);
+        QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::Windowed, testlimits::kTryMs);
         if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
-            QTRY_COMPARE(window->size(), QSize(1200, 716));
+            QTRY_COMPARE_WITH_TIMEOUT(window->size(), QSize(1200, 716), testlimits::kTryMs);
             QCOMPARE(m_program.screen()->height(), 680.0);
         }
     }
@@ -147,7 +153,8 @@ private slots:
     void savedSessionShowsLoadingFirst()
     {
         QVERIFY(Program::saveOwnerSession(m_server));
-        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/auth/me"}, {"ms", 700}}));
+        // The profile's answer waits until the test has seen the loading screen.
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/auth/me"}, {"hold", true}}));
         QVERIFY(start());
         QCOMPARE(m_program.session()->state(), Session::Restoring);
         QCOMPARE(screen(), QStringLiteral("restoringScreen"));
@@ -155,8 +162,10 @@ private slots:
         QCOMPARE(m_program.window()->title(), QStringLiteral("Zanvo"));
         m_program.shot(QStringLiteral("loading-en"));
 
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
-        QTRY_COMPARE(m_program.window()->title(), QStringLiteral("Le Petit Tlemcen · Zanvo"));
+        QVERIFY(m_server.command(QStringLiteral("release")));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.window()->title(), QStringLiteral("Le Petit Tlemcen · Zanvo"),
+                                  testlimits::kTryMs);
         QCOMPARE(m_program.item(QStringLiteral("userName"))->property("text").toString(),
                  QStringLiteral("Karim Benali"));
     }
@@ -165,10 +174,12 @@ private slots:
     {
         QVERIFY(Program::saveOwnerSession(m_server));
         QVERIFY(m_server.command(QStringLiteral("reset"))); // forgets every token
-        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/auth/me"}, {"ms", 700}}));
+        // The profile's answer waits until the test has seen the loading screen.
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/auth/me"}, {"hold", true}}));
         QVERIFY(start());
         QCOMPARE(screen(), QStringLiteral("restoringScreen"));
-        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+        QVERIFY(m_server.command(QStringLiteral("release")));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("loginScreen"), testlimits::kTryMs);
     }
 
     void storeNameInTheTitle_data()
@@ -194,8 +205,8 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", seed}}));
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
-        QTRY_VERIFY(!m_program.session()->store().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->store().isEmpty(), testlimits::kTryMs);
         QCOMPARE(m_program.window()->title(), title);
     }
 
@@ -205,7 +216,7 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(QStringLiteral("en"))}}));
         QVERIFY(start());
         signInAsStaff(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
-        QTRY_COMPARE(screen(), QStringLiteral("kitchenScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("kitchenScreen"), testlimits::kTryMs);
         m_program.shot(QStringLiteral("kitchen-en"));
         QPointer<QQuickItem> firstKitchen = m_program.screen();
 
@@ -213,17 +224,17 @@ private slots:
         // kitchen display.
         const QStringList preset{QStringLiteral("orders.update"), QStringLiteral("kitchen")};
         QVERIFY(givePermissions(QStringLiteral("yacine"), preset + QStringList{QStringLiteral("orders")}));
-        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), 15000);
-        QTRY_VERIFY(firstKitchen.isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(firstKitchen.isNull(), testlimits::kTryMs);
         QVERIFY(givePermissions(QStringLiteral("yacine"), preset));
-        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("kitchenScreen"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("kitchenScreen"), testlimits::kTryMs);
         QVERIFY(m_program.screen()->property("standalone").toBool());
 
         // A staff account with more pages gets the shell.
         QVERIFY(QMetaObject::invokeMethod(m_program.session(), "logout"));
-        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("loginScreen"), testlimits::kTryMs);
         signInAsStaff(QStringLiteral("amina"), QStringLiteral("caisse123"));
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
     }
 
     void storeLanguageSwitchesTheTexts()
@@ -231,9 +242,9 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(QStringLiteral("ar"))}}));
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
         QCOMPARE(m_program.eval(QStringLiteral("I18n.lang")).toString(), QStringLiteral("ar"));
-        QTRY_COMPARE(logoutTip(), QStringLiteral("تسجيل الخروج"));
+        QTRY_COMPARE_WITH_TIMEOUT(logoutTip(), QStringLiteral("تسجيل الخروج"), testlimits::kTryMs);
         m_program.stop();
         Program::forgetEverything();
 
@@ -242,10 +253,10 @@ private slots:
         QVERIFY(start(QStringLiteral("ar")));
         QVERIFY(m_program.itemWithText(QStringLiteral("تسجيل الدخول")));
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
         QCOMPARE(m_program.eval(QStringLiteral("I18n.lang")).toString(), QStringLiteral("en"));
-        QTRY_COMPARE(QSettings().value("ui/lang").toString(), QStringLiteral("en"));
-        QTRY_COMPARE(logoutTip(), QStringLiteral("Log out"));
+        QTRY_COMPARE_WITH_TIMEOUT(QSettings().value("ui/lang").toString(), QStringLiteral("en"), testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(logoutTip(), QStringLiteral("Log out"), testlimits::kTryMs);
     }
 
     void screensMirrorInArabic()
@@ -263,32 +274,33 @@ private slots:
                 < m_program.item(QStringLiteral("closeButton"))->mapToScene({0, 0}).x());
 
         m_program.eval(QStringLiteral("I18n.setLang('en')"));
-        QTRY_VERIFY(m_program.item(QStringLiteral("languagePicker"))->mapToScene({0, 0}).x() > half);
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.item(QStringLiteral("languagePicker"))->mapToScene({0, 0}).x() > half,
+                                 testlimits::kTryMs);
 
         // The shell: the sidebar at the right in Arabic, the title bar as it was.
         m_program.eval(QStringLiteral("I18n.setLang('ar')"));
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
         QQuickItem *sidebar = m_program.item(QStringLiteral("sidebar"));
         QVERIFY(sidebar);
-        QTRY_VERIFY(sidebar->mapToScene({0, 0}).x() > half);
+        QTRY_VERIFY_WITH_TIMEOUT(sidebar->mapToScene({0, 0}).x() > half, testlimits::kTryMs);
         QCOMPARE(sidebar->mapToScene({sidebar->width(), 0}).x(), m_program.window()->width());
         QVERIFY(m_program.item(QStringLiteral("windowTitle"))->mapToScene({0, 0}).x() < half);
         QVERIFY(m_program.item(QStringLiteral("closeButton"))->mapToScene({0, 0}).x() > half);
 
         m_program.eval(QStringLiteral("I18n.setLang('en')"));
-        QTRY_COMPARE(sidebar->mapToScene({0, 0}).x(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(sidebar->mapToScene({0, 0}).x(), 0.0, testlimits::kTryMs);
     }
 
     void logoutWithWaitingChangesAsksFirst()
     {
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
         queueWhileOffline(3);
 
         QVERIFY(m_program.click(m_program.item(QStringLiteral("logoutButton"))));
-        QTRY_VERIFY(logoutDialogOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(logoutDialogOpen(), testlimits::kTryMs);
         QCOMPARE(m_program.eval(QStringLiteral("logoutConfirm.title")).toString(),
                  QStringLiteral("Changes not sent yet"));
         QVERIFY(Program::plain(m_program.eval(QStringLiteral("logoutConfirm.message")).toString())
@@ -300,15 +312,15 @@ private slots:
 
         // Escape keeps the session and the screen.
         QTest::keyClick(m_program.window(), Qt::Key_Escape);
-        QTRY_VERIFY(!logoutDialogOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!logoutDialogOpen(), testlimits::kTryMs);
         QCOMPARE(m_program.session()->state(), Session::LoggedIn);
         QCOMPARE(screen(), QStringLiteral("appShell"));
 
         QVERIFY(QMetaObject::invokeMethod(m_program.window(), "requestLogout"));
-        QTRY_VERIFY(logoutDialogOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(logoutDialogOpen(), testlimits::kTryMs);
         // One click once the dialog has opened; then wait for its outcome (a retried click would press again).
         QVERIFY(m_program.click(m_program.itemWithText(QStringLiteral("Log out anyway"))));
-        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("loginScreen"), testlimits::kTryMs);
         QCOMPARE(m_program.session()->state(), Session::LoggedOut);
         QCOMPARE(m_program.session()->error(), QString());
     }
@@ -317,13 +329,14 @@ private slots:
     {
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
         // The server refuses a step of an order it does not know: an error toast, then nothing waits.
         outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), QStringLiteral("/api/orders/o-gone/status"),
                       QVariantMap{{"status", "Preparing"}});
-        QTRY_COMPARE(outbox()->failedCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, testlimits::kTryMs);
         QCOMPARE(outbox()->pendingCount(), 0);
-        QTRY_VERIFY(m_program.itemWithText(QStringLiteral("Order #O-GONE → Preparing: Order not found")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.itemWithText(QStringLiteral("Order #O-GONE → Preparing: Order not found")),
+                                 testlimits::kTryMs);
 
         QVERIFY(m_program.click(m_program.item(QStringLiteral("logoutButton"))));
         QCOMPARE(m_program.session()->state(), Session::LoggedOut);
@@ -351,7 +364,7 @@ private slots:
         QFETCH(QString, toast);
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
         QSignalSpy messages(notify(), SIGNAL(message(QString,bool,int)));
         if (counter) {
             QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/counter"}, {"status", 400},
@@ -364,103 +377,107 @@ private slots:
             outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
                           QStringLiteral("/api/orders/o-abc123/status"), QVariantMap{{"status", "Preparing"}});
         }
-        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, 15000);
-        QTRY_VERIFY(!messages.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), testlimits::kTryMs);
         QCOMPARE(messages.size(), 1);
         const QString text = messages.first().at(0).toString();
         QVERIFY2(QRegularExpression(toast).match(Program::plain(text)).hasMatch(), qPrintable(text));
         QVERIFY(messages.first().at(1).toBool());
-        QTRY_VERIFY(m_program.itemWithText(text));
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.itemWithText(text), testlimits::kTryMs);
     }
 
     void problemsDialogRetryRefusedAgain()
     {
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
         QSignalSpy messages(notify(), SIGNAL(message(QString,bool,int)));
         QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/o-abc123/status"}, {"status", 400},
                                                           {"message", "Invalid status"}, {"count", 2}}));
         outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), QStringLiteral("/api/orders/o-abc123/status"),
                       QVariantMap{{"status", "Preparing"}});
-        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, 15000);
-        QTRY_COMPARE(messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, testlimits::kTryMs);
 
         // The sidebar's button opens the window's one dialog (once the sync box has laid it out).
         QQuickItem *problems = m_program.item(QStringLiteral("syncProblemsButton"));
-        QTRY_VERIFY(problems->isVisible() && problems->height() > 30);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(problems->isVisible() && problems->height() > 30, testlimits::kTryMs);
+        QVERIFY(m_program.settled(problems));
         QVERIFY(m_program.click(problems));
-        QTRY_VERIFY(problemsDialogOpen());
-        QTRY_COMPARE(Program::plain(m_program.item(QStringLiteral("problemWhat"))->property("text").toString()),
-                     QStringLiteral("Order #ABC123 → Preparing"));
+        QTRY_VERIFY_WITH_TIMEOUT(problemsDialogOpen(), testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Program::plain(m_program.item(QStringLiteral("problemWhat"))->property("text").toString()),
+            QStringLiteral("Order #ABC123 → Preparing"), testlimits::kTryMs);
         m_program.shot(QStringLiteral("problems-en"));
 
         // Sent again and refused again: one more toast, and the row is back.
         QVERIFY(m_program.click(m_program.item(QStringLiteral("problemRetry"))));
-        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, testlimits::kTryMs);
         QCOMPARE(Program::plain(messages.last().at(0).toString()), QStringLiteral("Order #ABC123 → Preparing: Invalid status"));
-        QTRY_COMPARE(outbox()->failedCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, testlimits::kTryMs);
         QCOMPARE(outbox()->pendingCount(), 0);
         if (!problemsDialogOpen()) {
-            QTRY_VERIFY(problems->isVisible() && problems->height() > 30);
-            QTest::qWait(300);
+            // Closed while nothing was refused: once it has gone, the sidebar's button opens it again.
+            QTRY_VERIFY_WITH_TIMEOUT(!problemsDialogShown(), testlimits::kTryMs);
+            QTRY_VERIFY_WITH_TIMEOUT(problems->isVisible() && problems->height() > 30, testlimits::kTryMs);
+            QVERIFY(m_program.settled(problems));
             QVERIFY(m_program.click(problems));
         }
-        QTRY_VERIFY(problemsDialogOpen());
-        QTRY_COMPARE(Program::plain(m_program.item(QStringLiteral("problemWhat"))->property("text").toString()),
-                     QStringLiteral("Order #ABC123 → Preparing"));
+        QTRY_VERIFY_WITH_TIMEOUT(problemsDialogOpen(), testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Program::plain(m_program.item(QStringLiteral("problemWhat"))->property("text").toString()),
+            QStringLiteral("Order #ABC123 → Preparing"), testlimits::kTryMs);
     }
 
     void kitchenFullScreenHidesTheTitleBar()
     {
         QVERIFY(start());
         signInAsStaff(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
-        QTRY_COMPARE(screen(), QStringLiteral("kitchenScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("kitchenScreen"), testlimits::kTryMs);
         QQuickWindow *window = m_program.window();
         QVERIFY(m_program.click(m_program.item(QStringLiteral("kitchenFullscreen"))));
-        QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::FullScreen, 10000);
-        QTRY_VERIFY(!m_program.eval(QStringLiteral("window.header.visible")).toBool());
-        QTRY_COMPARE(m_program.screen()->height(), qreal(window->height()));
+        QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::FullScreen, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.eval(QStringLiteral("window.header.visible")).toBool(), testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.screen()->height(), qreal(window->height()), testlimits::kTryMs);
         QCOMPARE(m_program.screen()->mapToScene({0, 0}).y(), 0.0);
 
         QVERIFY(m_program.click(m_program.item(QStringLiteral("kitchenFullscreen"))));
-        QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::Windowed, 10000);
-        QTRY_VERIFY(m_program.eval(QStringLiteral("window.header.visible")).toBool());
-        QTRY_COMPARE(m_program.screen()->mapToScene({0, 0}).y(), 36.0);
+        QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::Windowed, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.eval(QStringLiteral("window.header.visible")).toBool(), testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.screen()->mapToScene({0, 0}).y(), 36.0, testlimits::kTryMs);
     }
 
     void signOutClosesTheCustomerDisplay()
     {
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
         QVERIFY(QMetaObject::invokeMethod(m_program.item(QStringLiteral("appShell")), "toggleDisplay"));
-        QTRY_COMPARE(windowsNamed(QStringLiteral("customerDisplay")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(windowsNamed(QStringLiteral("customerDisplay")), 1, testlimits::kTryMs);
 
         QVERIFY(m_program.click(m_program.item(QStringLiteral("logoutButton"))));
-        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
-        QTRY_COMPARE(windowsNamed(QStringLiteral("customerDisplay")), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("loginScreen"), testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(windowsNamed(QStringLiteral("customerDisplay")), 0, testlimits::kTryMs);
     }
 
     void signInAgainOffline()
     {
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
         QVERIFY(QMetaObject::invokeMethod(m_program.session(), "logout"));
-        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("loginScreen"), testlimits::kTryMs);
 
         // The server is gone; the program starts again (no connection of the last run is kept).
         m_program.stop();
         QVERIFY(m_server.goOffline());
         QVERIFY(start());
         signInAsOwner(QStringLiteral("wrong"));
-        QTRY_VERIFY(!m_program.session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->busy(), testlimits::kTryMs);
         QCOMPARE(m_program.screen()->property("errorText").toString(),
                  QStringLiteral("Invalid phone number or password"));
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
         QVERIFY(m_program.session()->offline());
         m_program.shot(QStringLiteral("signedin-offline-en"));
     }
@@ -486,23 +503,23 @@ private slots:
         QTest::qWait(100);
         m_program.shot(QStringLiteral("signin-error-") + suffix);
         signInAsOwner();
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
-        QTRY_VERIFY(!m_program.session()->store().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->store().isEmpty(), testlimits::kTryMs);
         QTest::qWait(200);
         m_program.shot(QStringLiteral("signedin-") + suffix);
         QQuickItem *shell = m_program.item(QStringLiteral("appShell"));
 
         // The kitchen overlay over the shell.
         QVERIFY(QMetaObject::invokeMethod(shell, "go", Q_ARG(QVariant, QStringLiteral("kitchen"))));
-        QTRY_VERIFY(m_program.item(QStringLiteral("kitchenScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.item(QStringLiteral("kitchenScreen")), testlimits::kTryMs);
         QTest::qWait(300);
         m_program.shot(QStringLiteral("kitchen-overlay-") + suffix);
         QVERIFY(QMetaObject::invokeMethod(m_program.item(QStringLiteral("kitchenScreen")), "back"));
-        QTRY_VERIFY(!m_program.item(QStringLiteral("kitchenScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.item(QStringLiteral("kitchenScreen")), testlimits::kTryMs);
 
         // The customer display, grabbed on its own.
         QVERIFY(QMetaObject::invokeMethod(shell, "toggleDisplay"));
-        QTRY_COMPARE(windowsNamed(QStringLiteral("customerDisplay")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(windowsNamed(QStringLiteral("customerDisplay")), 1, testlimits::kTryMs);
         QTest::qWait(400);
         for (QWindow *window : QGuiApplication::topLevelWindows()) {
             if (auto *display = qobject_cast<QQuickWindow *>(window);
@@ -512,18 +529,18 @@ private slots:
             }
         }
         QVERIFY(QMetaObject::invokeMethod(shell, "toggleDisplay"));
-        QTRY_COMPARE(windowsNamed(QStringLiteral("customerDisplay")), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(windowsNamed(QStringLiteral("customerDisplay")), 0, testlimits::kTryMs);
 
         // A refused change: its toast, the sync box and the problems dialog.
         QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/o-abc123/status"}, {"status", 400},
                                                           {"message", "Invalid status"}}));
         outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
                       QStringLiteral("/api/orders/o-abc123/status"), QVariantMap{{"status", "Preparing"}});
-        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->failedCount(), 1, testlimits::kTryMs);
         QTest::qWait(400);
         m_program.shot(QStringLiteral("refused-") + suffix);
         m_program.eval(QStringLiteral("Notify.requestSyncProblems()"));
-        QTRY_VERIFY(problemsDialogOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(problemsDialogOpen(), testlimits::kTryMs);
         QTest::qWait(400);
         m_program.shot(QStringLiteral("problems-") + suffix);
         m_program.eval(QStringLiteral("syncProblems.close()"));
@@ -538,19 +555,20 @@ private slots:
         m_program.stop();
 
         QVERIFY(m_server.command(QStringLiteral("online")));
-        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/auth/me"}, {"ms", 1500}}));
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/auth/me"}, {"hold", true}}));
         QVERIFY(Program::saveOwnerSession(m_server));
         QVERIFY(start(lang));
-        QTest::qWait(300);
+        QTest::qWait(300); // the spinner turns in the shot
         QCOMPARE(screen(), QStringLiteral("restoringScreen"));
         m_program.shot(QStringLiteral("loading-") + suffix);
-        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), 15000);
+        QVERIFY(m_server.command(QStringLiteral("release")));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
         QVERIFY(QMetaObject::invokeMethod(m_program.session(), "logout"));
-        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("loginScreen"), testlimits::kTryMs);
 
         // The demo kitchen account: the kitchen display alone.
         signInAsStaff(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
-        QTRY_COMPARE(screen(), QStringLiteral("kitchenScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("kitchenScreen"), testlimits::kTryMs);
         QTest::qWait(500);
         m_program.shot(QStringLiteral("kitchen-only-") + suffix);
     }

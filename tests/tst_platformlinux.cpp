@@ -1,11 +1,15 @@
 // The Linux keep-awake and sound, against a private session bus with a stand-in screen-saver
 // service, and without any audio device.
+#include "hanglimit.h"
 #include "platform/platform.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -32,7 +36,28 @@ public slots:
         return inhibited.last();
     }
     void UnInhibit(uint cookie) { released << cookie; }
+    // Not the service's: the test's own calls, which come back after everything sent before them.
+    void Ping() { }
 };
+
+// Waits until every answer the service sent so far has been taken by the keep-awake code, and
+// whatever that code sent in turn has reached the service: two calls of the test's own on the same
+// connection, each made once the one before has come back (the bus keeps the messages between two
+// connections in order). False when a call did not come back.
+bool settledWith(const QString &service)
+{
+    for (int i = 0; i < 2; ++i) {
+        const QDBusMessage ping = QDBusMessage::createMethodCall(
+            service, QStringLiteral("/org/freedesktop/ScreenSaver"), service, QStringLiteral("Ping"));
+        QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(ping, testlimits::kHangMs));
+        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+        if (!watcher.isFinished() && !finished.wait(testlimits::kHangMs))
+            return false;
+        if (watcher.isError())
+            return false;
+    }
+    return true;
+}
 
 QByteArray wavOf(int samples)
 {
@@ -70,7 +95,7 @@ private slots:
             return;
         bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                            QStringLiteral("--print-address")});
-        if (!bus.waitForStarted(5000) || !bus.waitForReadyRead(5000))
+        if (!bus.waitForStarted(testlimits::kHangMs) || !bus.waitForReadyRead(testlimits::kHangMs))
             return;
         address = QString::fromUtf8(bus.readLine().trimmed());
         // Read once by the first use of the session bus, which is the keep-awake code's.
@@ -81,7 +106,7 @@ private slots:
     {
         if (bus.state() != QProcess::NotRunning) {
             bus.kill();
-            bus.waitForFinished(3000);
+            bus.waitForFinished(testlimits::kHangMs);
         }
     }
 
@@ -104,30 +129,31 @@ private slots:
         QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &fake,
                                        QDBusConnection::ExportAllSlots));
         QVERIFY(service.registerService(kService));
-        QTRY_VERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
+        QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(kService),
+                                 testlimits::kTryMs);
 
         QCoreApplication::setApplicationName(QStringLiteral("Zanvo Desktop"));
         platform::setKeepAwake(true);
-        QTRY_COMPARE(fake.inhibited, QList<uint>{100});
+        QTRY_COMPARE_WITH_TIMEOUT(fake.inhibited, QList<uint>{100}, testlimits::kTryMs);
         QCOMPARE(fake.lastApplication, QStringLiteral("Zanvo Desktop"));
         platform::setKeepAwake(true); // already held: no second inhibition
         platform::setKeepAwake(false);
-        QTRY_COMPARE(fake.released, QList<uint>{100});
+        QTRY_COMPARE_WITH_TIMEOUT(fake.released, QList<uint>{100}, testlimits::kTryMs);
 
         // Withdrawn before the answer arrives: the cookie that comes back is released at once.
         platform::setKeepAwake(true);
         platform::setKeepAwake(false);
-        QTRY_COMPARE(fake.released, (QList<uint>{100, 101}));
+        QTRY_COMPARE_WITH_TIMEOUT(fake.released, (QList<uint>{100, 101}), testlimits::kTryMs);
 
         // Withdrawn and asked again before the answer: held, then released once.
         platform::setKeepAwake(true);
         platform::setKeepAwake(false);
         platform::setKeepAwake(true);
-        QTRY_COMPARE(fake.inhibited.size(), 3);
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.inhibited.size(), 3, testlimits::kTryMs);
+        QVERIFY(settledWith(kService));
         QCOMPARE(fake.released, (QList<uint>{100, 101}));
         platform::setKeepAwake(false);
-        QTRY_COMPARE(fake.released, (QList<uint>{100, 101, 102}));
+        QTRY_COMPARE_WITH_TIMEOUT(fake.released, (QList<uint>{100, 101, 102}), testlimits::kTryMs);
 
         service.unregisterService(kService);
         QDBusConnection::disconnectFromBus(QStringLiteral("screensaver"));
@@ -136,18 +162,22 @@ private slots:
     void soundReturnsAtOnce()
     {
         // Whatever this machine has (no device in the test runs), playing never blocks or fails.
-        const QByteArray first = wavOf(22050);
-        const QByteArray second = wavOf(11025);
+        // The sounds last longer than anything a loaded machine holds up the calls: a call that
+        // waited for its sound, or for the one it replaces, would take at least the shorter one.
+        constexpr int kRate = 22050;
+        constexpr int kShorterSeconds = testlimits::kHangMs / 1000;
+        const QByteArray first = wavOf(kRate * 2 * kShorterSeconds);
+        const QByteArray second = wavOf(kRate * kShorterSeconds);
         QElapsedTimer timer;
         timer.start();
         platform::playSound(reinterpret_cast<const std::uint8_t *>(first.constData()), first.size());
         platform::playSound(reinterpret_cast<const std::uint8_t *>(second.constData()), second.size());
-        QVERIFY(timer.elapsed() < 900);
-        QTest::qWait(50);
+        QVERIFY2(timer.elapsed() < kShorterSeconds * 1000, qPrintable(QString::number(timer.elapsed())));
+        QTest::qWait(50); // it plays a little
         // Stopping lets go of the bytes at once; stopping with nothing playing is fine.
         platform::stopSound();
         platform::stopSound();
-        QVERIFY(timer.elapsed() < 1800);
+        QVERIFY2(timer.elapsed() < kShorterSeconds * 1000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void soundIgnoresWhatIsNotPcm_data()

@@ -68,19 +68,19 @@ class StockImportTest : public QObject
 
     void signInAsOwner()
     {
-        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("loginScreen"), testlimits::kTryMs);
         QQuickItem *login = m_program.screen();
         QVERIFY(QMetaObject::invokeMethod(login, "setMode", Q_ARG(QVariant, QStringLiteral("owner"))));
         m_program.item(QStringLiteral("phoneField"))->setProperty("text", QStringLiteral("0550123456"));
         m_program.item(QStringLiteral("ownerPassword"))->setProperty("text", QStringLiteral("demo1234"));
         QVERIFY(QMetaObject::invokeMethod(login, "submit"));
-        QTRY_VERIFY(screen() != QStringLiteral("loginScreen"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen() != QStringLiteral("loginScreen"), testlimits::kTryMs);
     }
 
     void signOut()
     {
         QVERIFY(QMetaObject::invokeMethod(m_program.session(), "logout"));
-        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("loginScreen"), testlimits::kTryMs);
     }
 
     // The requests of the log to `path` with `method`.
@@ -125,11 +125,13 @@ private slots:
         const QVariantMap payload = StockLegacy().read(kStore);
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(requests("POST", "/api/stock/import").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("POST", "/api/stock/import").size(), 1, testlimits::kTryMs);
         const QJsonObject sent = requests("POST", "/api/stock/import").at(0).toObject()["json"].toObject();
         QVERIFY(!payload.isEmpty());
         QCOMPARE(sent, QJsonObject::fromVariantMap(payload));
-        QTRY_VERIFY(toastShows(QStringLiteral("This PC's stock was moved to your account (2 ingredients)")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            toastShows(QStringLiteral("This PC's stock was moved to your account (2 ingredients)")),
+            testlimits::kTryMs);
         QVERIFY(QFile::exists(importedFile(kStore)));
         QVERIFY(!QFile::exists(StockLegacy::fileFor(kStore)));
         QCOMPARE(m_program.eval(QStringLiteral("Stock.items.length")).toInt(), 2);
@@ -145,7 +147,7 @@ private slots:
                                                           {"message", "Server error, please try again"}}));
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(requests("POST", "/api/stock/import").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("POST", "/api/stock/import").size(), 1, testlimits::kTryMs);
         QTest::qWait(300);
         QVERIFY(QFile::exists(StockLegacy::fileFor(kStore)));
         QVERIFY(!QFile::exists(importedFile(kStore)));
@@ -154,8 +156,8 @@ private slots:
                                                           {"message", "This already exists"}}));
         signOut();
         signInAsOwner();
-        QTRY_COMPARE(requests("POST", "/api/stock/import").size(), 2);
-        QTRY_VERIFY(QFile::exists(importedFile(kStore)));
+        QTRY_COMPARE_WITH_TIMEOUT(requests("POST", "/api/stock/import").size(), 2, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(importedFile(kStore)), testlimits::kTryMs);
         QVERIFY(!QFile::exists(StockLegacy::fileFor(kStore)));
         QVERIFY(!toastShows(QStringLiteral("This PC's stock was moved to your account (2 ingredients)")));
         QCOMPARE(m_program.eval(QStringLiteral("Stock.items.length")).toInt(), 0);
@@ -171,7 +173,7 @@ private slots:
         swapIndexPages(StockLegacy::fileFor(kStore), QStringLiteral("recipes_key"), QStringLiteral("spare_key"));
         QVERIFY(start());
         signInAsOwner();
-        QTRY_VERIFY(stockReads() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(stockReads() >= 1, testlimits::kTryMs);
         QTest::qWait(300);
         QCOMPARE(requests("POST", "/api/stock/import").size(), 0);
         QVERIFY(QFile::exists(StockLegacy::fileFor(kStore)));
@@ -186,13 +188,14 @@ private slots:
                                         QStringLiteral("INSERT INTO recipes VALUES ('item:Frites', 1, 'inf')") }));
         QVERIFY(start());
         signInAsOwner();
-        QTRY_COMPARE(requests("POST", "/api/stock/import").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("POST", "/api/stock/import").size(), 1, testlimits::kTryMs);
         const QJsonObject sent = requests("POST", "/api/stock/import").at(0).toObject()["json"].toObject();
         QCOMPARE(sent["ingredients"].toArray().size(), 2);
         QCOMPARE(sent["recipes"].toArray().size(), 1);
         QVERIFY(!QJsonDocument(sent).toJson().contains("null"));
-        QTRY_VERIFY(toastShows(
-            QStringLiteral("This PC's stock was moved to your account (2 ingredients; 2 damaged rows left out)")));
+        QTRY_VERIFY_WITH_TIMEOUT(toastShows(
+            QStringLiteral("This PC's stock was moved to your account (2 ingredients; 2 damaged rows left out)")),
+                           testlimits::kTryMs);
         QVERIFY(QFile::exists(importedFile(kStore)));
     }
 
@@ -207,15 +210,15 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", seed}}));
         QVERIFY(writeLegacy(kStore));
         QVERIFY(start());
-        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("loginScreen"), testlimits::kTryMs);
         QQuickItem *login = m_program.screen();
         QVERIFY(QMetaObject::invokeMethod(login, "setMode", Q_ARG(QVariant, QStringLiteral("staff"))));
         m_program.item(QStringLiteral("storeField"))->setProperty("text", QStringLiteral("petit-tlemcen"));
         m_program.item(QStringLiteral("usernameField"))->setProperty("text", QStringLiteral("amina"));
         m_program.item(QStringLiteral("staffPassword"))->setProperty("text", QStringLiteral("caisse123"));
         QVERIFY(QMetaObject::invokeMethod(login, "submit"));
-        QTRY_VERIFY(stockReads() >= 1);
-        QTRY_VERIFY(m_program.eval(QStringLiteral("Stock.importChecked")).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(stockReads() >= 1, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.eval(QStringLiteral("Stock.importChecked")).toBool(), testlimits::kTryMs);
         QCOMPARE(requests("POST", "/api/stock/import").size(), 0);
         QVERIFY(QFile::exists(StockLegacy::fileFor(kStore)));
     }
@@ -225,7 +228,8 @@ private slots:
     {
         QVERIFY(start());
         signInAsOwner();
-        QTRY_VERIFY(m_program.eval(QStringLiteral("Stock.importChecked")).toBool()); // the empty stock, cached
+        // the empty stock, cached
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.eval(QStringLiteral("Stock.importChecked")).toBool(), testlimits::kTryMs);
         signOut();
         m_program.stop();
 
@@ -233,7 +237,7 @@ private slots:
         QVERIFY(m_server.goOffline());
         QVERIFY(start());
         signInAsOwner();
-        QTRY_VERIFY(m_program.eval(QStringLiteral("Stock.ready")).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.eval(QStringLiteral("Stock.ready")).toBool(), testlimits::kTryMs);
         QVERIFY(!m_program.eval(QStringLiteral("Stock.importChecked")).toBool());
         QVERIFY(m_server.command(QStringLiteral("online")));
         // A refresh sent before the session saw the server again is answered from the cache: ask again until a
@@ -243,8 +247,8 @@ private slots:
             m_program.eval(QStringLiteral("Stock.refresh()"));
             QTest::qWait(500);
         }
-        QTRY_COMPARE(requests("POST", "/api/stock/import").size(), 1);
-        QTRY_VERIFY(QFile::exists(importedFile(kStore)));
+        QTRY_COMPARE_WITH_TIMEOUT(requests("POST", "/api/stock/import").size(), 1, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(importedFile(kStore)), testlimits::kTryMs);
     }
 
     // An ingredient that runs out on the server raises one toast at the next poll.
@@ -253,12 +257,12 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("stock"), {{"stocked", true}}));
         QVERIFY(start());
         signInAsOwner();
-        QTRY_VERIFY(m_program.eval(QStringLiteral("Stock.ready")).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.eval(QStringLiteral("Stock.ready")).toBool(), testlimits::kTryMs);
         QVERIFY(m_server.command(QStringLiteral("stock"), {{"id", "ing-oil"}, {"quantity", 0}}));
         const int reads = stockReads();
         m_program.eval(QStringLiteral("Stock.refresh()"));
-        QTRY_VERIFY(stockReads() > reads);
-        QTRY_VERIFY(toastShows(QStringLiteral("Out of stock: Huile")));
+        QTRY_VERIFY_WITH_TIMEOUT(stockReads() > reads, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(toastShows(QStringLiteral("Out of stock: Huile")), testlimits::kTryMs);
     }
 
     // Not a check: with ZANVO_SHOT_DIR set, saves the "out", "low" and import toasts.
@@ -276,7 +280,7 @@ private slots:
         QVERIFY(writeLegacy(kStore));
         QVERIFY(start(lang));
         signInAsOwner();
-        QTRY_VERIFY(QFile::exists(importedFile(kStore)));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(importedFile(kStore)), testlimits::kTryMs);
         QTest::qWait(400);
         m_program.shot(QStringLiteral("stock-imported-") + suffix);
         for (const char *status : {"low", "out"}) {

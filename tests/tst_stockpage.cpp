@@ -1,6 +1,7 @@
 // The stock page in the main window against the local store server: an owner adds an ingredient,
 // restocks, counts and deletes it with the page's own buttons; with ZANVO_SHOT_DIR set, the page
 // and its dialogs are saved for a look.
+#include "hanglimit.h"
 #include "program.h"
 #include "session.h"
 #include "testserver.h"
@@ -27,13 +28,13 @@ class StockPageTest : public QObject
 
     void signInAsOwner()
     {
-        QTRY_COMPARE(screen(), QStringLiteral("loginScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("loginScreen"), testlimits::kTryMs);
         QQuickItem *login = m_program.screen();
         QVERIFY(QMetaObject::invokeMethod(login, "setMode", Q_ARG(QVariant, QStringLiteral("owner"))));
         m_program.item(QStringLiteral("phoneField"))->setProperty("text", QStringLiteral("0550123456"));
         m_program.item(QStringLiteral("ownerPassword"))->setProperty("text", QStringLiteral("demo1234"));
         QVERIFY(QMetaObject::invokeMethod(login, "submit"));
-        QTRY_COMPARE(screen(), QStringLiteral("appShell"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
     }
 
     QQuickItem *page() const { return m_program.item(QStringLiteral("stockScreen")); }
@@ -43,8 +44,8 @@ class StockPageTest : public QObject
     {
         QQuickItem *shell = m_program.item(QStringLiteral("appShell"));
         QVERIFY(QMetaObject::invokeMethod(shell, "go", Q_ARG(QVariant, QStringLiteral("stock"))));
-        QTRY_VERIFY(page());
-        QTRY_COMPARE_WITH_TIMEOUT(page()->property("items").toList().size(), count, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page(), testlimits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page()->property("items").toList().size(), count, testlimits::kTryMs);
     }
 
     // The visible row of the ingredient called `name`.
@@ -73,7 +74,8 @@ class StockPageTest : public QObject
     {
         m_program.window()->setVisibility(QWindow::Windowed);
         m_program.window()->resize(width, height);
-        QTest::qWait(400);
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.window()->size(), QSize(width, height), testlimits::kTryMs);
+        QVERIFY(m_program.nextFrame()); // the page laid out at that size
     }
 
     void typeQty(const QString &field, const QString &text)
@@ -122,44 +124,46 @@ private slots:
         openPage(0);
 
         QVERIFY(m_program.click(m_program.item(QStringLiteral("stockAddButton"))));
-        QTRY_VERIFY(dialogOpen(QStringLiteral("ingDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(QStringLiteral("ingDialog")), testlimits::kTryMs);
         m_program.item(QStringLiteral("ingName"))->setProperty("text", QStringLiteral("Semoule"));
         typeQty(QStringLiteral("ingStartQty"), QStringLiteral("800"));
         m_program.item(QStringLiteral("ingCost"))->setProperty("text", QStringLiteral("180"));
         QVERIFY(m_program.click(m_program.item(QStringLiteral("ingSave"))));
-        QTRY_COMPARE(page()->property("items").toList().size(), 1);
-        QTRY_VERIFY(dialogGone(QStringLiteral("ingDialog")));
+        QTRY_COMPARE_WITH_TIMEOUT(page()->property("items").toList().size(), 1, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(dialogGone(QStringLiteral("ingDialog")), testlimits::kTryMs);
         QCOMPARE(ingredient(QStringLiteral("Semoule")).value("quantity").toDouble(), 800.0);
         QCOMPARE(ingredient(QStringLiteral("Semoule")).value("cost").toDouble(), 0.18);
 
-        QTRY_VERIFY(row(QStringLiteral("Semoule")));
+        QTRY_VERIFY_WITH_TIMEOUT(row(QStringLiteral("Semoule")), testlimits::kTryMs);
         QVERIFY(m_program.click(inside(row(QStringLiteral("Semoule")), QStringLiteral("stockRestockButton"))));
-        QTRY_VERIFY(dialogOpen(QStringLiteral("moveDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(QStringLiteral("moveDialog")), testlimits::kTryMs);
         typeQty(QStringLiteral("moveQty"), QStringLiteral("1200"));
         m_program.item(QStringLiteral("movePrice"))->setProperty("text", QStringLiteral("240"));
         QVERIFY(m_program.click(m_program.item(QStringLiteral("saveMove"))));
-        QTRY_COMPARE(ingredient(QStringLiteral("Semoule")).value("quantity").toDouble(), 2000.0);
-        QTRY_VERIFY(dialogGone(QStringLiteral("moveDialog")));
+        QTRY_COMPARE_WITH_TIMEOUT(ingredient(QStringLiteral("Semoule")).value("quantity").toDouble(), 2000.0,
+                                  testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(dialogGone(QStringLiteral("moveDialog")), testlimits::kTryMs);
 
         QVERIFY(m_program.click(inside(row(QStringLiteral("Semoule")), QStringLiteral("stockCountButton"))));
-        QTRY_VERIFY(dialogOpen(QStringLiteral("moveDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(QStringLiteral("moveDialog")), testlimits::kTryMs);
         QCOMPARE(m_program.item(QStringLiteral("moveQty"))->property("text").toString(), QStringLiteral("2"));
         QVERIFY(m_program.item(QStringLiteral("moveQty"))->property("big").toBool());
         typeQty(QStringLiteral("moveQty"), QStringLiteral("1,75"));
         QVERIFY(m_program.click(m_program.item(QStringLiteral("saveMove"))));
-        QTRY_COMPARE(ingredient(QStringLiteral("Semoule")).value("quantity").toDouble(), 1750.0);
-        QTRY_VERIFY(dialogGone(QStringLiteral("moveDialog")));
+        QTRY_COMPARE_WITH_TIMEOUT(ingredient(QStringLiteral("Semoule")).value("quantity").toDouble(), 1750.0,
+                                  testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(dialogGone(QStringLiteral("moveDialog")), testlimits::kTryMs);
 
         QVERIFY(m_program.click(inside(row(QStringLiteral("Semoule")), QStringLiteral("stockEditButton"))));
-        QTRY_VERIFY(dialogOpen(QStringLiteral("ingDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(QStringLiteral("ingDialog")), testlimits::kTryMs);
         QCOMPARE(m_program.item(QStringLiteral("ingCost"))->property("text").toString(), QStringLiteral("200"));
         QVERIFY(m_program.click(m_program.item(QStringLiteral("ingDelete"))));
-        QTRY_VERIFY(dialogOpen(QStringLiteral("stockConfirm")));
+        QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(QStringLiteral("stockConfirm")), testlimits::kTryMs);
         QVERIFY(m_program.itemWithText(QStringLiteral("Delete Semoule and all its history?")));
         QJSValue yes = dialog(QStringLiteral("stockConfirm"))->property("onYes").value<QJSValue>();
         QVERIFY(yes.isCallable());
         yes.call();
-        QTRY_COMPARE(page()->property("items").toList().size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(page()->property("items").toList().size(), 0, testlimits::kTryMs);
     }
 
     // Not a check: with ZANVO_SHOT_DIR set, saves the stock tab wide and narrow, the low filter,
@@ -192,32 +196,32 @@ private slots:
         page()->setProperty("filter", QStringLiteral("all"));
 
         resize(1200, 716);
-        QTest::qWait(300);
+        QVERIFY(m_program.settled(m_program.item(QStringLiteral("stockAddButton"))));
         QVERIFY(m_program.click(m_program.item(QStringLiteral("stockAddButton"))));
-        QTRY_VERIFY(dialogOpen(QStringLiteral("ingDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(QStringLiteral("ingDialog")), testlimits::kTryMs);
         m_program.item(QStringLiteral("ingName"))->setProperty("text", QStringLiteral("Semoule"));
         QTest::qWait(400);
         m_program.shot(QStringLiteral("stock-add-") + suffix);
         closeDialog(QStringLiteral("ingDialog"));
-        QTRY_VERIFY(dialogGone(QStringLiteral("ingDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(dialogGone(QStringLiteral("ingDialog")), testlimits::kTryMs);
 
         QVERIFY(m_program.click(inside(row(QStringLiteral("Mozzarella")), QStringLiteral("stockEditButton"))));
-        QTRY_VERIFY(dialogOpen(QStringLiteral("ingDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(QStringLiteral("ingDialog")), testlimits::kTryMs);
         QTest::qWait(400);
         m_program.shot(QStringLiteral("stock-edit-") + suffix);
         closeDialog(QStringLiteral("ingDialog"));
-        QTRY_VERIFY(dialogGone(QStringLiteral("ingDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(dialogGone(QStringLiteral("ingDialog")), testlimits::kTryMs);
 
         QVERIFY(m_program.click(inside(row(QStringLiteral("Poulet")), QStringLiteral("stockCountButton"))));
-        QTRY_VERIFY(dialogOpen(QStringLiteral("moveDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(QStringLiteral("moveDialog")), testlimits::kTryMs);
         QTest::qWait(400);
         m_program.shot(QStringLiteral("stock-count-") + suffix);
         closeDialog(QStringLiteral("moveDialog"));
-        QTRY_VERIFY(dialogGone(QStringLiteral("moveDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(dialogGone(QStringLiteral("moveDialog")), testlimits::kTryMs);
 
         QVERIFY(m_server.goOffline());
         m_program.eval(QStringLiteral("Stock.refresh()"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_program.session()->offline(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.session()->offline(), testlimits::kTryMs);
         QTest::qWait(400);
         m_program.shot(QStringLiteral("stock-offline-") + suffix);
     }

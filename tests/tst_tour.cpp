@@ -2,6 +2,7 @@
 // use, the step runner, and the operations its scripts drive the window with.
 #include "appnames.h"
 #include "devtour.h"
+#include "hanglimit.h"
 #include "serverurl.h"
 #include "steprunner.h"
 #include "tourconfig.h"
@@ -58,7 +59,7 @@ class TourTest : public QObject
                            : qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         if (window) {
             window->requestActivate();
-            if (!QTest::qWaitForWindowActive(window))
+            if (!QTest::qWaitForWindowActive(window, testlimits::kHangMs))
                 return nullptr;
         }
         return window;
