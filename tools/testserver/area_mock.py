@@ -71,14 +71,8 @@ def register(router, server):
 
     def delay(req, _):
         body = req.json if isinstance(req.json, dict) else {}
-        hold = body.get("hold")
-        if hold is True or (isinstance(hold, str) and hold):
-            release = threading.Event()
-            with state.lock:
-                held.append((hold, release))
-                state.delays.append({"path": body.get("path"), "method": body.get("method"),
-                                     "count": int(body.get("count", 1)), "held": release})
-            return Reply(200, {"ok": True})
+        if holds(body):
+            return hold(state.delays, body)
         return _script(state.delays, req, ("ms",))
 
     def drop(req, _):
@@ -87,6 +81,19 @@ def register(router, server):
     # The answers scripted as held, (name, release) each; a release is set by /_mock/release (and
     # by a reset, so that no answer stays held into the next test).
     held = []
+
+    def holds(body):
+        name = body.get("hold")
+        return name is True or (isinstance(name, str) and bool(name))
+
+    # Scripts a request (delays) or its answer (lates) to wait for /_mock/release of its name.
+    def hold(scripts, body):
+        release = threading.Event()
+        with state.lock:
+            held.append((body.get("hold"), release))
+            scripts.append({"path": body.get("path"), "method": body.get("method"),
+                            "count": int(body.get("count", 1)), "held": release})
+        return Reply(200, {"ok": True})
 
     def release_held(name=None):
         with state.lock:
@@ -101,14 +108,8 @@ def register(router, server):
             with state.lock:
                 state.lates.clear()
             return Reply(200, {"ok": True})
-        hold = body.get("hold")
-        if hold is True or (isinstance(hold, str) and hold):
-            release = threading.Event()
-            with state.lock:
-                held.append((hold, release))
-                state.lates.append({"path": body.get("path"), "method": body.get("method"),
-                                    "count": int(body.get("count", 1)), "held": release})
-            return Reply(200, {"ok": True})
+        if holds(body):
+            return hold(state.lates, body)
         if not body.get("lose") and "ms" not in body:
             return error(400, "ms or lose is required")
         return _script(state.lates, req, ("ms", "lose"))
