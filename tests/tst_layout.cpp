@@ -24,6 +24,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include <cmath>
@@ -579,14 +580,25 @@ class LayoutTest : public QObject
         return state;
     }
 
-    // Waits until the window stays the same through a few frames in a row: its transitions and
-    // animations have run their course. False when it never did.
+    // Waits until the window stays the same through a few steps of its animations in a row, each
+    // followed by a frame: its transitions and animations have run their course. An animation of
+    // this test runs on the clock that moves the window's ones, so its steps are theirs. False
+    // when the window never came to rest.
     bool stillThroughFrames() const
     {
+        QVariantAnimation clock;
+        clock.setStartValue(0.0);
+        clock.setEndValue(1.0);
+        clock.setDuration(1000);
+        clock.setLoopCount(-1);
+        int steps = 0;
+        QObject::connect(&clock, &QVariantAnimation::valueChanged, &clock, [&steps] { ++steps; });
+        clock.start();
         const QDeadlineTimer deadline(testlimits::kHangMs);
         QList<qreal> before = sceneState();
-        for (int still = 0; still < 2;) {
-            if (deadline.hasExpired() || !m_program.nextFrame())
+        for (int still = 0; still < 3;) {
+            const int seen = steps;
+            if (!QTest::qWaitFor([&] { return steps > seen; }, int(deadline.remainingTime())) || !m_program.nextFrame())
                 return false;
             QList<qreal> now = sceneState();
             still = now == before ? still + 1 : 0;
@@ -1227,15 +1239,24 @@ class LayoutTest : public QObject
     // the view is looked at (with a message beside it when asked); the order itself stays as it is.
     void showKitchenUndo(bool withToast)
     {
-        const QVariantList active = eval(QStringLiteral("Orders.active")).toList();
-        for (const QVariant &entry : active) {
-            const QVariantMap order = entry.toMap();
-            if (order.value(QStringLiteral("status")).toString() == QLatin1String("Pending")) {
-                set(QStringLiteral("kitchenScreen"), "undo",
-                    QVariantMap{{"order", order}, {"from", "Pending"}, {"to", "Preparing"}});
-                break;
-            }
-        }
+        // The live orders come some time after the display opens; without a pending one there
+        // is no step to undo, and the check reports the bar missing.
+        QVariantMap pending;
+        (void)QTest::qWaitFor(
+            [&] {
+                const QVariantList active = eval(QStringLiteral("Orders.active")).toList();
+                for (const QVariant &entry : active) {
+                    if (entry.toMap().value(QStringLiteral("status")).toString() == QLatin1String("Pending")) {
+                        pending = entry.toMap();
+                        return true;
+                    }
+                }
+                return false;
+            },
+            testlimits::kHangMs);
+        if (!pending.isEmpty())
+            set(QStringLiteral("kitchenScreen"), "undo",
+                QVariantMap{{"order", pending}, {"from", "Pending"}, {"to", "Preparing"}});
         settle();
         if (withToast)
             showToast();
