@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -183,6 +184,16 @@ private:
         return found;
     }
 
+    // True while a profile read of the session waits for its answer.
+    bool profileReadInFlight() const
+    {
+        const auto *net = m_session->findChild<QNetworkAccessManager *>();
+        const auto replies = net ? net->findChildren<QNetworkReply *>() : QList<QNetworkReply *>();
+        return std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) {
+            return !reply->isFinished() && reply->url().path() == QLatin1String("/api/auth/me");
+        });
+    }
+
     static QString header(const QJsonValue &entry, const QString &name)
     {
         for (const QJsonValue &h : entry[QStringLiteral("headers")].toArray()) {
@@ -214,10 +225,11 @@ private:
         rights.removeAll(revoke);
         QVERIFY(m_server.command(QStringLiteral("staff"),
                                  {{"username", "amina"}, {"permissions", QJsonArray::fromStringList(rights)}}));
+        const qsizetype answered = m_profileAnswers;
         m_session->refreshMe();
-        // Every profile read answered, an earlier one (after a refusal) included.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            m_profileAnswers == requestsTo(QStringLiteral("/api/auth/me")).size(), testlimits::kTryMs);
+        // This read answered and none waiting any more, an earlier one (after a refusal) included.
+        // (The server's log alone cannot tell: this read may not have reached it yet.)
+        QTRY_VERIFY_WITH_TIMEOUT(m_profileAnswers > answered && !profileReadInFlight(), testlimits::kTryMs);
         QCOMPARE(m_session->permissions(), rights);
     }
 
