@@ -24,6 +24,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QtTest>
 
@@ -1633,6 +1634,10 @@ private slots:
                                                QVariantMap{{"status", "Preparing"}});
         }
         QTRY_VERIFY_WITH_TIMEOUT(m_program.session()->property("offline").toBool(), testlimits::kTryMs);
+        // The queue's next try would change it while a view is looked at, and the list of sync
+        // problems closes on such a change when nothing in it was refused: hold the tries.
+        if (auto *sendTimer = m_program.session()->outbox()->findChild<QTimer *>(QStringLiteral("sendTimer")))
+            sendTimer->stop();
         walk(views);
     }
 
