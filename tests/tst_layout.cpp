@@ -5,6 +5,7 @@
 // or running past their tile, rows half hidden at the edge of a scroll area and grids of boxes
 // with a ragged last row. Each finding names the view, size, language and item. With
 // ZANVO_SHOT_DIR set it also saves each view in the light and the dark palette, to look at.
+#include "hanglimit.h"
 #include "outbox.h"
 #include "program.h"
 #include "session.h"
@@ -15,12 +16,16 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTimer>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include <cmath>
@@ -538,13 +543,69 @@ class LayoutTest : public QObject
         return value;
     }
 
-    void settle(int ms = 160)
+    // Lets what the last change started come to rest before a look: the answers it asked the
+    // server for have come, and nothing on the window moves, grows or fades any more.
+    void settle()
     {
-        QTest::qWait(ms);
-        QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(!answerAwaited(), testlimits::kTryMs);
+        QVERIFY2(stillThroughFrames(), "the window never came to rest");
         // Order cards that have just moved or arrived take no press for a moment: a person
         // clicks on a board that has come to rest, so the check waits for it too.
-        QTRY_VERIFY_WITH_TIMEOUT(!anyCardSettling(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!anyCardSettling(), testlimits::kTryMs);
+    }
+
+    // True while a request of the session waits for its answer.
+    bool answerAwaited() const
+    {
+        const auto *net = m_program.session()->findChild<QNetworkAccessManager *>();
+        if (!net)
+            return false;
+        const auto replies = net->findChildren<QNetworkReply *>();
+        return std::any_of(replies.cbegin(), replies.cend(),
+                           [](const QNetworkReply *reply) { return !reply->isFinished(); });
+    }
+
+    // Where each shown item of the window is, its size and its opacity.
+    QList<qreal> sceneState() const
+    {
+        QList<qreal> state;
+        const std::function<void(QQuickItem *)> add = [&](QQuickItem *item) {
+            if (!item->isVisible())
+                return;
+            const QRectF place = item->mapRectToScene(item->boundingRect());
+            state << place.x() << place.y() << place.width() << place.height() << item->opacity();
+            for (QQuickItem *child : item->childItems())
+                add(child);
+        };
+        add(m_program.window()->contentItem());
+        return state;
+    }
+
+    // Waits until the window stays the same through a few steps of its animations in a row, each
+    // followed by a frame: its transitions and animations have run their course. An animation of
+    // this test runs on the clock that moves the window's ones, so its steps are theirs. False
+    // when the window never came to rest.
+    bool stillThroughFrames() const
+    {
+        QVariantAnimation clock;
+        clock.setStartValue(0.0);
+        clock.setEndValue(1.0);
+        clock.setDuration(1000);
+        clock.setLoopCount(-1);
+        int steps = 0;
+        QObject::connect(&clock, &QVariantAnimation::valueChanged, &clock, [&steps] { ++steps; });
+        clock.start();
+        const QDeadlineTimer deadline(testlimits::kHangMs);
+        QList<qreal> before = sceneState();
+        for (int still = 0; still < 3;) {
+            const int seen = steps;
+            if (!QTest::qWaitFor([&] { return steps > seen; }, int(deadline.remainingTime())) || !m_program.nextFrame())
+                return false;
+            QList<qreal> now = sceneState();
+            still = now == before ? still + 1 : 0;
+            before = std::move(now);
+        }
+        return true;
     }
 
     bool anyCardSettling() const
@@ -559,7 +620,7 @@ class LayoutTest : public QObject
 
     void signIn(const QString &username, const QString &password)
     {
-        QTRY_COMPARE(m_program.screenName(), QStringLiteral("loginScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.screenName(), QStringLiteral("loginScreen"), testlimits::kTryMs);
         QQuickItem *login = m_program.screen();
         if (username.isEmpty()) {
             QVERIFY(QMetaObject::invokeMethod(login, "setMode", Q_ARG(QVariant, QStringLiteral("owner"))));
@@ -574,7 +635,7 @@ class LayoutTest : public QObject
         QVERIFY(QMetaObject::invokeMethod(login, "submit"));
         QTRY_VERIFY_WITH_TIMEOUT(m_program.screenName() == QLatin1String("appShell")
                                      || m_program.screenName() == QLatin1String("kitchenScreen"),
-                                 10000);
+                                 testlimits::kTryMs);
     }
 
     void resize(const QSize &size)
@@ -583,16 +644,16 @@ class LayoutTest : public QObject
         if (window->visibility() != QWindow::Windowed)
             window->showNormal();
         window->setGeometry(QRect(QPoint(40, 40), size));
-        QTRY_COMPARE(window->size(), size);
+        QTRY_COMPARE_WITH_TIMEOUT(window->size(), size, testlimits::kTryMs);
         m_size = size;
-        settle(250);
+        settle();
     }
 
     void setLanguage(const QString &lang)
     {
         eval(QStringLiteral("I18n.setLang('%1')").arg(lang));
         m_lang = lang;
-        settle(200);
+        settle();
     }
 
     // The popups of the window that are open now, with the item each draws in, the one in front
@@ -1070,7 +1131,7 @@ class LayoutTest : public QObject
         QDir(qEnvironmentVariable("ZANVO_SHOT_DIR")).mkpath(m_account);
         for (const char *theme : {"light", "dark"}) {
             eval(QStringLiteral("Theme.mode = '%1'").arg(QLatin1String(theme)));
-            settle(60);
+            settle();
             m_program.shot(m_account + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(theme));
         }
         eval(QStringLiteral("Theme.mode = 'light'"));
@@ -1122,7 +1183,7 @@ class LayoutTest : public QObject
         for (const View &view : views) {
             m_view = view.name;
             view.show();
-            settle(700);
+            settle();
             if (view.leave)
                 view.leave();
         }
@@ -1145,7 +1206,7 @@ class LayoutTest : public QObject
                                           .arg(m_lang, missing);
                     if (view.leave) {
                         view.leave();
-                        settle(60);
+                        settle();
                     }
                 }
             }
@@ -1166,29 +1227,38 @@ class LayoutTest : public QObject
     void showToast()
     {
         eval(QStringLiteral("toast.show(I18n.t('sync.logoutBody').arg(3), false, 60000)"));
-        settle(250);
+        settle();
     }
 
     void hideToast()
     {
         eval(QStringLiteral("toast.shown = 0"));
-        settle(200);
+        settle();
     }
 
     // The kitchen display's undo bar, as a step on its first new order offers it, for as long as
     // the view is looked at (with a message beside it when asked); the order itself stays as it is.
     void showKitchenUndo(bool withToast)
     {
-        const QVariantList active = eval(QStringLiteral("Orders.active")).toList();
-        for (const QVariant &entry : active) {
-            const QVariantMap order = entry.toMap();
-            if (order.value(QStringLiteral("status")).toString() == QLatin1String("Pending")) {
-                set(QStringLiteral("kitchenScreen"), "undo",
-                    QVariantMap{{"order", order}, {"from", "Pending"}, {"to", "Preparing"}});
-                break;
-            }
-        }
-        settle(300);
+        // The live orders come some time after the display opens; without a pending one there
+        // is no step to undo, and the check reports the bar missing.
+        QVariantMap pending;
+        (void)QTest::qWaitFor(
+            [&] {
+                const QVariantList active = eval(QStringLiteral("Orders.active")).toList();
+                for (const QVariant &entry : active) {
+                    if (entry.toMap().value(QStringLiteral("status")).toString() == QLatin1String("Pending")) {
+                        pending = entry.toMap();
+                        return true;
+                    }
+                }
+                return false;
+            },
+            testlimits::kHangMs);
+        if (!pending.isEmpty())
+            set(QStringLiteral("kitchenScreen"), "undo",
+                QVariantMap{{"order", pending}, {"from", "Pending"}, {"to", "Preparing"}});
+        settle();
         if (withToast)
             showToast();
     }
@@ -1242,7 +1312,7 @@ class LayoutTest : public QObject
         views << View{QStringLiteral("pos-walkin"),
                       [this] {
                           call(QStringLiteral("appShell"), "go", {QStringLiteral("pos")});
-                          settle(60);
+                          settle();
                           fillTicket();
                           set(QStringLiteral("posScreen"), "source", QStringLiteral("counter"));
                           // Less than the total: the row says what is missing.
@@ -1260,7 +1330,7 @@ class LayoutTest : public QObject
         views << View{QStringLiteral("pos-delivery"),
                       [this] {
                           call(QStringLiteral("appShell"), "go", {QStringLiteral("pos")});
-                          settle(60);
+                          settle();
                           fillTicket();
                           set(QStringLiteral("posScreen"), "source", QStringLiteral("phone"));
                           set(QStringLiteral("posScreen"), "orderType", QStringLiteral("delivery"));
@@ -1283,7 +1353,7 @@ class LayoutTest : public QObject
         views << View{QStringLiteral("pos-options"),
                       [this] {
                           call(QStringLiteral("appShell"), "go", {QStringLiteral("pos")});
-                          settle(60);
+                          settle();
                           fillTicket();
                           // A dish that has options: sizes, sauces or extras.
                           const QVariantList menu =
@@ -1296,7 +1366,7 @@ class LayoutTest : public QObject
                                   break;
                               }
                           }
-                          settle(200);
+                          settle();
                           showToast();
                       },
                       [this] {
@@ -1311,7 +1381,7 @@ class LayoutTest : public QObject
         views << View{QStringLiteral("kitchen"),
                       [this] {
                           call(QStringLiteral("appShell"), "go", {QStringLiteral("kitchen")});
-                          settle(200);
+                          settle();
                           showToast();
                       },
                       [this] {
@@ -1329,7 +1399,7 @@ class LayoutTest : public QObject
             views << View{withToast ? QStringLiteral("kitchen-undo-toast") : QStringLiteral("kitchen-undo"),
                           [this, withToast] {
                               call(QStringLiteral("appShell"), "go", {QStringLiteral("kitchen")});
-                              settle(200);
+                              settle();
                               showKitchenUndo(withToast);
                           },
                           [this] {
@@ -1360,7 +1430,7 @@ class LayoutTest : public QObject
                           [this] {
                               call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
                               call(QStringLiteral("stockScreen"), "showShopping");
-                              settle(200);
+                              settle();
                           },
                           [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); },
                           [this] { return dialogOpen("ShoppingDialog"); }};
@@ -1368,9 +1438,9 @@ class LayoutTest : public QObject
                           [this] {
                               call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
                               call(QStringLiteral("stockScreen"), "showShopping");
-                              settle(100);
+                              settle();
                               call(QStringLiteral("stockScreen"), "showReceive");
-                              settle(200);
+                              settle();
                           },
                           [this] { call(QStringLiteral("stockScreen"), "closeDialogs"); },
                           [this] { return dialogOpen("ReceiveDialog"); }};
@@ -1392,14 +1462,14 @@ class LayoutTest : public QObject
                           [this] {
                               call(QStringLiteral("appShell"), "go", {QStringLiteral("stock")});
                               set(QStringLiteral("stockScreen"), "tab", QStringLiteral("recipes"));
-                              settle(100);
+                              settle();
                               QObject *dialog = item(QStringLiteral("stockRecipesTab"))
                                                     ->property("recipeDialog").value<QObject *>();
                               if (dialog)
                                   QMetaObject::invokeMethod(dialog, "openFor",
                                                             Q_ARG(QVariant, QStringLiteral("item:Pizza Margherita")),
                                                             Q_ARG(QVariant, QStringLiteral("Pizza Margherita")));
-                              settle(200);
+                              settle();
                           },
                           [this] {
                               call(QStringLiteral("stockScreen"), "closeDialogs");
@@ -1497,7 +1567,7 @@ class LayoutTest : public QObject
                 QMetaObject::invokeMethod(child, "openFor", Q_ARG(QVariant, before.value(0)),
                                           Q_ARG(QVariant, items.first()));
         }
-        settle(200);
+        settle();
     }
 
     void closePopups()
@@ -1505,7 +1575,7 @@ class LayoutTest : public QObject
         const auto popups = openPopups();
         for (const auto &popup : popups)
             QMetaObject::invokeMethod(popup.first, "close");
-        settle(150);
+        settle();
     }
 
 private slots:
@@ -1546,14 +1616,14 @@ private slots:
     {
         m_account = QStringLiteral("owner");
         signIn(QString(), QStringLiteral("demo1234"));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->store().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->store().isEmpty(), testlimits::kTryMs);
         QList<View> views = shellViews(true);
         // Every page loaded once while online.
         resize(kSizes.last());
         for (const View &view : std::as_const(views)) {
             m_view = view.name;
             view.show();
-            settle(500);
+            settle();
             if (view.leave)
                 view.leave();
         }
@@ -1563,7 +1633,11 @@ private slots:
                                                QStringLiteral("/api/orders/o-%1/status").arg(i),
                                                QVariantMap{{"status", "Preparing"}});
         }
-        QTRY_VERIFY_WITH_TIMEOUT(m_program.session()->property("offline").toBool(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.session()->property("offline").toBool(), testlimits::kTryMs);
+        // The queue's next try would change it while a view is looked at, and the list of sync
+        // problems closes on such a change when nothing in it was refused: hold the tries.
+        if (auto *sendTimer = m_program.session()->outbox()->findChild<QTimer *>(QStringLiteral("sendTimer")))
+            sendTimer->stop();
         walk(views);
     }
 
@@ -1571,7 +1645,7 @@ private slots:
     {
         m_account = QStringLiteral("cashier");
         signIn(QStringLiteral("amina"), QStringLiteral("caisse123"));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->store().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->store().isEmpty(), testlimits::kTryMs);
         walk(shellViews(false));
     }
 
@@ -1579,7 +1653,7 @@ private slots:
     {
         m_account = QStringLiteral("kitchen");
         signIn(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
-        QTRY_COMPARE(m_program.screenName(), QStringLiteral("kitchenScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.screenName(), QStringLiteral("kitchenScreen"), testlimits::kTryMs);
         walk({View{QStringLiteral("kitchen-only"), [this] { showToast(); }, [this] { hideToast(); },
                    [this] {
                        return m_program.screenName() == QLatin1String("kitchenScreen") ? toastShown()

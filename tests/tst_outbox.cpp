@@ -1,6 +1,7 @@
 // The offline queue: folding, the protected per-store file, and sending against the local store
 // server. Timing is checked by reading the send timer's interval and then running the send step
 // by hand, never by waiting for the timer.
+#include "hanglimit.h"
 #include "outbox.h"
 #include "securedata.h"
 #include "session.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -159,7 +161,7 @@ private:
             m_session->loginOwner(QStringLiteral("0550123456"), QStringLiteral("demo1234"));
         else
             m_session->loginStaff(QStringLiteral("petit-tlemcen"), staffUser, password);
-        QTRY_COMPARE_WITH_TIMEOUT(m_session->state(), Session::LoggedIn, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->state(), Session::LoggedIn, testlimits::kTryMs);
         QCOMPARE(m_session->storeId(), kStore);
     }
 
@@ -168,7 +170,7 @@ private:
     {
         m_timer->stop();
         m_outbox->pump();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), testlimits::kTryMs);
     }
 
     // Requests to `path` the server received, oldest first.
@@ -182,6 +184,16 @@ private:
         return found;
     }
 
+    // True while a profile read of the session waits for its answer.
+    bool profileReadInFlight() const
+    {
+        const auto *net = m_session->findChild<QNetworkAccessManager *>();
+        const auto replies = net ? net->findChildren<QNetworkReply *>() : QList<QNetworkReply *>();
+        return std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) {
+            return !reply->isFinished() && reply->url().path() == QLatin1String("/api/auth/me");
+        });
+    }
+
     static QString header(const QJsonValue &entry, const QString &name)
     {
         for (const QJsonValue &h : entry[QStringLiteral("headers")].toArray()) {
@@ -191,17 +203,7 @@ private:
         return {};
     }
 
-    void goOffline()
-    {
-        QVERIFY(m_server.command(QStringLiteral("offline")));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [this] {
-                QTcpSocket socket;
-                socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_server.port()));
-                return !socket.waitForConnected(500);
-            }(),
-            5000);
-    }
+    void goOffline() { QVERIFY(m_server.goOffline()); }
 
     void goOnline()
     {
@@ -212,7 +214,7 @@ private:
                 socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_server.port()));
                 return socket.waitForConnected(500);
             }(),
-            5000);
+            testlimits::kTryMs);
     }
 
 
@@ -223,9 +225,11 @@ private:
         rights.removeAll(revoke);
         QVERIFY(m_server.command(QStringLiteral("staff"),
                                  {{"username", "amina"}, {"permissions", QJsonArray::fromStringList(rights)}}));
+        const qsizetype answered = m_profileAnswers;
         m_session->refreshMe();
-        // Every profile read answered, an earlier one (after a refusal) included.
-        QTRY_VERIFY_WITH_TIMEOUT(m_profileAnswers == requestsTo(QStringLiteral("/api/auth/me")).size(), 10000);
+        // This read answered and none waiting any more, an earlier one (after a refusal) included.
+        // (The server's log alone cannot tell: this read may not have reached it yet.)
+        QTRY_VERIFY_WITH_TIMEOUT(m_profileAnswers > answered && !profileReadInFlight(), testlimits::kTryMs);
         QCOMPARE(m_session->permissions(), rights);
     }
 
@@ -248,7 +252,7 @@ private:
                 m_timer->stop();
             answered = true;
         });
-        if (!QTest::qWaitFor([&] { return answered; }, 20000))
+        if (!QTest::qWaitFor([&] { return answered; }, testlimits::kHangMs))
             qWarning("the poll was not answered");
         return seen;
     }
@@ -468,7 +472,7 @@ private slots:
         // A send step while one is outstanding sends nothing and leaves the timer alone.
         m_outbox->pump();
         QVERIFY(!m_timer->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), testlimits::kTryMs);
         QCOMPARE(requestsTo(kOpenPath).size(), 1);
         QCOMPARE(m_outbox->pendingCount(), 1);
     }
@@ -882,7 +886,7 @@ private slots:
         m_timer->stop();
         m_outbox->pump();
         const QByteArray before = fileBytes(queueFile()); // with the mark that the change went out
-        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), testlimits::kTryMs);
         QVERIFY(inRange(m_timer->interval(), low, low + 1000));
         QCOMPARE(failed.count(), 0);
         QCOMPARE(m_outbox->pending().first().toMap()["attempts"].toInt(), 0);
@@ -941,7 +945,7 @@ private slots:
         QCOMPARE(m_outbox->pendingCount(), 2);
         goOffline();
         m_outbox->pump(); // no answer: offline, back-off 2 s
-        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), testlimits::kTryMs);
         m_outbox->syncNow(); // back-off back to 0
         m_timer->stop();
         m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", true}});
@@ -1128,7 +1132,7 @@ private slots:
         QJsonArray permissions{"orders", "orders.history", "orders.update", "pos", "menu.availability", "store.open"};
         QVERIFY(m_server.command(QStringLiteral("staff"), {{"username", "amina"}, {"permissions", permissions}}));
         rights->start(50); // the read that would come within 30 s
-        QTRY_COMPARE_WITH_TIMEOUT(m_outbox->pendingCount(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_outbox->pendingCount(), 0, testlimits::kTryMs);
         QCOMPARE(m_server.state()["store"].toObject()["isOpen"].toBool(), false);
         QCOMPARE(header(requestsTo(kOpenPath).last(), "Idempotency-Key"), open);
         QVERIFY(!rights->isActive());
@@ -1231,9 +1235,10 @@ private slots:
         const QString me = QStringLiteral("/api/auth/me");
         const QString step = queueStep(order, QStringLiteral("Pending"), QStringLiteral("Preparing"));
         sendStep();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_session->permissions().contains(QStringLiteral("orders.update")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_session->permissions().contains(QStringLiteral("orders.update")), testlimits::kTryMs);
         // Whatever the timers do meanwhile: the next wake-up finds nothing to send.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing() && !m_timer->isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing() && !m_timer->isActive(), testlimits::kTryMs);
         sendStep();
         QCOMPARE(requestsTo(statusPath(order)).size(), 1);
         QCOMPARE(requestsTo(me).size(), 1);
@@ -1241,8 +1246,8 @@ private slots:
 
         m_outbox->retry(step); // tried again by hand: once more, one more read
         sendStep();
-        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(me).size(), 2, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing() && !m_timer->isActive(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(me).size(), 2, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing() && !m_timer->isActive(), testlimits::kTryMs);
         QCOMPARE(requestsTo(statusPath(order)).size(), 2);
         QCOMPARE(m_outbox->parkedCount(), 1);
         QCOMPARE(storeStatus(order), QStringLiteral("Pending"));
@@ -1251,7 +1256,7 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("staff"),
                                  {{"username", "amina"}, {"permissions", QJsonArray::fromStringList(rights)}}));
         m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"))->start(50);
-        QTRY_COMPARE_WITH_TIMEOUT(m_outbox->pendingCount(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_outbox->pendingCount(), 0, testlimits::kTryMs);
         QCOMPARE(storeStatus(order), QStringLiteral("Preparing"));
         const QJsonArray patches = requestsTo(statusPath(order));
         QCOMPARE(patches.size(), 3);
@@ -1303,11 +1308,11 @@ private slots:
         const qsizetype answered = m_profileAnswers;
         QVERIFY(m_server.command(QStringLiteral("late"), {{"path", "/api/auth/me"}, {"method", "GET"}, {"ms", 1500}}));
         m_session->refreshMe(); // read with the right taken, answered late
-        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(QStringLiteral("/api/auth/me")).size(), answered + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(QStringLiteral("/api/auth/me")).size(), answered + 1, testlimits::kTryMs);
         QVERIFY(m_server.command(QStringLiteral("staff"),
                                  {{"username", "amina"}, {"permissions", QJsonArray::fromStringList(rights)}}));
         m_session->refreshMe();
-        QTRY_COMPARE_WITH_TIMEOUT(m_profileAnswers, answered + 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_profileAnswers, answered + 2, testlimits::kTryMs);
         QCOMPARE(m_session->permissions(), rights);
     }
 
@@ -1492,7 +1497,9 @@ private slots:
             QCOMPARE(storeStatus(order), to);
             QCOMPARE(done.count(), 0);
             QVERIFY(m_server.command(QStringLiteral("late"), {{"clear", true}}));
-            QTest::qWait(1100); // the server drops the resends that follow a lost answer for 1 s
+            // The server drops the resends that follow a lost answer for a moment; the network
+            // stack has given up resending by now, so that window is ended rather than waited out.
+            QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
         }
         sendAll();
         QCOMPARE(storeStatus(order), store);
@@ -1703,7 +1710,7 @@ private slots:
         const QString to = elsewhere.isEmpty() ? QStringLiteral("Preparing") : QStringLiteral("Ready");
         goOffline();
         m_session->refreshStore();
-        QTRY_VERIFY(m_session->offline());
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->offline(), testlimits::kTryMs);
         QSignalSpy failed(m_outbox, &Outbox::opFailed);
         queueStep(order, from, to);
         m_timer->stop();
@@ -1724,8 +1731,10 @@ private slots:
         QCOMPARE(failed.count(), 0);
         QVERIFY(m_timer->isActive());
 
+        // The resends that follow a dropped request are dropped too, for a moment; the network
+        // stack has given up resending by now, so that window is ended rather than waited out.
         if (look["command"] == QStringLiteral("drop"))
-            QTest::qWait(1100); // the resends that follow a dropped request are dropped too
+            QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
         sendAll();
         QCOMPARE(storeStatus(order), store);
         QCOMPARE(requestsTo(statusPath(order)).size(), elsewhere.isEmpty() ? 1 : 0);
@@ -1803,12 +1812,12 @@ private slots:
     void anAcceptedOpenSwitchReadsTheStoreAgain()
     {
         signIn();
-        QTRY_COMPARE(m_session->store().value("isOpen").toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->store().value("isOpen").toBool(), true, testlimits::kTryMs);
         QVERIFY(m_server.command(QStringLiteral("log/clear")));
         m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", false}});
         QSignalSpy storeChanged(m_session.get(), &Session::storeChanged);
         sendStep();
-        QTRY_COMPARE(m_session->store().value("isOpen").toBool(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->store().value("isOpen").toBool(), false, testlimits::kTryMs);
         QVERIFY(storeChanged.count() >= 1);
         const QJsonArray log = m_server.log();
         QCOMPARE(log.size(), 2);
@@ -1849,11 +1858,11 @@ private slots:
                                            QVariantMap{{"isOpen", false}});
         m_timer->stop();
         m_outbox->pump();
-        QTRY_COMPARE_WITH_TIMEOUT(m_counterAnswers, 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_counterAnswers, 2, testlimits::kTryMs);
         QVERIFY(m_outbox->syncing());
         QVERIFY(m_outbox->pending().first().toMap()["inFlight"].toBool());
         m_outbox->pump();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), testlimits::kTryMs);
         QCOMPARE(requestsTo(kOpenPath).size(), 1);
         QCOMPARE(done.count(), 2);
         QCOMPARE(done.at(1).at(0).toString(), open);
@@ -1924,7 +1933,7 @@ private slots:
         m_timer->stop();
         m_outbox->pump();
         QVERIFY(m_outbox->syncing());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), testlimits::kTryMs);
         m_timer->stop(); // the test sends again itself
         QCOMPARE(done.count(), 0);
         QCOMPARE(m_outbox->pendingCount(), 1);
@@ -1937,7 +1946,7 @@ private slots:
         QVERIFY(!second.isEmpty());
         QVERIFY(second != first);
         QCOMPARE(m_outbox->pendingCount(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(serverHolds(), firstBody[firstKey], 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(serverHolds(), firstBody[firstKey], testlimits::kTryMs);
 
         sendStep(); // the first again, under its key: answered as before, applied once
         sendStep();
@@ -2030,7 +2039,7 @@ private slots:
         m_outbox->pump();
         m_session->logout();
         // The server takes the order; the answer reaches a signed-out session and is dropped.
-        QTRY_COMPARE_WITH_TIMEOUT(m_counterAnswers, 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_counterAnswers, 1, testlimits::kTryMs);
         QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders + 1);
 
         cleanup();

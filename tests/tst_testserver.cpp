@@ -280,6 +280,12 @@ private slots:
                                    {{"phone", "0550123456"}, {"password", "demo1234"}});
         QCOMPARE(answer.status, 0);
         QVERIFY(answer.error != QNetworkReply::NoError);
+        // Taken back, the drop and the resends it would swallow: the next request is answered.
+        QVERIFY(m_server.command(QStringLiteral("drop"), {{"path", "/api/auth/login"}, {"count", 3}}));
+        QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
+        QCOMPARE(call("POST", QStringLiteral("/api/auth/login"), {{"phone", "0550123456"}, {"password", "demo1234"}})
+                     .status,
+                 200);
     }
 
     void delayedAnswer()
@@ -321,6 +327,9 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("late"), {{"path", "/api/store/open"}, {"lose", true}}));
         QCOMPARE(call("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", true}}, token).status, 0);
         QCOMPARE(m_server.state().value("store").toObject().value("isOpen"), QJsonValue(true));
+        // The resends that follow a lost answer are lost too, until the drops are taken back.
+        QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
+        QCOMPARE(call("PATCH", QStringLiteral("/api/store/open"), {{"isOpen", false}}, token).status, 200);
     }
 
     // A held answer: the store acts at once and the answer waits until the test lets go of its

@@ -40,6 +40,22 @@ void stopTourTimers()
         delete timer;
 }
 
+// The timer of the step runner or of a resize sweep: the one timer the application object holds
+// in these tests.
+QTimer *tourTimer()
+{
+    const QList<QTimer *> timers = QCoreApplication::instance()->findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+    return timers.size() == 1 ? timers.constFirst() : nullptr;
+}
+
+// True once the step runner has stopped: the tick after its last step found nothing left, so
+// nothing runs any more.
+bool runnerStopped()
+{
+    const QTimer *timer = tourTimer();
+    return timer && !timer->isActive();
+}
+
 } // namespace
 
 class TourTest : public QObject
@@ -308,12 +324,12 @@ private slots:
         clock.start();
         startStepRunner(steps, interval, [&] { record("quit"); });
         QVERIFY(ran.isEmpty()); // nothing runs before the first tick
-        QTRY_COMPARE_WITH_TIMEOUT(ran.size(), 6, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ran.size(), 6, testlimits::kTryMs);
         QCOMPARE(ran, (QStringList{"1", "2", "2a", "2b", "3", "quit"}));
         // One step per tick: five steps, then the last one at the sixth tick.
         for (qsizetype i = 0; i < times.size(); ++i)
             QVERIFY2(times[i] >= (i + 1) * interval * 9 / 10, qPrintable(QString::number(times[i])));
-        QTest::qWait(3 * interval);
+        QTRY_VERIFY_WITH_TIMEOUT(runnerStopped(), testlimits::kTryMs);
         QCOMPARE(ran.size(), 6);
     }
 
@@ -334,10 +350,10 @@ private slots:
             [&] { ran << "needs"; }, 50));
         steps->append([&] { ran << "after"; });
         startStepRunner(steps, 20, [&] { ran << "quit"; });
-        QTRY_VERIFY_WITH_TIMEOUT(asked >= 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(asked >= 3, testlimits::kTryMs);
         QCOMPARE(ran, QStringList());
         ready = true;
-        QTRY_COMPARE_WITH_TIMEOUT(ran, (QStringList{"needs", "after", "quit"}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ran, (QStringList{"needs", "after", "quit"}), testlimits::kTryMs);
     }
 
     // Data that never comes ends the tour at the limit, with a line that says what was missing;
@@ -357,8 +373,8 @@ private slots:
         steps->append([&] { ran << "after"; });
         QTest::ignoreMessage(QtInfoMsg, "[tour] failed: waited for the live orders (4 ticks)");
         startStepRunner(steps, 20, [&] { ran << "quit"; });
-        QTRY_VERIFY_WITH_TIMEOUT(steps->isEmpty(), 10000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(steps->isEmpty(), testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(runnerStopped(), testlimits::kTryMs);
         QCOMPARE(asked, 4);
         QCOMPARE(ran, QStringList());
     }
@@ -388,12 +404,14 @@ private slots:
                                [&] { ran << QStringLiteral("then"); }));
         steps->append([&] { ran << QStringLiteral("after"); });
         startStepRunner(steps, 20, [&] { ran << QStringLiteral("quit"); });
-        QTRY_VERIFY_WITH_TIMEOUT(asked == 1, 10000);
-        QTest::qWait(200); // ten ticks: the shot still waits
+        QTRY_VERIFY_WITH_TIMEOUT(asked == 1, testlimits::kTryMs);
+        QVERIFY(tourTimer());
+        QSignalSpy ticks(tourTimer(), &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 10, testlimits::kTryMs); // ten ticks: the shot still waits
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/shown.png")));
         QVERIFY(ran.isEmpty());
         toast->setVisible(true);
-        QTRY_COMPARE_WITH_TIMEOUT(ran, (QStringList{"then", "after", "quit"}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ran, (QStringList{"then", "after", "quit"}), testlimits::kTryMs);
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/shown.png")));
         QFile state(folder + QStringLiteral("/shown.json"));
         QVERIFY(state.open(QIODevice::ReadOnly));
@@ -418,8 +436,8 @@ private slots:
                                             .toUtf8()
                                             .constData());
         startStepRunner(steps, 5, [&] { ran << QStringLiteral("quit"); });
-        QTRY_VERIFY_WITH_TIMEOUT(steps->isEmpty(), 20000);
-        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(steps->isEmpty(), testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(runnerStopped(), testlimits::kTryMs);
         QCOMPARE(ran, QStringList());
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/never.png")));
     }
@@ -475,7 +493,8 @@ private slots:
         const TourDriver driver(m_engine.get(), m_out.path());
         driver.resizeSweep();
         // 1200 x 716 comes by on the way too: the end is when the sweep's timer is gone.
-        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QTimer *>(Qt::FindDirectChildrenOnly).size(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QTimer *>(Qt::FindDirectChildrenOnly).size(), 0,
+                                  testlimits::kTryMs);
         QCOMPARE(window->size(), QSize(1200, 716));
         QCOMPARE(sizes.last(), QSize(1200, 716));
         QVERIFY(sizes.contains(QSize(860, 716)));
@@ -492,19 +511,27 @@ private slots:
         QDir().mkpath(m_out.filePath(QStringLiteral("sweep")));
         const TourDriver driver(m_engine.get(), m_out.filePath(QStringLiteral("sweep")));
         const TourDriver copy = driver; // steps hold copies
+        int resizes = 0;
+        const QObject counting; // the counting ends with this test
+        connect(window, &QWindow::widthChanged, &counting, [&] { ++resizes; });
+        connect(window, &QWindow::heightChanged, &counting, [&] { ++resizes; });
         driver.resizeSweep();
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitFor([&] { return resizes > 0; }, testlimits::kHangMs)); // under way
         copy.shot(QStringLiteral("mid"));
         QCOMPARE(QImage(m_out.filePath(QStringLiteral("sweep/mid.png"))).size(),
                  QSize(1200, 716) * window->devicePixelRatio());
         // The pages were laid out at that size before the grab, not at the sweep's size of the moment.
         QCOMPARE(window->contentItem()->size(), QSizeF(1200, 716));
-        QTRY_COMPARE(qApp->findChildren<QTimer *>(Qt::FindDirectChildrenOnly).size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QTimer *>(Qt::FindDirectChildrenOnly).size(), 0,
+                                  testlimits::kTryMs);
 
+        resizes = 0;
         driver.resizeSweep();
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitFor([&] { return resizes > 0; }, testlimits::kHangMs));
         copy.resize(900, 600);
-        QTest::qWait(100);
+        // Once the sweep's timer is gone nothing resizes the window any more.
+        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QTimer *>(Qt::FindDirectChildrenOnly).size(), 0,
+                                  testlimits::kTryMs);
         QCOMPARE(window->size(), QSize(900, 600));
     }
 
@@ -554,7 +581,7 @@ private slots:
         driver.setCommandTarget(&network, QStringLiteral("http://127.0.0.1:%1").arg(listener.serverPort()));
         QTest::ignoreMessage(QtInfoMsg, "[tour] mock price?name=Burger%20classique&price=450");
         driver.mock(QStringLiteral("price?name=Burger%20classique&price=450"));
-        QVERIFY(listener.waitForNewConnection(5000));
+        QVERIFY(listener.waitForNewConnection(testlimits::kHangMs));
         QTcpSocket *socket = listener.nextPendingConnection();
         QByteArray request;
         QVERIFY(QTest::qWaitFor(
@@ -563,7 +590,7 @@ private slots:
                 request += socket->readAll();
                 return request.contains("\r\n\r\n");
             },
-            5000));
+            testlimits::kHangMs));
         const QList<QByteArray> lines = request.left(request.indexOf("\r\n\r\n")).split('\n');
         QCOMPARE(lines.first().trimmed(), QByteArray("POST /_mock/price?name=Burger%20classique&price=450 HTTP/1.1"));
         for (const QByteArray &line : lines) {

@@ -6,6 +6,8 @@ POST /_mock/delay    {"path"?, "method"?, "ms", "count"?=1}
 POST /_mock/delay    {"path"?, "method"?, "hold": true or a name, "count"?=1}   the request waits, before
                      the store acts on it, until /_mock/release (at most HOLD_LIMIT_S)
 POST /_mock/drop     {"path"?, "method"?, "count"?=1}   close the connection without an answer
+                     {"clear": true} takes back every drop still scripted and lets through at once the
+                     resends a dropped request or a lost answer would still swallow (see core)
 POST /_mock/late     {"path"?, "method"?, "ms"?, "lose"?, "count"?=1}   the store acts on the request at
                      once and only its answer waits `ms`; with "lose": true the answer never comes (the
                      connection closes after the store acted), as an answer lost on the way back;
@@ -76,6 +78,11 @@ def register(router, server):
         return _script(state.delays, req, ("ms",))
 
     def drop(req, _):
+        body = req.json if isinstance(req.json, dict) else {}
+        if body.get("clear") is True:
+            with state.lock:
+                state.drops.clear()
+            return Reply(200, {"ok": True})
         return _script(state.drops, req, ())
 
     # The answers scripted as held, (name, release) each; a release is set by /_mock/release (and
