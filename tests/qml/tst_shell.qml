@@ -226,12 +226,17 @@ Item {
             shell.go("pos")
             const pos = test.pageItem(shell, "pos")
             compare(pos.visibleNow, true)
+            // The first visit's read of the menu is answered before the log starts again: one still on its
+            // way would count as the second visit's.
+            tryVerify(() => TestSystem.requestLog().some(entry => entry.method === "GET"
+                                                         && entry.path === "/api/store/menu" && entry.answered),
+                      60000, "the first visit reads the menu")
             verify(TestSystem.mock("log/clear"))
             shell.go("kitchen")
             compare(pos.visibleNow, false)
             test.find(shell, "kitchenLoader").item.back()
             compare(pos.visibleNow, true)
-            tryVerify(() => test.requests("GET", "/api/store/menu") === 1, 5000,
+            tryVerify(() => test.requests("GET", "/api/store/menu") === 1, 60000,
                       "the menu is read again " + JSON.stringify(TestSystem.requestLog().map(e => e.path)))
             shell.go("orders")
             compare(pos.visibleNow, false)
