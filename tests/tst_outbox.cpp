@@ -1721,6 +1721,9 @@ private slots:
         body.remove(QStringLiteral("command"));
         body[QStringLiteral("path")] = QStringLiteral("/api/orders");
         body[QStringLiteral("method")] = QStringLiteral("GET");
+        // Twice: the first answer after the lost line (any answer) sends the queue again at once, and
+        // that second look may come before the checks below; it shows nothing either.
+        body[QStringLiteral("count")] = 2;
         QVERIFY(m_server.command(look["command"].toString(), body));
         QVERIFY(m_server.command(QStringLiteral("log/clear")));
 
