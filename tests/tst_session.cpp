@@ -705,9 +705,10 @@ private slots:
         const QString me = QStringLiteral("/api/auth/me");
         // Qt sends a GET again on its own, twice, when its connection closes before any answer. The
         // server swallows such resends for a second only: on a busy machine a later resend was
-        // answered and the session never saw the missing answer. Here none of the three tries is
-        // answered, however late it comes.
-        QTest::newRow("no answer") << "drop" << QJsonObject{{"path", me}, {"count", 3}} << true << QString() << true;
+        // answered and the session never saw the missing answer. Here no try is answered, however
+        // late it comes (a busy network stack may try more than three times); the rest of the
+        // script is taken back after the checks.
+        QTest::newRow("no answer") << "drop" << QJsonObject{{"path", me}, {"count", 6}} << true << QString() << true;
         QTest::newRow("503") << "fail" << QJsonObject{{"path", me}, {"status", 503}} << true << QString() << false;
         // A busy server or a proxy that gave up is no refusal of the account: the profile is read again later.
         QTest::newRow("429") << "fail" << QJsonObject{{"path", me}, {"status", 429}, {"retryAfter", 30}} << true
@@ -747,6 +748,8 @@ private slots:
         QCOMPARE(c.session.offline(), offline);
         QCOMPARE(users.size(), staysSignedIn ? 0 : 1);
         QCOMPARE(OfflineAccounts::count(), staysSignedIn ? 1 : 0);
+        if (command == QLatin1String("drop"))
+            QVERIFY(script(command, {{"clear", true}}));
     }
 
     // A profile answer that arrives after the session ended must not sign it in again.
