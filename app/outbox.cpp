@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJSValue>
@@ -15,6 +16,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -86,6 +88,30 @@ QString numberOf(const QString &tempId)
 const QStringList kSteps = {QStringLiteral("Pending"), QStringLiteral("Preparing"), QStringLiteral("Ready"),
                             QStringLiteral("Completed")};
 
+const QString kCancelled = QStringLiteral("Cancelled");
+
+// Milliseconds on a clock that only moves forward.
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+// A path segment as the text it stands for ("o%2F1" is the id "o/1").
+QString segmentText(const QString &segment)
+{
+    return QUrl::fromPercentEncoding(segment.toUtf8());
+}
+
+// The id of the order a status step's path names, as the store's records hold it.
+QString stepOrderId(const QString &path)
+{
+    const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return segments.size() >= 3 ? segmentText(segments.at(2)) : QString();
+}
+
 qint64 wholeMilliseconds(const QJsonValue &value)
 {
     if (!value.isDouble())
@@ -142,6 +168,7 @@ void Outbox::open(const QString &storeId)
     removeLeftoverTemporaries();
     load();
     m_delayMs = 0;
+    m_waitUntil = 0;
     emit changed();
     if (!m_ops.isEmpty())
         schedule(randomBetween(kOpenMinMs, kOpenMaxMs));
@@ -165,6 +192,8 @@ void Outbox::close()
     m_lastQueued.clear();
     m_parked.clear();
     m_held.clear();
+    m_latestStep.clear();
+    m_waitUntil = 0;
     watchRights();
     ++m_sendSerial; // an answer to a change sent before now belongs to an ended session
     emit changed();
@@ -212,6 +241,15 @@ void Outbox::load()
         m_ops.append(fromJson(value.toObject()));
     for (const QJsonValue &value : root.value(QStringLiteral("failed")).toArray())
         m_failedOps.append(fromJson(value.toObject()));
+    // The latest step on each path, as far as the file tells: the queued ones are later than the
+    // refused ones.
+    m_latestStep.clear();
+    for (const QList<Op> *list : {&m_failedOps, &m_ops}) {
+        for (const Op &op : *list) {
+            if (op.kind == kOrderStatus)
+                m_latestStep.insert(op.path, op.id);
+        }
+    }
 }
 
 bool Outbox::moveAsideUnreadable()
@@ -335,6 +373,8 @@ QJsonObject Outbox::toJson(const Op &op)
     // Written only once set, so the file of a change that never went out reads as before.
     if (op.sent)
         object.insert(QStringLiteral("sent"), true);
+    if (op.judged)
+        object.insert(QStringLiteral("judged"), true);
     return object;
 }
 
@@ -351,6 +391,7 @@ Outbox::Op Outbox::fromJson(const QJsonObject &object)
     op.attempts = object.value(QStringLiteral("attempts")).toInt();
     op.error = object.value(QStringLiteral("error")).toString();
     op.sent = object.value(QStringLiteral("sent")).toBool();
+    op.judged = object.value(QStringLiteral("judged")).toBool();
     return op;
 }
 
@@ -367,10 +408,10 @@ QVariantMap Outbox::describe(const Op &op)
     };
     const QStringList segments = op.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (op.kind == kOrderStatus && segments.size() >= 3) {
-        map.insert(QStringLiteral("orderId"), segments.at(2));
+        map.insert(QStringLiteral("orderId"), segmentText(segments.at(2)));
         map.insert(QStringLiteral("status"), op.body.value(QStringLiteral("status")).toString());
     } else if (op.kind == kMenuToggle && segments.size() >= 4) {
-        map.insert(QStringLiteral("itemId"), segments.at(3));
+        map.insert(QStringLiteral("itemId"), segmentText(segments.at(3)));
         if (op.body.contains(QStringLiteral("available")))
             map.insert(QStringLiteral("available"), op.body.value(QStringLiteral("available")).toBool());
     } else if (op.kind == kStoreOpen) {
@@ -391,6 +432,38 @@ bool Outbox::takesBack(const Op &step, const QJsonObject &body)
 QString Outbox::movedOnMessage()
 {
     return QStringLiteral("The order had already moved on at the store; this step was not sent");
+}
+
+QString Outbox::lookMessage(Look look)
+{
+    switch (look) {
+    case Look::TakenBack:
+        return QStringLiteral("The order was taken back at the store; this step was not sent");
+    case Look::Cancelled:
+        return QStringLiteral("The order was cancelled at the store; this step was not sent");
+    case Look::Completed:
+        return QStringLiteral("The order was completed at the store; this step was not sent");
+    case Look::Unknown:
+        return unjudgedMessage();
+    default:
+        return movedOnMessage();
+    }
+}
+
+bool Outbox::isStoreAnswer(const QString &kind, const Session::Result &result)
+{
+    if (!result.json.isObject())
+        return false;
+    if (kind == kStoreOpen)
+        return true;
+    // A created order, a stepped order, a switched dish: each a record with its id.
+    const QJsonValue id = result.object.value(QStringLiteral("_id"));
+    return id.isString() && !id.toString().isEmpty();
+}
+
+bool Outbox::isStoreRefusal(const Session::Result &result)
+{
+    return result.json.isObject() && result.object.value(QStringLiteral("message")).isString();
 }
 
 QString Outbox::unjudgedMessage()
@@ -446,6 +519,8 @@ QVariantList Outbox::failed() const
         QVariantMap map = describe(op);
         if (m_held.contains(op.id))
             map.insert(QStringLiteral("held"), true);
+        if (op.judged)
+            map.insert(QStringLiteral("judged"), true);
         list.append(map);
     }
     return list;
@@ -476,7 +551,15 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
     if (!m_opened)
         return {};
     const QJsonObject newBody = toObject(body);
-    const QJsonObject newMeta = toObject(meta);
+    QJsonObject newMeta = toObject(meta);
+    QString undoes;
+    if (kind == kOrderStatus && takeBackStep(path, newBody, newMeta, &undoes))
+        return {};
+    // A step of an order made here that the store never took (refused, dropped) has no order to go to.
+    if (kind == kOrderStatus && path.contains(QStringLiteral("/local-"))
+        && std::none_of(m_ops.cbegin(), m_ops.cend(),
+                        [&](const Op &op) { return op.kind == kCounterOrder && path.contains(op.id); }))
+        return {};
 
     // A change of the same target that has gone out stays as it was sent: the server may already
     // hold its body under its id, so a body folded into it would never arrive. A later change of
@@ -487,15 +570,6 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
         if (op.kind != kind || op.path != path)
             continue;
         const bool inFlight = !m_inFlightId.isEmpty() && op.id == m_inFlightId;
-        if (kind == kOrderStatus && !inFlight && m_parked.contains(op.id) && takesBack(op, newBody)) {
-            // A step waiting for permission never reached the store: taking it back cancels it.
-            m_parked.remove(op.id);
-            m_changedAt.remove(op.id);
-            m_ops.removeAt(i);
-            watchRights();
-            saveAndAnnounce();
-            return {};
-        }
         if (op.sent || inFlight) {
             targetSent = true;
             continue;
@@ -503,6 +577,8 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
         if (kind == kOrderStatus || kind == kStoreOpen) {
             op.body = newBody;
             const QString id = op.id;
+            if (kind == kOrderStatus)
+                m_latestStep.insert(path, id);
             // A new wish: what the store showed before it proves nothing about it.
             m_changedAt.insert(id, ++m_clock);
             if (m_cleared == id)
@@ -539,9 +615,15 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
     op.method = method.toUpper();
     op.path = path;
     op.body = newBody;
+    // The undo of a step that may have reached the store follows it, and leaves with it when the
+    // store turns out not to have made it.
+    if (!undoes.isEmpty())
+        newMeta.insert(QStringLiteral("undoes"), undoes);
     op.meta = newMeta;
     op.createdAt = QDateTime::currentMSecsSinceEpoch();
     m_ops.append(op);
+    if (kind == kOrderStatus)
+        m_latestStep.insert(path, op.id);
     m_changedAt.insert(op.id, ++m_clock);
     m_lastQueued = op.id;
     saveAndAnnounce();
@@ -553,6 +635,7 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
 
 void Outbox::retry(const QString &id)
 {
+    m_waitUntil = 0; // the user's own try
     if (m_parked.contains(id) && indexOf(id) >= 0) {
         // Tried again where it stands; refused again, it waits again.
         m_parked.remove(id);
@@ -636,6 +719,9 @@ void Outbox::release(const QString &id)
 
 void Outbox::schedule(qint64 ms)
 {
+    // Nothing goes out before the store's own Retry-After wait is over.
+    if (m_waitUntil > 0)
+        ms = qMax(ms, m_waitUntil - monotonicMs());
     m_timer->start(int(qBound<qint64>(0, ms, qint64(std::numeric_limits<int>::max()))));
 }
 
@@ -662,6 +748,7 @@ void Outbox::pump()
         look();
         return;
     }
+    m_waitUntil = 0;
     m_cleared.clear(); // one look lets one send through
     if (!m_ops.at(next).sent) {
         m_ops[next].sent = true;
@@ -695,7 +782,13 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
     }
 
     const int status = result.status;
-    if (status == 0) {
+    const bool success = status >= 200 && status <= 299;
+    // Only the store's own answer tells what became of the change; anything else (a sign-in page of
+    // a public network, a proxy's refusal, an empty body) is no answer: the change may or may not
+    // have been made, and goes again under its key.
+    const bool fromStore
+        = status >= 500 || status == 429 || (success ? isStoreAnswer(m_ops.at(index).kind, result) : isStoreRefusal(result));
+    if (status == 0 || !fromStore) {
         emit changed();
         backoff();
     } else if (status == 429) {
@@ -710,35 +803,139 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
             saveAndAnnounce();
         backoff();
     } else if (status == 403 && Session::errorFor(result) == noPermissionMessage()) {
-        // Not for this account: it waits for one that may make it; the next change goes on.
-        park(id);
-        emit changed();
+        // Not for this account, and not made: it waits for one that may make it; the next change goes
+        // on. Taken back meanwhile, it leaves with its undo.
+        m_ops[index].sent = false;
+        if (dropUndoOf(id)) {
+            m_ops.removeAt(index);
+            forget(id);
+            watchRights();
+        } else {
+            park(id);
+        }
+        saveAndAnnounce();
         schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
-    } else if (status >= 200 && status <= 299) {
-        const Op op = m_ops.takeAt(index);
-        m_changedAt.remove(op.id);
+    } else if (success) {
+        accept(id, &result);
+    } else {
+        // Refused by the store, so not made under this key: an undo queued behind it has nothing to
+        // take back.
+        Op op = m_ops.at(index);
+        op.sent = false;
+        dropUndoOf(id);
+        fail(op, Session::errorFor(result));
+        schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
+    }
+}
+
+// The change leaves the queue as made: with the store's answer, or without one when a look showed
+// the store already where it leads.
+void Outbox::accept(const QString &id, const Session::Result *answer)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return;
+    const Op op = m_ops.takeAt(index);
+    forget(op.id);
+    m_delayMs = 0;
+    if (answer) {
         ++m_sentThisRun;
-        m_delayMs = 0;
         if (op.kind == kCounterOrder) {
-            const QString serverId = result.object.value(QStringLiteral("_id")).toString();
+            const QString serverId = answer->object.value(QStringLiteral("_id")).toString();
             if (!serverId.isEmpty()) {
+                // The paths name the order as a path segment.
+                const QString segment = QString::fromUtf8(QUrl::toPercentEncoding(serverId));
                 for (Op &queued : m_ops)
-                    queued.path.replace(op.id, serverId);
+                    queued.path.replace(op.id, segment);
+                QHash<QString, QString> latest;
+                for (auto it = m_latestStep.cbegin(); it != m_latestStep.cend(); ++it)
+                    latest.insert(QString(it.key()).replace(op.id, segment), it.value());
+                m_latestStep = latest;
             }
-            emit orderCreated(op.id, result.object.toVariantMap());
+            emit orderCreated(op.id, answer->object.toVariantMap());
         } else if (op.kind == kStoreOpen) {
             m_session->refreshStore();
         }
-        // Saved before anyone hears of it; `done` comes before `changed`, so that the screens take
-        // the store's answer before the queued change stops standing in for it.
-        save();
-        emit done(op.id, op.kind, result.json.isNull() ? QVariant() : result.json.toVariant());
-        emit changed();
-        schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
-    } else {
-        fail(m_ops.at(index), Session::errorFor(result));
-        schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
     }
+    // Saved before anyone hears of it; `done` comes before `changed`, so that the screens take
+    // the store's answer before the queued change stops standing in for it.
+    save();
+    emit done(op.id, op.kind, answer && !answer->json.isNull() ? answer->json.toVariant() : QVariant());
+    emit changed();
+    schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
+}
+
+void Outbox::forget(const QString &id)
+{
+    m_parked.remove(id);
+    m_changedAt.remove(id);
+    m_unjudged.remove(id);
+    if (m_cleared == id)
+        m_cleared.clear();
+}
+
+bool Outbox::dropUndoOf(const QString &id)
+{
+    QStringList dropped;
+    for (const Op &op : std::as_const(m_ops)) {
+        if (op.kind == kOrderStatus && op.meta.value(QStringLiteral("undoes")).toString() == id && !op.sent
+            && op.id != m_inFlightId)
+            dropped.append(op.id);
+    }
+    if (dropped.isEmpty())
+        return false;
+    m_ops.removeIf([&](const Op &op) { return dropped.contains(op.id); });
+    for (const QString &undo : std::as_const(dropped))
+        forget(undo);
+    watchRights();
+    return true;
+}
+
+bool Outbox::takeBackStep(const QString &path, const QJsonObject &body, const QJsonObject &meta, QString *undoes)
+{
+    const QString latest = m_latestStep.value(path);
+    if (latest.isEmpty())
+        return false;
+    // It takes the step back when it leads where the step started, from where the step led.
+    const auto undoes_ = [&](const Op &step) {
+        const QJsonValue madeFrom = meta.value(QStringLiteral("from"));
+        return step.id == latest && takesBack(step, body)
+               && (!madeFrom.isString() || madeFrom == step.body.value(QStringLiteral("status")));
+    };
+    for (qsizetype i = m_ops.size() - 1; i >= 0; --i) {
+        const Op &step = m_ops.at(i);
+        if (step.kind != kOrderStatus || step.path != path)
+            continue;
+        if (!undoes_(step))
+            return false;
+        if (step.sent || step.id == m_inFlightId) {
+            *undoes = step.id;
+            return false;
+        }
+        // It never reached the store (queued, waiting for permission, under a look): the two cancel
+        // each other, and what waited behind it may go.
+        const QString id = step.id;
+        m_ops.removeAt(i);
+        forget(id);
+        m_latestStep.remove(path);
+        watchRights();
+        saveAndAnnounce();
+        if (m_opened && !m_syncing && !m_ops.isEmpty() && !m_timer->isActive())
+            schedule(0);
+        return true;
+    }
+    // Refused by the store or set aside here before it went: there is nothing to take back at the
+    // store, and its row in the refused list still says what the store holds.
+    for (qsizetype i = m_failedOps.size() - 1; i >= 0; --i) {
+        const Op &step = m_failedOps.at(i);
+        if (step.kind != kOrderStatus || step.path != path)
+            continue;
+        if (!undoes_(step) || step.sent)
+            return false;
+        m_latestStep.remove(path);
+        return true;
+    }
+    return false;
 }
 
 // The first change that may go out: not one the signed-in account may not make, nor one behind
@@ -779,13 +976,13 @@ bool Outbox::needsLook(const Op &op) const
            && !op.path.contains(QStringLiteral("/local-"));
 }
 
-Outbox::Look Outbox::judge(const QJsonArray &live, const QString &orderId, const QString &from,
+Outbox::Look Outbox::judge(const QJsonArray &records, const QString &orderId, const QString &from,
                            const QString &target, bool sent)
 {
-    // Judged by the order's own record; its absence proves it left the live list only when every
-    // record could be read.
+    // Judged by the order's first readable record; its absence proves it is not listed only when
+    // every record could be read.
     bool readable = true;
-    for (const QJsonValue &value : live) {
+    for (const QJsonValue &value : records) {
         const QJsonValue id = value.toObject().value(QStringLiteral("_id"));
         if (!value.isObject() || !id.isString()) {
             readable = false;
@@ -794,23 +991,43 @@ Outbox::Look Outbox::judge(const QJsonArray &live, const QString &orderId, const
         if (id.toString() != orderId)
             continue;
         const QJsonValue status = value.toObject().value(QStringLiteral("status"));
-        if (!status.isString() || status.toString().isEmpty())
-            return Look::Unknown;
-        // Where the step started; or at its target after a try of this PC whose answer was lost,
-        // which goes again under its key.
+        if (!status.isString() || status.toString().isEmpty()) {
+            readable = false;
+            continue;
+        }
         const QString now = status.toString();
-        return now == from || (sent && now == target) ? Look::Send : Look::MovedOn;
+        const qsizetype at = kSteps.indexOf(now);
+        const qsizetype start = kSteps.indexOf(from);
+        const qsizetype end = kSteps.indexOf(target);
+        if (now == kCancelled)
+            return Look::Cancelled;
+        if (now == from)
+            return Look::Send;
+        // At its target: a try of this PC whose answer was lost goes again under its key (the store
+        // answers what it made); otherwise another hand made the same step.
+        if (now == target)
+            return sent ? Look::Send : Look::Reached;
+        // Past a forward step this PC tried: it may have landed before the order went on.
+        if (sent && start >= 0 && end > start && at > end)
+            return Look::Reached;
+        if (at < 0 || start < 0)
+            return Look::MovedOn;
+        if (now == kSteps.last())
+            return Look::Completed;
+        return at < start ? Look::TakenBack : Look::MovedOn;
     }
-    if (!readable)
-        return Look::Unknown;
-    // Not live at the store: completed, cancelled or gone. Only a step from "Completed" (the undo
-    // of a hand-over) starts there, or a hand-over of this PC whose answer was lost.
+    return readable ? Look::NotListed : Look::Unknown;
+}
+
+Outbox::Look Outbox::judgeUnlisted(const QString &from, const QString &target, bool sent)
+{
     const QString closed = kSteps.last();
     return from == closed || (sent && target == closed) ? Look::Send : Look::MovedOn;
 }
 
 void Outbox::look()
 {
+    m_waitUntil = 0;
     m_syncing = true;
     const quint64 serial = ++m_sendSerial;
     const quint64 lookedAt = ++m_clock;
@@ -821,6 +1038,17 @@ void Outbox::look()
                         if (self)
                             self->onLook(serial, lookedAt, result);
                     });
+}
+
+qsizetype Outbox::judgedStep(quint64 lookedAt) const
+{
+    // Only the step about to go out is judged: a later step of the same order starts where this
+    // one ends, and is looked at again right before it goes. A step made or changed after the look
+    // was sent is not judged by it.
+    const qsizetype next = nextToSend();
+    if (next < 0 || !needsLook(m_ops.at(next)) || m_changedAt.value(m_ops.at(next).id) >= lookedAt)
+        return -1;
+    return next;
 }
 
 void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result &result)
@@ -852,20 +1080,74 @@ void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result 
         backoff();
         return;
     }
-    // Only the step about to go out is judged: a later step of the same order starts where this
-    // one ends, and is looked at again right before it goes.
-    const qsizetype next = nextToSend();
-    if (next < 0 || !needsLook(m_ops.at(next)) || m_changedAt.value(m_ops.at(next).id) >= lookedAt) {
-        // Nothing to judge, or a step made or changed after the look was sent: not judged by it.
+    const qsizetype next = judgedStep(lookedAt);
+    if (next < 0) {
         emit changed();
         pump();
         return;
     }
-    const Op op = m_ops.at(next);
-    const QStringList segments = op.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const Look seen = judge(result.json.array(), segments.size() >= 3 ? segments.at(2) : QString(),
-                            op.meta.value(QStringLiteral("from")).toString(),
+    const Op &op = m_ops.at(next);
+    const QString orderId = stepOrderId(op.path);
+    const Look seen = judge(result.json.array(), orderId, op.meta.value(QStringLiteral("from")).toString(),
                             op.body.value(QStringLiteral("status")).toString(), op.sent);
+    if (seen == Look::NotListed)
+        search(orderId, lookedAt);
+    else
+        settleLook(seen);
+}
+
+// An order the live list no longer holds is completed, cancelled or gone: its record is searched.
+void Outbox::search(const QString &orderId, quint64 lookedAt)
+{
+    m_syncing = true;
+    const quint64 serial = ++m_sendSerial;
+    const QPointer<Outbox> self(this);
+    m_session->call("POST", QStringLiteral("/api/orders/search"), {{QStringLiteral("q"), orderId}}, {},
+                    [self, serial, lookedAt](const Session::Result &result) {
+                        if (self)
+                            self->onSearch(serial, lookedAt, result);
+                    });
+}
+
+void Outbox::onSearch(quint64 sendSerial, quint64 lookedAt, const Session::Result &result)
+{
+    if (sendSerial != m_sendSerial)
+        return;
+    m_syncing = false;
+    if (!m_opened)
+        return;
+    if (result.status == 429) {
+        emit changed();
+        waitRetryAfter(result);
+        return;
+    }
+    const qsizetype next = judgedStep(lookedAt);
+    if (next < 0) {
+        emit changed();
+        pump();
+        return;
+    }
+    const Op &op = m_ops.at(next);
+    const QString from = op.meta.value(QStringLiteral("from")).toString();
+    const QString target = op.body.value(QStringLiteral("status")).toString();
+    Look seen = Look::Unknown;
+    if (result.status == 403 && isStoreRefusal(result)) {
+        // An account that may not read past orders judges by the order's absence alone.
+        seen = judgeUnlisted(from, target, op.sent);
+    } else if (result.status >= 200 && result.status <= 299 && !result.cached && result.json.isArray()) {
+        seen = judge(result.json.array(), stepOrderId(op.path), from, target, op.sent);
+        if (seen == Look::NotListed)
+            seen = judgeUnlisted(from, target, op.sent);
+    }
+    settleLook(seen);
+}
+
+void Outbox::settleLook(Look seen)
+{
+    const qsizetype next = nextToSend();
+    if (next < 0)
+        return;
+    const Op op = m_ops.at(next);
     if (seen == Look::Send) {
         m_unjudged.remove(op.id);
         m_cleared = op.id;
@@ -873,15 +1155,23 @@ void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result 
         pump();
         return;
     }
+    if (seen == Look::Reached) {
+        accept(op.id, nullptr);
+        return;
+    }
     if (seen == Look::Unknown && ++m_unjudged[op.id] < unjudgedLookLimit) {
         emit changed();
         backoff();
         return;
     }
-    // Moved on, or still nothing readable after a few looks: the step waits with the refused
-    // changes (tried again or dropped from there) and the changes behind it go on.
+    // Outrun by the store, or still nothing readable after a few looks: the step waits with the
+    // refused changes (tried again or dropped from there) and the changes behind it go on at once.
+    // One that never reached the store takes the undo queued behind it along.
     m_unjudged.remove(op.id);
-    fail(op, seen == Look::MovedOn ? movedOnMessage() : unjudgedMessage());
+    m_delayMs = 0;
+    if (!op.sent)
+        dropUndoOf(op.id);
+    fail(op, lookMessage(seen), true);
     schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
 }
 
@@ -889,7 +1179,9 @@ void Outbox::waitRetryAfter(const Session::Result &result)
 {
     const qint64 seconds = qMin<qint64>(result.retryAfter, kRetryAfterCapSeconds);
     const qint64 wait = seconds > 0 ? seconds * 1000 : kRetryAfterDefaultMs;
+    m_waitUntil = 0;
     schedule(wait + randomBetween(0, kRetryAfterJitterMs));
+    m_waitUntil = monotonicMs() + wait;
 }
 
 // Notes the signed-in account's rights; true when they may allow something the last ones did not:
@@ -899,7 +1191,8 @@ bool Outbox::rightsGained()
 {
     const QString role = m_session->role();
     const QStringList permissions = m_session->permissions();
-    const bool gained = role != m_role
+    // A new name for the same rights gains nothing; the owner may do everything.
+    const bool gained = (role != m_role && role == QStringLiteral("owner"))
                         || (permissions.isEmpty() && !m_permissions.isEmpty())
                         || std::any_of(permissions.cbegin(), permissions.cend(),
                                        [this](const QString &p) { return !m_permissions.contains(p); });
@@ -924,13 +1217,15 @@ void Outbox::watchRights()
         m_rightsTimer->stop();
 }
 
-void Outbox::fail(Op op, const QString &error)
+void Outbox::fail(Op op, const QString &error, bool judged)
 {
     op.error = error;
+    op.judged = judged;
     const bool counterOrder = op.kind == kCounterOrder;
     m_ops.removeIf([&](const Op &queued) {
         return queued.id == op.id || (counterOrder && queued.path.contains(op.id));
     });
+    forget(op.id);
     m_failedOps.append(op);
     watchRights();
     saveAndAnnounce();
@@ -956,6 +1251,7 @@ void Outbox::resume()
 
 void Outbox::syncNow()
 {
+    m_waitUntil = 0; // the user's own try
     m_delayMs = 0;
     if (!m_syncing)
         schedule(0);

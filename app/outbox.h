@@ -57,6 +57,8 @@ public:
         // The request has gone out at least once: the server may have applied this body under
         // this id, so the change is never folded into nor cancelled after that.
         bool sent = false;
+        // Set aside by this PC after a look at the store (the store never saw it), not refused by it.
+        bool judged = false;
 
         friend bool operator==(const Op &, const Op &) = default;
     };
@@ -102,22 +104,39 @@ public:
     qsizetype pendingReads() const { return m_pendingReads; }
 
     static QVariantMap describe(const Op &op);
-    // What a look at the store's live orders says of a step on `orderId` from `from` to `target`:
-    // go (the store shows the order where the step started, or at its target after a try of this
-    // PC that may have reached it), moved on (anywhere else, or no longer live unless the step
-    // starts from "Completed"), or nothing readable about that order (its record, or its absence
-    // from a list with records that cannot be read).
-    enum class Look { Send, MovedOn, Unknown };
-    static Look judge(const QJsonArray &live, const QString &orderId, const QString &from, const QString &target,
+    // What a look at the store says of a step on `orderId` from `from` to `target`, judged by the
+    // first readable record of that order in `records` (the live list, or what a search of the
+    // store's orders found):
+    // - Send: the store holds the order where the step started, or at its target after a try of
+    //   this PC that may have reached it (it goes again under its key);
+    // - Reached: the order is where the step leads without this PC (another hand made the same
+    //   step), or past it after a try of this PC that may have landed: nothing to send;
+    // - TakenBack, MovedOn, Cancelled, Completed: the store's record shows the order elsewhere;
+    // - NotListed: the live list, wholly readable, does not hold the order (closed or gone: a search
+    //   tells which);
+    // - Unknown: nothing readable about that order.
+    enum class Look { Send, Reached, TakenBack, MovedOn, Cancelled, Completed, NotListed, Unknown };
+    static Look judge(const QJsonArray &records, const QString &orderId, const QString &from, const QString &target,
                       bool sent);
+    // What is left to judge by when the store's orders cannot be searched and the live list does not
+    // hold the order: only a step from "Completed" (the undo of a hand-over), or a hand-over of this
+    // PC that may have landed, starts there.
+    static Look judgeUnlisted(const QString &from, const QString &target, bool sent);
     // Looks in a row that cannot judge a step before it waits with the refused changes.
     static constexpr int unjudgedLookLimit = 5;
-    // The sentence a step outrun by the store is refused with (not sent).
+    // The sentence a step the store's record outran is set aside with (not sent), by what the look saw.
+    static QString lookMessage(Look look);
     static QString movedOnMessage();
     // The sentence a step is set aside with when the store's list could not tell where its order is.
     static QString unjudgedMessage();
     // The store's sentence for a change the signed-in account may not make.
     static QString noPermissionMessage();
+    // Whether a 2xx answer is the store's own answer to a change of `kind`: a sign-in page of a public
+    // network, an empty body or another JSON is not, and tells nothing of the change.
+    static bool isStoreAnswer(const QString &kind, const Session::Result &result);
+    // Whether a refusal below 500 is the store's: its body is a JSON object with a message. A proxy's
+    // page or a bare "in progress" is not, and says nothing of whether the change was made.
+    static bool isStoreRefusal(const Session::Result &result);
     static QJsonObject toJson(const Op &op);
     static Op fromJson(const QJsonObject &object);
 
@@ -141,6 +160,21 @@ private:
     bool needsLook(const Op &op) const;
     void look();
     void onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result &result);
+    void search(const QString &orderId, quint64 lookedAt);
+    void onSearch(quint64 sendSerial, quint64 lookedAt, const Session::Result &result);
+    // Acts on what a look saw of the step at the head (the one `nextToSend` names).
+    void settleLook(Look seen);
+    // The step a look is about to judge, or -1.
+    qsizetype judgedStep(quint64 lookedAt) const;
+    // Takes back the latest step on `path` when `body` returns it to where it started: true when the
+    // two cancelled each other (nothing queued); `undoes` names a step that may have reached the
+    // store, which the new one then follows.
+    bool takeBackStep(const QString &path, const QJsonObject &body, const QJsonObject &meta, QString *undoes);
+    // A step the store did not make (refused, or not allowed): the undo queued behind it leaves too.
+    // True when there was one.
+    bool dropUndoOf(const QString &id);
+    void forget(const QString &id);
+    void accept(const QString &id, const Session::Result *answer);
     void waitRetryAfter(const Session::Result &result);
     void park(const QString &id);
     bool rightsGained();
@@ -149,7 +183,7 @@ private:
     qsizetype nextToSend() const;
     void schedule(qint64 ms);
     void backoff();
-    void fail(Op op, const QString &error);
+    void fail(Op op, const QString &error, bool judged = false);
     void saveAndAnnounce();
     bool moveAsideUnreadable();
     void removeLeftoverTemporaries();
@@ -196,6 +230,11 @@ private:
     QStringList m_permissions;
     // Refused changes held by a screen (in memory: what holds them does not outlive the session).
     QSet<QString> m_held;
+    // The latest status step made on each path (in memory): an undo takes back only that one.
+    QHash<QString, QString> m_latestStep;
+    // The end of the store's last Retry-After wait (ms on a monotonic clock; 0: none): only the user's
+    // own retry or send-now goes before it.
+    qint64 m_waitUntil = 0;
     mutable qsizetype m_pendingReads = 0;
     QTimer *m_rightsTimer = nullptr;
 };

@@ -168,6 +168,14 @@ Session::Session(QObject *parent)
 
 // Transport ---------------------------------------------------------------------------------------
 
+void Session::setNetwork(QNetworkAccessManager *network)
+{
+    if (!network)
+        return;
+    network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_net = network;
+}
+
 QNetworkReply *Session::send(const QByteArray &method, const QString &path, const QJsonObject &body,
                              const QByteArray &idempotencyKey)
 {

@@ -115,6 +115,9 @@ public:
     Q_INVOKABLE QString absoluteUrl(const QString &path) const;
 
     // Transport, shared with the outbox.
+    // The network every request of this session goes through (its own unless one is given; the
+    // session does not take ownership of one given).
+    void setNetwork(QNetworkAccessManager *network);
     QNetworkReply *send(const QByteArray &method, const QString &path, const QJsonObject &body,
                         const QByteArray &idempotencyKey);
     static Result readReply(QNetworkReply *reply);

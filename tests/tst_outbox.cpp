@@ -1024,8 +1024,55 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("error");
         QTest::newRow("404 with a message") << 404 << "Order not found" << "Order not found";
-        QTest::newRow("409 without a message") << 409 << QString() << kServerError;
-        QTest::newRow("3xx") << 304 << QString() << kServerError;
+        QTest::newRow("409 with a message") << 409 << "Store is already closed" << "Store is already closed";
+    }
+
+    // An answer that is not the store's own (a sign-in page of a public network, a proxy's refusal,
+    // a bare "in progress", an empty body or another JSON) tells nothing of the change: it stays,
+    // shown as sent, and goes again under its key; no sale is lost to such a page and none is made
+    // twice by keying it again.
+    void answersNotFromTheStore_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        const QString page = QStringLiteral("<html><head><title>Wi-Fi sign-in</title></head><body>Sign in</body></html>");
+        QTest::newRow("a sign-in page with 200") << QJsonObject{{"status", 200}, {"raw", page}};
+        QTest::newRow("an empty 200") << QJsonObject{{"status", 200}, {"raw", ""}};
+        QTest::newRow("another JSON with 200") << QJsonObject{{"status", 200}, {"body", QJsonObject{{"ok", true}}}};
+        QTest::newRow("409 in progress") << QJsonObject{{"status", 409}, {"raw", "request in progress"}};
+        QTest::newRow("a proxy's 403 page") << QJsonObject{{"status", 403}, {"raw", page}};
+        QTest::newRow("a redirect") << QJsonObject{{"status", 302}, {"raw", ""}, {"headers", QJsonObject{{"Location", "http://portal.test/"}}}};
+    }
+
+    void answersNotFromTheStore()
+    {
+        QFETCH(QJsonObject, answer);
+        signIn();
+        QJsonObject script = answer;
+        script["path"] = kCounterPath;
+        script["method"] = "POST";
+        QVERIFY(m_server.command(QStringLiteral("fail"), script));
+        const qsizetype ordersBefore = m_server.state()["orders"].toArray().size();
+        const QString id = m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                                         counterOrder().toVariantMap());
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
+        QSignalSpy created(m_outbox, &Outbox::orderCreated);
+        sendStep();
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(created.count(), 0);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QCOMPARE(m_outbox->pending().first().toMap()["sent"], QVariant(true));
+        QVERIFY(!m_outbox->mayRemake(id));
+        QVERIFY(inRange(m_timer->interval(), 2000, 2500)); // a back-off, as for no answer
+
+        sendStep(); // the store answers this time
+        QCOMPARE(created.count(), 1);
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(m_server.state()["orders"].toArray().size(), ordersBefore + 1);
+        const QJsonArray posts = requestsTo(kCounterPath);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(header(posts[1], "Idempotency-Key"), id);
     }
 
     void refusals()
@@ -1161,8 +1208,9 @@ private slots:
         QCOMPARE(m_server.state()["orders"].toArray().size(), m_seededOrders);
     }
 
-    // A change whose target is held by a change waiting for permission waits behind it, whatever
-    // the account may make of it: sent first, it would be taken back when the held change goes.
+    // A change of a target whose change waits for permission joins it: the store refused that one,
+    // so it never had it, and the account's new wish waits in its place (sent on its own first, it
+    // would be taken back when the held change goes). Changes of other targets go on.
     void aChangeOnAParkedPathWaits_data()
     {
         QTest::addColumn<QString>("kind");
@@ -1195,22 +1243,23 @@ private slots:
         const QString behind = m_outbox->add(kind, QStringLiteral("PATCH"), path, second.toVariantMap());
         const QString toggle = QStringLiteral("/api/store/menu/m-02/toggle");
         m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle, toggleBody(false).toVariantMap());
-        QVERIFY(!behind.isEmpty() && behind != held);
+        QCOMPARE(behind, held);
+        QCOMPARE(m_outbox->parkedCount(), 1);
         for (int i = 0; i < 3; ++i)
             sendStep();
         QCOMPARE(requestsTo(toggle).size(), 1);   // the change of another target goes on
-        QCOMPARE(requestsTo(path).size(), 1);     // the one behind the held change does not
-        QCOMPARE(m_outbox->pendingCount(), 2);
+        QCOMPARE(requestsTo(path).size(), 1);     // the held one does not
+        QCOMPARE(m_outbox->pendingCount(), 1);
         QCOMPARE(m_outbox->failedCount(), 0);
 
-        // An account that may make both: they go in the order they were made.
+        // An account that may make it: the last wish goes, under the held change's key.
         m_session->logout();
         signIn();
         sendAll();
         const QJsonArray sent = requestsTo(path);
-        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent.size(), 2);
         QCOMPARE(header(sent[1], "Idempotency-Key"), held);
-        QCOMPARE(header(sent[2], "Idempotency-Key"), behind);
+        QCOMPARE(sent[1]["json"].toObject(), second);
         QCOMPARE(m_outbox->failedCount(), 0);
         if (kind == QLatin1String("storeOpen"))
             QCOMPARE(m_server.state()["store"].toObject()["isOpen"].toBool(), true);
@@ -1316,10 +1365,11 @@ private slots:
         QCOMPARE(m_session->permissions(), rights);
     }
 
-    // What a look at the store's live list says of a step: it goes only from where it started
-    // (for a completed order, which has left the list, its absence), or from its target after a
-    // try of this PC that may have reached the store; a list that cannot show this order judges
-    // nothing.
+    // What a look at the store's records says of a step: it goes only from where it started, or
+    // from its target after a try of this PC that may have reached the store; where the step leads
+    // without this PC, or past it after such a try, it is done with nothing sent; otherwise the
+    // record tells why it is not sent. A list that does not hold the order sends to a search; one
+    // that cannot show this order judges nothing.
     void judgingAStep_data()
     {
         QTest::addColumn<QString>("from");
@@ -1329,23 +1379,36 @@ private slots:
         QTest::addColumn<bool>("unreadableOther"); // another record whose id is a number
         QTest::addColumn<int>("look");
         const int send = int(Outbox::Look::Send);
+        const int reached = int(Outbox::Look::Reached);
+        const int takenBack = int(Outbox::Look::TakenBack);
         const int movedOn = int(Outbox::Look::MovedOn);
+        const int cancelled = int(Outbox::Look::Cancelled);
+        const int completed = int(Outbox::Look::Completed);
+        const int notListed = int(Outbox::Look::NotListed);
         const int unknown = int(Outbox::Look::Unknown);
         QTest::newRow("at its start") << "Pending" << "Preparing" << "Pending" << false << false << send;
         QTest::newRow("started on another PC too") << "Pending" << "Preparing" << "Preparing" << false << false
-                                                   << movedOn;
+                                                   << reached;
         QTest::newRow("its own try landed") << "Pending" << "Preparing" << "Preparing" << true << false << send;
-        QTest::newRow("moved past its target") << "Pending" << "Preparing" << "Ready" << true << false << movedOn;
-        QTest::newRow("taken back elsewhere") << "Preparing" << "Ready" << "Pending" << false << false << movedOn;
+        QTest::newRow("past its target after a try") << "Pending" << "Preparing" << "Ready" << true << false
+                                                     << reached;
+        QTest::newRow("past its target, never tried") << "Pending" << "Preparing" << "Ready" << false << false
+                                                      << movedOn;
+        QTest::newRow("taken back elsewhere") << "Preparing" << "Ready" << "Pending" << false << false << takenBack;
         QTest::newRow("hand-over, taken back to Preparing")
-            << "Ready" << "Completed" << "Preparing" << false << false << movedOn;
-        QTest::newRow("hand-over, no longer listed") << "Ready" << "Completed" << "" << false << false << movedOn;
-        QTest::newRow("hand-over that landed, answer lost") << "Ready" << "Completed" << "" << true << false << send;
+            << "Ready" << "Completed" << "Preparing" << false << false << takenBack;
+        QTest::newRow("cancelled") << "Ready" << "Completed" << "Cancelled" << true << false << cancelled;
+        QTest::newRow("completed elsewhere") << "Preparing" << "Ready" << "Completed" << false << false << completed;
+        QTest::newRow("hand-over, no longer listed") << "Ready" << "Completed" << "" << false << false << notListed;
+        QTest::newRow("hand-over that landed, answer lost") << "Ready" << "Completed" << "" << true << false
+                                                            << notListed;
         QTest::newRow("undo, store unchanged") << "Ready" << "Preparing" << "Ready" << false << false << send;
         QTest::newRow("undo, store moved on") << "Preparing" << "Pending" << "Ready" << false << false << movedOn;
-        QTest::newRow("undo of a completion") << "Completed" << "Ready" << "" << false << false << send;
+        QTest::newRow("undo of a completion") << "Completed" << "Ready" << "" << false << false << notListed;
+        QTest::newRow("undo of a completion, found completed")
+            << "Completed" << "Ready" << "Completed" << false << false << send;
         QTest::newRow("undo of a completion, reopened elsewhere")
-            << "Completed" << "Ready" << "Ready" << false << false << movedOn;
+            << "Completed" << "Ready" << "Ready" << false << false << reached;
         QTest::newRow("beside an unreadable record") << "Pending" << "Preparing" << "Pending" << false << true << send;
         QTest::newRow("moved on beside an unreadable record")
             << "Pending" << "Preparing" << "Ready" << false << true << movedOn;
@@ -1372,6 +1435,11 @@ private slots:
         else if (!store.isEmpty())
             live.append(QJsonObject{{"_id", "o-1"}, {"status", store}});
         QCOMPARE(int(Outbox::judge(live, QStringLiteral("o-1"), from, target, sent)), look);
+        // Listed twice, the first record unreadable: the readable one judges.
+        if (store != QLatin1String("#") && !store.isEmpty()) {
+            live.insert(0, QJsonObject{{"_id", "o-1"}, {"status", QJsonValue()}});
+            QCOMPARE(int(Outbox::judge(live, QStringLiteral("o-1"), from, target, sent)), look);
+        }
     }
 
     // Another PC's step on the store's order, as the test server's control port makes it.
@@ -1427,7 +1495,7 @@ private slots:
         QCOMPARE(storeStatus(QStringLiteral("o-stale")), QStringLiteral("Completed"));
         QCOMPARE(requestsTo(statusPath(QStringLiteral("o-stale"))).size(), 0);
         QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.at(0).at(2).toString(), Outbox::movedOnMessage());
+        QCOMPARE(failed.at(0).at(2).toString(), Outbox::lookMessage(Outbox::Look::Completed));
 
         // Nobody else moved it: one look, then the step.
         putOrder(QStringLiteral("o-fresh"), QStringLiteral("Pending"));
@@ -1452,24 +1520,30 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("elsewhere"); // another PC's step after this one ("" for none)
         QTest::addColumn<bool>("lose");         // this PC's first try reaches the store, its answer is lost
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("refused");   // the sentence the step is set aside with ("" for none)
         QTest::addColumn<QString>("store");     // the store's status at the end
+        QTest::addColumn<bool>("sends");        // a request of the step reaches the store
+        const QString takenBack = Outbox::lookMessage(Outbox::Look::TakenBack);
         QTest::newRow("hand-over, the kitchen took it back")
-            << "Ready" << "Completed" << "Preparing" << false << true << "Preparing";
+            << "Ready" << "Completed" << "Preparing" << false << takenBack << "Preparing" << false;
         QTest::newRow("hand-over, the owner cancelled it")
-            << "Ready" << "Completed" << "Cancelled" << false << true << "Cancelled";
-        QTest::newRow("hand-over, closed elsewhere") << "Ready" << "Completed" << "Completed" << false << true
-                                                     << "Completed";
-        QTest::newRow("Ready, taken back elsewhere") << "Preparing" << "Ready" << "Pending" << false << true
-                                                     << "Pending";
-        QTest::newRow("started on another PC too") << "Pending" << "Preparing" << "Preparing" << false << true
-                                                   << "Preparing";
-        QTest::newRow("nobody else moved it") << "Pending" << "Preparing" << "" << false << false << "Preparing";
-        QTest::newRow("undo of a completion") << "Completed" << "Ready" << "" << false << false << "Ready";
-        QTest::newRow("an answer lost on the way back") << "Pending" << "Preparing" << "" << true << false
-                                                        << "Preparing";
-        QTest::newRow("a hand-over whose answer was lost") << "Ready" << "Completed" << "" << true << false
-                                                           << "Completed";
+            << "Ready" << "Completed" << "Cancelled" << false << Outbox::lookMessage(Outbox::Look::Cancelled)
+            << "Cancelled" << false;
+        QTest::newRow("Ready, taken back elsewhere")
+            << "Preparing" << "Ready" << "Pending" << false << takenBack << "Pending" << false;
+        QTest::newRow("moved on past it elsewhere")
+            << "Pending" << "Preparing" << "Ready" << false << Outbox::movedOnMessage() << "Ready" << false;
+        // Made elsewhere too: where the cashier meant it, with nothing sent and nothing to report.
+        QTest::newRow("hand-over, closed elsewhere")
+            << "Ready" << "Completed" << "Completed" << false << "" << "Completed" << false;
+        QTest::newRow("started on another PC too")
+            << "Pending" << "Preparing" << "Preparing" << false << "" << "Preparing" << false;
+        QTest::newRow("nobody else moved it") << "Pending" << "Preparing" << "" << false << "" << "Preparing" << true;
+        QTest::newRow("undo of a completion") << "Completed" << "Ready" << "" << false << "" << "Ready" << true;
+        QTest::newRow("an answer lost on the way back")
+            << "Pending" << "Preparing" << "" << true << "" << "Preparing" << true;
+        QTest::newRow("a hand-over whose answer was lost")
+            << "Ready" << "Completed" << "" << true << "" << "Completed" << true;
     }
 
     void aStepGoesOnlyFromItsStart()
@@ -1478,8 +1552,9 @@ private slots:
         QFETCH(QString, to);
         QFETCH(QString, elsewhere);
         QFETCH(bool, lose);
-        QFETCH(bool, refused);
+        QFETCH(QString, refused);
         QFETCH(QString, store);
+        QFETCH(bool, sends);
         signIn();
         const QString order = QStringLiteral("o-start");
         putOrder(order, from);
@@ -1504,10 +1579,13 @@ private slots:
         sendAll();
         QCOMPARE(storeStatus(order), store);
         const QJsonArray patches = requestsTo(statusPath(order));
-        QCOMPARE(failed.count(), refused ? 1 : 0);
-        if (refused) {
+        QCOMPARE(failed.count(), refused.isEmpty() ? 0 : 1);
+        if (!refused.isEmpty()) {
             QCOMPARE(patches.size(), 0);
-            QCOMPARE(failed.at(0).at(2).toString(), Outbox::movedOnMessage());
+            QCOMPARE(failed.at(0).at(2).toString(), refused);
+        } else if (!sends) {
+            QCOMPARE(patches.size(), 0);
+            QCOMPARE(done.count(), 1);
         } else {
             QVERIFY(!patches.isEmpty());
             for (const QJsonValue &patch : patches)
@@ -1621,7 +1699,9 @@ private slots:
     }
 
     // A step whose send was answered 503 or 429, or not at all, waits; meanwhile the counter hands
-    // the order over. The store is looked at again before the step goes out once more.
+    // the order over. The store is looked at again before the step goes out once more: the order
+    // is past where the step led, which a try of this PC may have done, so nothing is sent again and
+    // nothing is reported.
     void aStepThatWaitedLooksAgain_data()
     {
         QTest::addColumn<QJsonObject>("script"); // the first send's answer
@@ -1643,6 +1723,7 @@ private slots:
         body[QStringLiteral("method")] = QStringLiteral("PATCH");
         QVERIFY(m_server.command(script["command"].toString(), body));
         QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
         queueStep(order, QStringLiteral("Preparing"), QStringLiteral("Ready"));
         sendStep(); // the look, then the first try
         // (a request closed without an answer is sent again at once by the network stack)
@@ -1655,8 +1736,9 @@ private slots:
         sendAll();
         QCOMPARE(storeStatus(order), QStringLiteral("Completed"));
         QCOMPARE(requestsTo(statusPath(order)).size(), tries);
-        QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.at(0).at(2).toString(), Outbox::movedOnMessage());
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(m_outbox->pendingCount(), 0);
     }
 
     // A step queued while the line was down is checked against the store when it comes back. An
@@ -1743,7 +1825,7 @@ private slots:
         QCOMPARE(requestsTo(statusPath(order)).size(), elsewhere.isEmpty() ? 1 : 0);
         QCOMPARE(failed.count(), elsewhere.isEmpty() ? 0 : 1);
         if (!elsewhere.isEmpty())
-            QCOMPARE(failed.at(0).at(2).toString(), Outbox::movedOnMessage());
+            QCOMPARE(failed.at(0).at(2).toString(), Outbox::lookMessage(Outbox::Look::Completed));
     }
 
     // The look before a step answered "no permission": the account cannot check the step, so the
@@ -1806,7 +1888,9 @@ private slots:
             QCOMPARE(failed.count(), 0);
         } else {
             QCOMPARE(failed.count(), 1);
-            QCOMPARE(failed.at(0).at(2).toString(), Outbox::movedOnMessage());
+            QCOMPARE(failed.at(0).at(2).toString(), elsewhere == QLatin1String("Completed")
+                                                        ? Outbox::lookMessage(Outbox::Look::Completed)
+                                                        : Outbox::movedOnMessage());
         }
         QCOMPARE(m_outbox->parkedCount(), 0);
         QVERIFY(!m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"))->isActive());

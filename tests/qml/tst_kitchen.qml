@@ -337,6 +337,8 @@ TestCase {
         mouseClick(card(host, "handed"))
         compare(root.orderById("handed"), undefined)
         compare(host.kitchen.column("Ready").length, 0)
+        // On its way: the undo follows it (one still queued would simply be cancelled).
+        tryVerify(() => Session.outbox.pending.some(op => op.inFlight), 5000)
         host.kitchen.takeBack()
         compare(root.orderById("handed").status, "Ready")
         compare(ids(host.kitchen.column("Ready")), "handed")

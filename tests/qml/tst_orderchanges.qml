@@ -178,14 +178,17 @@ TestCase {
             compare(root.shown("o-b").length, 0)
         }
         Orders.undoStep(before, "Ready", "Completed")
-        // Back at once in its old status, marked unsent, and only once.
+        // Back at once in its old status, and only once: a hand-over that went out is taken back
+        // by a step of its own (marked unsent); one still queued and its undo cancel each other,
+        // so nothing is queued and the store's copy stands.
         compare(root.shown("o-b").length, 1)
         compare(root.shown("o-b")[0].status, "Ready")
-        compare(root.shown("o-b")[0].unsynced, true)
-        verify(Orders.has(Orders.recalled, "o-b"))
-        if (!data.sent) {
-            compare(root.queued("orderStatus").length, 1)
-            compare(root.queued("orderStatus")[0].status, "Ready")
+        if (data.sent) {
+            compare(root.shown("o-b")[0].unsynced, true)
+            verify(Orders.has(Orders.recalled, "o-b"))
+        } else {
+            compare(root.queued("orderStatus").length, 0)
+            verify(!Orders.has(Orders.recalled, "o-b"))
         }
         verify(Orders.refreshSoon.running)
         root.drain()
@@ -450,7 +453,9 @@ TestCase {
         compare(Session.outbox.failedCount, data.refused ? 1 : 0)
         if (data.refused) {
             const op = Session.outbox.failed[0]
-            compare(op.error, "The order had already moved on at the store; this step was not sent")
+            compare(op.error, data.elsewhere === "Completed"
+                    ? "The order was completed at the store; this step was not sent"
+                    : "The order had already moved on at the store; this step was not sent")
             I18n.setLang("en")
             compare(I18n.error(op.error), op.error)
             I18n.setLang("fr")
@@ -721,12 +726,15 @@ TestCase {
     }
 
     // A hand-over queued while the line was down, while another PC takes the order back, cancels
-    // it or closes it: the store keeps what the other PC did, and this PC says the step was not sent.
+    // it or closes it: the store keeps what the other PC did, and this PC says why the step was not
+    // sent, as the store's record shows it; closed on another PC too, there is nothing to say.
     function test_handOverQueuedOffline_data() {
         return [
-            { tag: "the kitchen took it back", elsewhere: "Preparing" },
-            { tag: "the owner cancelled it", elsewhere: "Cancelled" },
-            { tag: "closed on another PC", elsewhere: "Completed" }
+            { tag: "the kitchen took it back", elsewhere: "Preparing",
+              error: "The order was taken back at the store; this step was not sent" },
+            { tag: "the owner cancelled it", elsewhere: "Cancelled",
+              error: "The order was cancelled at the store; this step was not sent" },
+            { tag: "closed on another PC", elsewhere: "Completed", error: "" }
         ]
     }
 
@@ -741,8 +749,10 @@ TestCase {
         compare(root.serverOrder("o-b").status, data.elsewhere)
         const patches = TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path === "/api/orders/o-b/status")
         compare(patches.length, 0)
-        compare(Session.outbox.failedCount, 1)
-        compare(Session.outbox.failed[0].error, "The order had already moved on at the store; this step was not sent")
+        compare(Session.outbox.pendingCount, 0)
+        compare(Session.outbox.failedCount, data.error === "" ? 0 : 1)
+        if (data.error !== "")
+            compare(Session.outbox.failed[0].error, data.error)
         root.poll()
         const live = data.elsewhere === "Preparing"
         compare(root.shown("o-b").length, live ? 1 : 0)
@@ -770,7 +780,7 @@ TestCase {
         root.drain()
         compare(root.serverOrder("o-c").status, "Completed")
         compare(Session.outbox.failedCount, 1)
-        compare(Session.outbox.failed[0].error, "The order had already moved on at the store; this step was not sent")
+        compare(Session.outbox.failed[0].error, "The order was completed at the store; this step was not sent")
         const patches = TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path === "/api/orders/o-c/status")
         compare(patches.length, 0)
     }
