@@ -125,7 +125,7 @@ if [ -z "$under_gdb" ] && [ "$rc" -gt 128 ]; then
             if [ -n "$have_gdb" ]; then
                 echo "=== backtrace of every thread ==="
                 gdb -q -nx -batch -ex 'set pagination off' -ex 'thread apply all bt' "$1" "$kept" </dev/null 2>&1 |
-                    grep -v "^warning: Section \`.reg-xstate/" 
+                    grep -v -e "^warning: Section \`.reg-xstate/" -e "^warning: Can't open file /memfd:" 
                 echo "=== end of backtrace ==="
             else
                 echo "gdb is not installed: no backtrace (gdb $1 $(realpath "$kept"))"
