@@ -89,11 +89,11 @@ TestCase {
     // Sets statuses as another PC would ({ id: status }) and waits for the next list.
     function setStatuses(statuses) {
         tryVerify(() => !Orders.inFlight, 10000)
+        // All at once: a poll between two of them would see the orders become ready in two turns.
+        verify(TestSystem.mock("status", { statuses: statuses }))
         const pairs = []
-        for (const id in statuses) {
-            verify(TestSystem.mock("status", { id: id, status: statuses[id] }))
+        for (const id in statuses)
             pairs.push([id, statuses[id]])
-        }
         root.settle(pairs)
     }
 

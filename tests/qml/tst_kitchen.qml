@@ -1029,9 +1029,9 @@ TestCase {
         const kitchen = host.kitchen
         kitchen.undo = { order: root.orderById("q00"), from: "Pending", to: "Preparing" }
         const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
-        Notify.info("Saved on this PC: it will be sent when the connection is back.")
-        tryCompare(toast, "shown", 1, 1000)
-        tryCompare(root.find(kitchen, "kitchenUndoBar"), "opacity", 1, 1000)
+        Notify.info("Saved on this PC: it will be sent when the connection is back.", 3600000)
+        tryCompare(toast, "shown", 1, 5000)
+        tryCompare(root.find(kitchen, "kitchenUndoBar"), "opacity", 1, 5000)
         waitForRendering(kitchen)
         for (const status of ["Pending", "Preparing", "Ready"]) {
             const view = root.list(host, status)
@@ -1048,17 +1048,19 @@ TestCase {
                 }
                 view.positionViewAtBeginning()
                 waitForRendering(kitchen)
+                // Looked at until the view comes to rest after each turn: on a busy machine the
+                // next frame can come after the action has passed through the view.
                 for (let turn = 0; turn < 60 && !whole(); ++turn) {
                     mouseWheel(view, view.width / 2, view.height / 2, 0, -120)
-                    wait(20)
+                    tryVerify(() => whole() || !view.moving, 5000)
                 }
                 verify(whole(), status + " card " + i + ": its action cannot be brought into view")
             }
         }
         toast.shown = 0
-        tryCompare(toast, "visible", false, 1000)
+        tryCompare(toast, "visible", false, 5000)
         kitchen.undo = null
-        tryCompare(root.find(kitchen, "kitchenUndoBar"), "visible", false, 1000)
+        tryCompare(root.find(kitchen, "kitchenUndoBar"), "visible", false, 5000)
     }
 
     // The sign of the cards above shows its arrow pointing up before its words, the two centred

@@ -29,6 +29,12 @@ Item {
         id: toast
     }
 
+    Component {
+        id: toastComponent
+
+        Toast {}
+    }
+
     // A part of the window given to messages, as the kitchen display gives its dark surface.
     Item {
         id: darkArea
@@ -222,29 +228,48 @@ Item {
             compare(toast.isError, true)
             compare(toastIcon().name, "triangle-alert")
             compare(String(toastIcon().color), "#f87171")
-            // Counted from the second call, not the first, and long enough to read a failure. The
-            // moment it begins to fade is noted as it happens, and a message comes right then: it
-            // brings the toast back from where it is, never through hidden.
+            // Counted from the second call, not the first, and long enough to read a failure. A
+            // message that comes the moment it begins to fade brings it back from where it is, never
+            // through hidden. The fade begins when the toast's own timer runs out: its first frame
+            // may come only after the fade's 160 ms on a busy machine, already at its end.
+            const life = timerOf(toast)
+            verify(life && life.running)
             let fadeAt = 0
             let fadeFrom = -1
             let lowest = 1
             const watch = () => {
                 lowest = Math.min(lowest, toast.shown)
-                if (fadeAt === 0 && toast.shown < 1) {
-                    fadeAt = Date.now()
-                    fadeFrom = toast.shown
-                    Notify.info("Again")
-                }
+            }
+            const fadeBegins = () => {
+                if (fadeAt !== 0)
+                    return
+                fadeAt = Date.now()
+                fadeFrom = toast.shown
+                Notify.info("Again")
             }
             toast.shownChanged.connect(watch)
+            life.triggered.connect(fadeBegins)
             tryVerify(() => fadeAt > 0, 30000)
             tryCompare(toast, "text", "Again")
             tryCompare(toast, "shown", 1)
             toast.shownChanged.disconnect(watch)
+            life.triggered.disconnect(fadeBegins)
             verify(fadeAt - second >= 8000, "it began to fade " + (fadeAt - second) + " ms after the failure")
             verify(fadeFrom > 0, "it was hidden before the next message came")
-            verify(lowest > 0)
+            verify(lowest > 0, "it went through hidden on its way back")
             verify(toast.visible)
+        }
+
+        // A toast gone while it shows (the screen that held it closed) keeps no room at the foot
+        // of the screens.
+        function test_toastGoneKeepsNoRoom() {
+            tryCompare(toast, "visible", false)
+            const other = createTemporaryObject(toastComponent, darkArea)
+            other.show("Saved", false, 3600000)
+            tryCompare(other, "shown", 1)
+            verify(Notify.toastSpace > 0)
+            other.destroy()
+            tryVerify(() => Notify.toastSpace === 0, 5000, "the room of a toast gone is kept")
         }
 
         // The toast stands at the foot of the part of the window it is given, centred in it and

@@ -114,6 +114,16 @@ Item {
             return test.rows(page).find(r => r.ing.name === name)
         }
 
+        // The row of ingredient `id` once the rows stand one under the other, where a click on it
+        // lands: rows just made are laid out at the page's next polish.
+        function settledRow(page, id) {
+            tryVerify(() => {
+                const rows = test.rows(page)
+                return rows.length > 0 && rows.every((r, i) => i === 0 || r.y >= rows[i - 1].y + rows[i - 1].height)
+            }, 5000, "the rows are not laid out")
+            return test.rows(page).find(r => r.ing.id === id)
+        }
+
         function button(row, name) {
             return test.find(row, name)
         }
@@ -650,10 +660,11 @@ Item {
         function test_moveBody(data) {
             const page = test.openPage([test.ing("f", "Farine", "g", 2500, 0), test.ing("p", "Pain", "pcs", 10, 0)])
             const dialog = test.moveDialog(page)
-            const row = test.rows(page).find(r => r.ing.id === data.id)
+            const row = test.settledRow(page, data.id)
             const buttons = { restock: "stockRestockButton", count: "stockCountButton", waste: "stockWasteButton" }
             mouseClick(test.find(row, buttons[data.mode]))
             tryCompare(dialog, "opened", true)
+            compare(dialog.ing.id, data.id)
             const qty = test.find(dialog, "moveQty")
             verify(qty.input.activeFocus)
             compare(test.find(dialog, "movePrice").visible, data.mode === "restock")
@@ -678,6 +689,29 @@ Item {
             tryCompare(dialog, "busy", false, 10000)
             test.waitClosed(dialog)
             compare(test.bodies("POST", "/api/stock/ingredients/" + data.id + "/movements"), [data.body])
+        }
+
+        // The stock read again, with another ingredient changed meanwhile (by another PC), changes
+        // that row in place and keeps the others where they are: a click pressed on a row before
+        // the answer and released after it opens that row's dialog.
+        function test_rowsStayThroughARefresh() {
+            const page = test.openPage([test.ing("f", "Farine", "g", 2500, 0), test.ing("p", "Pain", "pcs", 10, 0)])
+            const dialog = test.moveDialog(page)
+            const row = test.settledRow(page, "f")
+            const pain = test.settledRow(page, "p")
+            const button = test.find(row, "stockCountButton")
+            mousePress(button)
+            verify(TestSystem.mock("stock", { id: "p", quantity: 12 }))
+            Stock.refresh()
+            tryVerify(() => Stock.items.some(i => i.id === "p" && i.quantity === 12), 10000)
+            verify(test.settledRow(page, "f") === row, "the answer made the rows again")
+            verify(test.settledRow(page, "p") === pain, "the changed row was made again")
+            compare(TestSystem.plain(test.find(pain, "stockQty").text), "12 pcs")
+            mouseRelease(button)
+            tryCompare(dialog, "opened", true)
+            compare(dialog.ing.id, "f")
+            dialog.close()
+            test.waitClosed(dialog)
         }
 
         // ---- Saves sent again ---------------------------------------------------------------------

@@ -443,8 +443,10 @@ Item {
             compare(groups, data.groups)
             compare(why, data.why)
             compare(buttons, data.buttons)
-            // As tall as what it lists (up to where it scrolls): no empty room under the rows.
-            compare(list.height, Math.min(list.contentHeight, 360))
+            // As tall as what it lists (up to where it scrolls): no empty room under the rows. The
+            // dialog's layout takes the list's new height at its next polish.
+            tryVerify(() => list.height === Math.min(list.contentHeight, 360), 5000,
+                      "the list is not as tall as its rows, up to 360 px")
             dialog.close()
         }
 

@@ -39,7 +39,8 @@ POST /_mock/web      a new website order waiting for its phone call (empty body)
 POST /_mock/confirm  the newest website order waiting for its call, confirmed by phone as from another PC
 POST /_mock/counter  a new Pending counter order (empty body)
 POST /_mock/order    {order}  adds the order, or replaces the one with its "_id"; times may be {"minutesAgo": n}
-POST /_mock/status   {"id", "status"}  sets an order's status as another PC would (no step rules)
+POST /_mock/status   {"id", "status"}  sets an order's status as another PC would (no step rules);
+                     {"statuses": {id: status, ...}} sets several at once, so no poll sees part of them
 POST /_mock/price?name=Burger%20classique&price=450[&size=L]
                      the dish of that name priced at `price` whole dinars from now on: its own price
                      and that of its first size (the one its tile shows), or with `size` that size's;
@@ -267,12 +268,15 @@ def register(router, server):
 
     def set_status(req, _):
         body = req.json if isinstance(req.json, dict) else {}
+        several = body.get("statuses")
+        changes = several if isinstance(several, dict) else {body.get("id"): body.get("status", "")}
         with state.lock:
-            order = area_orders.find(state, body.get("id"))
-            if order is None:
+            orders = [area_orders.find(state, order_id) for order_id in changes]
+            if any(order is None for order in orders) or not orders:
                 return error(404, area_orders.ORDER_NOT_FOUND)
-            order["status"] = str(body.get("status", ""))
-        return Reply(200, order)
+            for order, status in zip(orders, changes.values()):
+                order["status"] = str(status)
+        return Reply(200, orders[0] if len(orders) == 1 else orders)
 
     router.add("POST", "/_mock/web", web_order, auth=False)
     router.add("POST", "/_mock/confirm", confirm_order, auth=False)

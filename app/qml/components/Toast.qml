@@ -46,6 +46,12 @@ Item {
         value: root.visible ? root.height + 24 + (Notify.undoShown ? 56 : 0) : 0
     }
 
+    // Gone while it shows, it keeps no room: the screens take theirs back.
+    Component.onDestruction: {
+        if (root.visible)
+            Notify.toastSpace = 0
+    }
+
     Connections {
         target: Notify
 

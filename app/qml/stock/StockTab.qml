@@ -228,15 +228,21 @@ Column {
                 }
             }
 
+            // Keyed by ingredient: the stock read again (every poll, after every save) changes the
+            // rows that differ in place and keeps the others, so a row never moves or is made again
+            // under the pointer.
             Repeater {
                 objectName: "stockRows"
-                model: root.page ? root.page.shown : []
+                model: KeyedListModel {
+                    keyField: "id"
+                    values: root.page ? root.page.shown : []
+                }
 
                 Item {
                     id: row
 
-                    required property var modelData
-                    readonly property var ing: row.modelData
+                    required property var item
+                    readonly property var ing: row.item
                     readonly property string status: String(row.ing.status)
 
                     objectName: "stockRow"
