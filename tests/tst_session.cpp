@@ -838,7 +838,7 @@ private slots:
             c.session.loginStaff(QStringLiteral("  Petit-Tlemcen "), QStringLiteral(" AMINA "),
                                  QStringLiteral("caisse123"));
             QTRY_COMPARE_WITH_TIMEOUT(c.session.state(), Session::LoggedIn, testlimits::kTryMs);
-            QCOMPARE(c.session.role(), QStringLiteral("cashier"));
+            QCOMPARE(c.session.role(), QStringLiteral("custom"));
             QVERIFY(c.session.permissions().contains("pos"));
             const QJsonValue login = entries(m_server.log(), "POST", "/api/auth/staff-login").first();
             QCOMPARE(login["json"]["store"].toString(), QStringLiteral("petit-tlemcen"));

@@ -295,6 +295,46 @@ private slots:
         QCOMPARE(puts[0]["json"].toObject(), QJsonObject({{"permissions", QJsonArray::fromVariantList(ticked)}}));
     }
 
+    // The role is the store's word for the permissions: the checklist shows the chip of the role's
+    // preset (none for "custom"), and saving the permissions as they were, also after ticking a box
+    // and unticking it again, leaves the role as the list showed it.
+    void savedAsTheyWereKeepsTheRole_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("toggled");
+        QTest::newRow("the demo cashier") << "s-cashier-1" << QStringList();
+        QTest::newRow("the demo cashier, a box ticked and unticked") << "s-cashier-1" << QStringList{"reports"};
+        QTest::newRow("the kitchen preset") << "s-kitchen-1" << QStringList();
+        QTest::newRow("the kitchen preset, a box ticked and unticked") << "s-kitchen-1" << QStringList{"pos"};
+        QTest::newRow("every permission") << "s-manager-1" << QStringList{"stock.manage"};
+        QTest::newRow("switched off") << "s-waiter-1" << QStringList();
+    }
+
+    void savedAsTheyWereKeepsTheRole()
+    {
+        QFETCH(QString, id);
+        QFETCH(QStringList, toggled);
+        QVERIFY(start());
+        const QString find = QStringLiteral("staff.find(s => s._id === '%1')").arg(id);
+        const QString role = eval(find + QStringLiteral(".role")).toString();
+        const QVariantList before = eval(QStringLiteral("Access.normalize(%1.permissions)").arg(find)).toList();
+        QVERIFY(QMetaObject::invokeMethod(page(), "openPermissions", Q_ARG(QVariant, eval(find))));
+        for (const QString &key : toggled) {
+            for (int twice = 0; twice < 2; ++twice)
+                QVERIFY(click(m_program.item(QStringLiteral("perm-") + key)));
+        }
+        QCOMPARE(eval("permList.selected").toList(), before);
+        const qsizetype loads = requests("GET", "/api/staff").size();
+        QVERIFY(click(saveButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(eval("editorOpen").toBool(), false, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(requests("GET", "/api/staff").size() > loads, testlimits::kTryMs);
+        QVERIFY(waitAnswered("GET", "/api/staff"));
+        QCOMPARE(requests("PUT", "/api/staff/" + id).size(), 1);
+        QCOMPARE(eval(find + QStringLiteral(".role")).toString(), role);
+        QVERIFY(QMetaObject::invokeMethod(page(), "openPermissions", Q_ARG(QVariant, eval(find))));
+        QCOMPARE(eval("permList.preset").toString(), role == QLatin1String("custom") ? QString() : role);
+    }
+
     // A flip sends the new position and holds the row until the answer; its text and the row's
     // look follow the record, and the list is read again, also after a refusal.
     void switchFlip_data()

@@ -197,6 +197,7 @@ var strings = {
     "pos.refusedTitle": ["رُفض الطلب %1", "Order %1 refused", "Commande %1 refusée"],
     "pos.refusedBack": ["إعادة أطباقه إلى التذكرة مكان الطلب الحالي؟", "Put its lines back in the ticket, in place of the current order?", "Remettre ses lignes dans le ticket, à la place de la commande en cours ?"],
     "pos.putBack": ["إعادتها", "Put back", "Remettre"],
+    "pos.awaitingAnswer": ["أُرسلت الطلبات %1 وتنتظر رد المتجر: لا تُدخلها مرة أخرى", "Orders %1 were sent and await the store's answer: don't enter them again", "Commandes %1 envoyées, en attente de la réponse du magasin : ne les saisissez pas à nouveau"],
     "pos.subtitle": ["طلبات المحل والهاتف", "Walk-in and phone orders", "Commandes au comptoir et par téléphone"],
 
     // undo
@@ -544,6 +545,10 @@ var strings = {
     "sync.logoutAnyway": ["تسجيل الخروج رغم ذلك", "Log out anyway", "Se déconnecter quand même"],
     "sync.stepParked": ["الانتقال إلى %1 بانتظار الإذن", "Step to %1 waits for permission", "Passage à %1 en attente d'autorisation"],
     "sync.inTicket": ["أُعيد إلى تذكرة الصندوق: أرسله من هناك", "Back in the counter's ticket: send it from there", "Remis dans le ticket de la caisse : envoyez-le de là"],
+    "sync.notSent": ["%1 تغييرات لم تُرسل", "%1 changes not sent", "%1 changements non envoyés"],
+    "sync.notMade": ["%1 تغييرات لم تُنفَّذ", "%1 changes not made", "%1 changements non effectués"],
+    "sync.notSentTitle": ["تغييرات لم تُرسل", "Changes not sent", "Changements non envoyés"],
+    "sync.notMadeTitle": ["تغييرات لم تُنفَّذ", "Changes not made", "Changements non effectués"],
 
     // display
     "display.title": ["حالة الطلبات", "Order status", "Suivi des commandes"],
@@ -677,6 +682,11 @@ var errors = {
     "This already exists": ["هذا موجود بالفعل", "This already exists", "Cela existe déjà"],
     "No printer found": ["لم يتم العثور على طابعة", "No printer found", "Aucune imprimante trouvée"],
     "The order had already moved on at the store; this step was not sent": ["كان الطلب قد انتقل إلى مرحلة لاحقة في المتجر؛ لم تُرسل هذه الخطوة", "The order had already moved on at the store; this step was not sent", "La commande avait déjà avancé au magasin ; cette étape n'a pas été envoyée"],
+    "The order was taken back at the store; this step was not sent": ["أُعيد الطلب إلى مرحلة سابقة في المتجر؛ لم تُرسل هذه الخطوة", "The order was taken back at the store; this step was not sent", "La commande a été ramenée en arrière au magasin ; cette étape n'a pas été envoyée"],
+    "The order was cancelled at the store; this step was not sent": ["أُلغي الطلب في المتجر؛ لم تُرسل هذه الخطوة", "The order was cancelled at the store; this step was not sent", "La commande a été annulée au magasin ; cette étape n'a pas été envoyée"],
+    "The order was completed at the store; this step was not sent": ["أُنهي الطلب في المتجر؛ لم تُرسل هذه الخطوة", "The order was completed at the store; this step was not sent", "La commande a été terminée au magasin ; cette étape n'a pas été envoyée"],
+    "Sent, waiting for the store's answer": ["أُرسل، في انتظار رد المتجر", "Sent, waiting for the store's answer", "Envoyé, en attente de la réponse du magasin"],
+    "The answer did not come from the store; this change will be sent again": ["لم يأتِ الرد من المتجر؛ سيُرسل هذا التغيير مرة أخرى", "The answer did not come from the store; this change will be sent again", "La réponse ne venait pas du magasin ; ce changement sera renvoyé"],
     "The store's list of orders could not be read; this step was not sent": ["تعذّرت قراءة قائمة طلبات المتجر؛ لم تُرسل هذه الخطوة", "The store's list of orders could not be read; this step was not sent", "La liste des commandes du magasin n'a pas pu être lue ; cette étape n'a pas été envoyée"],
     "Confirm the order by phone first": ["أكّد الطلب بالهاتف أولًا", "Confirm the order by phone first", "Confirmez d’abord la commande par téléphone"],
     "This order is cancelled": ["هذا الطلب ملغى", "This order is cancelled", "Cette commande est annulée"],
@@ -844,6 +854,30 @@ var plurals = {
           few: "%1 تغييرات رفضها الخادم", many: "%1 تغييرًا رفضها الخادم", other: "%1 تغيير رفضها الخادم" },
         { one: "%1 change refused by the server", other: "%1 changes refused by the server" },
         { one: "%1 changement refusé par le serveur", other: "%1 changements refusés par le serveur" }
+    ],
+    "sync.notSent": [
+        { zero: "%1 تغيير لم يُرسل", one: "تغيير واحد لم يُرسل", two: "تغييران لم يُرسلا",
+          few: "%1 تغييرات لم تُرسل", many: "%1 تغييرًا لم يُرسل", other: "%1 تغيير لم يُرسل" },
+        { one: "%1 change not sent", other: "%1 changes not sent" },
+        { one: "%1 changement non envoyé", other: "%1 changements non envoyés" }
+    ],
+    "sync.notMade": [
+        { zero: "%1 تغيير لم يُنفَّذ", one: "تغيير واحد لم يُنفَّذ", two: "تغييران لم يُنفَّذا",
+          few: "%1 تغييرات لم تُنفَّذ", many: "%1 تغييرًا لم يُنفَّذ", other: "%1 تغيير لم يُنفَّذ" },
+        { one: "%1 change not made", other: "%1 changes not made" },
+        { one: "%1 changement non effectué", other: "%1 changements non effectués" }
+    ],
+    "pos.awaitingAnswer": [
+        { zero: "أُرسلت الطلبات %1 وتنتظر رد المتجر: لا تُدخلها مرة أخرى",
+          one: "أُرسل الطلب %1 وينتظر رد المتجر: لا تُدخله مرة أخرى",
+          two: "أُرسل الطلبان %1 وينتظران رد المتجر: لا تُدخلهما مرة أخرى",
+          few: "أُرسلت الطلبات %1 وتنتظر رد المتجر: لا تُدخلها مرة أخرى",
+          many: "أُرسلت الطلبات %1 وتنتظر رد المتجر: لا تُدخلها مرة أخرى",
+          other: "أُرسلت الطلبات %1 وتنتظر رد المتجر: لا تُدخلها مرة أخرى" },
+        { one: "Order %1 was sent and awaits the store's answer: don't enter it again",
+          other: "Orders %1 were sent and await the store's answer: don't enter them again" },
+        { one: "Commande %1 envoyée, en attente de la réponse du magasin : ne la saisissez pas à nouveau",
+          other: "Commandes %1 envoyées, en attente de la réponse du magasin : ne les saisissez pas à nouveau" }
     ],
     "sync.logoutBody": [
         { zero: "%1 تغيير لم تُرسل بعد. ستبقى محفوظة على هذا الحاسوب وتُرسل عند تسجيل دخول هذا المطعم مجددًا هنا.",

@@ -57,6 +57,9 @@ QtObject {
     property alias statusOverrides: liveOrders.statusOverrides   // order id -> status of its newest queued step
     readonly property var menuOverrides: root.menuOverridesOf(root.queue)
     readonly property var pendingOpen: root.pendingOpenOf(root.queue)
+    // Temporary ids of the queued counter orders that went out at least once, in queue order: the
+    // store may hold them while its answer is still to come, so they must not be keyed again.
+    readonly property var unanswered: root.unansweredOf(root.queue)
     property alias localOrders: liveOrders.localOrders           // the queued counter orders, as order records
 
     // The live orders every screen shows, newest first: as a list model (roles `item`, `key`; rows
@@ -173,6 +176,21 @@ QtObject {
         return null
     }
 
+    function unansweredOf(queue) {
+        const ids = []
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
+            if (op.kind === "counterOrder" && op.sent === true && op.parked !== true)
+                ids.push(String(op.tempId))
+        }
+        return ids
+    }
+
+    // A counter order made here that the store may already hold: it went out, and no answer came.
+    function awaitsAnswer(order) {
+        return !!order && order.local === true && root.unanswered.indexOf(String(order._id)) >= 0
+    }
+
     // Order numbers
 
     function parseAliases(text) {
@@ -261,7 +279,7 @@ QtObject {
                              I18n.money(total)])
         }
         case "orderStatus":
-            return I18n.say("sync.kind.orderStatus", [I18n.orderNo(op.orderId), I18n.status(op.status)])
+            return I18n.say("sync.kind.orderStatus", [root.displayNo(root.stepOrder(op)), I18n.status(op.status)])
         case "menuToggle":
             return I18n.t("sync.kind.menuToggle")
         case "storeOpen":
@@ -269,6 +287,48 @@ QtObject {
         default:
             return op.kind === undefined || op.kind === null ? "" : String(op.kind)
         }
+    }
+
+    // The order a queued status step is about, as the cards show it: the live one, else what the
+    // step kept of it when it was queued (its number of the day).
+    function stepOrder(op) {
+        let id = op.orderId === undefined || op.orderId === null ? "" : String(op.orderId)
+        try {
+            id = decodeURIComponent(id) // the id as the step's path holds it
+        } catch (e) {
+            // not an encoded id: taken as it stands
+        }
+        const live = root.active
+        for (let i = 0; i < live.length; ++i) {
+            if (live[i] && String(live[i]._id) === id)
+                return live[i]
+        }
+        return { _id: id, dailyNo: op.meta ? op.meta.no : undefined }
+    }
+
+    // The changes set aside in the queue's refused list, named by who set them aside: the store
+    // refused each ("refused"), this PC kept each back before the store saw it (`judged`,
+    // "notSent"), or some of each ("notMade"); "" for none.
+    function setAsideKind(failed) {
+        const list = Array.isArray(failed) ? failed : []
+        const judged = list.filter(op => op && op.judged === true).length
+        if (list.length === 0)
+            return ""
+        return judged === 0 ? "refused" : judged === list.length ? "notSent" : "notMade"
+    }
+
+    // "N changes refused by the server", or not sent, or not made, as `setAsideKind` names them.
+    function setAsideText(failed) {
+        const kind = root.setAsideKind(failed)
+        const count = Array.isArray(failed) ? failed.length : 0
+        return kind === "" ? "" : I18n.say({ refused: "sync.failed", notSent: "sync.notSent",
+                                             notMade: "sync.notMade" }[kind], [count], count)
+    }
+
+    function setAsideTitle(failed) {
+        const kind = root.setAsideKind(failed)
+        return kind === "" ? "" : I18n.t({ refused: "sync.problemsTitle", notSent: "sync.notSentTitle",
+                                           notMade: "sync.notMadeTitle" }[kind])
     }
 
     function undoText(order, to) {
@@ -310,9 +370,15 @@ QtObject {
     }
 
     // Queues a step with the status it was made from, so that it is not sent once the store has
-    // moved the order past it elsewhere.
+    // moved the order past it elsewhere, and with the order's number of the day, so that the list of
+    // refused changes names the order as its card did once it has left the live list.
     function queueStep(order, status, from) {
-        const meta = typeof from === "string" && from !== "" ? { from: from } : undefined
+        const meta = {}
+        if (typeof from === "string" && from !== "")
+            meta.from = from
+        const daily = root.dailyNoOf(order)
+        if (daily !== 0)
+            meta.no = daily
         return root.outbox.add("orderStatus", "PATCH", root.orderPath(order, "/status"), { status: status }, meta)
     }
 

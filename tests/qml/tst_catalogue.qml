@@ -62,7 +62,8 @@ TestCase {
             "pos.create", "pos.creating", "pos.created", "pos.clear", "pos.size", "pos.from", "pos.sauces",
             "pos.extras", "pos.notes", "pos.addToOrder", "pos.preview", "pos.keys", "pos.received",
             "pos.change", "pos.missing", "pos.changeServer", "pos.missingServer", "pos.noResults",
-            "pos.soldOut", "pos.subtitle", "pos.refusedTitle", "pos.refusedBack", "pos.putBack"
+            "pos.soldOut", "pos.subtitle", "pos.refusedTitle", "pos.refusedBack", "pos.putBack",
+            "pos.awaitingAnswer"
         ],
         undo: [
             "undo.moved", "undo.action"
@@ -162,7 +163,8 @@ TestCase {
             "sync.parkedWhy", "sync.notSynced",
             "sync.savedOffline", "sync.problemsTitle", "sync.problemsHint", "sync.noProblems", "sync.discard",
             "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.kind.menuToggle", "sync.kind.storeOpen",
-            "sync.logoutTitle", "sync.logoutBody", "sync.logoutAnyway", "sync.stepParked", "sync.inTicket"
+            "sync.logoutTitle", "sync.logoutBody", "sync.logoutAnyway", "sync.stepParked", "sync.inTicket",
+            "sync.notSent", "sync.notMade", "sync.notSentTitle", "sync.notMadeTitle"
         ],
         display: [
             "display.title", "display.preparing", "display.ready", "display.emptyPreparing",
@@ -192,8 +194,8 @@ TestCase {
     // How many keys each family holds.
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
-        filter: 2, src: 3, type: 2, pos: 34, undo: 2, kds: 14, rep: 55, ins: 42, exp: 13, staff: 18,
-        perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 21,
+        filter: 2, src: 3, type: 2, pos: 35, undo: 2, kds: 14, rep: 55, ins: 42, exp: 13, staff: 18,
+        perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 25,
         display: 7, stock: 83
     })
 
@@ -221,7 +223,7 @@ TestCase {
         "stock.receiveSummary", "stock.received", "stock.alertLow", "stock.alertOut", "stock.shoppingHave",
         "stock.recipeTitle", "stock.kind.order", "stock.kind.cancel", "stock.purchasePrice",
         "stock.portionCost", "stock.margin", "stock.imported", "stock.importedSkipped", "rep.customersBack",
-        "stock.damagedRows", "menu.soldOutCount"
+        "stock.damagedRows", "menu.soldOutCount", "sync.notSent", "sync.notMade", "pos.awaitingAnswer"
     ]
 
     // The sentences that take a count, and so have every plural form of each language.
@@ -231,7 +233,8 @@ TestCase {
         "settings.offlineSignInHint", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.logoutBody",
         "stock.days", "stock.pcs", "stock.receiveSummary", "stock.received", "stock.imported",
         "rep.customersSplit", "rep.customersBack", "stock.importedSkipped", "stock.damagedRows",
-        "menu.soldOutCount", "kds.min", "login.retryIn", "rep.prepLine"
+        "menu.soldOutCount", "kds.min", "login.retryIn", "rep.prepLine", "sync.notSent", "sync.notMade",
+        "pos.awaitingAnswer"
     ]
     readonly property var pluralForms: [
         ["zero", "one", "two", "few", "many", "other"], ["one", "other"], ["one", "other"]
@@ -273,6 +276,11 @@ TestCase {
         "No printer found",
         "The order had already moved on at the store; this step was not sent",
         "The store's list of orders could not be read; this step was not sent",
+        "The order was taken back at the store; this step was not sent",
+        "The order was cancelled at the store; this step was not sent",
+        "The order was completed at the store; this step was not sent",
+        "Sent, waiting for the store's answer",
+        "The answer did not come from the store; this change will be sent again",
         "Confirm the order by phone first",
         "This order is cancelled",
         "Please enter the customer phone",
@@ -321,7 +329,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 544)
+        compare(root.allExpectedKeys().length, 549)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -329,7 +337,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 544)
+        compare(actual.length, 549)
     }
 
     function test_familySizes() {
@@ -374,7 +382,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 122)
+        compare(root.placeholderKeys.length, 125)
     }
 
     function test_positionalMarkersCountFromOne() {
@@ -390,12 +398,12 @@ TestCase {
 
     function test_pluralTableHoldsTheCountedKeys() {
         compare(Object.keys(Catalogue.plurals).sort(), root.countedKeys.slice().sort())
-        compare(root.countedKeys.length, 33)
+        compare(root.countedKeys.length, 36)
         let forms = 0
         for (const key in Catalogue.plurals)
             for (const language of Catalogue.plurals[key])
                 forms += Object.keys(language).length
-        compare(forms, 33 * 10)
+        compare(forms, 36 * 10)
     }
 
     // Each counted key: a row of the catalogue, every form of each language and no other, clean texts
@@ -460,7 +468,7 @@ TestCase {
 
     function test_errorTableHoldsExactlyTheSentences() {
         const keys = Object.keys(Catalogue.errors)
-        compare(keys.length, 41)
+        compare(keys.length, 46)
         compare(keys.filter(k => root.errorSentences.indexOf(k) < 0), [], "sentences that should not be there")
         compare(root.errorSentences.filter(k => !Catalogue.errors.hasOwnProperty(k)), [], "missing sentences")
     }

@@ -470,6 +470,25 @@ TestCase {
             compare(root.shown(data.id)[0].status, data.store)
     }
 
+    // A queued step names its order as the cards do: by the live record's number, also one the
+    // order got after the step was queued, and by an id that its path holds encoded; the step
+    // keeps the number of the day it was made with, for when the order has left the live list.
+    function test_stepNamesItsOrderAsTheCards() {
+        verify(TestSystem.mock("order", root.order("o n+1", { dailyNo: undefined })))
+        root.poll()
+        verify(root.shown("o n+1").length === 1)
+        root.goOffline()
+        Orders.setStatus(root.shown("o-a")[0], "Preparing")
+        Orders.setStatus(root.shown("o n+1")[0], "Preparing")
+        const steps = root.queued("orderStatus")
+        I18n.setLang("en")
+        compare(TestSystem.plain(Orders.describeChange(steps[0])), "Order No. 41 → Preparing")
+        compare(TestSystem.plain(Orders.describeChange(steps[1])), "Order #O N+1 → Preparing")
+        compare(steps.map(op => op.meta), [{ from: "Pending", no: 41 }, { from: "Pending" }])
+        Orders.learn(root.order("o n+1", { dailyNo: 46 }))
+        compare(TestSystem.plain(Orders.describeChange(steps[1])), "Order No. 46 → Preparing")
+    }
+
     // A counter order the store took whose answer comes after the next poll, or never: the order
     // shows once, counts once, never chimes here, and ends as the store's record.
     function test_counterOrderWithALateAnswer_data() {

@@ -129,6 +129,17 @@ TestCase {
             { tag: "status of a server order", lang: "en",
               op: { kind: "orderStatus", id: "x", orderId: root.serverId, status: "Preparing" },
               text: "Order #7D0A12 → Preparing" },
+            // Gone from the live list: the number of the day the step kept, or the offline number.
+            { tag: "status with the number it was queued with", lang: "en",
+              op: { kind: "orderStatus", id: "x", orderId: root.serverId, status: "Ready",
+                    meta: { from: "Preparing", no: 21 } },
+              text: "Order No. 21 → Ready" },
+            { tag: "status with its number, Arabic", lang: "ar",
+              op: { kind: "orderStatus", id: "x", orderId: root.serverId, status: "Ready", meta: { no: 21 } },
+              text: "الطلب رقم 21 ← جاهز" },
+            { tag: "status of an order made offline", lang: "en", aliased: true,
+              op: { kind: "orderStatus", id: "x", orderId: root.serverId, status: "Ready", meta: { no: 21 } },
+              text: "Order L-4A3F → Ready" },
             { tag: "status of a local order", lang: "en",
               op: { kind: "orderStatus", id: "x", orderId: root.tempId, status: "Completed" },
               text: "Order L-4A3F → Picked up" },
@@ -146,7 +157,43 @@ TestCase {
 
     function test_describeChange(data) {
         I18n.setLang(data.lang)
+        if (data.aliased) {
+            const alias = {}
+            alias[root.serverId] = { local: root.tempId, at: Date.now() }
+            Prefs.orderAliases = root.aliasesText(alias)
+        }
         compare(TestSystem.plain(Orders.describeChange(data.op)), data.text)
+    }
+
+    // The changes set aside are named by who set them aside: the store refused them, this PC kept
+    // them back before the store saw them (`judged`), or some of each.
+    function test_setAside_data() {
+        const refused = { id: "a", kind: "menuToggle", error: "Menu item not found" }
+        const judged = { id: "b", kind: "orderStatus", judged: true,
+                         error: "The order was cancelled at the store; this step was not sent" }
+        return [
+            { tag: "none", lang: "en", failed: [], kind: "", text: "", title: "" },
+            { tag: "refused by the store", lang: "en", failed: [refused], kind: "refused",
+              text: "1 change refused by the server", title: "Changes the server refused" },
+            { tag: "kept back here", lang: "en", failed: [judged, judged], kind: "notSent",
+              text: "2 changes not sent", title: "Changes not sent" },
+            { tag: "both", lang: "en", failed: [refused, judged], kind: "notMade",
+              text: "2 changes not made", title: "Changes not made" },
+            { tag: "a mark that is not true", lang: "en",
+              failed: [Object.assign({}, refused, { judged: "true" }), Object.assign({}, refused, { judged: false })],
+              kind: "refused", text: "2 changes refused by the server", title: "Changes the server refused" },
+            { tag: "kept back here, Arabic", lang: "ar", failed: [judged], kind: "notSent",
+              text: "تغيير واحد لم يُرسل", title: "تغييرات لم تُرسل" },
+            { tag: "both, French", lang: "fr", failed: [judged, refused, refused], kind: "notMade",
+              text: "3 changements non effectués", title: "Changements non effectués" },
+        ]
+    }
+
+    function test_setAside(data) {
+        I18n.setLang(data.lang)
+        compare(Orders.setAsideKind(data.failed), data.kind)
+        compare(TestSystem.plain(Orders.setAsideText(data.failed)), data.text)
+        compare(Orders.setAsideTitle(data.failed), data.title)
     }
 
     function test_undoText_data() {

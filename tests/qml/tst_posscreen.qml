@@ -24,6 +24,22 @@ Item {
     }
 
     Component {
+        id: cardComponent
+
+        OrderCard {
+            width: 400
+        }
+    }
+
+    Component {
+        id: boardComponent
+
+        OrdersScreen {
+            anchors.fill: parent
+        }
+    }
+
+    Component {
         id: problemsComponent
 
         SyncProblemsDialog {}
@@ -90,6 +106,7 @@ Item {
         function cleanup() {
             // Back online with an empty queue, whatever a test left.
             verify(TestSystem.mock("online"))
+            verify(TestSystem.mock("release"))
             if (Session.state !== Session.LoggedIn) {
                 Session.loginOwner("0550123456", "demo1234")
                 tryCompare(Session, "state", Session.LoggedIn, 10000)
@@ -1249,6 +1266,62 @@ Item {
             verify(TestSystem.mock("price?name=Chorba%20frik&price=350"))
         }
 
+        // A counter order that went out and got no answer, or a server error, may be at the store:
+        // its card says it was sent, and the ticket panel tells the cashier not to key it again,
+        // for as long as the tries last. One that never went out still says it was not sent.
+        function test_unansweredOrder() {
+            const page = test.serverPage()
+            const path = "/api/orders/counter"
+            const card = order => createTemporaryObject(cardComponent, host, { order: order })
+            const pill = item => TestSystem.plain(test.find(item, "notSentText").text)
+            const line = () => test.find(page, "posAwaiting")
+            const localOrder = id => Orders.active.find(o => o._id === id)
+
+            // Offline: nothing went out.
+            page.addLine(test.dish(page, "m-05"), 1, "", [], [], "")
+            test.goOffline()
+            page.create()
+            const offlineId = Object.keys(page.myOrders)[0]
+            compare(pill(card(localOrder(offlineId))), "Not sent yet")
+            verify(!line() || !line().visible)
+            test.goOnline()
+            const before = test.serverOrders().length
+
+            // The first try waits at the store, which then answers 503; the next try waits too.
+            verify(TestSystem.mock("delay", { path: path, method: "POST", hold: "first" }))
+            verify(TestSystem.mock("fail", { path: path, method: "POST", status: 503, message: "Server error, please try again" }))
+            verify(TestSystem.mock("delay", { path: path, method: "POST", hold: "second" }))
+            page.addLine(test.dish(page, "m-07"), 2, "", [], [], "")
+            toasts.clear()
+            page.create()
+            compare(page.lines, [])
+            const tempId = Object.keys(page.myOrders)[0]
+            const number = "L-" + tempId.slice(-4).toUpperCase()
+            tryVerify(() => Session.outbox.pending.some(op => op.tempId === tempId && op.sent === true), 5000)
+            const sent = card(localOrder(tempId))
+            compare(pill(sent), "Sent, waiting for the store's answer")
+            tryVerify(() => line().visible, 5000, "the line shows while the answer is late")
+            compare(TestSystem.plain(line().text),
+                    "Order " + number + " was sent and awaits the store's answer: don't enter it again")
+            verify(test.wholeInView(line(), page))
+
+            verify(TestSystem.mock("release", { hold: "first" }))
+            tryVerify(() => Session.outbox.pending.some(op => op.tempId === tempId && op.attempts === 1
+                                                          && op.inFlight !== true), 10000)
+            compare(pill(sent), "Sent, waiting for the store's answer")
+            verify(line().visible)
+            compare(toasts.count, 0)
+            tryVerify(() => Session.outbox.pending.some(op => op.tempId === tempId && op.inFlight === true), 10000)
+            verify(line().visible)
+
+            verify(TestSystem.mock("release", { hold: "second" }))
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            tryVerify(() => !line().visible, 5000)
+            compare(test.serverOrders().length, before + 1)
+            tryCompare(toasts, "count", 1, 5000)
+            compare(test.toast(0)[0], "Order No. " + test.serverOrders()[before].dailyNo + " created")
+        }
+
         function test_queueClosed() {
             const page = test.serverPage()
             page.addLine(test.dish(page, "m-05"), 1, "", [], [], "")
@@ -1791,6 +1864,50 @@ Item {
                     "pos-soldout-" + size.name + "-" + data.lang + "-" + data.theme))
                 page.visible = false
             }
+        }
+
+        // Screens for a look (ZANVO_SHOT_DIR): a counter order whose answer is late, on the counter
+        // (the line not to key it again) and on the board (its card), beside one not sent yet, in
+        // three languages, both themes and the window's two sizes.
+        function test_unansweredShots_data() {
+            return test.test_shots_data()
+        }
+
+        function test_unansweredShots(data) {
+            if (TestSystem.shotPath("probe") === "")
+                skip("ZANVO_SHOT_DIR is not set")
+            Theme.mode = data.theme
+            I18n.setLang(data.lang)
+            const window = host.Window.window
+            const page = test.serverPage()
+            page.addLine(test.dish(page, "m-05"), 1, "", [], [], "")
+            test.goOffline()
+            page.create()
+            test.goOnline()
+            verify(TestSystem.mock("delay", { path: "/api/orders/counter", method: "POST", hold: "shots" }))
+            page.addLine(test.dish(page, "m-07"), 2, "", [], [], "")
+            page.create()
+            tryVerify(() => test.find(page, "posAwaiting").visible, 10000)
+            // One more waits, not sent: the connection went meanwhile.
+            test.goOffline()
+            page.addLine(test.dish(page, "m-05"), 3, "", [], [], "")
+            page.create()
+            page.addLine(test.dish(page, "m-07"), 1, "", [], [], "")
+            for (const size of [{ w: 900, h: 596 }, { w: 1200, h: 716 }]) {
+                host.width = size.w
+                host.height = size.h
+                page.visible = true
+                wait(300)
+                const tag = "-" + size.w + "-" + data.lang + "-" + data.theme
+                grabImage(window.contentItem).save(TestSystem.shotPath("pos-unanswered" + tag))
+                page.visible = false
+                const board = createTemporaryObject(boardComponent, host)
+                wait(500)
+                grabImage(window.contentItem).save(TestSystem.shotPath("board-unanswered" + tag))
+                board.destroy()
+            }
+            page.visible = true
+            verify(TestSystem.mock("release", { hold: "shots" }))
         }
 
         // Screens for a look (ZANVO_SHOT_DIR): the grid narrow and wide with sold-out dishes, the

@@ -570,7 +570,11 @@ Item {
 
         function test_avatar(data) {
             const seed = TestSystem.serverState()
-            seed.staff.find(account => account.username === "amina").name = data.name
+            const amina = seed.staff.find(account => account.username === "amina")
+            amina.name = data.name
+            // An account of the cashier preset, which the store calls "cashier".
+            amina.role = "cashier"
+            amina.permissions = Access.presets.cashier.slice()
             verify(TestSystem.mock("reset", { seed: seed }))
             Session.logout()
             Session.loginStaff("petit-tlemcen", "amina", "caisse123")

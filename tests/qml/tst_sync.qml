@@ -26,6 +26,25 @@ Item {
         SyncProblemsDialog {}
     }
 
+    // A queue as the outbox lists it, set by hand.
+    Component {
+        id: listedBoxComponent
+
+        QtObject {
+            property var pending: []
+            property var failed: []
+            readonly property int pendingCount: pending.length
+            readonly property int failedCount: failed.length
+            readonly property int parkedCount: pending.filter(op => op.parked === true).length
+            readonly property int sentThisRun: 0
+
+            signal changed
+
+            function retry(id) {}
+            function discard(id) {}
+        }
+    }
+
     // A window with the sidebar's foot and the dialog, for the pictures.
     Component {
         id: shotComponent
@@ -488,6 +507,82 @@ Item {
             test.queue("m-05")
             test.queue("m-06")
             shoot("groups")
+            Theme.mode = "system"
+        }
+
+        // The dialog's title and the sidebar's button say who set the changes aside: the store, this
+        // PC before the store saw them (`judged`), or both. The dialog's sentence over them too.
+        function test_namesWhoSetAside_data() {
+            const refused = { id: "r", kind: "menuToggle", createdAt: 0, error: "Menu item not found" }
+            const judged = { id: "j", kind: "orderStatus", orderId: "o-1", status: "Ready", createdAt: 0,
+                             judged: true, error: "The order was taken back at the store; this step was not sent" }
+            const waiting = { id: "w", kind: "menuToggle", createdAt: 0 }
+            return [
+                { tag: "refused by the store", failed: [refused], title: "Changes the server refused",
+                  button: "1 change refused by the server" },
+                { tag: "kept back here", failed: [judged, Object.assign({}, judged, { id: "j2" })],
+                  title: "Changes not sent", button: "2 changes not sent" },
+                { tag: "both", failed: [judged, refused], title: "Changes not made", button: "2 changes not made" },
+                { tag: "kept back here, beside one waiting", failed: [judged], pending: [waiting],
+                  title: "Changes not sent", button: "1 change not sent", group: "1 change not sent" }
+            ]
+        }
+
+        function test_namesWhoSetAside(data) {
+            const box = createTemporaryObject(listedBoxComponent, test, { failed: data.failed,
+                                                                          pending: data.pending || [] })
+            const status = createTemporaryObject(statusComponent, host, { box: box })
+            compare(TestSystem.plain(test.find(status, "syncProblemsText").text), data.button)
+            const dialog = createTemporaryObject(dialogComponent, host, { box: box })
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, data.title)
+            const list = test.find(dialog.contentItem, "syncProblemsList")
+            compare(list.count, data.failed.length + (data.pending || []).length)
+            list.currentIndex = 0
+            const group = test.find(list.currentItem, "problemGroup")
+            compare(group ? TestSystem.plain(group.text) : "", data.group || "")
+            dialog.close()
+        }
+
+        // Not a check: with ZANVO_SHOT_DIR set, saves the sidebar's foot and the dialog holding steps
+        // this PC kept back, alone and beside one the store refused, in three languages, both themes,
+        // two sizes.
+        function test_setAsideShots_data() {
+            return test.test_shots_data()
+        }
+
+        function test_setAsideShots(data) {
+            if (TestSystem.shotPath("probe") === "")
+                skip("ZANVO_SHOT_DIR is not set")
+            Theme.mode = data.theme
+            I18n.setLang(data.lang)
+            const at = Date.now()
+            const judged = [
+                { id: "j1", kind: "orderStatus", orderId: "o-6f2a9b1e4c7d0a10", status: "Ready", createdAt: at,
+                  meta: { from: "Preparing", no: 21 }, judged: true,
+                  error: "The order was taken back at the store; this step was not sent" },
+                { id: "j2", kind: "orderStatus", orderId: "o-6f2a9b1e4c7d0a11", status: "Completed", createdAt: at,
+                  meta: { from: "Ready", no: 22 }, judged: true,
+                  error: "The order was cancelled at the store; this step was not sent" }
+            ]
+            const refused = { id: "r1", kind: "orderStatus", orderId: "o-6f2a9b1e4c7d0a12", status: "Preparing",
+                              createdAt: at, meta: { from: "Pending", no: 23 }, error: "Invalid status" }
+            for (const shot of [{ name: "notsent", failed: judged }, { name: "notmade", failed: judged.concat([refused]) }]) {
+                const box = createTemporaryObject(listedBoxComponent, test, { failed: shot.failed })
+                for (const size of [{ w: 900, h: 596 }, { w: 1200, h: 716 }]) {
+                    const window = createTemporaryObject(shotComponent, test, { width: size.w, height: size.h })
+                    window.status.box = box
+                    window.dialog.box = box
+                    window.dialog.open()
+                    tryCompare(window.dialog, "opened", true)
+                    wait(300)
+                    grabImage(window.contentItem).save(TestSystem.shotPath(
+                        "sync-" + shot.name + "-" + size.w + "-" + data.lang + "-" + data.theme))
+                    window.destroy()
+                    wait(0)
+                }
+            }
             Theme.mode = "system"
         }
 

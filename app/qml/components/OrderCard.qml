@@ -150,6 +150,8 @@ Card {
             id: header
 
             readonly property bool pillShown: !!root.order?.local || !!root.order?.unsynced
+            // A counter order made here that went out: the store may hold it, its answer is to come.
+            readonly property bool awaiting: Orders.awaitsAnswer(root.order)
             readonly property real pillWidth: notSent.item ? notSent.item.wantedWidth : 0
             readonly property real room: root.textWidth - orderNo.implicitWidth - badge.implicitWidth
                                          - 8 * ((orderRef.visible ? 1 : 0) + (header.pillShown ? 1 : 0) + 2)
@@ -245,7 +247,7 @@ Card {
                         anchors.left: parent.left
                         anchors.leftMargin: 7
                         anchors.verticalCenter: parent.verticalCenter
-                        name: "cloud-off"
+                        name: header.awaiting ? "cloud-upload" : "cloud-off"
                         size: 13
                         color: Theme.textSecondary
                     }
@@ -261,7 +263,8 @@ Card {
                         anchors.right: parent.right
                         anchors.rightMargin: 7
                         anchors.verticalCenter: parent.verticalCenter
-                        text: I18n.t("sync.notSynced")
+                        text: header.awaiting ? I18n.error("Sent, waiting for the store's answer")
+                                              : I18n.t("sync.notSynced")
                         color: Theme.textSecondary
                         font.pixelSize: Theme.fontXs
                         font.weight: Font.DemiBold

@@ -186,7 +186,8 @@ Item {
 
                     objectName: "kitchenNotSent"
                     visible: root.order.local === true || root.order.unsynced === true
-                    name: "cloud-off"
+                    // Gone out, its answer to come: not "not sent".
+                    name: Orders.awaitsAnswer(root.order) ? "cloud-upload" : "cloud-off"
                     size: Math.round(18 * root.textScale)
                     color: Theme.kdsMuted
                 }

@@ -476,6 +476,37 @@ Rectangle {
         }
     }
 
+    // The counter orders that went out and whose answer has not come: the store may hold them, so
+    // they must not be keyed again. Shown once the answer is a moment late, so that an answer that
+    // comes at once leaves the panel as it was.
+    component AwaitingLine: Label {
+        id: awaiting
+
+        readonly property var numbers: Orders.unanswered.map(id => I18n.orderNo(id))
+        property bool late: false
+
+        objectName: "posAwaiting"
+        visible: awaiting.late && awaiting.numbers.length > 0
+        text: I18n.say("pos.awaitingAnswer", [awaiting.numbers.join(", ")], awaiting.numbers.length)
+        color: Theme.warnText
+        font.pixelSize: Theme.fontXs
+        font.weight: Font.DemiBold
+        wrapMode: Text.Wrap
+        onNumbersChanged: {
+            if (awaiting.numbers.length === 0)
+                awaiting.late = false
+            else if (!awaiting.late && !lateTimer.running)
+                lateTimer.start()
+        }
+
+        Timer {
+            id: lateTimer
+
+            interval: 1500
+            onTriggered: awaiting.late = Orders.unanswered.length > 0
+        }
+    }
+
     // Where the window's toast stands on this page.
     readonly property Item toastArea: menuToastArea
 
@@ -921,6 +952,10 @@ Rectangle {
                         options: [{ value: "pickup", text: I18n.t("type.pickup"), icon: "shopping-bag" },
                                   { value: "delivery", text: I18n.t("type.delivery"), icon: "bike" }]
                         onPicked: value => root.orderType = value
+                    }
+
+                    AwaitingLine {
+                        Layout.fillWidth: true
                     }
                 }
 

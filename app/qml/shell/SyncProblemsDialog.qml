@@ -4,8 +4,9 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zanvo
 
-// The changes the server refused, those waiting for permission and those waiting to be sent, each
-// with what it was, why it did not go and when it was made. A refused change or one waiting for
+// The changes the server refused or this PC kept back before the server saw them, those waiting
+// for permission and those waiting to be sent, each with what it was, why it did not go and when
+// it was made; the title says who set the changes aside. A refused change or one waiting for
 // permission can be sent again (but a refused order back in the counter's ticket, which is sent
 // from there) or dropped; the others go by themselves. Each kind stands under the sentence the
 // sidebar says of it whenever the dialog holds more than refused changes. Closes itself once
@@ -13,14 +14,16 @@ import Zanvo
 AppDialog {
     id: root
 
-    readonly property var box: Session.outbox
+    property var box: Session.outbox
+    // The changes set aside: refused by the store, or kept back here before it saw them.
+    readonly property var setAside: root.box.failed
     // Those waiting for permission first: they still hold their place in the queue; those waiting
     // to be sent last, as they go out.
     readonly property var rows: {
         const pending = root.box.pending
         const mark = (list, group) => list.map(op => Object.assign({ group: group }, op))
         return mark(pending.filter(op => op.parked === true), "parked")
-            .concat(mark(root.box.failed, "refused"))
+            .concat(mark(root.setAside, "refused"))
             .concat(mark(pending.filter(op => op.parked !== true), "waiting"))
     }
     readonly property int refused: root.box.failedCount
@@ -32,14 +35,15 @@ AppDialog {
     // The sentence over one kind of change, as the sidebar says it.
     function groupText(group) {
         if (group === "refused")
-            return I18n.say("sync.failed", [root.refused], root.refused)
+            return Orders.setAsideText(root.setAside)
         if (group === "parked")
             return I18n.say("sync.parked", [root.parked], root.parked)
         return I18n.say(Session.offline ? "sync.offlineWaiting" : "sync.syncing", [root.waiting], root.waiting)
     }
 
     objectName: "syncProblemsDialog"
-    title: I18n.t(root.refused > 0 ? "sync.problemsTitle" : "sync.logoutTitle")
+    // Says who set the changes aside, the store or this PC, as the sidebar does.
+    title: root.refused > 0 ? Orders.setAsideTitle(root.setAside) : I18n.t("sync.logoutTitle")
     // What can be done about what it holds: each refused or waiting-for-permission change tried
     // again or dropped; with none, that the server refused nothing.
     message: I18n.t(root.refused > 0 || root.parked > 0 ? "sync.problemsHint" : "sync.noProblems")

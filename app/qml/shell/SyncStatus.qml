@@ -18,7 +18,7 @@ ColumnLayout {
     readonly property real hintSpace: hint.implicitHeight + inner.spacing
     readonly property bool hintOnShow: hint.visible && root.visible
 
-    readonly property var box: Session.outbox
+    property var box: Session.outbox
     readonly property bool offline: Session.offline
     readonly property int waiting: root.box.pendingCount
     readonly property int sent: root.box.sentThisRun
@@ -38,7 +38,9 @@ ColumnLayout {
     readonly property string stateIcon: root.offline ? (root.sending > 0 ? "cloud-off" : "wifi-off")
                                                      : (root.sending > 0 ? "cloud-upload" : "lock")
     readonly property color stateColor: root.offline ? Theme.dangerText : Theme.accentText
-    readonly property string failedText: root.refused > 0 ? I18n.say("sync.failed", [root.refused], root.refused)
+    // The changes set aside are named by who set them aside: the store, or this PC before the
+    // store saw them.
+    readonly property string failedText: root.refused > 0 ? Orders.setAsideText(root.box.failed)
                                                           : I18n.say("sync.parked", [root.parked], root.parked)
 
     visible: root.lineInBox || root.refused > 0 || root.parked > 0
