@@ -688,6 +688,17 @@ private slots:
         QCOMPARE(createReason(), Program::plain(gone));
         onPage(page, QStringLiteral("create()"));
         QTest::keyClick(m_program.window(), Qt::Key_Return, Qt::ControlModifier);
+        // The marks make the lines taller: the ticket may now rest on its last lines, whole, with
+        // the first one above them; the cashier scrolls back up to it, and the list comes to rest
+        // on it.
+        QQuickItem *lines = m_program.item(QStringLiteral("posTicketScroll"));
+        QVERIFY(lines);
+        QTRY_VERIFY_WITH_TIMEOUT(lines->property("contentY").toReal() + lines->height()
+                                     >= lines->property("contentHeight").toReal() - 1,
+                                 testlimits::kTryMs);
+        QVERIFY(QMetaObject::invokeMethod(lines, "settle", Q_ARG(QVariant, 0), Q_ARG(QVariant, -1)));
+        QVERIFY(m_program.nextFrame());
+        QTRY_COMPARE_WITH_TIMEOUT(lines->property("contentY").toReal(), 0.0, testlimits::kTryMs);
         QVERIFY(m_program.click(inLine(0, QStringLiteral("lineMinus"))));
         QCOMPARE(markedLines(), QStringList{QStringLiteral("Menu chorba et limonade")});
         QVERIFY(!create->isEnabled());

@@ -139,14 +139,17 @@ const Allowance kMayElide[] = {
 // shows cut at its edge.
 const Allowance kScrollsQuietly[] = {
     {"ordersScroll", "the orders board's columns"},
-    {"posGrid", "the counter's dish grid"},
     {"posLines", "the ticket's lines; a new line scrolls into view by itself"},
-    {"receiveList", "the delivery receipt's lines"},
     {"slot-settings", "the settings page"},
     {"menuScreen", "the menu page and the dish editor"},
     {"stockScreen", "the stock page"},
     {"staffScreen", "the staff page and its editor"},
     {"reportsScreen", "the reports page"},
+};
+
+// Items that say a list goes on under its foot.
+const Allowance kSaysItGoesOn[] = {
+    {"kitchenMore", "a kitchen column's count of the cards under its foot"},
 };
 
 // Pairs of controls meant to lie over each other.
@@ -784,9 +787,12 @@ class LayoutTest : public QObject
         }
         checkCovered(where, root, clickables, bounds);
         checkRowsInView(where, root, items, bounds);
+        checkListRest(where, items, bounds);
+        checkChipLines(where, items, bounds);
         checkBoxRows(where, items);
         checkTogether(where, items, bounds);
         checkToast(where, bounds);
+        checkToastBesideDialogs(where);
         checkTitleBar(where);
         shoot(view);
     }
@@ -983,6 +989,126 @@ class LayoutTest : public QObject
         }
     }
 
+    // The rows of a list, however deep its content stacks them: the children of the columns and
+    // of the items taller than the view that hold them, and those of a list inside it that shows
+    // all its rows itself.
+    QList<QQuickItem *> listRows(QQuickItem *content, const QRectF &view) const
+    {
+        QList<QQuickItem *> rows;
+        const std::function<void(QQuickItem *, int)> gather = [&](QQuickItem *at, int depth) {
+            for (QQuickItem *it : at->childItems()) {
+                if (!effectivelyShown(it) || it->inherits("QQuickScrollBar"))
+                    continue;
+                if (it->inherits("QQuickFlickable")) {
+                    if (it->property("contentHeight").toReal() <= it->height() + 1)
+                        gather(it->property("contentItem").value<QQuickItem *>(), depth + 1);
+                    continue;
+                }
+                const bool holder = it->height() > view.height() || it->inherits("QQuickColumnLayout")
+                                    || (it->inherits("QQuickColumn") && !it->inherits("QQuickRepeater"));
+                if (holder && depth < 8)
+                    gather(it, depth + 1);
+                else if (it->height() >= 12 && it->width() >= view.width() / 3)
+                    rows << it;
+            }
+        };
+        if (content)
+            gather(content, 0);
+        std::stable_sort(rows.begin(), rows.end(), [](const QQuickItem *a, const QQuickItem *b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        return rows;
+    }
+
+    // A list at rest stands on whole rows: its first row in view starts at its top edge, never
+    // half a row of which only the foot shows; and where rows wait under its foot right over
+    // what stays fixed under it (a field, a caption, a foot), something says that it scrolls: its
+    // scroll bar is drawn.
+    void checkListRest(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        for (QQuickItem *flick : items) {
+            if (!flick->inherits("QQuickFlickable") || !effectivelyShown(flick) || flick->property("moving").toBool()
+                || flick->property("contentHeight").toReal() <= flick->height() + 1 || inScrollBar(flick))
+                continue;
+            const QRectF view = placeOf(flick, bounds).shown;
+            if (view.height() < 20)
+                continue;
+            const QList<QQuickItem *> rows = listRows(flick->property("contentItem").value<QQuickItem *>(), view);
+            for (QQuickItem *row : rows) {
+                const QRectF rect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+                if (rect.bottom() <= view.top() + 2)
+                    continue;
+                if (rect.top() < view.top() - 1)
+                    m_findings << QStringLiteral("%1: %2 rests on half a row at its top, %3 (%4 of its %5 px shown)")
+                                      .arg(where, describe(flick), describe(row))
+                                      .arg((rect & view).height())
+                                      .arg(rect.height());
+                break;
+            }
+            const qreal below = flick->property("contentHeight").toReal() + flick->property("originY").toReal()
+                                - flick->property("contentY").toReal() - flick->height();
+            if (below <= 1 || showsScrollBar(flick))
+                continue;
+            // What stands right under its foot and does not scroll with it.
+            const QQuickItem *under = nullptr;
+            for (QQuickItem *it : items) {
+                if (it == flick || flick->isAncestorOf(it) || it->isAncestorOf(flick) || !effectivelyShown(it)
+                    || inScrollBar(it) || overWindowOnPurpose(it))
+                    continue;
+                const bool fixedPart = isControl(it) || (it->inherits("QQuickText") && !it->property("text").toString().isEmpty())
+                                       || (it->inherits("QQuickRectangle") && it->property("color").value<QColor>().alphaF() > 0.5);
+                if (!fixedPart)
+                    continue;
+                const QRectF rect = placeOf(it, bounds).shown;
+                if (rect.top() >= view.bottom() - 2 && rect.top() <= view.bottom() + 24
+                    && (rect & QRectF(view.left(), rect.top(), view.width(), rect.height())).width() >= 8) {
+                    under = it;
+                    break;
+                }
+            }
+            if (under && !listed(namesUp(under), std::begin(kSaysItGoesOn), std::end(kSaysItGoesOn)))
+                m_findings << QStringLiteral("%1: %2 holds %3 px more under its foot, right over %4, with nothing saying it scrolls")
+                                  .arg(where, describe(flick))
+                                  .arg(below, 0, 'f', 0)
+                                  .arg(describe(under));
+        }
+    }
+
+    // A line of chips or texts that scrolls sideways shows that it does: none of its texts is cut
+    // mid-word at the line's end unless a scroll bar is drawn under it.
+    void checkChipLines(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        for (QQuickItem *flick : items) {
+            if (!flick->inherits("QQuickFlickable") || !effectivelyShown(flick)
+                || flick->property("contentWidth").toReal() <= flick->width() + 1)
+                continue;
+            bool barShown = false;
+            for (const QQuickItem *bar : flick->childItems()) {
+                if (bar->inherits("QQuickScrollBar") && bar->property("orientation").toInt() == Qt::Horizontal
+                    && bar->isVisible() && (bar->property("policy").toInt() == 2 || bar->property("active").toBool()))
+                    barShown = true;
+            }
+            if (barShown)
+                continue;
+            const QRectF view = placeOf(flick, bounds).shown;
+            QList<QQuickItem *> inside;
+            collect(flick->property("contentItem").value<QQuickItem *>(), inside);
+            for (QQuickItem *text : std::as_const(inside)) {
+                if (!text->inherits("QQuickText") || text->property("text").toString().isEmpty() || !effectivelyShown(text))
+                    continue;
+                const QRectF painted = text->mapRectToScene(text->boundingRect());
+                const QRectF shown = painted & view;
+                if (shown.width() > 1 && shown.width() < painted.width() - 2) {
+                    m_findings << QStringLiteral("%1: %2 cut at the end of %3 (%4 of its %5 px shown), which shows no sign that it scrolls")
+                                      .arg(where, describe(text), describe(flick))
+                                      .arg(shown.width(), 0, 'f', 0)
+                                      .arg(painted.width(), 0, 'f', 0);
+                    break;
+                }
+            }
+        }
+    }
+
     // Boxes of one kind set out in a grid fill its rows evenly: a last row holding less than half
     // of what the first holds (four cards as three and one) leaves the column ragged.
     void checkBoxRows(const QString &where, const QList<QQuickItem *> &items)
@@ -1092,6 +1218,24 @@ class LayoutTest : public QObject
                               .arg(contrast(face, beneath), 0, 'f', 2);
     }
 
+    // A message that shows while a dialog is open stays readable: no dialog stands over it.
+    void checkToastBesideDialogs(const QString &where)
+    {
+        QQuickItem *toast = item(QStringLiteral("toast"));
+        if (!toast || !effectivelyShown(toast))
+            return;
+        const QRectF rect = toast->mapRectToScene(QRectF(0, 0, toast->width(), toast->height()));
+        for (const auto &[popup, drawn] : openPopups()) {
+            const QRectF both = drawn->mapRectToScene(QRectF(0, 0, drawn->width(), drawn->height())) & rect;
+            if (both.width() > 2 && both.height() > 2)
+                m_findings << QStringLiteral("%1: the dialog %2 stands over the toast \"%3\" (%4 of its %5 px high)")
+                                  .arg(where, QString::fromLatin1(popup->metaObject()->className()).section(QLatin1String("_QML"), 0, 0),
+                                       toast->property("text").toString().left(40))
+                                  .arg(both.height())
+                                  .arg(rect.height());
+        }
+    }
+
     // The colour of the toast's own background.
     static QColor toastFace(const QQuickItem *toast)
     {
@@ -1188,7 +1332,7 @@ class LayoutTest : public QObject
                 view.leave();
         }
         for (const QSize &size : kSizes) {
-            resize(size);
+            resizeLookingAtSidebar(size);
             for (const QString &lang : kLanguages) {
                 setLanguage(lang);
                 for (const View &view : views) {
@@ -1214,6 +1358,71 @@ class LayoutTest : public QObject
         for (const QString &finding : std::as_const(m_findings))
             qWarning().noquote() << finding;
         QVERIFY2(m_findings.isEmpty(), qPrintable(QStringLiteral("%1 layout findings").arg(m_findings.size())));
+    }
+
+    // Resizes the window and looks at the sidebar in the first frame drawn at the new size, laid
+    // out but before anything the program left for later has run: what a person sees right after
+    // the resize.
+    void resizeLookingAtSidebar(const QSize &size)
+    {
+        QQuickWindow *window = m_program.window();
+        bool looked = false;
+        const auto connection = connect(
+            window, &QQuickWindow::beforeSynchronizing, this,
+            [&] {
+                if (looked || window->size() != size)
+                    return;
+                looked = true;
+                m_size = size;
+                lookAtSidebar();
+            },
+            Qt::DirectConnection);
+        resize(size);
+        disconnect(connection);
+        if (!looked)
+            m_findings << QStringLiteral("no frame drawn at %1x%2").arg(size.width()).arg(size.height());
+    }
+
+    // The sidebar's list of pages keeps to its own room, never drawn over what stands under it
+    // (the sync status, the fold entry, the user row), and its texts of the program's own show
+    // whole (the problems button's).
+    void lookAtSidebar()
+    {
+        QQuickItem *sidebar = item(QStringLiteral("sidebar"));
+        if (!sidebar || !effectivelyShown(sidebar))
+            return;
+        const QString where = QStringLiteral("sidebar after a resize to %1x%2 %3").arg(m_size.width()).arg(m_size.height()).arg(m_lang);
+        const QRectF side = sidebar->mapRectToScene(QRectF(0, 0, sidebar->width(), sidebar->height()));
+        QList<QQuickItem *> inside;
+        collect(sidebar, inside);
+        for (QQuickItem *flick : std::as_const(inside)) {
+            if (!flick->inherits("QQuickFlickable") || !effectivelyShown(flick) || !flick->parentItem())
+                continue;
+            const QRectF drawn = flick->mapRectToScene(QRectF(0, 0, flick->width(), flick->height())) & side;
+            const QQuickItem *room = flick->parentItem();
+            const QRectF roomRect = room->mapRectToScene(QRectF(0, 0, room->width(), room->height()));
+            if (drawn.bottom() <= roomRect.bottom() + 1)
+                continue;
+            QStringList over;
+            for (QQuickItem *it : std::as_const(inside)) {
+                if (flick->isAncestorOf(it) || it->isAncestorOf(flick) || !effectivelyShown(it) || !isControl(it))
+                    continue;
+                const QRectF both = it->mapRectToScene(QRectF(0, 0, it->width(), it->height())) & drawn;
+                if (both.width() > 2 && both.height() > 2)
+                    over << describe(it);
+            }
+            m_findings << QStringLiteral("%1: %2 drawn %3 px past the foot of its room%4")
+                              .arg(where, describe(flick))
+                              .arg(drawn.bottom() - roomRect.bottom(), 0, 'f', 0)
+                              .arg(over.isEmpty() ? QString() : QStringLiteral(", over ") + over.join(QStringLiteral(", ")));
+        }
+        for (QQuickItem *text : std::as_const(inside)) {
+            if (!text->inherits("QQuickText") || !effectivelyShown(text) || !text->property("truncated").toBool())
+                continue;
+            const QString shown = text->property("text").toString();
+            if (std::none_of(g_outside.cbegin(), g_outside.cend(), [&](const QString &part) { return shown.contains(part); }))
+                m_findings << QStringLiteral("%1: %2 cut").arg(where, describe(text));
+        }
     }
 
     View page(const QString &name)
@@ -1627,6 +1836,15 @@ private slots:
             if (view.leave)
                 view.leave();
         }
+        // Four changes the store refused: the sidebar's problems button names them.
+        for (int i = 0; i < 4; ++i) {
+            const QString path = QStringLiteral("/api/orders/refused-%1/status").arg(i);
+            QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", path}, {"method", "PATCH"}, {"status", 400},
+                                                              {"message", "Invalid data"}}));
+            m_program.session()->outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), path,
+                                               QVariantMap{{"status", "Preparing"}});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.session()->outbox()->property("failedCount").toInt(), 4, testlimits::kTryMs);
         QVERIFY(m_server.goOffline());
         for (int i = 0; i < 3; ++i) {
             m_program.session()->outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),

@@ -10,7 +10,7 @@ QtObject {
     property bool undoShown: false
     // The height the toast takes at the foot of its part of the window while it shows, its margin
     // included (0 while it is hidden). Only Toast writes it; a screen that keeps that room free of
-    // its own content (the kitchen display) reads it.
+    // its own content (the kitchen display) and the dialogs, which stand clear of it, read it.
     property real toastSpace: 0
 
     signal message(string text, bool isError, int duration)

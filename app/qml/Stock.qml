@@ -212,6 +212,12 @@ QtObject {
         root.load("/api/stock/usage?ingredient=" + encodeURIComponent(ingredientId) + "&days=" + days, done)
     }
 
+    // What an ingredient's stock holds as the shopping list and the delivery receipt say it: never
+    // below nothing, though orders may have taken more than was recorded.
+    function have(item) {
+        return Math.max(0, Number(item ? item.quantity : 0) || 0)
+    }
+
     function priceFactor(unit) {
         return unit === "pcs" ? 1 : 1000
     }

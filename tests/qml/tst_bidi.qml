@@ -191,7 +191,7 @@ Item {
                 { tag: "shopping en", lang: "en", line: "shopping", parts: ["You have", "1.2 kg", "·", "2 days"] },
                 { tag: "shopping fr", lang: "fr", line: "shopping", parts: ["Vous avez", "1,2 kg", "·", "2 jours"] },
                 { tag: "shopping below zero ar", lang: "ar", line: "shoppingBelowZero",
-                  parts: ["لديك", "-300 g", "·", "0", "يوم"] },
+                  parts: ["لديك", "0 g", "·", "0", "يوم"] },
                 { tag: "shopping pieces ar", lang: "ar", line: "shoppingPieces",
                   parts: ["لديك", "5", "قطع", "·", "3", "أيام"] },
                 { tag: "recipe ar", lang: "ar", line: "recipe",

@@ -558,7 +558,7 @@ Item {
                                                              { available: undefined }), pack],
                   marked: ["p2", "k1"] },
                 { tag: "a dish gone from the menu", menu: [test.plain, pack], marked: ["p2", "k1"] },
-                { tag: "no menu read yet", menu: [], marked: [] }
+                { tag: "an empty menu", menu: [], marked: ["p1", "p2", "k1"] }
             ]
         }
 
@@ -583,9 +583,34 @@ Item {
             for (const id of data.marked)
                 page.setQuantity(page.lines.findIndex(line => line.item._id === id), 0)
             compare(page.lines.length, 3 - data.marked.length)
-            verify(page.canCreate)
+            compare(page.canCreate, page.lines.length > 0)
             verify(!reason.visible)
             compare(test.findAll(page, "posTicketLine").filter(line => test.find(line, "lineSoldOut").visible).length, 0)
+        }
+
+        // A menu the store gave as empty: every line of the ticket is of a dish it no longer sells.
+        // A page whose menu has not been read yet knows nothing and marks nothing.
+        function test_soldOutAfterEmptyRead() {
+            verify(TestSystem.mock("delay", { path: "/api/store/menu", method: "GET", hold: "menu" }))
+            const page = createTemporaryObject(posComponent, host)
+            verify(page)
+            verify(page.loading)
+            page.addLine(test.plain, 1, "", [], [], "")
+            compare(page.soldOutKeys.length, 0)
+            verify(page.canCreate)
+            verify(TestSystem.mock("release", { hold: "menu" }))
+            tryCompare(page, "loading", false, 10000)
+            verify(page.menu.length > 0)
+            // The store's menu is emptied: the next read says so.
+            verify(TestSystem.mock("fail", { path: "/api/store/menu", method: "GET", status: 200, body: [] }))
+            page.load()
+            tryCompare(page, "loading", false, 10000)
+            compare(page.menu.length, 0)
+            compare(page.soldOutKeys, [page.lines[0].key])
+            verify(!page.canCreate)
+            verify(!test.find(page, "posCreateButton").enabled)
+            waitForRendering(page)
+            verify(test.find(test.find(page, "posTicketLine"), "lineSoldOut").visible)
         }
 
         function test_soldOutIgnored() {
@@ -1823,9 +1848,10 @@ Item {
             lines.contentY = 0
             waitForRendering(page)
             compare(check(), [])
-            // The lines keep room for more than one of them.
+            // The lines keep room for more than one of them (the view itself ends under the last
+            // whole row in it).
             const first = test.findAll(page, "posTicketLine")[0]
-            verify(lines.height >= first.height + 20, "lines " + lines.height + " for a line of " + first.height)
+            verify(lines.parent.height >= first.height + 20, "lines " + lines.parent.height + " for a line of " + first.height)
         }
 
         // Screens for a look (ZANVO_SHOT_DIR): a ticket holding a dish and a pack that cannot be sold,

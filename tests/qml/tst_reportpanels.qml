@@ -318,10 +318,11 @@ Item {
             compare(TestSystem.plain(root.find(sourceRows[0], "sharePercent").text), "150%")
             compare(root.find(sourceRows[0], "shareBar").width, root.find(sourceRows[0], "shareTrack").width)
             compare(root.find(sourceRows[1], "shareBar").width, 0)
-            // Types read like the sources beside them: money, its share of the revenue, the orders.
+            // Pickup and delivery count orders: each type's orders, their share of all orders, and
+            // the money they brought under them.
             const typeRows = root.findAll(page, "typeRow")
             compare(typeRows.map(r => [r.label, r.value, Math.round(r.pct), TestSystem.plain(r.sub)]),
-                    [["Pickup", "300 DA", 30, "4 orders"], ["Delivery", "700 DA", 70, "6 orders"]])
+                    [["Pickup", "4", 40, "300 DA"], ["Delivery", "6", 60, "700 DA"]])
             verify(!root.find(page, "feesLine"))
             verify(!root.find(page, "prepLine"))
             compare(TestSystem.plain(root.find(page, "staffNone").text), "No counter orders in this period.")
@@ -358,6 +359,9 @@ Item {
                   shown: page => root.findAll(page, "sellerDetail")[0].text },
                 { tag: "website", key: "online", vars: { pct: 14000 / 28000 * 100 },
                   shown: page => root.find(root.findAll(page, "sourceRow")[0], "sharePercent").text },
+                // The delivered orders' share of all orders: 7 of 28.
+                { tag: "delivered", key: "delivery", vars: { pct: 7 / 28 * 100, money: 1400 },
+                  shown: page => root.find(root.findAll(page, "typeRow")[1], "sharePercent").text },
                 // Both count the cancelled orders among all placed: 28 served and 1 cancelled.
                 { tag: "cancellations", key: "cancelHigh", vars: { n: 1, pct: 1 / 29 * 100, money: 900 },
                   shown: page => page.tiles[4].sub }

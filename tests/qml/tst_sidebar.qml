@@ -197,6 +197,40 @@ Item {
             compare(TestSystem.plain(strip.tip), "Online orders · " + data.text)
         }
 
+        // The store's state with its closing time reads on one line beside the switch in every
+        // language, so that the card keeps its height and the list under it its room.
+        function test_openStateOnOneLine_data() {
+            return [{ tag: "ar", lang: "ar" }, { tag: "en", lang: "en" }, { tag: "fr", lang: "fr" }]
+        }
+
+        function test_openStateOnOneLine(data) {
+            I18n.setLang(data.lang)
+            test.setStore({ openState: { open: true, closesAt: "2026-03-02T22:30:00Z" }, isOpen: true })
+            test.signAs("owner", [])
+            try {
+                const frame = createTemporaryObject(framedShell, host, { width: 1200, height: 680 })
+                const shell = frame.shell
+                const text = test.find(shell, "openText")
+                verify(test.find(shell, "openSwitch"))
+                waitForRendering(shell)
+                compare(text.lineCount, 1, "\"" + text.text + "\" on " + text.lineCount + " lines in " + text.width + " px")
+                verify(!text.truncated)
+                // The switch and the painted text stand inside the card, apart.
+                const card = test.find(shell, "openStateCard")
+                const toggle = test.find(shell, "openSwitch")
+                const t = text.mapToItem(card, 0, 0, text.width, text.height)
+                const s = toggle.mapToItem(card, 0, 0, toggle.width, toggle.height)
+                verify(s.x >= 0 && s.x + s.width <= card.width && s.y >= 0 && s.y + s.height <= card.height)
+                verify(t.y >= 0 && t.y + t.height <= card.height)
+                const x = text.effectiveHorizontalAlignment === Text.AlignRight ? t.x + t.width - text.contentWidth : t.x
+                const crosses = x < s.x + s.width && s.x < x + text.contentWidth && t.y < s.y + s.height && s.y < t.y + t.height
+                verify(!crosses, "the state text runs into the switch")
+            } finally {
+                test.setStore({ openState: null, isOpen: null })
+                I18n.setLang("en")
+            }
+        }
+
         // The switch is there for an account that may open the store; the dot and text for all.
         function test_switchPerPermission_data() {
             return [

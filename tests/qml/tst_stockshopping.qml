@@ -183,7 +183,8 @@ Item {
             ])
             const dialog = test.shopping(page)
             compare(dialog.toBuy.map(i => i.id), ["d", "f", "b", "e", "a"])
-            compare(TestSystem.plain(dialog.haveText(dialog.toBuy[0])), "You have -4 pcs  ·  0 days")
+            // Below zero (orders took more than was recorded): nothing left, never a negative amount.
+            compare(TestSystem.plain(dialog.haveText(dialog.toBuy[0])), "You have 0 pcs  ·  0 days")
             compare(TestSystem.plain(dialog.haveText(dialog.toBuy[1])), "You have 100 g  ·  3.5 days")
             compare(TestSystem.plain(dialog.haveText(dialog.toBuy[3])), "You have 100 ml")
             verify(test.items(dialog, "shoppingPrint")[0].enabled)
@@ -198,14 +199,14 @@ Item {
             const page = test.stockedPage()
             const dialog = test.shopping(page)
             compare(dialog.toBuy.map(i => i.name), ["Sauce tomate", "Frites", "Mozzarella", "Pain tacos", "Farine", "Poulet"])
-            compare(TestSystem.plain(dialog.haveText(dialog.toBuy[1])), "You have -300 g  ·  0 days")
+            compare(TestSystem.plain(dialog.haveText(dialog.toBuy[1])), "You have 0 g  ·  0 days")
             const button = test.items(dialog, "shoppingReceive")[0]
             verify(button.enabled)
             mouseClick(button)
             tryCompare(page.receive, "opened", true)
             verify(!dialog.opened)
             compare(page.receive.entries.map(e => e.name), dialog.toBuy.map(i => i.name))
-            compare(page.receive.entries[1].have, -300)
+            compare(page.receive.entries[1].have, 0)
             // Offline it stays but cannot be used.
             page.receive.close()
             verify(TestSystem.mock("offline"))
@@ -306,8 +307,8 @@ Item {
 
         // ---- The delivery receipt --------------------------------------------------------------
 
-        // An ingredient below zero (orders took more than was recorded) shows what it really has, and
-        // receiving what the list suggests brings it to the level its cover days ask for.
+        // An ingredient below zero (orders took more than was recorded) shows that nothing is left,
+        // and receiving what the list suggests brings it to the level its cover days ask for.
         function test_belowZero() {
             const page = test.stockedPage()
             const dialog = test.shopping(page)
@@ -317,10 +318,10 @@ Item {
             fuzzyCompare(fries.toBuy, level + 300, 0.01)
             const receipt = test.receipt(page)
             const at = receipt.entries.findIndex(e => e.name === "Frites")
-            compare(receipt.entries[at].have, -300)
+            compare(receipt.entries[at].have, 0)
             compare(receipt.entries[at].qty, fries.toBuy)
             const label = test.findAll(test.find(receipt.contentItem, "receiveList").contentItem, "")
-                              .filter(i => TestSystem.plain(i.text) === "You have -300 g")
+                              .filter(i => TestSystem.plain(i.text) === "You have 0 g")
             compare(label.length, 1)
             receipt.entries.forEach((e, i) => e.on = i === at)
             receipt.revision++
@@ -398,8 +399,11 @@ Item {
         function test_pricesAndAmounts(data) {
             const page = test.stockedPage()
             const dialog = test.receipt(page)
-            for (const at of data.untick || [])
+            const list = test.find(dialog.contentItem, "receiveList")
+            for (const at of data.untick || []) {
+                list.positionViewAtIndex(at, ListView.Contain)
                 mouseClick(test.rowItems(dialog, "receiveTick")[at])
+            }
             ;(data.prices || []).forEach((text, at) => test.typePrice(dialog, at, text))
             ;(data.amounts || []).forEach((text, at) => {
                 const field = test.rowItems(dialog, "receiveQty")[at]
@@ -472,7 +476,7 @@ Item {
             const list = test.find(dialog.contentItem, "receiveList")
             compare(list.count, 6)
             compare(list.contentHeight, 384)
-            compare(list.height, 360)
+            compare(list.height, 320)
             const entries = dialog.entries
             entries[0].on = false
             dialog.revision = dialog.revision + 1
@@ -496,11 +500,12 @@ Item {
             tryCompare(list, "opened", false)
         }
 
-        // The list is 360 px high while the window has room for it, shorter in a lower window, and
-        // the whole dialog with its actions stays inside the window either way.
+        // The list is as many whole rows as 360 px hold (five of 64 px) while the window has room
+        // for them, fewer in a lower window, and the whole dialog with its actions stays inside the
+        // window either way.
         function test_listFitsTheWindow_data() {
-            return [{ tag: "596 px", height: 596, list: -1 }, { tag: "716 px", height: 716, list: 360 },
-                    { tag: "800 px", height: 800, list: 360 }]
+            return [{ tag: "596 px", height: 596, list: -1 }, { tag: "716 px", height: 716, list: 320 },
+                    { tag: "800 px", height: 800, list: 320 }]
         }
         function test_listFitsTheWindow(data) {
             const page = test.stockedPage()
@@ -512,7 +517,7 @@ Item {
             if (data.list > 0)
                 compare(list.height, data.list)
             else
-                verify(list.height >= 128 && list.height < 360, "list height " + list.height)
+                verify(list.height >= 128 && list.height < 320 && list.height % 64 === 0, "list height " + list.height)
             verify(dialog.y >= 0 && dialog.y + dialog.height <= data.height,
                    "dialog from " + dialog.y + " to " + (dialog.y + dialog.height))
             const save = test.find(dialog.contentItem, "receiveSave") || test.find(dialog, "receiveSave")

@@ -56,7 +56,7 @@ def _number(text):
 
 def stock_problems(lines, received=None):
     """The stock phase: the form's list for the n lines to buy of the "before" line (64 px each, at
-    most 360 px high), n - 1 lines chosen, and an "after" line with as many ingredients and a total
+    most 360 px high, in whole rows), n - 1 lines chosen, and an "after" line with as many ingredients and a total
     larger by what was received (`received`, when known; else just larger)."""
     problems = []
     stock = {m.group("tag"): (i, m) for i, m in _matches(lines, STOCK)}
@@ -88,9 +88,10 @@ def stock_problems(lines, received=None):
     if content != ROW * n:
         problems.append("receive form content %s, expected %d" % (form.group("content"), ROW * n))
     # At most 360 px, and no more than the room the window leaves it below its title bar (when the
-    # log gives that room), but never under 128 px.
+    # log gives that room), but never under 128 px; where the lines do not all fit, whole rows only.
     room = _number(form.group("room")) if form.group("room") else None
-    wanted = min(ROW * n, MAX_LIST) if room is None else min(ROW * n, MAX_LIST, max(MIN_LIST, room))
+    cap = MAX_LIST if room is None else min(MAX_LIST, max(MIN_LIST, room))
+    wanted = ROW * n if ROW * n <= cap else max(1, int(cap // ROW)) * ROW
     if height is None or abs(height - wanted) > 1:
         problems.append("receive form list height %s, expected %d" % (form.group("height"), wanted))
     if int(chosen.group("chosen")) != max(n - 1, 0):

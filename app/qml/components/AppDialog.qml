@@ -7,8 +7,9 @@ import Zanvo
 // The one dialog frame: a modal card centred over the window with an optional title and message,
 // the dialog's own content and a row of actions. It lives in the window overlay, outside the
 // mirrored screens, so it mirrors its content itself in Arabic. However tall, it leaves the
-// window's own title bar in view and keeps 6 px from it and from the window's foot: where the
-// window is too low for all of it, its body scrolls between the title and the actions.
+// window's own title bar in view and keeps 6 px from it and from the window's foot, or from the
+// toast while a message shows there: where the window is too low for all of it, its body scrolls
+// between the title and the actions.
 Popup {
     id: root
 
@@ -28,7 +29,8 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(root.maxWidth, (parent ? parent.width : root.maxWidth + 32) - 32)
     topMargin: (root.titleBar ? root.titleBar.height : 0) + 6
-    bottomMargin: 6
+    // A message that comes while the dialog is open stays readable under it.
+    bottomMargin: 6 + Notify.toastSpace
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

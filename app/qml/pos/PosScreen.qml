@@ -26,6 +26,8 @@ Rectangle {
 
     // The menu.
     property var menu: []
+    // The store has given its menu at least once: until then nothing is known of what it sells.
+    property bool menuRead: false
     property bool loading: false
     property string category: ""
     property string query: ""
@@ -86,7 +88,7 @@ Rectangle {
     // while the ticket holds one.
     readonly property var soldOutKeys: {
         const keys = []
-        if (root.menu.length === 0)
+        if (!root.menuRead)
             return keys // nothing known yet
         for (let i = 0; i < root.lines.length; ++i) {
             const line = root.lines[i]
@@ -444,6 +446,7 @@ Rectangle {
             root.loading = false
             if (result.ok) {
                 root.menu = Array.isArray(result.data) ? result.data : []
+                root.menuRead = true
             } else if (root.menu.length === 0) {
                 Notify.error(I18n.error(result.error))
             }
@@ -679,19 +682,28 @@ Rectangle {
 
             // The category chips: a wrapping row; in a column too narrow for the header's search
             // beside the title (the smallest window), one line that scrolls sideways, so that the
-            // grid keeps its height for the dishes.
+            // grid keeps its height for the dishes. That line draws its scroll bar under the chips
+            // while some are out of view: a chip cut at the column's edge is then seen to go on.
             Flickable {
                 id: chipScroll
 
+                readonly property bool scrolls: headerGrid.narrow && chips.width > chipScroll.width + 1
+
                 objectName: "posCategoryScroll"
                 Layout.fillWidth: true
-                Layout.preferredHeight: chips.height
+                Layout.preferredHeight: chips.height + (chipScroll.scrolls ? chipBar.height + 2 : 0)
                 clip: headerGrid.narrow
-                interactive: headerGrid.narrow && chips.width > chipScroll.width
+                interactive: chipScroll.scrolls
                 boundsBehavior: Flickable.StopAtBounds
                 flickableDirection: Flickable.HorizontalFlick
                 contentWidth: chips.width
                 contentHeight: chips.height
+                ScrollBar.horizontal: ScrollBar {
+                    id: chipBar
+
+                    objectName: "posCategoryBar"
+                    policy: chipScroll.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                }
                 // A line longer than the column opens at its start: the right end in Arabic.
                 onContentWidthChanged: chipScroll.showStart()
                 onWidthChanged: chipScroll.showStart()
@@ -784,7 +796,11 @@ Rectangle {
                     cacheBuffer: 336
                     boundsBehavior: Flickable.StopAtBounds
                     model: shownDishes
-                    ScrollBar.vertical: ScrollBar {}
+                    // Drawn while dishes wait under the grid's foot: the row cut there is seen to go on.
+                    ScrollBar.vertical: ScrollBar {
+                        objectName: "posGridBar"
+                        policy: grid.contentHeight > grid.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    }
 
                     // A light cell that borrows its tile from the shelf while the grid holds it; the
                     // tile lies over the cell.
@@ -963,14 +979,15 @@ Rectangle {
                 // page leaves them less room than they need, they scroll (with their bar drawn), a
                 // new line comes into view and so does a field that takes the keyboard focus;
                 // otherwise the lines take the height the details leave.
-                // Where the scrolling rows hold more than their room, the view ends under the last
-                // row that shows whole at its top (a delivery's name or time), never across one; the
-                // rest of the room stays empty above the pinned rows.
+                // At rest the scrolling rows stand whole: the view starts at the top of a row (a line,
+                // or in a delivery the name or the time) and ends under the last row that shows whole
+                // from there; the rest of the room stays empty above the pinned rows.
                 Item {
                     id: ticketRoom
 
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    onHeightChanged: Qt.callLater(ticketScroll.rest)
 
                     Flickable {
                         id: ticketScroll
@@ -978,26 +995,17 @@ Rectangle {
                         // The last line was in view at the last scroll: it stays in view when the room
                         // changes (the change row coming under the cash).
                         property bool lastLineShown: true
+                        // The height of the whole rows on show, set each time the view comes to rest.
+                        property real shownHeight: ticketRoom.height
+                        // Where a move of the user started: the view comes to rest on, never against,
+                        // its way.
+                        property real moveFrom: 0
 
                         objectName: "posTicketScroll"
                         anchors.left: parent.left
                         anchors.right: parent.right
                         anchors.top: parent.top
-                        height: {
-                            const room = ticketRoom.height
-                            const lines = linesBox.Layout.preferredHeight
-                            if (!root.delivery || ticketColumn.implicitHeight <= room || lines >= room)
-                                return room
-                            let end = lines
-                            let next = lines
-                            for (const field of [nameField, timeField]) {
-                                next += ticketColumn.spacing + field.implicitHeight
-                                if (next > room)
-                                    break
-                                end = next
-                            }
-                            return end
-                        }
+                        height: Math.min(ticketRoom.height, ticketScroll.shownHeight)
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
                         contentWidth: ticketScroll.width
@@ -1010,20 +1018,13 @@ Rectangle {
                         // A shorter ticket (cleared, back to pickup) keeps no scroll past its end; a
                         // longer one keeps its last line in view when it was (the new line's height
                         // comes after the line).
-                        onContentHeightChanged: {
-                            const end = Math.max(0, ticketScroll.contentHeight - ticketScroll.height)
-                            if (ticketScroll.contentY > end)
-                                ticketScroll.contentY = end
-                            else if (ticketScroll.lastLineShown)
-                                Qt.callLater(ticketScroll.showLastLine)
-                        }
+                        onContentHeightChanged: Qt.callLater(ticketScroll.rest)
+                        onMovementStarted: ticketScroll.moveFrom = ticketScroll.contentY
+                        onMovementEnded: ticketScroll.settle(ticketScroll.contentY,
+                                                             ticketScroll.contentY < ticketScroll.moveFrom ? -1 : 1)
                         onContentYChanged: {
                             ticketScroll.lastLineShown = ticketScroll.lastLineBottom()
                                                          <= ticketScroll.contentY + ticketScroll.height + 8
-                        }
-                        onHeightChanged: {
-                            if (ticketScroll.lastLineShown)
-                                Qt.callLater(ticketScroll.showLastLine)
                         }
 
                         function lastLineBottom() {
@@ -1031,24 +1032,98 @@ Rectangle {
                             return last ? last.mapToItem(ticketScroll.contentItem, 0, 0).y + last.height : 0
                         }
 
-                        // Scrolls as little as needed to show the band from `top` to `bottom`.
+                        // The rows that scroll, top to bottom, as [top, bottom]: the lines, and in a
+                        // delivery the name and the time under them.
+                        function rows() {
+                            const found = []
+                            const add = item => {
+                                const top = item.mapToItem(ticketScroll.contentItem, 0, 0).y
+                                found.push([top, top + item.height])
+                            }
+                            for (let i = 0; i < lineList.count; ++i) {
+                                const line = lineList.itemAtIndex(i)
+                                if (line)
+                                    add(line)
+                            }
+                            if (root.delivery) {
+                                add(nameField)
+                                add(timeField)
+                            }
+                            return found.sort((a, b) => a[0] - b[0])
+                        }
+
+                        // After a change of the rows or of the room: the last line stays in view where
+                        // it was, else the view stays near where it was.
+                        function rest() {
+                            if (ticketScroll.lastLineShown)
+                                ticketScroll.showLastLine()
+                            else
+                                ticketScroll.settle(ticketScroll.contentY, 0)
+                        }
+
+                        // Brings the view to rest near `wanted`: at the top of a row (`way` 1: the first
+                        // at or under `wanted`, -1: the last at or above it, 0: the nearest), never
+                        // further than needed to show the last row, and as high as the whole rows from
+                        // there that fit.
+                        function settle(wanted, way) {
+                            lineList.forceLayout()
+                            const room = ticketRoom.height
+                            const laid = ticketScroll.contentHeight
+                            if (laid <= room + 0.5) {
+                                ticketScroll.shownHeight = room
+                                ticketScroll.contentY = 0
+                                return
+                            }
+                            const rows = ticketScroll.rows()
+                            const tops = []
+                            for (const row of rows) {
+                                tops.push(row[0])
+                                if (laid - row[0] <= room + 0.5)
+                                    break
+                            }
+                            let top = tops.length > 0 ? tops[tops.length - 1] : 0
+                            if (way > 0) {
+                                const under = tops.find(t => t >= wanted - 0.5)
+                                if (under !== undefined)
+                                    top = under
+                            } else if (way < 0) {
+                                top = tops.length > 0 ? tops[0] : 0
+                                for (const t of tops) {
+                                    if (t <= wanted + 0.5)
+                                        top = t
+                                }
+                            } else {
+                                for (const t of tops) {
+                                    if (Math.abs(t - wanted) < Math.abs(top - wanted))
+                                        top = t
+                                }
+                            }
+                            const fitting = rows.filter(row => row[0] >= top - 0.5 && row[1] - top <= room + 0.5)
+                            // A row taller than the whole room shows from its top, cut.
+                            const bottom = fitting.length > 0 ? fitting[fitting.length - 1][1] : top + room
+                            ticketScroll.shownHeight = Math.max(0, bottom - top)
+                            ticketScroll.contentY = top
+                        }
+
+                        // Scrolls as little as needed to show the band from `top` to `bottom`, on whole
+                        // rows.
                         function showBand(top, bottom) {
-                            let y = ticketScroll.contentY
-                            if (bottom > y + ticketScroll.height)
-                                y = bottom - ticketScroll.height
-                            if (top < y)
-                                y = top
-                            const end = ticketScroll.contentHeight - ticketScroll.height
-                            ticketScroll.contentY = Math.max(0, Math.min(y, end))
+                            const room = ticketRoom.height
+                            if (bottom > ticketScroll.contentY + ticketScroll.height)
+                                ticketScroll.settle(bottom - room, 1)
+                            else if (top < ticketScroll.contentY)
+                                ticketScroll.settle(top, -1)
                         }
 
                         function showLastLine() {
                             lineList.forceLayout()
                             const last = lineList.count > 0 ? lineList.itemAtIndex(lineList.count - 1) : null
-                            if (!last || ticketScroll.contentHeight <= ticketScroll.height)
+                            if (!last || ticketScroll.contentHeight <= ticketRoom.height + 0.5) {
+                                ticketScroll.settle(0, 0)
                                 return
+                            }
                             const top = last.mapToItem(ticketScroll.contentItem, 0, 0).y
-                            ticketScroll.showBand(top, top + last.height)
+                            ticketScroll.settle(top + last.height - ticketRoom.height, 1)
                             ticketScroll.lastLineShown = true
                         }
 

@@ -1112,13 +1112,13 @@ Rectangle {
                             ShareRow {
                                 required property var modelData
 
-                                // Read like the sources beside it: money first, its share of the
-                                // revenue, the orders under it.
+                                // Counted in orders: how many of each type, their share of all
+                                // orders (as the finding on deliveries states it), the money under it.
                                 objectName: "typeRow"
                                 label: I18n.t("rep.type." + modelData.type)
-                                value: I18n.money(modelData.revenue)
-                                pct: root.share(Number(modelData.revenue) || 0, Number(root.report.totals.revenue) || 0)
-                                sub: root.ordersText(modelData.orders)
+                                value: I18n.number(Number(modelData.orders) || 0)
+                                pct: root.share(Number(modelData.orders) || 0, Number(root.report.totals.orders) || 0)
+                                sub: I18n.money(modelData.revenue)
                             }
                         }
 

@@ -202,7 +202,12 @@ Rectangle {
                     color: Theme.text
                     font.pixelSize: Theme.fontSm
                     font.weight: Font.DemiBold
-                    // Wrapped, not cut: the closing time is the point of the line.
+                    // A size smaller where the language's state does not fit beside the switch at
+                    // the usual one, so that the card keeps to one line and the pages under it
+                    // their room; wrapped, not cut, where even that is too long: the closing time is
+                    // the point of the line.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 11
                     wrapMode: Text.Wrap
                 }
             }
@@ -267,7 +272,9 @@ Rectangle {
 
                 objectName: "sidebarEntries"
                 width: entriesArea.width
-                height: entries.shownHeight
+                // Never past its room, also in the frames between a new size of the window and the
+                // list's next rest, which sets the whole rows' height.
+                height: Math.min(entriesArea.height, entries.shownHeight)
                 contentWidth: entries.width
                 contentHeight: entryColumn.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds

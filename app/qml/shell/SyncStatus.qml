@@ -149,7 +149,8 @@ ColumnLayout {
 
         objectName: "syncProblemsButton"
         Layout.fillWidth: true
-        Layout.preferredHeight: 34
+        // 34 px, taller where the language's sentence takes a second line in the sidebar's width.
+        Layout.preferredHeight: Math.max(34, problemsText.visible ? problemsText.implicitHeight + 14 : 0)
         visible: root.refused > 0 || root.parked > 0
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
@@ -181,7 +182,10 @@ ColumnLayout {
                 }
             }
 
+            // Whole, on two lines where one is too short: the count and what it counts are the point.
             Label {
+                id: problemsText
+
                 objectName: "syncProblemsText"
                 Layout.fillWidth: true
                 visible: !root.compact
@@ -189,6 +193,8 @@ ColumnLayout {
                 color: Theme.dangerText
                 font.pixelSize: Theme.fontSm
                 font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
 

@@ -65,7 +65,7 @@ AppDialog {
 
     function openFor(items) {
         root.entries = (items || []).map(item => ({
-            id: item.id, name: item.name, unit: item.unit, have: Number(item.quantity) || 0,
+            id: item.id, name: item.name, unit: item.unit, have: Stock.have(item),
             on: true, qty: I18n.shownQty(Number(item.toBuy) || 0, item.unit), price: ""
         }))
         note.text = ""
@@ -143,12 +143,19 @@ AppDialog {
 
         objectName: "receiveList"
         Layout.fillWidth: true
-        // At most 360 px, and less in a window too low for that, so the actions stay in view.
-        Layout.preferredHeight: Math.min(list.contentHeight, 360, Math.max(128, root.listRoom))
+        // At most 360 px, and less in a window too low for that, so the actions stay in view; where
+        // the lines do not all fit, as many whole rows as the room holds, so that the list rests on
+        // whole rows, its scroll bar drawn.
+        Layout.preferredHeight: {
+            const room = Math.min(360, Math.max(128, root.listRoom))
+            return list.contentHeight <= room ? list.contentHeight : Math.max(1, Math.floor(room / 64)) * 64
+        }
         clip: true
         // Every row stays alive, so what was typed in a row scrolled out of view stays in its field.
         cacheBuffer: 100000
         boundsBehavior: Flickable.StopAtBounds
+        // Scrolled by hand, it comes to rest with a whole row at its top.
+        snapMode: ListView.SnapToItem
         model: root.entries
         // A list view that changes direction drops its rows and goes back to its first one, so a
         // change of language would lose the scroll position and the rows' fields. The view itself
@@ -158,6 +165,7 @@ AppDialog {
 
         ScrollBar.vertical: ScrollBar {
             LayoutMirroring.enabled: I18n.rtl
+            policy: list.contentHeight > list.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
         delegate: Item {
