@@ -926,19 +926,25 @@ TestCase {
         return cut
     }
 
-    // Scrolled so that a card shows only its lower part: an order that arrives or leaves above
-    // brings that card's top back into view, so its number and minutes show; the cards in view
-    // stay the same cards, none is made again.
-    function test_changeLeavesNoCardCutAtTheTop_data() {
+    // The column never scrolls by itself: scrolled so that a card shows only its lower part (the
+    // cook reads on, or a card taller than the column is read from its middle), an order that
+    // arrives above, leaves above or arrives at the end moves none of the cards in view; they stay
+    // the same cards, none is made again.
+    function test_changeMovesNoCardInView_data() {
         return [
-            { tag: "an order arrives above", change: "arrive" },
-            { tag: "an order above leaves", change: "leave" },
-            { tag: "an order arrives at the end", change: "append" }
+            { tag: "an order arrives above", change: "arrive", lines: 1 },
+            { tag: "an order above leaves", change: "leave", lines: 1 },
+            { tag: "an order arrives at the end", change: "append", lines: 1 },
+            { tag: "a tall card read from its middle, an order arrives at the end", change: "append", lines: 8 },
+            { tag: "a tall card read from its middle, an order arrives above", change: "arrive", lines: 8 }
         ]
     }
 
-    function test_changeLeavesNoCardCutAtTheTop(data) {
-        const orders = root.queue(24)
+    function test_changeMovesNoCardInView(data) {
+        const items = []
+        for (let i = 0; i < data.lines; ++i)
+            items.push({ itemName: "Tacos poulet " + (i + 1), price: 600, quantity: 1, customNotes: "Sauce: blanche" })
+        const orders = root.queue(24).map(o => o._id === "q10" ? root.order("q10", Object.assign({}, o, { items: items })) : o)
         serve(orders)
         const host = root.open()
         host.width = 900
@@ -948,10 +954,16 @@ TestCase {
         view.positionViewAtIndex(10, ListView.Beginning)
         waitForRendering(host.kitchen)
         const cut = card(host, "q10")
-        view.contentY = cut.y + cut.height / 2
+        if (data.lines > 1)
+            verify(cut.height > view.height, "the card is " + cut.height + " px high in a column of " + view.height)
+        view.contentY = cut.y + Math.min(cut.height / 2, cut.height - 40)
         waitForRendering(host.kitchen)
         compare(root.cutCards(host, "Pending"), ["q10 at the top"])
-        const next = card(host, "q11")
+        const place = c => c.mapToItem(host.kitchen, 0, 0).y
+        const before = root.cardsInView(host)
+        const placesBefore = {}
+        for (const id in before)
+            placesBefore[id] = place(before[id])
 
         if (data.change === "arrive") {
             serve(orders.concat([root.order("early", { dailyNo: 99, createdAt: "2026-03-02T09:00:00.000Z",
@@ -962,15 +974,102 @@ TestCase {
             serve(orders.concat([root.order("late", { dailyNo: 150, createdAt: "2026-03-02T11:00:00.000Z",
                                                       confirmedAt: "2026-03-02T11:00:00.000Z" })]))
         }
-        tryVerify(() => root.cutCards(host, "Pending").length === 0, 3000,
-                  "cut at the top: " + root.cutCards(host, "Pending").join(", "))
         waitForRendering(host.kitchen)
-        compare(root.cutCards(host, "Pending"), [])
-        // The card that was cut now shows whole from its top, the next one under it.
-        verify(card(host, "q10") === cut, "the card was made again")
-        verify(card(host, "q11") === next, "the card was made again")
-        compare(cut.y, view.contentY)
-        verify(next.y < view.contentY + view.height, "the next card left the view")
+        // Long enough for a scroll of the program's own to have come.
+        wait(100)
+        waitForRendering(host.kitchen)
+        const after = root.cardsInView(host)
+        for (const id in before) {
+            verify(after[id] === before[id], "card " + id + " was made again or left the view")
+            compare(place(after[id]), placesBefore[id], "card " + id + " moved")
+        }
+        compare(root.cutCards(host, "Pending"), ["q10 at the top"])
+    }
+
+    // A tap acts only on the card that was under the finger when it came down, once that card has
+    // been on screen there long enough to be seen. The pointer rests on the second card of the New
+    // column: an older order arrives at the top and deals every card one place down ("arrival"),
+    // or the first order leaves on another PC and every card slides one place up ("move"), and a
+    // finger lands 0 to 500 ms after the frame that shows it. Or the finger came down before the
+    // change and lets go after it ("held"): nothing acts on the card that came under it. The frame
+    // that shows the change takes 450 ms to reach the screen, and the note that the frame before
+    // was shown comes while it is drawn, as with a render thread on a busy PC. Once the column has
+    // been still for half a second, a tap acts on the card under it.
+    function test_tapAfterChange_data() {
+        return [{ tag: "arrival", how: "arrival" }, { tag: "move", how: "move" }, { tag: "held", how: "held" }]
+    }
+
+    function test_tapAfterChange(data) {
+        serve(root.queue(10))
+        const host = root.open()
+        const kitchen = host.kitchen
+        const view = root.list(host, "Pending")
+        const second = card(host, "q01")
+        const at = second.mapToItem(view, second.width / 2, second.height / 2)
+        const cardAt = () => view.itemAtIndex(view.indexAt(at.x, at.y + view.contentY))
+        const settling = c => root.find(c, "settlingGuard").enabled
+        mouseMove(view, at.x, at.y)
+        const acted = []
+        const onUndo = () => {
+            if (kitchen.undo)
+                acted.push(kitchen.undo.order._id)
+        }
+        kitchen.undoChanged.connect(onUndo)
+        const onChange = () => TestSystem.slowNextFrame(host, 450)
+        view.countChanged.connect(onChange)
+        let orders = root.queue(10)
+        let checked = 0
+        let k = 0
+        for (const ms of [0, 40, 110, 200, 300, 400, 460]) {
+            tryVerify(() => { wait(0); return !settling(cardAt()) }, 5000)
+            const before = cardAt().order._id
+            if (data.how === "held")
+                mousePress(view, at.x, at.y)
+            ++k
+            orders = data.how === "move" ? orders.slice(1)
+                : [root.order("early" + k, { dailyNo: 200 + k,
+                                             createdAt: new Date(root.t0ms - k * 60000).toISOString(),
+                                             confirmedAt: new Date(root.t0ms - k * 60000).toISOString() })]
+                  .concat(orders)
+            TestSystem.slowNextFrame(null, 0)
+            serve(orders)
+            tryVerify(() => TestSystem.slowFrameShownAt() > 0, 10000)
+            const shownAt = TestSystem.slowFrameShownAt()
+            const under = cardAt()
+            verify(under.order._id !== before, "the card under the pointer did not change")
+            wait(Math.max(0, ms - (Date.now() - shownAt)))
+            const count = acted.length
+            if (data.how !== "held")
+                mousePress(view, at.x, at.y)
+            mouseRelease(view, at.x, at.y)
+            // Within the half-second after it was shown (a little less, for the time between the
+            // guard's and this test's notes of the frame).
+            const early = Date.now() - shownAt < 480
+            if (early)
+                ++checked
+            const now = acted.slice(count)
+            if (data.how === "held")
+                verify(now.length === 0 || (now.length === 1 && now[0] === before),
+                       "let go " + ms + " ms after the change: " + now.join(","))
+            else if (early)
+                compare(now, [], "tapped " + ms + " ms after the change was shown")
+            if (early && data.how !== "held")
+                verify(root.find(under, "pressLetGo").visible)
+            // A step made keeps its order out of the column, as the server will have it.
+            for (const id of now)
+                orders = orders.filter(o => o._id !== id)
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+        }
+        view.countChanged.disconnect(onChange)
+        verify(checked > 0, "no tap came early enough to tell")
+        // Settled, the card under the finger takes the tap.
+        tryVerify(() => { wait(0); return !settling(cardAt()) }, 5000)
+        const settled = cardAt().order._id
+        const count = acted.length
+        mouseClick(view, at.x, at.y)
+        compare(acted.slice(count), [settled])
+        compare(root.orderById(settled).status, "Preparing")
+        kitchen.undoChanged.disconnect(onUndo)
     }
 
     // Room for the signs under the cards only while one shows: a column whose last card is cut

@@ -891,25 +891,10 @@ Item {
             const button = findChild(topCard(), "confirmButton")
             const at = button.mapToItem(root, button.width / 2, button.height / 2)
             mouseMove(root, at.x, at.y)
-            // The board's rows change; the frame that lays the cards out again is slow; it is shown.
-            let changed = false
-            let slowed = false
-            let shownAt = 0
-            const onChange = () => changed = true
-            const onSync = () => {
-                if (!changed || slowed)
-                    return
-                slowed = true
-                const until = Date.now() + 450
-                while (Date.now() < until) {}
-            }
-            const onSwap = () => {
-                if (slowed && shownAt === 0)
-                    shownAt = Date.now()
-            }
+            // The board's rows change; the frame that lays the cards out again is slow, and the note
+            // that the frame before it was shown comes while it is drawn; then it is shown.
+            const onChange = () => TestSystem.slowNextFrame(window, 450)
             masonry.countChanged.connect(onChange)
-            window.afterSynchronizing.connect(onSync)
-            window.frameSwapped.connect(onSwap)
             const confirmed = []
             let checked = 0
             let next = 151
@@ -919,9 +904,6 @@ Item {
                 const before = topCard().order._id
                 if (data.how === "held")
                     mousePress(root, at.x, at.y)
-                changed = false
-                slowed = false
-                shownAt = 0
                 const wanted = data.how === "move" ? "o-web" + (gone - 1) : "o-web" + next
                 verify(TestSystem.mock(data.how === "move" ? "status" : "order",
                                        data.how === "move" ? { id: "o-web" + gone, status: "Cancelled" }
@@ -930,8 +912,10 @@ Item {
                     --gone
                 else
                     ++next
+                TestSystem.slowNextFrame(null, 0)
                 Orders.refresh()
-                tryVerify(() => shownAt > 0, 10000)
+                tryVerify(() => TestSystem.slowFrameShownAt() > 0, 10000)
+                const shownAt = TestSystem.slowFrameShownAt()
                 const under = topCard()
                 compare(under.order._id, wanted)
                 verify(under.contains(under.mapFromItem(root, at.x, at.y)), wanted + " is under the pointer")
@@ -958,8 +942,6 @@ Item {
                 tryCompare(screen, "busyId", "", 10000)
             }
             masonry.countChanged.disconnect(onChange)
-            window.afterSynchronizing.disconnect(onSync)
-            window.frameSwapped.disconnect(onSwap)
             verify(checked > 0, "no press came early enough to tell")
             tryVerify(() => !Orders.inFlight, 10000)
             compare(TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path.endsWith("/confirm"))

@@ -68,6 +68,38 @@ Item {
         onClicked: root.activated(root.order)
     }
 
+    // Over the whole card while it has just moved or arrived under a finger that may not have seen
+    // it come: the press acts on nothing, and the card's edge lights up to say it let it go.
+    MouseArea {
+        objectName: "settlingGuard"
+        anchors.fill: parent
+        z: 1
+        enabled: root.SettleWatch.settling
+        onPressed: letGo.restart()
+    }
+
+    Rectangle {
+        objectName: "pressLetGo"
+        anchors.fill: parent
+        z: 1
+        radius: 12
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
+        opacity: 0
+        visible: opacity > 0
+
+        NumberAnimation on opacity {
+            id: letGo
+
+            running: false
+            from: 1
+            to: 0
+            duration: 600
+            easing.type: Easing.InQuad
+        }
+    }
+
     // Every row takes its width from the card, so wrapped texts and the strip never outgrow it.
     Column {
         id: content

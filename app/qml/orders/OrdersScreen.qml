@@ -382,7 +382,7 @@ Rectangle {
 
                     width: masonry.columnWidth
                     order: card.item
-                    settling: card.MasonryLayout.settling
+                    settling: card.SettleWatch.settling
                     busy: root.busyId !== "" && root.busyId === card.item._id
                     canCancel: Access.can("orders.cancel")
                     canAdvance: Access.can("orders.update")
