@@ -370,11 +370,13 @@ Item {
         }
 
         function test_chips() {
-            Orders.serverActive = [
+            // As a poll's answer: before the first one, the chips count nothing.
+            Orders.take({ ok: true, status: 200, data: [
                 test.order("o-1"), test.order("o-2", { status: "Preparing", unsynced: true }),
                 test.order("local-00000000000a4a3f", { local: true, createdAt: test.iso(1) }),
                 test.order("o-4", { status: "Ready" }),
-            ]
+            ] })
+            verify(Orders.loaded)
             const screen = test.open()
             compare(screen.filters, ["Active", "Pending", "Preparing", "Ready", "Completed", "Cancelled", "All"])
             const counts = {}
@@ -711,6 +713,31 @@ Item {
             for (const f of ["Active", "Pending", "Preparing", "Ready"])
                 compare(screen.count(f), -1, f)
             verify(TestSystem.mock("online"))
+            tryVerify(() => Orders.loaded, 15000)
+            compare(screen.count("Active"), 1)
+            compare(test.clean(subtitle.text), "1 active order")
+        }
+
+        // Signed in, the first list of live orders not come yet: the board says it is loading and
+        // counts nothing, rather than "0 active orders" and zeros on the chips; once the list
+        // comes, it shows as usual.
+        function test_loadingBeforeFirstList() {
+            test.seed([test.order(test.serverId, { dailyNo: 23 })])
+            test.signIn()
+            Session.logout()
+            tryCompare(Session, "state", Session.LoggedOut, 5000)
+            verify(TestSystem.mock("late", { path: "/api/orders", method: "GET", hold: "firstList" }))
+            Session.loginOwner("0550123456", "demo1234")
+            tryCompare(Session, "state", Session.LoggedIn, 10000)
+            verify(!Orders.loaded)
+            const screen = test.open()
+            waitForRendering(screen)
+            const subtitle = findChild(test.part("ordersHeader"), "pageSubtitle")
+            compare(subtitle.text, "Loading\u2026")
+            for (const f of ["Active", "Pending", "Preparing", "Ready"])
+                compare(screen.count(f), -1, f)
+            compare(test.part("ordersEmpty").title, "Loading\u2026")
+            verify(TestSystem.mock("release", { hold: "firstList" }))
             tryVerify(() => Orders.loaded, 15000)
             compare(screen.count("Active"), 1)
             compare(test.clean(subtitle.text), "1 active order")
