@@ -1007,7 +1007,10 @@ TestCase {
         const second = card(host, "q01")
         const at = second.mapToItem(view, second.width / 2, second.height / 2)
         const cardAt = () => view.itemAtIndex(view.indexAt(at.x, at.y + view.contentY))
-        const settling = c => root.find(c, "settlingGuard").enabled
+        const settling = c => {
+            const guard = root.find(c, "settlingGuard")
+            return guard !== null && guard.enabled
+        }
         mouseMove(view, at.x, at.y)
         const acted = []
         const onUndo = () => {
@@ -1054,7 +1057,8 @@ TestCase {
             else if (early)
                 compare(now, [], "tapped " + ms + " ms after the change was shown")
             if (early && data.how !== "held")
-                verify(root.find(under, "pressLetGo").visible)
+                verify(root.find(under, "pressLetGo") !== null && root.find(under, "pressLetGo").visible,
+                       "the card shows nothing of the press it let go")
             // A step made keeps its order out of the column, as the server will have it.
             for (const id of now)
                 orders = orders.filter(o => o._id !== id)
@@ -1070,6 +1074,34 @@ TestCase {
         compare(acted.slice(count), [settled])
         compare(root.orderById(settled).status, "Preparing")
         kitchen.undoChanged.disconnect(onUndo)
+    }
+
+    // The cook's own scrolling moves nothing the cook did not see come: once the column is still,
+    // every card in view takes a tap at once.
+    function test_ownScrollSettlesNothing_data() {
+        return [{ tag: "wheel", how: "wheel" }, { tag: "drag", how: "drag" }]
+    }
+
+    function test_ownScrollSettlesNothing(data) {
+        serve(root.queue(12))
+        const host = root.open()
+        const view = root.list(host, "Pending")
+        const settling = () => Object.values(root.cardsInView(host)).filter(c => root.find(c, "settlingGuard").enabled)
+                                     .map(c => c.order._id)
+        tryVerify(() => { wait(0); return settling().length === 0 }, 5000)
+        const before = view.contentY
+        if (data.how === "wheel")
+            mouseWheel(view, view.width / 2, view.height / 2, 0, -120)
+        else
+            mouseDrag(view, view.width / 2, view.height - 20, 0, -200, Qt.LeftButton, Qt.NoModifier, 10)
+        // Looked at from the first step to the still column: a settling card would stay so for
+        // half a second.
+        const seen = new Set()
+        const look = () => settling().forEach(id => seen.add(id))
+        tryVerify(() => { look(); return !view.moving && view.contentY > before + 10 }, 5000)
+        waitForRendering(host.kitchen)
+        look()
+        compare(Array.from(seen), [])
     }
 
     // Room for the signs under the cards only while one shows: a column whose last card is cut
@@ -1156,6 +1188,79 @@ TestCase {
         tryCompare(toast, "visible", false, 1000)
         kitchen.undo = null
         tryCompare(root.find(kitchen, "kitchenUndoBar"), "visible", false, 1000)
+    }
+
+    // At the window's smallest size, with the undo bar and a message at the foot, each column shows
+    // what a tap does without scrolling: a card that the column's foot cuts, even one taller than
+    // the column read from its middle, keeps its action wholly in view above the cut, below the
+    // card's number. A card whose foot shows keeps its action there.
+    function test_cutCardShowsItsAction_data() {
+        return [
+            { tag: "en at 1.0", lang: "en", scale: 1.0 },
+            { tag: "fr at 1.0", lang: "fr", scale: 1.0 },
+            { tag: "ar at 1.6", lang: "ar", scale: 1.6 }
+        ]
+    }
+
+    function test_cutCardShowsItsAction(data) {
+        const lines = []
+        for (let i = 0; i < 8; ++i)
+            lines.push({ itemName: "Pizza quatre fromages " + (i + 1), quantity: 1, customNotes: "Taille: L | Sans olives" })
+        serve([root.order("tallNew", { dailyNo: 5, items: lines }), root.order("short", { dailyNo: 6 }),
+               root.order("tallPrep", { status: "Preparing", dailyNo: 7, items: lines }),
+               root.order("shortReady", { status: "Ready", dailyNo: 8 }),
+               root.order("tallReady", { status: "Ready", dailyNo: 9, items: lines,
+                                         createdAt: "2026-03-02T10:05:00.000Z" })])
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "height", 596)
+        const kitchen = host.kitchen
+        kitchen.undo = { order: root.orderById("short"), from: "Pending", to: "Preparing" }
+        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
+        Notify.info("Saved on this PC: it will be sent when the connection is back.", 3600000)
+        tryCompare(toast, "shown", 1, 5000)
+        tryCompare(root.find(kitchen, "kitchenUndoBar"), "opacity", 1, 5000)
+        waitForRendering(kitchen)
+        const box = (item, view) => item.mapToItem(view, 0, 0, item.width, item.height)
+        const inView = (item, view) => {
+            const b = box(item, view)
+            return b.y >= -0.5 && b.y + b.height <= view.height + 0.5
+        }
+        for (const [status, tall] of [["Pending", "tallNew"], ["Preparing", "tallPrep"], ["Ready", "tallReady"]]) {
+            const view = root.list(host, status)
+            const c = card(host, tall)
+            verify(c.height > view.height, tall + " is " + c.height + " px high in a column of " + view.height)
+            const action = root.find(c, "kitchenAction")
+            const number = root.find(c, "kitchenNumber")
+            for (const where of ["top", "middle"]) {
+                view.contentY = where === "top" ? c.y : c.y + c.height / 2 - view.height / 2
+                waitForRendering(kitchen)
+                verify(inView(action, view), status + ", " + tall + " read from its " + where
+                       + ": its action at " + JSON.stringify(box(action, view)) + " in a column of " + view.height)
+                const a = box(action, c)
+                verify(a.y + a.height <= c.height - 16 + 0.5, "the action runs past the card's foot")
+                if (where === "top") {
+                    const n = box(number, c)
+                    verify(a.y >= n.y + n.height, "the action lies over the number")
+                }
+            }
+        }
+        // The Ready column with the foot of its first card at its own: the card, whole or cut at
+        // its top, keeps its action at its foot.
+        const ready = root.list(host, "Ready")
+        ready.positionViewAtIndex(0, ListView.End)
+        waitForRendering(kitchen)
+        const whole = card(host, "shortReady")
+        const action = root.find(whole, "kitchenAction")
+        fuzzyCompare(box(action, whole).y + action.height, whole.height - 16, 0.5)
+        verify(!root.find(whole, "kitchenActionVeil").visible)
+        toast.shown = 0
+        tryCompare(toast, "visible", false, 5000)
+        kitchen.undo = null
+        tryCompare(root.find(kitchen, "kitchenUndoBar"), "visible", false, 5000)
     }
 
     // The sign of the cards above shows its arrow pointing up before its words, the two centred

@@ -663,6 +663,7 @@ Rectangle {
 
                     delegate: KitchenCard {
                         width: ListView.view.width
+                        shownBottom: list.contentY + list.height - y
                         now: root.now
                         textScale: root.fontScale
                         busyId: root.busyId
