@@ -210,14 +210,15 @@ void SettleWatch::frame()
     for (QQuickItem *card : cards) {
         if (!card->isVisible() || card->height() <= 0)
             continue;
-        const Drawn now{card->position(), content->mapRectToItem(m_view, QRectF(card->position(), card->size())).intersects(box)};
+        const Drawn now{card, card->position(),
+                        content->mapRectToItem(m_view, QRectF(card->position(), card->size())).intersects(box)};
         drawn.insert(card, now);
         if (!now.inView)
             continue;
         const auto before = m_drawn.constFind(card);
         // On screen the card moves by its move in the content less the view's: the user's own
         // scrolling moves nothing they did not do.
-        const bool moved = before == m_drawn.cend() || !before->inView
+        const bool moved = before == m_drawn.cend() || before->card != card || !before->inView
                                ? hadCards && !userScrolled
                                : std::abs(now.inContent.x() - before->inContent.x()) > 0.5
                                      || std::abs(now.inContent.y() - before->inContent.y() - otherShift) > 0.5;

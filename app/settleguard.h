@@ -121,8 +121,10 @@ private slots:
     void contentYChanged();
 
 private:
+    // The card itself is kept too: a card made where one just went may take the same address.
     struct Drawn
     {
+        QPointer<QQuickItem> card;
         QPointF inContent;
         bool inView = false;
     };
