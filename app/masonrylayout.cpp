@@ -19,25 +19,7 @@ constexpr qreal kFirstGuess = 300;
 const char kItem[] = "item";
 const char kIndex[] = "index";
 
-MasonryLayoutAttached *attachedTo(QQuickItem *item)
-{
-    return qobject_cast<MasonryLayoutAttached *>(qmlAttachedPropertiesObject<MasonryLayout>(item, true));
-}
-
 } // namespace
-
-MasonryLayoutAttached::MasonryLayoutAttached(QObject *parent)
-    : QObject(parent)
-{
-}
-
-void MasonryLayoutAttached::setSettling(bool settling)
-{
-    if (settling == m_settling)
-        return;
-    m_settling = settling;
-    emit settlingChanged();
-}
 
 // Makes one card and hands it to the layout once it is complete; made objects belong to the layout.
 class MasonryLayout::Incubator : public QQmlIncubator
@@ -70,19 +52,11 @@ private:
 MasonryLayout::MasonryLayout(QQuickItem *parent)
     : QQuickItem(parent)
 {
-    m_clock.start();
-    m_settleTimer.setSingleShot(true);
-    connect(&m_settleTimer, &QTimer::timeout, this, &MasonryLayout::expireSettling);
 }
 
 MasonryLayout::~MasonryLayout()
 {
     releaseAll();
-}
-
-MasonryLayoutAttached *MasonryLayout::qmlAttachedProperties(QObject *object)
-{
-    return new MasonryLayoutAttached(object);
 }
 
 void MasonryLayout::setModel(QAbstractItemModel *model)
@@ -208,13 +182,9 @@ void MasonryLayout::itemChange(ItemChange change, const ItemChangeData &data)
 {
     if (change == ItemSceneChange) {
         disconnect(m_frames);
-        disconnect(m_presented);
-        if (data.window) {
+        m_guard.setWindow(data.window);
+        if (data.window)
             m_frames = connect(data.window, &QQuickWindow::afterAnimating, this, &MasonryLayout::framePolished);
-            // Emitted by the render thread where there is one: heard here, on this item's thread.
-            m_presented = connect(data.window, &QQuickWindow::frameSwapped, this, &MasonryLayout::framePresented,
-                                  Qt::QueuedConnection);
-        }
     }
     QQuickItem::itemChange(change, data);
 }
@@ -468,7 +438,6 @@ void MasonryLayout::fill(const QHash<QString, int> &rowsBefore)
             ++it;
             continue;
         }
-        m_settling.remove(it.key());
         release(*it);
         it = m_cards.erase(it);
     }
@@ -497,7 +466,7 @@ void MasonryLayout::fill(const QHash<QString, int> &rowsBefore)
                            && (card->drawnAt.x() != slot.pos.x()
                                || std::abs(slot.pos.y() - card->drawnAt.y() - m_shift) > 0.5);
         if (inView && (arrived || moved))
-            settle(item, slot.key);
+            m_guard.settle(item);
         item->setPosition(slot.pos);
         if (card->row != row) {
             card->row = row;
@@ -550,6 +519,7 @@ void MasonryLayout::incubated(const QString &key)
 void MasonryLayout::release(Card &card)
 {
     if (card.item) {
+        m_guard.forget(card.item);
         disconnect(card.item, nullptr, this, nullptr);
         card.item->setParentItem(nullptr);
         card.item->deleteLater();
@@ -568,52 +538,5 @@ void MasonryLayout::releaseAll()
     for (Card &card : m_cards)
         release(card);
     m_cards.clear();
-    m_settling.clear();
     m_keysDirty = true;
-}
-
-// The card takes no press from now on; its half-second starts when the frame that shows it in its
-// new place is presented.
-void MasonryLayout::settle(QQuickItem *item, const QString &key)
-{
-    m_settling.insert(key, kNotShown);
-    attachedTo(item)->setSettling(true);
-}
-
-void MasonryLayout::framePresented()
-{
-    bool shown = false;
-    const qint64 now = m_clock.elapsed();
-    for (qint64 &since : m_settling) {
-        if (since == kNotShown) {
-            since = now;
-            shown = true;
-        }
-    }
-    if (shown && !m_settleTimer.isActive())
-        m_settleTimer.start(kSettleMs);
-}
-
-void MasonryLayout::expireSettling()
-{
-    const qint64 now = m_clock.elapsed();
-    qint64 next = -1;
-    for (auto it = m_settling.begin(); it != m_settling.end();) {
-        if (it.value() == kNotShown) {
-            ++it;
-            continue;
-        }
-        const qint64 left = kSettleMs - (now - it.value());
-        if (left > 0) {
-            next = next < 0 ? left : std::min(next, left);
-            ++it;
-            continue;
-        }
-        const auto card = m_cards.constFind(it.key());
-        if (card != m_cards.cend() && card->item)
-            attachedTo(card->item)->setSettling(false);
-        it = m_settling.erase(it);
-    }
-    if (next >= 0)
-        m_settleTimer.start(int(next));
 }

@@ -1,38 +1,15 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QQuickItem>
-#include <QTimer>
 #include <QVector>
 #include <QtQml/qqmlregistration.h>
 
+#include "settleguard.h"
+
 class QAbstractItemModel;
 class QQmlComponent;
-
-// What a card of a MasonryLayout reads about its own place, as `MasonryLayout.settling`: true from
-// the moment the layout moves the card on screen or makes it for a row that has just arrived until
-// half a second after the frame that shows it there has been presented, while a pointer that stood
-// still may be over it without its user having seen it come. A slow frame does not eat that time.
-class MasonryLayoutAttached : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool settling READ settling NOTIFY settlingChanged)
-    QML_ANONYMOUS
-
-public:
-    explicit MasonryLayoutAttached(QObject *parent);
-
-    bool settling() const { return m_settling; }
-    void setSettling(bool settling);
-
-signals:
-    void settlingChanged();
-
-private:
-    bool m_settling = false;
-};
 
 // A view of a list model's rows as cards in columns of equal width: row n goes in column
 // n % columns, under row n - columns; mirrored, the first column is on the right. The model gives
@@ -45,7 +22,9 @@ private:
 // moves around it. Each card's height is kept by key, so the place of a row is known without its
 // card; rows never made yet count at the average height of those made. When rows above a scrolled
 // view arrive, leave or change height, the view moves with the card at its top that moved least,
-// so what the reader had in view stays there. Without a flickable every row gets its card.
+// so what the reader had in view stays there. Without a flickable every row gets its card. A card
+// that the layout moves on screen, or makes in view for a row that has just arrived, settles
+// (SettleGuard): the card reads it as `SettleWatch.settling`.
 //
 // The layout runs once before the next frame after a change of the model, of a card's height, of
 // the view's place or size, or of the width, columns, spacing or mirroring. The implicit height is
@@ -62,16 +41,10 @@ class MasonryLayout : public QQuickItem
     Q_PROPERTY(qreal columnWidth READ columnWidth NOTIFY columnWidthChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     QML_ELEMENT
-    QML_ATTACHED(MasonryLayoutAttached)
 
 public:
-    // How long a card counts as settling after it moved.
-    static constexpr int kSettleMs = 500;
-
     explicit MasonryLayout(QQuickItem *parent = nullptr);
     ~MasonryLayout() override;
-
-    static MasonryLayoutAttached *qmlAttachedProperties(QObject *object);
 
     QAbstractItemModel *model() const { return m_model; }
     void setModel(QAbstractItemModel *model);
@@ -145,9 +118,6 @@ private:
     void release(Card &card);
     void releaseAll();
     void framePolished();
-    void framePresented();
-    void settle(QQuickItem *item, const QString &key);
-    void expireSettling();
     QRectF viewRect() const;
 
     QPointer<QAbstractItemModel> m_model;
@@ -166,10 +136,7 @@ private:
     QHash<QString, int> m_rows;
     QHash<QString, qreal> m_heights;
     QHash<QString, Card> m_cards;
-    // When the frame that shows each settling card where it last moved was presented, on m_clock;
-    // kNotShown until then.
-    static constexpr qint64 kNotShown = -1;
-    QHash<QString, qint64> m_settling;
+    SettleGuard m_guard;
     // The card at the top that the view follows while the rows above it change (chosen at each
     // change of the rows, kept while it is in view) and how far below the view's top it stays; how
     // far the view followed since the last frame.
@@ -177,10 +144,7 @@ private:
     qreal m_anchorOffset = 0;
     bool m_following = false;
     qreal m_shift = 0;
-    QElapsedTimer m_clock;
-    QTimer m_settleTimer;
     QMetaObject::Connection m_frames;
-    QMetaObject::Connection m_presented;
     bool m_keysDirty = true;
     bool m_layoutDirty = true;
     bool m_dataDirty = false;

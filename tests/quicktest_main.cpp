@@ -13,7 +13,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -26,10 +28,12 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlNetworkAccessManagerFactory>
+#include <QQuickWindow>
 #include <QQuickStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -219,6 +223,48 @@ public:
         return folder + QLatin1Char('/') + name + QStringLiteral(".png");
     }
 
+    // Makes the next frame of `window` that is synchronised take `ms` to reach the screen, as a
+    // frame of a full board can on a busy PC, in the order a threaded render loop runs it: the note
+    // that the frame before was presented reaches the GUI thread only once this frame is
+    // synchronised, while it is drawn (a render thread does not wait for the GUI thread to read its
+    // notes), then this frame is drawn and presented. `slowFrameShownAt()` tells when (ms since
+    // the epoch), 0 until then.
+    Q_INVOKABLE void slowNextFrame(QQuickWindow *window, int ms)
+    {
+        for (const QMetaObject::Connection &c : std::as_const(m_slowFrame))
+            disconnect(c);
+        m_slowFrame.clear();
+        m_slowShownAt = 0;
+        if (!window)
+            return;
+        auto drawing = std::make_shared<bool>(false);
+        m_slowFrame << connect(window, &QQuickWindow::beforeSynchronizing, this, [window, drawing] {
+            if (*drawing)
+                return;
+            // The frame before: presented, and its note read late.
+            emit window->frameSwapped();
+            *drawing = true;
+        }, Qt::DirectConnection);
+        m_slowFrame << connect(window, &QQuickWindow::afterSynchronizing, this, [drawing, ms] {
+            if (!*drawing)
+                return;
+            QElapsedTimer drawn;
+            drawn.start();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            while (drawn.elapsed() < ms)
+                QThread::msleep(5);
+        }, Qt::DirectConnection);
+        m_slowFrame << connect(window, &QQuickWindow::frameSwapped, this, [this, drawing] {
+            if (!*drawing || m_slowShownAt > 0)
+                return;
+            m_slowShownAt = double(QDateTime::currentMSecsSinceEpoch());
+            for (const QMetaObject::Connection &c : std::as_const(m_slowFrame))
+                disconnect(c);
+            m_slowFrame.clear();
+        }, Qt::DirectConnection);
+    }
+    Q_INVOKABLE double slowFrameShownAt() const { return m_slowShownAt; }
+
     void setServer(TestServer *server) { m_server = server; }
     void setEngine(QQmlEngine *engine) { m_engine = engine; }
 
@@ -332,6 +378,8 @@ private:
     TestServer *m_server = nullptr;
     QQmlEngine *m_engine = nullptr;
     QStringList m_links;
+    QList<QMetaObject::Connection> m_slowFrame;
+    double m_slowShownAt = 0;
 };
 
 class Setup : public QObject

@@ -793,8 +793,37 @@ class LayoutTest : public QObject
         checkTogether(where, items, bounds);
         checkToast(where, bounds);
         checkToastBesideDialogs(where);
+        checkKitchenActions(where, items, bounds);
         checkTitleBar(where);
         shoot(view);
+    }
+
+    // Each kitchen column that holds cards shows at least one card's action wholly at rest: a
+    // column that shows only the middle of a card gives the cook nothing to tap without scrolling.
+    void checkKitchenActions(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        for (QQuickItem *column : items) {
+            if (!column->objectName().startsWith(QLatin1String("kitchenColumn_")) || !effectivelyShown(column))
+                continue;
+            const auto inColumn = [&](const char *name) {
+                QList<QQuickItem *> found;
+                for (QQuickItem *it : items) {
+                    if (it->objectName() == QLatin1String(name) && column->isAncestorOf(it) && effectivelyShown(it))
+                        found << it;
+                }
+                return found;
+            };
+            const QList<QQuickItem *> lists = inColumn("kitchenList");
+            if (lists.isEmpty() || lists.first()->property("count").toInt() == 0)
+                continue;
+            const QList<QQuickItem *> actions = inColumn("kitchenAction");
+            const bool inView = std::any_of(actions.cbegin(), actions.cend(), [&](const QQuickItem *action) {
+                const Place place = placeOf(action, bounds);
+                return place.shown.adjusted(-1, -1, 1, 1).contains(place.rect);
+            });
+            if (!inView)
+                m_findings << QStringLiteral("%1: %2 shows no card's action wholly in view").arg(where, describe(column));
+        }
     }
 
     // A clickable item (a control, or a mouse area and what its parent draws with it) with

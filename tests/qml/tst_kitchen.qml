@@ -928,19 +928,25 @@ TestCase {
         return cut
     }
 
-    // Scrolled so that a card shows only its lower part: an order that arrives or leaves above
-    // brings that card's top back into view, so its number and minutes show; the cards in view
-    // stay the same cards, none is made again.
-    function test_changeLeavesNoCardCutAtTheTop_data() {
+    // The column never scrolls by itself: scrolled so that a card shows only its lower part (the
+    // cook reads on, or a card taller than the column is read from its middle), an order that
+    // arrives above, leaves above or arrives at the end moves none of the cards in view; they stay
+    // the same cards, none is made again.
+    function test_changeMovesNoCardInView_data() {
         return [
-            { tag: "an order arrives above", change: "arrive" },
-            { tag: "an order above leaves", change: "leave" },
-            { tag: "an order arrives at the end", change: "append" }
+            { tag: "an order arrives above", change: "arrive", lines: 1 },
+            { tag: "an order above leaves", change: "leave", lines: 1 },
+            { tag: "an order arrives at the end", change: "append", lines: 1 },
+            { tag: "a tall card read from its middle, an order arrives at the end", change: "append", lines: 8 },
+            { tag: "a tall card read from its middle, an order arrives above", change: "arrive", lines: 8 }
         ]
     }
 
-    function test_changeLeavesNoCardCutAtTheTop(data) {
-        const orders = root.queue(24)
+    function test_changeMovesNoCardInView(data) {
+        const items = []
+        for (let i = 0; i < data.lines; ++i)
+            items.push({ itemName: "Tacos poulet " + (i + 1), price: 600, quantity: 1, customNotes: "Sauce: blanche" })
+        const orders = root.queue(24).map(o => o._id === "q10" ? root.order("q10", Object.assign({}, o, { items: items })) : o)
         serve(orders)
         const host = root.open()
         host.width = 900
@@ -950,10 +956,16 @@ TestCase {
         view.positionViewAtIndex(10, ListView.Beginning)
         waitForRendering(host.kitchen)
         const cut = card(host, "q10")
-        view.contentY = cut.y + cut.height / 2
+        if (data.lines > 1)
+            verify(cut.height > view.height, "the card is " + cut.height + " px high in a column of " + view.height)
+        view.contentY = cut.y + Math.min(cut.height / 2, cut.height - 40)
         waitForRendering(host.kitchen)
         compare(root.cutCards(host, "Pending"), ["q10 at the top"])
-        const next = card(host, "q11")
+        const place = c => c.mapToItem(host.kitchen, 0, 0).y
+        const before = root.cardsInView(host)
+        const placesBefore = {}
+        for (const id in before)
+            placesBefore[id] = place(before[id])
 
         if (data.change === "arrive") {
             serve(orders.concat([root.order("early", { dailyNo: 99, createdAt: "2026-03-02T09:00:00.000Z",
@@ -964,15 +976,134 @@ TestCase {
             serve(orders.concat([root.order("late", { dailyNo: 150, createdAt: "2026-03-02T11:00:00.000Z",
                                                       confirmedAt: "2026-03-02T11:00:00.000Z" })]))
         }
-        tryVerify(() => root.cutCards(host, "Pending").length === 0, 3000,
-                  "cut at the top: " + root.cutCards(host, "Pending").join(", "))
         waitForRendering(host.kitchen)
-        compare(root.cutCards(host, "Pending"), [])
-        // The card that was cut now shows whole from its top, the next one under it.
-        verify(card(host, "q10") === cut, "the card was made again")
-        verify(card(host, "q11") === next, "the card was made again")
-        compare(cut.y, view.contentY)
-        verify(next.y < view.contentY + view.height, "the next card left the view")
+        // Long enough for a scroll of the program's own to have come.
+        wait(100)
+        waitForRendering(host.kitchen)
+        const after = root.cardsInView(host)
+        for (const id in before) {
+            verify(after[id] === before[id], "card " + id + " was made again or left the view")
+            compare(place(after[id]), placesBefore[id], "card " + id + " moved")
+        }
+        compare(root.cutCards(host, "Pending"), ["q10 at the top"])
+    }
+
+    // A tap acts only on the card that was under the finger when it came down, once that card has
+    // been on screen there long enough to be seen. The pointer rests on the second card of the New
+    // column: an older order arrives at the top and deals every card one place down ("arrival"),
+    // or the first order leaves on another PC and every card slides one place up ("move"), and a
+    // finger lands 0 to 500 ms after the frame that shows it. Or the finger came down before the
+    // change and lets go after it ("held"): nothing acts on the card that came under it. The frame
+    // that shows the change takes 450 ms to reach the screen, and the note that the frame before
+    // was shown comes while it is drawn, as with a render thread on a busy PC. Once the column has
+    // been still for half a second, a tap acts on the card under it.
+    function test_tapAfterChange_data() {
+        return [{ tag: "arrival", how: "arrival" }, { tag: "move", how: "move" }, { tag: "held", how: "held" }]
+    }
+
+    function test_tapAfterChange(data) {
+        serve(root.queue(10))
+        const host = root.open()
+        const kitchen = host.kitchen
+        const view = root.list(host, "Pending")
+        const second = card(host, "q01")
+        const at = second.mapToItem(view, second.width / 2, second.height / 2)
+        const cardAt = () => view.itemAtIndex(view.indexAt(at.x, at.y + view.contentY))
+        const settling = c => {
+            const guard = root.find(c, "settlingGuard")
+            return guard !== null && guard.enabled
+        }
+        mouseMove(view, at.x, at.y)
+        const acted = []
+        const onUndo = () => {
+            if (kitchen.undo)
+                acted.push(kitchen.undo.order._id)
+        }
+        kitchen.undoChanged.connect(onUndo)
+        const onChange = () => TestSystem.slowNextFrame(host, 450)
+        view.countChanged.connect(onChange)
+        let orders = root.queue(10)
+        let checked = 0
+        let k = 0
+        for (const ms of [0, 40, 110, 200, 300, 400, 460]) {
+            tryVerify(() => { wait(0); return !settling(cardAt()) }, 5000)
+            const before = cardAt().order._id
+            if (data.how === "held")
+                mousePress(view, at.x, at.y)
+            ++k
+            orders = data.how === "move" ? orders.slice(1)
+                : [root.order("early" + k, { dailyNo: 200 + k,
+                                             createdAt: new Date(root.t0ms - k * 60000).toISOString(),
+                                             confirmedAt: new Date(root.t0ms - k * 60000).toISOString() })]
+                  .concat(orders)
+            TestSystem.slowNextFrame(null, 0)
+            serve(orders)
+            tryVerify(() => TestSystem.slowFrameShownAt() > 0, 10000)
+            const shownAt = TestSystem.slowFrameShownAt()
+            const under = cardAt()
+            verify(under.order._id !== before, "the card under the pointer did not change")
+            wait(Math.max(0, ms - (Date.now() - shownAt)))
+            const count = acted.length
+            if (data.how !== "held")
+                mousePress(view, at.x, at.y)
+            mouseRelease(view, at.x, at.y)
+            // Within the half-second after it was shown (a little less, for the time between the
+            // guard's and this test's notes of the frame).
+            const early = Date.now() - shownAt < 480
+            if (early)
+                ++checked
+            const now = acted.slice(count)
+            if (data.how === "held")
+                verify(now.length === 0 || (now.length === 1 && now[0] === before),
+                       "let go " + ms + " ms after the change: " + now.join(","))
+            else if (early)
+                compare(now, [], "tapped " + ms + " ms after the change was shown")
+            if (early && data.how !== "held")
+                verify(root.find(under, "pressLetGo") !== null && root.find(under, "pressLetGo").visible,
+                       "the card shows nothing of the press it let go")
+            // A step made keeps its order out of the column, as the server will have it.
+            for (const id of now)
+                orders = orders.filter(o => o._id !== id)
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+        }
+        view.countChanged.disconnect(onChange)
+        verify(checked > 0, "no tap came early enough to tell")
+        // Settled, the card under the finger takes the tap.
+        tryVerify(() => { wait(0); return !settling(cardAt()) }, 5000)
+        const settled = cardAt().order._id
+        const count = acted.length
+        mouseClick(view, at.x, at.y)
+        compare(acted.slice(count), [settled])
+        compare(root.orderById(settled).status, "Preparing")
+        kitchen.undoChanged.disconnect(onUndo)
+    }
+
+    // The cook's own scrolling moves nothing the cook did not see come: once the column is still,
+    // every card in view takes a tap at once.
+    function test_ownScrollSettlesNothing_data() {
+        return [{ tag: "wheel", how: "wheel" }, { tag: "drag", how: "drag" }]
+    }
+
+    function test_ownScrollSettlesNothing(data) {
+        serve(root.queue(12))
+        const host = root.open()
+        const view = root.list(host, "Pending")
+        const settling = () => Object.values(root.cardsInView(host)).filter(c => root.find(c, "settlingGuard").enabled)
+                                     .map(c => c.order._id)
+        tryVerify(() => { wait(0); return settling().length === 0 }, 5000)
+        const before = view.contentY
+        if (data.how === "wheel")
+            mouseWheel(view, view.width / 2, view.height / 2, 0, -120)
+        else
+            mouseDrag(view, view.width / 2, view.height - 20, 0, -200, Qt.LeftButton, Qt.NoModifier, 10)
+        // Looked at from the first step to the still column: a settling card would stay so for
+        // half a second.
+        const seen = new Set()
+        const look = () => settling().forEach(id => seen.add(id))
+        tryVerify(() => { look(); return !view.moving && view.contentY > before + 10 }, 5000)
+        waitForRendering(host.kitchen)
+        look()
+        compare(Array.from(seen), [])
     }
 
     // Room for the signs under the cards only while one shows: a column whose last card is cut
@@ -1057,6 +1188,79 @@ TestCase {
                 verify(whole(), status + " card " + i + ": its action cannot be brought into view")
             }
         }
+        toast.shown = 0
+        tryCompare(toast, "visible", false, 5000)
+        kitchen.undo = null
+        tryCompare(root.find(kitchen, "kitchenUndoBar"), "visible", false, 5000)
+    }
+
+    // At the window's smallest size, with the undo bar and a message at the foot, each column shows
+    // what a tap does without scrolling: a card that the column's foot cuts, even one taller than
+    // the column read from its middle, keeps its action wholly in view above the cut, below the
+    // card's number. A card whose foot shows keeps its action there.
+    function test_cutCardShowsItsAction_data() {
+        return [
+            { tag: "en at 1.0", lang: "en", scale: 1.0 },
+            { tag: "fr at 1.0", lang: "fr", scale: 1.0 },
+            { tag: "ar at 1.6", lang: "ar", scale: 1.6 }
+        ]
+    }
+
+    function test_cutCardShowsItsAction(data) {
+        const lines = []
+        for (let i = 0; i < 8; ++i)
+            lines.push({ itemName: "Pizza quatre fromages " + (i + 1), quantity: 1, customNotes: "Taille: L | Sans olives" })
+        serve([root.order("tallNew", { dailyNo: 5, items: lines }), root.order("short", { dailyNo: 6 }),
+               root.order("tallPrep", { status: "Preparing", dailyNo: 7, items: lines }),
+               root.order("shortReady", { status: "Ready", dailyNo: 8 }),
+               root.order("tallReady", { status: "Ready", dailyNo: 9, items: lines,
+                                         createdAt: "2026-03-02T10:05:00.000Z" })])
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "height", 596)
+        const kitchen = host.kitchen
+        kitchen.undo = { order: root.orderById("short"), from: "Pending", to: "Preparing" }
+        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
+        Notify.info("Saved on this PC: it will be sent when the connection is back.", 3600000)
+        tryCompare(toast, "shown", 1, 5000)
+        tryCompare(root.find(kitchen, "kitchenUndoBar"), "opacity", 1, 5000)
+        waitForRendering(kitchen)
+        const box = (item, view) => item.mapToItem(view, 0, 0, item.width, item.height)
+        const inView = (item, view) => {
+            const b = box(item, view)
+            return b.y >= -0.5 && b.y + b.height <= view.height + 0.5
+        }
+        for (const [status, tall] of [["Pending", "tallNew"], ["Preparing", "tallPrep"], ["Ready", "tallReady"]]) {
+            const view = root.list(host, status)
+            const c = card(host, tall)
+            verify(c.height > view.height, tall + " is " + c.height + " px high in a column of " + view.height)
+            const action = root.find(c, "kitchenAction")
+            const number = root.find(c, "kitchenNumber")
+            for (const where of ["top", "middle"]) {
+                view.contentY = where === "top" ? c.y : c.y + c.height / 2 - view.height / 2
+                waitForRendering(kitchen)
+                verify(inView(action, view), status + ", " + tall + " read from its " + where
+                       + ": its action at " + JSON.stringify(box(action, view)) + " in a column of " + view.height)
+                const a = box(action, c)
+                verify(a.y + a.height <= c.height - 16 + 0.5, "the action runs past the card's foot")
+                if (where === "top") {
+                    const n = box(number, c)
+                    verify(a.y >= n.y + n.height, "the action lies over the number")
+                }
+            }
+        }
+        // The Ready column with the foot of its first card at its own: the card, whole or cut at
+        // its top, keeps its action at its foot.
+        const ready = root.list(host, "Ready")
+        ready.positionViewAtIndex(0, ListView.End)
+        waitForRendering(kitchen)
+        const whole = card(host, "shortReady")
+        const action = root.find(whole, "kitchenAction")
+        fuzzyCompare(box(action, whole).y + action.height, whole.height - 16, 0.5)
+        verify(!root.find(whole, "kitchenActionVeil").visible)
         toast.shown = 0
         tryCompare(toast, "visible", false, 5000)
         kitchen.undo = null

@@ -370,11 +370,13 @@ Item {
         }
 
         function test_chips() {
-            Orders.serverActive = [
+            // As a poll's answer: before the first one, the chips count nothing.
+            Orders.take({ ok: true, status: 200, data: [
                 test.order("o-1"), test.order("o-2", { status: "Preparing", unsynced: true }),
                 test.order("local-00000000000a4a3f", { local: true, createdAt: test.iso(1) }),
                 test.order("o-4", { status: "Ready" }),
-            ]
+            ] })
+            verify(Orders.loaded)
             const screen = test.open()
             compare(screen.filters, ["Active", "Pending", "Preparing", "Ready", "Completed", "Cancelled", "All"])
             const counts = {}
@@ -716,6 +718,31 @@ Item {
             compare(test.clean(subtitle.text), "1 active order")
         }
 
+        // Signed in, the first list of live orders not come yet: the board says it is loading and
+        // counts nothing, rather than "0 active orders" and zeros on the chips; once the list
+        // comes, it shows as usual.
+        function test_loadingBeforeFirstList() {
+            test.seed([test.order(test.serverId, { dailyNo: 23 })])
+            test.signIn()
+            Session.logout()
+            tryCompare(Session, "state", Session.LoggedOut, 5000)
+            verify(TestSystem.mock("late", { path: "/api/orders", method: "GET", hold: "firstList" }))
+            Session.loginOwner("0550123456", "demo1234")
+            tryCompare(Session, "state", Session.LoggedIn, 10000)
+            verify(!Orders.loaded)
+            const screen = test.open()
+            waitForRendering(screen)
+            const subtitle = findChild(test.part("ordersHeader"), "pageSubtitle")
+            compare(subtitle.text, "Loading\u2026")
+            for (const f of ["Active", "Pending", "Preparing", "Ready"])
+                compare(screen.count(f), -1, f)
+            compare(test.part("ordersEmpty").title, "Loading\u2026")
+            verify(TestSystem.mock("release", { hold: "firstList" }))
+            tryVerify(() => Orders.loaded, 15000)
+            compare(screen.count("Active"), 1)
+            compare(test.clean(subtitle.text), "1 active order")
+        }
+
         // Actions
 
         function test_stepAndUndo() {
@@ -891,25 +918,10 @@ Item {
             const button = findChild(topCard(), "confirmButton")
             const at = button.mapToItem(root, button.width / 2, button.height / 2)
             mouseMove(root, at.x, at.y)
-            // The board's rows change; the frame that lays the cards out again is slow; it is shown.
-            let changed = false
-            let slowed = false
-            let shownAt = 0
-            const onChange = () => changed = true
-            const onSync = () => {
-                if (!changed || slowed)
-                    return
-                slowed = true
-                const until = Date.now() + 450
-                while (Date.now() < until) {}
-            }
-            const onSwap = () => {
-                if (slowed && shownAt === 0)
-                    shownAt = Date.now()
-            }
+            // The board's rows change; the frame that lays the cards out again is slow, and the note
+            // that the frame before it was shown comes while it is drawn; then it is shown.
+            const onChange = () => TestSystem.slowNextFrame(window, 450)
             masonry.countChanged.connect(onChange)
-            window.afterSynchronizing.connect(onSync)
-            window.frameSwapped.connect(onSwap)
             const confirmed = []
             let checked = 0
             let next = 151
@@ -919,9 +931,6 @@ Item {
                 const before = topCard().order._id
                 if (data.how === "held")
                     mousePress(root, at.x, at.y)
-                changed = false
-                slowed = false
-                shownAt = 0
                 const wanted = data.how === "move" ? "o-web" + (gone - 1) : "o-web" + next
                 verify(TestSystem.mock(data.how === "move" ? "status" : "order",
                                        data.how === "move" ? { id: "o-web" + gone, status: "Cancelled" }
@@ -930,8 +939,10 @@ Item {
                     --gone
                 else
                     ++next
+                TestSystem.slowNextFrame(null, 0)
                 Orders.refresh()
-                tryVerify(() => shownAt > 0, 10000)
+                tryVerify(() => TestSystem.slowFrameShownAt() > 0, 10000)
+                const shownAt = TestSystem.slowFrameShownAt()
                 const under = topCard()
                 compare(under.order._id, wanted)
                 verify(under.contains(under.mapFromItem(root, at.x, at.y)), wanted + " is under the pointer")
@@ -958,8 +969,6 @@ Item {
                 tryCompare(screen, "busyId", "", 10000)
             }
             masonry.countChanged.disconnect(onChange)
-            window.afterSynchronizing.disconnect(onSync)
-            window.frameSwapped.disconnect(onSwap)
             verify(checked > 0, "no press came early enough to tell")
             tryVerify(() => !Orders.inFlight, 10000)
             compare(TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path.endsWith("/confirm"))

@@ -569,6 +569,22 @@ Item {
             test.setStore({ name: "Le Petit Tlemcen", slug: "petit-tlemcen" })
         }
 
+        // Just signed in, the store map not read yet: the sidebar names no store rather than
+        // showing the stand-in, and names the store once the map comes.
+        function test_storeNameWaitsForTheStoreMap() {
+            Session.logout()
+            tryCompare(Session, "state", Session.LoggedOut, 5000)
+            verify(TestSystem.mock("late", { path: "/api/store", method: "GET", hold: "storeMap" }))
+            test.signInOwner()
+            test.signAs("owner", [])
+            const shell = test.makeShell()
+            const name = test.find(shell, "storeName")
+            compare(Object.keys(Session.store).length, 0)
+            compare(name.text, "")
+            verify(TestSystem.mock("release", { hold: "storeMap" }))
+            tryCompare(name, "text", "Le Petit Tlemcen", 10000)
+        }
+
         function test_logo_data() {
             return [
                 { tag: "none", logo: null, shown: false },

@@ -17,6 +17,9 @@ Item {
     property bool isNew: false
     property string actionIcon: ""
     property string actionText: ""
+    // How far down, in the card's own terms, the card shows in its column: less than its height
+    // while the column's foot cuts it.
+    property real shownBottom: root.height
 
     readonly property var order: root.item
     readonly property bool waitingCall: Orders.needsConfirm(root.order)
@@ -66,6 +69,38 @@ Item {
         enabled: root.reacts
         cursorShape: Qt.PointingHandCursor
         onClicked: root.activated(root.order)
+    }
+
+    // Over the whole card while it has just moved or arrived under a finger that may not have seen
+    // it come: the press acts on nothing, and the card's edge lights up to say it let it go.
+    MouseArea {
+        objectName: "settlingGuard"
+        anchors.fill: parent
+        z: 1
+        enabled: root.SettleWatch.settling
+        onPressed: letGo.restart()
+    }
+
+    Rectangle {
+        objectName: "pressLetGo"
+        anchors.fill: parent
+        z: 1
+        radius: 12
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
+        opacity: 0
+        visible: opacity > 0
+
+        NumberAnimation on opacity {
+            id: letGo
+
+            running: false
+            from: 1
+            to: 0
+            duration: 600
+            easing.type: Easing.InQuad
+        }
     }
 
     // Every row takes its width from the card, so wrapped texts and the strip never outgrow it.
@@ -367,14 +402,48 @@ Item {
             }
         }
 
+        // The action's place at the card's foot. While the column's foot cuts the card, the action
+        // rises to stay in view above the cut, over the lines it hides, which fade out above it: a
+        // card taller than its column still shows what a tap on it does.
         Item {
+            id: actionSlot
+
+            // Where the action stands in the slot: its own place, or higher while the card is cut.
+            readonly property real restY: 4
+            readonly property real shownY: root.shownBottom - 16 - action.height - content.y - actionSlot.y
+            readonly property bool lifted: actionSlot.shownY < actionSlot.restY - 0.5
+            // Never over the card's number and minutes.
+            readonly property real lowestY: numberRow.y + numberRow.height + 8 - actionSlot.y
+
             visible: !root.waitingCall
             width: content.width
             height: 42 * root.textScale + 4
 
+            // The card's own colour under the lifted action, fading out above it over the lines it
+            // hides. Never above the card's number.
             Rectangle {
+                id: veil
+
+                readonly property color tone: hover.hovered ? Theme.kdsCardHover : Theme.kdsCard
+
+                objectName: "kitchenActionVeil"
+                visible: actionSlot.lifted
+                width: parent.width
+                y: Math.max(action.y - 24, actionSlot.lowestY)
+                // Down to the column's foot: no line shows under the action either.
+                height: Math.max(0, root.shownBottom - content.y - actionSlot.y - y)
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Qt.rgba(veil.tone.r, veil.tone.g, veil.tone.b, 0) }
+                    GradientStop { position: Math.min(1, 24 / Math.max(1, veil.height)); color: veil.tone }
+                    GradientStop { position: 1; color: veil.tone }
+                }
+            }
+
+            Rectangle {
+                id: action
+
                 objectName: "kitchenAction"
-                anchors.bottom: parent.bottom
+                y: Math.max(Math.min(actionSlot.restY, actionSlot.shownY), actionSlot.lowestY)
                 width: parent.width
                 height: 42 * root.textScale
                 radius: Theme.radiusButton

@@ -638,22 +638,6 @@ Rectangle {
                         return at < 0 ? 0 : Math.max(0, count - at - 1)
                     }
 
-                    // After a change of the column's cards, a card that the top edge cuts is shown
-                    // from its top, so that its number and minutes stay in sight; the cards keep
-                    // their order on screen. Not while the cook scrolls.
-                    function showTopCardWhole() {
-                        if (list.moving || list.contentY <= list.originY + 0.5)
-                            return
-                        list.forceLayout()
-                        const at = list.indexAt(list.width / 2, list.contentY + 0.5)
-                        if (at < 0)
-                            return
-                        // Not one expression with a null: the compiled form of that misreads the item.
-                        const top = list.itemAtIndex(at)
-                        if (top !== null && top.y < list.contentY - 0.5)
-                            list.contentY = top.y
-                    }
-
                     objectName: "kitchenList"
                     anchors.top: listArea.top
                     anchors.left: listArea.left
@@ -668,16 +652,18 @@ Rectangle {
                     ScrollBar.vertical: scrollBar
                     onContentHeightChanged: Qt.callLater(listArea.measure)
 
-                    Connections {
-                        target: lane.orders
-
-                        function onValuesChanged() {
-                            list.showTopCardWhole()
-                        }
+                    // The column never scrolls by itself when its cards change: the cards in view
+                    // stay where the cook has them. A card that moves or arrives all the same (an
+                    // order above leaves, the list goes back within its end) takes no tap until
+                    // it has been seen there.
+                    SettleWatch {
+                        view: list
+                        userMoving: list.moving || list.dragging || scrollBar.pressed
                     }
 
                     delegate: KitchenCard {
                         width: ListView.view.width
+                        shownBottom: list.contentY + list.height - y
                         now: root.now
                         textScale: root.fontScale
                         busyId: root.busyId

@@ -160,7 +160,8 @@ Rectangle {
     }
 
     function count(f) {
-        if (root.liveUnknown)
+        // Before the first list of live orders came, nothing is counted yet: no chip says 0.
+        if (!Orders.loaded)
             return -1
         if (f === "Active")
             return root.liveOrders.count
@@ -233,6 +234,7 @@ Rectangle {
         // A history list says how many of its orders are on screen, not how many are live.
         subtitle: root.historyFilter ? I18n.say("orders.shown", [root.history.length], root.history.length)
                   : root.liveUnknown ? I18n.t("common.needsConnection")
+                  : root.loading ? I18n.t("common.loading")
                   : I18n.say("orders.subtitle", [root.liveOrders.count], root.liveOrders.count)
 
         Item {
@@ -382,7 +384,7 @@ Rectangle {
 
                     width: masonry.columnWidth
                     order: card.item
-                    settling: card.MasonryLayout.settling
+                    settling: card.SettleWatch.settling
                     busy: root.busyId !== "" && root.busyId === card.item._id
                     canCancel: Access.can("orders.cancel")
                     canAdvance: Access.can("orders.update")

@@ -128,7 +128,9 @@ Rectangle {
                 Label {
                     objectName: "storeName"
                     Layout.fillWidth: true
-                    text: root.textOf(root.store["name"]) !== "" ? root.store["name"] : "Zanvo"
+                    // The store map not read yet (just signed in): no name rather than the stand-in.
+                    text: root.textOf(root.store["name"]) !== "" ? root.store["name"]
+                          : Object.keys(root.store).length === 0 ? "" : "Zanvo"
                     color: Theme.text
                     font.pixelSize: Theme.fontMd
                     font.weight: Font.DemiBold

@@ -1,0 +1,229 @@
+#include "settleguard.h"
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+
+SettleWatchAttached::SettleWatchAttached(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void SettleWatchAttached::setSettling(bool settling)
+{
+    if (settling == m_settling)
+        return;
+    m_settling = settling;
+    emit settlingChanged();
+}
+
+SettleGuard::SettleGuard(QObject *parent)
+    : QObject(parent)
+{
+    m_clock.start();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &SettleGuard::expire);
+}
+
+SettleGuard::~SettleGuard()
+{
+    disconnect(m_synced);
+    disconnect(m_swapped);
+    disconnect(m_presented);
+}
+
+SettleWatchAttached *SettleGuard::attachedTo(QQuickItem *card)
+{
+    return qobject_cast<SettleWatchAttached *>(qmlAttachedPropertiesObject<SettleWatch>(card, true));
+}
+
+void SettleGuard::setWindow(QQuickWindow *window)
+{
+    if (window == m_window)
+        return;
+    disconnect(m_synced);
+    disconnect(m_swapped);
+    disconnect(m_presented);
+    m_window = window;
+    // A new count of frames: what waited for the old window's next frame waits for this one's.
+    m_frames = std::make_shared<Frames>();
+    for (Entry &entry : m_entries) {
+        if (entry.shownAt < 0)
+            entry.frame = 1;
+    }
+    if (!window)
+        return;
+    // Both emitted by the render thread where there is one, which runs the frames one after the
+    // other: synchronised, drawn, presented. The note of a presented frame reaches this thread
+    // later, perhaps once the next frame is synchronised; it carries the count of its own.
+    const std::shared_ptr<Frames> frames = m_frames;
+    m_synced = connect(window, &QQuickWindow::afterSynchronizing, window,
+                       [frames] { frames->synced.fetch_add(1); }, Qt::DirectConnection);
+    m_swapped = connect(window, &QQuickWindow::frameSwapped, window,
+                        [frames] { frames->presented.store(frames->synced.load()); }, Qt::DirectConnection);
+    m_presented = connect(window, &QQuickWindow::frameSwapped, this, &SettleGuard::framePresented,
+                          Qt::QueuedConnection);
+}
+
+void SettleGuard::settle(QQuickItem *card)
+{
+    if (!card)
+        return;
+    if (!m_entries.contains(card))
+        connect(card, &QObject::destroyed, this, [this, card] { m_entries.remove(card); });
+    // The next frame synchronised shows the card where it is now.
+    m_entries.insert(card, Entry{m_frames->synced.load() + 1, -1});
+    attachedTo(card)->setSettling(true);
+    if (m_window)
+        m_window->update();
+}
+
+void SettleGuard::forget(QQuickItem *card)
+{
+    if (m_entries.remove(card))
+        disconnect(card, &QObject::destroyed, this, nullptr);
+}
+
+void SettleGuard::forgetAll()
+{
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+    m_entries.clear();
+}
+
+void SettleGuard::framePresented()
+{
+    const quint64 presented = m_frames->presented.load();
+    const qint64 now = m_clock.elapsed();
+    bool shown = false;
+    for (Entry &entry : m_entries) {
+        if (entry.shownAt < 0 && entry.frame <= presented) {
+            entry.shownAt = now;
+            shown = true;
+        }
+    }
+    if (shown && !m_timer.isActive())
+        m_timer.start(kSettleMs);
+}
+
+void SettleGuard::expire()
+{
+    const qint64 now = m_clock.elapsed();
+    qint64 next = -1;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->shownAt < 0) {
+            ++it;
+            continue;
+        }
+        const qint64 left = kSettleMs - (now - it->shownAt);
+        if (left > 0) {
+            next = next < 0 ? left : std::min(next, left);
+            ++it;
+            continue;
+        }
+        QQuickItem *card = it.key();
+        disconnect(card, &QObject::destroyed, this, nullptr);
+        it = m_entries.erase(it);
+        attachedTo(card)->setSettling(false);
+    }
+    if (next >= 0)
+        m_timer.start(int(next));
+}
+
+SettleWatch::SettleWatch(QObject *parent)
+    : QObject(parent)
+{
+}
+
+SettleWatchAttached *SettleWatch::qmlAttachedProperties(QObject *object)
+{
+    return new SettleWatchAttached(object);
+}
+
+void SettleWatch::setView(QQuickItem *view)
+{
+    if (view == m_view)
+        return;
+    if (m_view)
+        disconnect(m_view, nullptr, this, nullptr);
+    m_view = view;
+    m_drawn.clear();
+    m_guard.forgetAll();
+    if (m_view) {
+        connect(m_view, &QQuickItem::windowChanged, this, &SettleWatch::windowChanged);
+        connect(m_view, SIGNAL(contentYChanged()), this, SLOT(contentYChanged()));
+        m_lastContentY = contentY();
+    }
+    windowChanged(m_view ? m_view->window() : nullptr);
+    emit viewChanged();
+}
+
+void SettleWatch::setUserMoving(bool moving)
+{
+    if (moving == m_userMoving)
+        return;
+    m_userMoving = moving;
+    emit userMovingChanged();
+}
+
+qreal SettleWatch::contentY() const
+{
+    return m_view ? m_view->property("contentY").toReal() : 0;
+}
+
+void SettleWatch::contentYChanged()
+{
+    const qreal now = contentY();
+    (m_userMoving ? m_userShift : m_otherShift) += now - m_lastContentY;
+    m_lastContentY = now;
+}
+
+void SettleWatch::windowChanged(QQuickWindow *window)
+{
+    disconnect(m_frames);
+    m_guard.setWindow(window);
+    m_drawn.clear();
+    // After the frame's items are placed (the view lays its cards out while it polishes): what it
+    // draws is where a pointer finds the cards.
+    if (window)
+        m_frames = connect(window, &QQuickWindow::afterAnimating, this, &SettleWatch::frame);
+}
+
+void SettleWatch::frame()
+{
+    const qreal otherShift = m_otherShift;
+    const bool userScrolled = std::abs(m_userShift) > 0.5;
+    m_otherShift = 0;
+    m_userShift = 0;
+    QQuickItem *content = m_view ? qvariant_cast<QQuickItem *>(m_view->property("contentItem")) : nullptr;
+    if (!content) {
+        m_drawn.clear();
+        return;
+    }
+    const QRectF box(0, 0, m_view->width(), m_view->height());
+    const bool hadCards = std::any_of(m_drawn.cbegin(), m_drawn.cend(), [](const Drawn &d) { return d.inView; });
+    QHash<QQuickItem *, Drawn> drawn;
+    const QList<QQuickItem *> cards = content->childItems();
+    drawn.reserve(cards.size());
+    for (QQuickItem *card : cards) {
+        if (!card->isVisible() || card->height() <= 0)
+            continue;
+        const Drawn now{card, card->position(),
+                        content->mapRectToItem(m_view, QRectF(card->position(), card->size())).intersects(box)};
+        drawn.insert(card, now);
+        if (!now.inView)
+            continue;
+        const auto before = m_drawn.constFind(card);
+        // On screen the card moves by its move in the content less the view's: the user's own
+        // scrolling moves nothing they did not do.
+        const bool moved = before == m_drawn.cend() || before->card != card || !before->inView
+                               ? hadCards && !userScrolled
+                               : std::abs(now.inContent.x() - before->inContent.x()) > 0.5
+                                     || std::abs(now.inContent.y() - before->inContent.y() - otherShift) > 0.5;
+        if (moved)
+            m_guard.settle(card);
+    }
+    m_drawn = std::move(drawn);
+}

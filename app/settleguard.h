@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <atomic>
+#include <memory>
+
+class QQuickWindow;
+
+// What a card reads about itself, as `SettleWatch.settling`: true while it takes no press because
+// it has just moved or arrived under a pointer that may have stood still (SettleGuard).
+class SettleWatchAttached : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool settling READ settling NOTIFY settlingChanged)
+    QML_ANONYMOUS
+
+public:
+    explicit SettleWatchAttached(QObject *parent);
+
+    bool settling() const { return m_settling; }
+    void setSettling(bool settling);
+
+signals:
+    void settlingChanged();
+
+private:
+    bool m_settling = false;
+};
+
+// The one rule for cards that move under a finger: a card that moved or arrived takes no press
+// from that moment until the frame that shows it in its new place has been presented and half a
+// second more. A slow frame does not eat that time, and the note that an earlier frame was
+// presented, which may come while the next one is drawn (a render thread), starts no card's time:
+// each card waits for the frame synchronised after it moved. Used by the layouts that place cards
+// (MasonryLayout) and by SettleWatch over a list view; the cards read it as `SettleWatch.settling`.
+class SettleGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long a card counts as settling once it is seen where it moved.
+    static constexpr int kSettleMs = 500;
+
+    explicit SettleGuard(QObject *parent = nullptr);
+    ~SettleGuard() override;
+
+    // The window whose frames show the cards.
+    void setWindow(QQuickWindow *window);
+    // The card takes no press from now on.
+    void settle(QQuickItem *card);
+    // The card is no longer followed (it left the view or its list); it keeps what it shows.
+    void forget(QQuickItem *card);
+    void forgetAll();
+
+    static SettleWatchAttached *attachedTo(QQuickItem *card);
+
+private:
+    // The frames of the window: counted as they are synchronised, and the count of the last one
+    // presented. Written by the render thread where there is one.
+    struct Frames
+    {
+        std::atomic<quint64> synced{0};
+        std::atomic<quint64> presented{0};
+    };
+
+    // The frame that shows the card where it moved, and when that frame was presented (-1 until then).
+    struct Entry
+    {
+        quint64 frame = 0;
+        qint64 shownAt = -1;
+    };
+
+    void framePresented();
+    void expire();
+
+    QPointer<QQuickWindow> m_window;
+    std::shared_ptr<Frames> m_frames = std::make_shared<Frames>();
+    QHash<QQuickItem *, Entry> m_entries;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    QMetaObject::Connection m_synced;
+    QMetaObject::Connection m_swapped;
+    QMetaObject::Connection m_presented;
+};
+
+// Watches the cards of a list view (a Flickable whose content item holds one card per row): a card
+// that the view's own change moves on screen (rows arriving, leaving or changing height above it,
+// the view put back in its bounds) or that comes into a view that held cards settles
+// (SettleGuard). Moves its user makes (dragging, flicking, the wheel, the scroll bar: `userMoving`)
+// settle nothing: the user sees them come.
+class SettleWatch : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(bool userMoving READ userMoving WRITE setUserMoving NOTIFY userMovingChanged)
+    QML_ELEMENT
+    QML_ATTACHED(SettleWatchAttached)
+
+public:
+    explicit SettleWatch(QObject *parent = nullptr);
+
+    static SettleWatchAttached *qmlAttachedProperties(QObject *object);
+
+    QQuickItem *view() const { return m_view; }
+    void setView(QQuickItem *view);
+    bool userMoving() const { return m_userMoving; }
+    void setUserMoving(bool moving);
+
+signals:
+    void viewChanged();
+    void userMovingChanged();
+
+private slots:
+    void contentYChanged();
+
+private:
+    // The card itself is kept too: a card made where one just went may take the same address.
+    struct Drawn
+    {
+        QPointer<QQuickItem> card;
+        QPointF inContent;
+        bool inView = false;
+    };
+
+    void windowChanged(QQuickWindow *window);
+    void frame();
+    qreal contentY() const;
+
+    QPointer<QQuickItem> m_view;
+    bool m_userMoving = false;
+    SettleGuard m_guard;
+    QMetaObject::Connection m_frames;
+    // Where the last frame drew each card of the view, in the view's content.
+    QHash<QQuickItem *, Drawn> m_drawn;
+    // How far the view was scrolled since the last frame by its user and otherwise.
+    qreal m_lastContentY = 0;
+    qreal m_userShift = 0;
+    qreal m_otherShift = 0;
+};
