@@ -15,8 +15,8 @@
 // Time is the queue's own: the timers are never waited for; an event "fires" one, and the day's
 // clock moves to the moment it was due.
 //
-// ZANVO_MODEL_DAYS=n runs n random days after the fixed seeds; ZANVO_MODEL_SEED=s runs the day of
-// seed s alone. A failing day prints its seed and the shortest list of events that still fails.
+// ZANVO_MODEL_DAYS=n runs n random days after the fixed seeds (from seed 1000000, or from
+// ZANVO_MODEL_FIRST); ZANVO_MODEL_SEED=s runs the day of seed s alone. A failing day prints its seed and the shortest list of events that still fails.
 #include "outbox.h"
 #include "session.h"
 #include "tokenstore.h"
@@ -279,6 +279,9 @@ struct Change
     QString sale;
     bool undo = false;
     int since = 0; // the event of the cashier's first word in it (a folded step keeps the first)
+    bool hadIntent = false; // the cashier's word on the order before this change
+    QString intentBefore;
+    int intentBeforeAt = 0;
     bool withdrawn = false; // taken back by an undo, discarded, or made anew from the ticket
     bool done = false;
 };
@@ -766,6 +769,10 @@ private:
     // back): what another PC did before that is no part of it.
     int makeStep(const QString &order, const QString &from, const QString &to, bool undo, int since)
     {
+        const QSet<QString> queuedBefore = idsOf(pending());
+        const QString orderKey = serverIdOf(order);
+        const bool hadIntent = m_intent.contains(orderKey);
+        const Intent before = m_intent.value(orderKey);
         m_earlierQueued = false;
         for (const QVariant &value : pending())
             m_earlierQueued = m_earlierQueued
@@ -798,13 +805,27 @@ private:
                 && serverIdOf(change.order) == serverIdOf(order) && !isQueued(change.id) && !isFailed(change.id))
                 change.withdrawn = true;
         }
-        if (id.isEmpty())
+        if (id.isEmpty()) {
+            // It cancelled a step still queued: the two leave the cashier's word as it was before
+            // that step.
+            const QSet<QString> queuedAfter = idsOf(pending());
+            for (const Change &gone : std::as_const(m_changes)) {
+                if (gone.kind == QStringLiteral("orderStatus") && queuedBefore.contains(gone.id)
+                    && !queuedAfter.contains(gone.id) && serverIdOf(gone.order) == orderKey) {
+                    if (gone.hadIntent)
+                        m_intent[orderKey] = {gone.intentBefore, gone.intentBeforeAt};
+                    else
+                        m_intent.remove(orderKey);
+                }
+            }
             return since;
+        }
         if (m_changes.contains(id)) {
             m_changes[id].to = to;
             return since;
         }
-        m_changes.insert(id, {id, QStringLiteral("orderStatus"), order, from, to, {}, undo, since});
+        m_changes.insert(id, {id, QStringLiteral("orderStatus"), order, from, to, {}, undo, since, hadIntent,
+                              before.status, before.at});
         return since;
     }
 
@@ -1371,8 +1392,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const int more = qEnvironmentVariableIntValue("ZANVO_MODEL_DAYS");
+        const QByteArray from = qgetenv("ZANVO_MODEL_FIRST");
         if (more > 0)
-            runSeeds(1000000, more, 60);
+            runSeeds(from.isEmpty() ? 1000000 : from.toULongLong(), more, 60);
         if (QTest::currentTestFailed())
             return;
         qInfo("%d days in %lld ms", 2000 + qMax(0, more), clock.elapsed());
