@@ -1328,7 +1328,8 @@ Item {
             tryVerify(() => line().visible, 5000, "the line shows while the answer is late")
             compare(TestSystem.plain(line().text),
                     "Order " + number + " was sent and awaits the store's answer: don't enter it again")
-            verify(test.wholeInView(line(), page))
+            // Whole in view once the panel has laid out the line it just showed.
+            tryVerify(() => test.wholeInView(line(), page), 5000, "the line is not whole in view")
 
             verify(TestSystem.mock("release", { hold: "first" }))
             tryVerify(() => Session.outbox.pending.some(op => op.tempId === tempId && op.attempts === 1
@@ -1420,14 +1421,18 @@ Item {
             const ids = page.menu.map(d => d._id)
             const tea = test.dish(page, "m-08")
             verify(TestSystem.mock("log/clear"))
-            // An answer without the dish changes nothing.
+            // An answer without the dish is not the store's: it changes nothing, and the switch
+            // stays queued to go again.
             verify(TestSystem.mock("fail", { path: "/api/store/menu/m-08/toggle", status: 200, body: { ok: true } }))
             const before = JSON.stringify(page.menu)
             Orders.toggleDish(tea)
-            tryCompare(Session.outbox, "pendingCount", 0, 10000)
-            compare(JSON.stringify(page.menu), before)
-            // The dish as the server answers it replaces the page's copy in place.
-            Orders.toggleDish(tea)
+            tryVerify(() => TestSystem.requestLog().filter(r => r.path === "/api/store/menu/m-08/toggle").length === 1,
+                      10000)
+            compare(Session.outbox.pendingCount, 1)
+            compare(JSON.stringify(page.menu.map(d => Object.assign({}, d, { available: undefined }))),
+                    JSON.stringify(JSON.parse(before).map(d => Object.assign({}, d, { available: undefined }))))
+            // Sent again, the dish as the server answers it replaces the page's copy in place.
+            Session.outbox.syncNow()
             tryCompare(Session.outbox, "pendingCount", 0, 10000)
             tryVerify(() => test.dish(page, "m-08").available === false, 5000)
             compare(page.menu.map(d => d._id), ids)
