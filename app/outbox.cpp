@@ -140,6 +140,7 @@ Outbox::Outbox(Session *session)
     // Other rights: what waited for them may go out now. Rights only taken away let nothing
     // through: the profile read that follows a refusal often shows just that.
     connect(session, &Session::userChanged, this, [this] {
+        m_searchForbidden = false;
         const bool gained = rightsGained();
         if (m_parked.isEmpty() || !gained)
             return;
@@ -194,6 +195,7 @@ void Outbox::close()
     m_held.clear();
     m_latestStep.clear();
     m_waitUntil = 0;
+    m_searchForbidden = false;
     watchRights();
     ++m_sendSerial; // an answer to a change sent before now belongs to an ended session
     emit changed();
@@ -1090,26 +1092,29 @@ void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result 
     const QString orderId = stepOrderId(op.path);
     const Look seen = judge(result.json.array(), orderId, op.meta.value(QStringLiteral("from")).toString(),
                             op.body.value(QStringLiteral("status")).toString(), op.sent);
-    if (seen == Look::NotListed)
-        search(orderId, lookedAt);
+    if (seen == Look::NotListed && !m_searchForbidden)
+        search(op.id, orderId, lookedAt);
+    else if (seen == Look::NotListed)
+        settleLook(judgeUnlisted(op.meta.value(QStringLiteral("from")).toString(),
+                                 op.body.value(QStringLiteral("status")).toString(), op.sent));
     else
         settleLook(seen);
 }
 
 // An order the live list no longer holds is completed, cancelled or gone: its record is searched.
-void Outbox::search(const QString &orderId, quint64 lookedAt)
+void Outbox::search(const QString &stepId, const QString &orderId, quint64 lookedAt)
 {
     m_syncing = true;
     const quint64 serial = ++m_sendSerial;
     const QPointer<Outbox> self(this);
     m_session->call("POST", QStringLiteral("/api/orders/search"), {{QStringLiteral("q"), orderId}}, {},
-                    [self, serial, lookedAt](const Session::Result &result) {
+                    [self, serial, stepId, lookedAt](const Session::Result &result) {
                         if (self)
-                            self->onSearch(serial, lookedAt, result);
+                            self->onSearch(serial, stepId, lookedAt, result);
                     });
 }
 
-void Outbox::onSearch(quint64 sendSerial, quint64 lookedAt, const Session::Result &result)
+void Outbox::onSearch(quint64 sendSerial, const QString &stepId, quint64 lookedAt, const Session::Result &result)
 {
     if (sendSerial != m_sendSerial)
         return;
@@ -1121,8 +1126,10 @@ void Outbox::onSearch(quint64 sendSerial, quint64 lookedAt, const Session::Resul
         waitRetryAfter(result);
         return;
     }
+    // Another step came first meanwhile (one that waited for permission may go now): this search
+    // says nothing of it.
     const qsizetype next = judgedStep(lookedAt);
-    if (next < 0) {
+    if (next < 0 || m_ops.at(next).id != stepId) {
         emit changed();
         pump();
         return;
@@ -1132,8 +1139,12 @@ void Outbox::onSearch(quint64 sendSerial, quint64 lookedAt, const Session::Resul
     const QString target = op.body.value(QStringLiteral("status")).toString();
     Look seen = Look::Unknown;
     if (result.status == 403 && isStoreRefusal(result)) {
-        // An account that may not read past orders judges by the order's absence alone.
-        seen = judgeUnlisted(from, target, op.sent);
+        // An account that may not read past orders judges by the order's absence alone, on a list
+        // read again now: the order may have come back since the last one.
+        m_searchForbidden = true;
+        emit changed();
+        look();
+        return;
     } else if (result.status >= 200 && result.status <= 299 && !result.cached && result.json.isArray()) {
         seen = judge(result.json.array(), stepOrderId(op.path), from, target, op.sent);
         if (seen == Look::NotListed)

@@ -160,8 +160,8 @@ private:
     bool needsLook(const Op &op) const;
     void look();
     void onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result &result);
-    void search(const QString &orderId, quint64 lookedAt);
-    void onSearch(quint64 sendSerial, quint64 lookedAt, const Session::Result &result);
+    void search(const QString &stepId, const QString &orderId, quint64 lookedAt);
+    void onSearch(quint64 sendSerial, const QString &stepId, quint64 lookedAt, const Session::Result &result);
     // Acts on what a look saw of the step at the head (the one `nextToSend` names).
     void settleLook(Look seen);
     // The step a look is about to judge, or -1.
@@ -232,6 +232,9 @@ private:
     QSet<QString> m_held;
     // The latest status step made on each path (in memory): an undo takes back only that one.
     QHash<QString, QString> m_latestStep;
+    // The signed-in account may not search the store's orders (the store said so): an order the live
+    // list does not hold is judged by its absence, on the list's own answer.
+    bool m_searchForbidden = false;
     // The end of the store's last Retry-After wait (ms on a monotonic clock; 0: none): only the user's
     // own retry or send-now goes before it.
     qint64 m_waitUntil = 0;
