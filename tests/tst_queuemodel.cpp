@@ -944,7 +944,11 @@ private:
             const QStringList ids = failedIds([](const QVariantMap &) { return true; });
             if (!ids.isEmpty()) {
                 m_retryAfterUntil = 0; // the cashier's own try goes now
-                outbox()->retry(ids.at(int(pick % ids.size())));
+                const QString id = ids.at(int(pick % ids.size()));
+                outbox()->retry(id);
+                // Tried again, a step is the cashier's last word on its order.
+                if (m_changes.contains(id) && m_changes[id].kind == QStringLiteral("orderStatus"))
+                    m_intent[serverIdOf(m_changes[id].order)] = {m_changes[id].to, m_changes[id].since};
             }
             break;
         }

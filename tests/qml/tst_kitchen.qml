@@ -983,7 +983,9 @@ TestCase {
         const after = root.cardsInView(host)
         for (const id in before) {
             verify(after[id] === before[id], "card " + id + " was made again or left the view")
-            compare(place(after[id]), placesBefore[id], "card " + id + " moved")
+            // Within a pixel: the column may round its place to the half pixel it was scrolled to.
+            verify(Math.abs(place(after[id]) - placesBefore[id]) < 1,
+                   "card " + id + " moved from " + placesBefore[id] + " to " + place(after[id]))
         }
         compare(root.cutCards(host, "Pending"), ["q10 at the top"])
     }

@@ -702,8 +702,14 @@ Item {
             const button = test.find(row, "stockCountButton")
             mousePress(button)
             verify(TestSystem.mock("stock", { id: "p", quantity: 12 }))
+            // Read again until the answer holds the change (a read already on its way may answer first).
+            const changed = () => Stock.items.some(i => i.id === "p" && i.quantity === 12)
             Stock.refresh()
-            tryVerify(() => Stock.items.some(i => i.id === "p" && i.quantity === 12), 10000)
+            tryVerify(() => {
+                if (!changed())
+                    Stock.refresh()
+                return changed()
+            }, 10000, "the stock read again does not show the change")
             verify(test.settledRow(page, "f") === row, "the answer made the rows again")
             verify(test.settledRow(page, "p") === pain, "the changed row was made again")
             compare(TestSystem.plain(test.find(pain, "stockQty").text), "12 pcs")
