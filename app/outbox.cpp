@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -140,7 +141,6 @@ Outbox::Outbox(Session *session)
     // Other rights: what waited for them may go out now. Rights only taken away let nothing
     // through: the profile read that follows a refusal often shows just that.
     connect(session, &Session::userChanged, this, [this] {
-        m_searchForbidden = false;
         const bool gained = rightsGained();
         if (m_parked.isEmpty() || !gained)
             return;
@@ -195,7 +195,7 @@ void Outbox::close()
     m_held.clear();
     m_latestStep.clear();
     m_waitUntil = 0;
-    m_searchForbidden = false;
+    m_unsearchable.clear();
     watchRights();
     ++m_sendSerial; // an answer to a change sent before now belongs to an ended session
     emit changed();
@@ -243,12 +243,16 @@ void Outbox::load()
         m_ops.append(fromJson(value.toObject()));
     for (const QJsonValue &value : root.value(QStringLiteral("failed")).toArray())
         m_failedOps.append(fromJson(value.toObject()));
-    // The latest step on each path, as far as the file tells: the queued ones are later than the
-    // refused ones.
+    // The latest step on each path, as the file names it (a file without the list: the queued ones
+    // are later than the refused ones).
     m_latestStep.clear();
+    const QJsonValue latest = root.value(QStringLiteral("latest"));
+    QSet<QString> named;
+    for (const QJsonValue &id : latest.toArray())
+        named.insert(id.toString());
     for (const QList<Op> *list : {&m_failedOps, &m_ops}) {
         for (const Op &op : *list) {
-            if (op.kind == kOrderStatus)
+            if (op.kind == kOrderStatus && (!latest.isArray() || named.contains(op.id)))
                 m_latestStep.insert(op.path, op.id);
         }
     }
@@ -324,7 +328,12 @@ void Outbox::save()
     append(m_ops);
     text += "],\"failed\":[";
     append(m_failedOps);
-    text += "]}";
+    // The latest step made on each path: a step tried again from the refused list stands behind
+    // later ones, so the order of the lists does not tell it.
+    text += "],\"latest\":";
+    text += QJsonDocument(QJsonArray::fromStringList(QStringList(m_latestStep.cbegin(), m_latestStep.cend())))
+                .toJson(QJsonDocument::Compact);
+    text += "}";
     m_written = std::move(written);
     m_lastTextSize = text.size();
     const QByteArray bytes = SecureData::protect(text);
@@ -555,8 +564,12 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
     const QJsonObject newBody = toObject(body);
     QJsonObject newMeta = toObject(meta);
     QString undoes;
-    if (kind == kOrderStatus && takeBackStep(path, newBody, newMeta, &undoes))
-        return {};
+    QString foldedInto;
+    if (kind == kOrderStatus && takeBackStep(path, newBody, newMeta, &undoes, &foldedInto)) {
+        if (!foldedInto.isEmpty())
+            m_lastQueued = foldedInto;
+        return foldedInto;
+    }
     // A step of an order made here that the store never took (refused, dropped) has no order to go to.
     if (kind == kOrderStatus && path.contains(QStringLiteral("/local-"))
         && std::none_of(m_ops.cbegin(), m_ops.cend(),
@@ -566,13 +579,20 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
     // A change of the same target that has gone out stays as it was sent: the server may already
     // hold its body under its id, so a body folded into it would never arrive. A later change of
     // that target is queued behind it, and a toggle back is then the reverse change, not a cancel.
+    // Only the last change of the target takes a new one in: one ahead of it that went out and was
+    // turned away (busy, not allowed) is no longer marked sent, yet the later one stands behind it.
     bool targetSent = false;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < m_ops.size(); ++i) {
+        if (m_ops.at(i).kind == kind && m_ops.at(i).path == path)
+            last = i;
+    }
     for (qsizetype i = 0; i < m_ops.size(); ++i) {
         Op &op = m_ops[i];
         if (op.kind != kind || op.path != path)
             continue;
         const bool inFlight = !m_inFlightId.isEmpty() && op.id == m_inFlightId;
-        if (op.sent || inFlight) {
+        if (op.sent || inFlight || i < last) {
             targetSent = true;
             continue;
         }
@@ -752,6 +772,7 @@ void Outbox::pump()
     }
     m_waitUntil = 0;
     m_cleared.clear(); // one look lets one send through
+    m_inFlightWasSent = m_ops.at(next).sent;
     if (!m_ops.at(next).sent) {
         m_ops[next].sent = true;
         save();
@@ -794,6 +815,13 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
         emit changed();
         backoff();
     } else if (status == 429) {
+        // Turned away before it was looked at: this try made nothing (an earlier one may have). Never
+        // made, it takes in an undo that followed it.
+        if (!m_inFlightWasSent) {
+            m_ops[index].sent = false;
+            takeInUndo(id);
+            save();
+        }
         emit changed();
         waitRetryAfter(result);
     } else if (status >= 500) {
@@ -808,13 +836,8 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
         // Not for this account, and not made: it waits for one that may make it; the next change goes
         // on. Taken back meanwhile, it leaves with its undo.
         m_ops[index].sent = false;
-        if (dropUndoOf(id)) {
-            m_ops.removeAt(index);
-            forget(id);
-            watchRights();
-        } else {
+        if (!takeInUndo(id))
             park(id);
-        }
         saveAndAnnounce();
         schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
     } else if (success) {
@@ -876,13 +899,44 @@ void Outbox::forget(const QString &id)
         m_cleared.clear();
 }
 
-bool Outbox::dropUndoOf(const QString &id)
+namespace {
+
+// Whether an undo that follows a step starting at `started` leads further than taking that step
+// back (all of it, or part of a step folded from several): a later step was folded into it.
+bool leadsOn(const Outbox::Op &undo, const QJsonValue &started)
 {
+    const qsizetype start = kSteps.indexOf(started.toString());
+    const qsizetype from = kSteps.indexOf(undo.meta.value(QStringLiteral("from")).toString());
+    const qsizetype target = kSteps.indexOf(undo.body.value(QStringLiteral("status")).toString());
+    if (start < 0 || from < 0 || target < 0)
+        return false;
+    return target < qMin(start, from) || target > qMax(start, from);
+}
+
+} // namespace
+
+bool Outbox::dropUndoOf(const QString &id, QString *leadsTo)
+{
+    const qsizetype at = indexOf(id);
+    const QJsonValue started = at >= 0 ? m_ops.at(at).meta.value(QStringLiteral("from")) : QJsonValue();
     QStringList dropped;
-    for (const Op &op : std::as_const(m_ops)) {
-        if (op.kind == kOrderStatus && op.meta.value(QStringLiteral("undoes")).toString() == id && !op.sent
-            && op.id != m_inFlightId)
+    for (Op &op : m_ops) {
+        if (op.kind != kOrderStatus || op.meta.value(QStringLiteral("undoes")).toString() != id || op.sent
+            || op.id == m_inFlightId)
+            continue;
+        const QJsonValue target = op.body.value(QStringLiteral("status"));
+        if (leadsTo) {
+            *leadsTo = target.toString();
             dropped.append(op.id);
+        } else if (!leadsOn(op, started)) {
+            dropped.append(op.id);
+        } else {
+            // A later step folded into it leads past where the step it followed started: that
+            // step stays, from there.
+            op.meta.insert(QStringLiteral("from"), started);
+            op.meta.remove(QStringLiteral("undoes"));
+            m_changedAt.insert(op.id, ++m_clock);
+        }
     }
     if (dropped.isEmpty())
         return false;
@@ -893,20 +947,48 @@ bool Outbox::dropUndoOf(const QString &id)
     return true;
 }
 
-bool Outbox::takeBackStep(const QString &path, const QJsonObject &body, const QJsonObject &meta, QString *undoes)
+bool Outbox::takeInUndo(const QString &id)
+{
+    QString back;
+    if (!dropUndoOf(id, &back))
+        return false;
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return true;
+    if (back == m_ops.at(index).meta.value(QStringLiteral("from")).toString()) {
+        m_ops.removeAt(index);
+        forget(id);
+        watchRights();
+        return true;
+    }
+    // Taken back part of the way (a step folded from several): it leads as far as the undo did.
+    m_ops[index].body.insert(QStringLiteral("status"), back);
+    m_latestStep.insert(m_ops.at(index).path, id);
+    return false;
+}
+
+bool Outbox::takeBackStep(const QString &path, const QJsonObject &body, const QJsonObject &meta, QString *undoes,
+                          QString *foldedInto)
 {
     const QString latest = m_latestStep.value(path);
     if (latest.isEmpty())
         return false;
-    // It takes the step back when it leads where the step started, from where the step led.
+    // It takes the step back when it leads from where the step led to where the step started, or,
+    // for a step folded from several, to a status the step passed on its way.
     const auto undoes_ = [&](const Op &step) {
         const QJsonValue madeFrom = meta.value(QStringLiteral("from"));
-        return step.id == latest && takesBack(step, body)
-               && (!madeFrom.isString() || madeFrom == step.body.value(QStringLiteral("status")));
+        if (step.id != latest || (madeFrom.isString() && madeFrom != step.body.value(QStringLiteral("status"))))
+            return false;
+        const qsizetype start = kSteps.indexOf(step.meta.value(QStringLiteral("from")).toString());
+        const qsizetype end = kSteps.indexOf(step.body.value(QStringLiteral("status")).toString());
+        const qsizetype back = kSteps.indexOf(body.value(QStringLiteral("status")).toString());
+        return takesBack(step, body) || (start >= 0 && start < back && back < end);
     };
+    // The latest step is found wherever it stands: a refused step of the order tried again stands
+    // behind it.
     for (qsizetype i = m_ops.size() - 1; i >= 0; --i) {
         const Op &step = m_ops.at(i);
-        if (step.kind != kOrderStatus || step.path != path)
+        if (step.kind != kOrderStatus || step.path != path || step.id != latest)
             continue;
         if (!undoes_(step))
             return false;
@@ -914,12 +996,29 @@ bool Outbox::takeBackStep(const QString &path, const QJsonObject &body, const QJ
             *undoes = step.id;
             return false;
         }
+        // Part of the way back: it folds into that waiting step.
+        if (!takesBack(step, body)) {
+            Op &folded = m_ops[i];
+            folded.body = body;
+            m_changedAt.insert(folded.id, ++m_clock);
+            if (m_cleared == folded.id)
+                m_cleared.clear();
+            *foldedInto = folded.id;
+            saveAndAnnounce();
+            return true;
+        }
         // It never reached the store (queued, waiting for permission, under a look): the two cancel
         // each other, and what waited behind it may go.
+        // An undo taken back leaves the step it followed the latest again (on its way, it may be
+        // undone once more).
         const QString id = step.id;
+        const QString followed = step.meta.value(QStringLiteral("undoes")).toString();
         m_ops.removeAt(i);
         forget(id);
-        m_latestStep.remove(path);
+        if (!followed.isEmpty() && indexOf(followed) >= 0)
+            m_latestStep.insert(path, followed);
+        else
+            m_latestStep.remove(path);
         watchRights();
         saveAndAnnounce();
         if (m_opened && !m_syncing && !m_ops.isEmpty() && !m_timer->isActive())
@@ -930,9 +1029,10 @@ bool Outbox::takeBackStep(const QString &path, const QJsonObject &body, const QJ
     // store, and its row in the refused list still says what the store holds.
     for (qsizetype i = m_failedOps.size() - 1; i >= 0; --i) {
         const Op &step = m_failedOps.at(i);
-        if (step.kind != kOrderStatus || step.path != path)
+        if (step.kind != kOrderStatus || step.path != path || step.id != latest)
             continue;
-        if (!undoes_(step) || step.sent)
+        // One set aside by a look was outrun at the store whatever its earlier try did.
+        if (!undoes_(step) || (step.sent && !step.judged))
             return false;
         m_latestStep.remove(path);
         return true;
@@ -1058,6 +1158,9 @@ void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result 
     if (sendSerial != m_sendSerial)
         return;
     m_syncing = false;
+    // A refusal to search holds for the look right after it only: rights taken for a moment must
+    // not leave a step judged by absence once the store would tell where its order went.
+    const QString unsearchable = std::exchange(m_unsearchable, QString());
     if (!m_opened)
         return;
     const int status = result.status;
@@ -1092,7 +1195,7 @@ void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result 
     const QString orderId = stepOrderId(op.path);
     const Look seen = judge(result.json.array(), orderId, op.meta.value(QStringLiteral("from")).toString(),
                             op.body.value(QStringLiteral("status")).toString(), op.sent);
-    if (seen == Look::NotListed && !m_searchForbidden)
+    if (seen == Look::NotListed && unsearchable != op.id)
         search(op.id, orderId, lookedAt);
     else if (seen == Look::NotListed)
         settleLook(judgeUnlisted(op.meta.value(QStringLiteral("from")).toString(),
@@ -1139,9 +1242,19 @@ void Outbox::onSearch(quint64 sendSerial, const QString &stepId, quint64 lookedA
     const QString target = op.body.value(QStringLiteral("status")).toString();
     Look seen = Look::Unknown;
     if (result.status == 403 && isStoreRefusal(result)) {
+        if (holdsHistoryRight()) {
+            // The rights read last let this account search: they were taken since, perhaps for a
+            // moment. Judged by absence alone, a hand-over whose answer was lost would go again to
+            // an order that may have been cancelled meanwhile; the step waits for the right like
+            // one whose look the store refused.
+            park(op.id);
+            emit changed();
+            schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
+            return;
+        }
         // An account that may not read past orders judges by the order's absence alone, on a list
         // read again now: the order may have come back since the last one.
-        m_searchForbidden = true;
+        m_unsearchable = op.id;
         emit changed();
         look();
         return;
@@ -1177,10 +1290,11 @@ void Outbox::settleLook(Look seen)
     }
     // Outrun by the store, or still nothing readable after a few looks: the step waits with the
     // refused changes (tried again or dropped from there) and the changes behind it go on at once.
-    // One that never reached the store takes the undo queued behind it along.
+    // One that never reached the store, or whose order the store's record shows elsewhere (where an
+    // undo has nothing to take back), takes the undo queued behind it along.
     m_unjudged.remove(op.id);
     m_delayMs = 0;
-    if (!op.sent)
+    if (!op.sent || seen != Look::Unknown)
         dropUndoOf(op.id);
     fail(op, lookMessage(seen), true);
     schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
@@ -1210,6 +1324,13 @@ bool Outbox::rightsGained()
     m_role = role;
     m_permissions = permissions;
     return gained;
+}
+
+// The rights read last name the history of orders (the owner's hold everything).
+bool Outbox::holdsHistoryRight() const
+{
+    return m_session->role() == QLatin1String("owner")
+           || m_session->permissions().contains(QLatin1String("orders.history"));
 }
 
 void Outbox::park(const QString &id)

@@ -167,17 +167,24 @@ private:
     // The step a look is about to judge, or -1.
     qsizetype judgedStep(quint64 lookedAt) const;
     // Takes back the latest step on `path` when `body` returns it to where it started: true when the
-    // two cancelled each other (nothing queued); `undoes` names a step that may have reached the
-    // store, which the new one then follows.
-    bool takeBackStep(const QString &path, const QJsonObject &body, const QJsonObject &meta, QString *undoes);
-    // A step the store did not make (refused, or not allowed): the undo queued behind it leaves too.
-    // True when there was one.
-    bool dropUndoOf(const QString &id);
+    // two cancelled each other (nothing queued), or when it took a waiting step folded from several
+    // back part of the way (`foldedInto` names that step); `undoes` names a step that may have
+    // reached the store, which the new one then follows.
+    bool takeBackStep(const QString &path, const QJsonObject &body, const QJsonObject &meta, QString *undoes,
+                      QString *foldedInto);
+    // A step the store did not make (refused, or not allowed): the undo queued behind it leaves too
+    // (one that leads on stays, from where the step started). With `leadsTo` every undo leaves and
+    // it takes the status the last one led to. True when one left.
+    bool dropUndoOf(const QString &id, QString *leadsTo = nullptr);
+    // A step found not made (not allowed, turned away) takes in the undo queued behind it: the two
+    // leave together (true), or the step leads only as far as the undo did.
+    bool takeInUndo(const QString &id);
     void forget(const QString &id);
     void accept(const QString &id, const Session::Result *answer);
     void waitRetryAfter(const Session::Result &result);
     void park(const QString &id);
     bool rightsGained();
+    bool holdsHistoryRight() const;
     static bool takesBack(const Op &step, const QJsonObject &body);
     void watchRights();
     qsizetype nextToSend() const;
@@ -195,6 +202,8 @@ private:
     QList<Op> m_failedOps;
     QString m_storeId;
     QString m_inFlightId;
+    // Whether the change on its way had gone out before this try.
+    bool m_inFlightWasSent = false;
     bool m_syncing = false;
     bool m_opened = false;
     int m_delayMs = 0;
@@ -230,11 +239,12 @@ private:
     QStringList m_permissions;
     // Refused changes held by a screen (in memory: what holds them does not outlive the session).
     QSet<QString> m_held;
-    // The latest status step made on each path (in memory): an undo takes back only that one.
+    // The latest status step made on each path (found again in the file at start): an undo takes
+    // back only that one.
     QHash<QString, QString> m_latestStep;
-    // The signed-in account may not search the store's orders (the store said so): an order the live
-    // list does not hold is judged by its absence, on the list's own answer.
-    bool m_searchForbidden = false;
+    // The step whose search the store refused (this account may not read past orders): the next
+    // look judges it by its order's absence from the live list alone.
+    QString m_unsearchable;
     // The end of the store's last Retry-After wait (ms on a monotonic clock; 0: none): only the user's
     // own retry or send-now goes before it.
     qint64 m_waitUntil = 0;

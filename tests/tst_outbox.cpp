@@ -885,12 +885,14 @@ private slots:
         QSignalSpy failed(m_outbox, &Outbox::opFailed);
         m_timer->stop();
         m_outbox->pump();
-        const QByteArray before = fileBytes(queueFile()); // with the mark that the change went out
+        QVERIFY(m_outbox->pending().first().toMap()["sent"].toBool()); // on its way
         QTRY_VERIFY_WITH_TIMEOUT(!m_outbox->syncing(), testlimits::kTryMs);
         QVERIFY(inRange(m_timer->interval(), low, low + 1000));
         QCOMPARE(failed.count(), 0);
         QCOMPARE(m_outbox->pending().first().toMap()["attempts"].toInt(), 0);
-        QCOMPARE(fileBytes(queueFile()), before); // nothing written
+        // Turned away, it made nothing: not "sent" any more, in memory or in the file.
+        QVERIFY(!m_outbox->pending().first().toMap()["sent"].toBool());
+        QVERIFY(!readQueue()["ops"].toArray().first().toObject()["sent"].toBool());
         sendStep();
         QCOMPARE(m_outbox->pendingCount(), 0);
     }
@@ -1705,15 +1707,20 @@ private slots:
     void aStepThatWaitedLooksAgain_data()
     {
         QTest::addColumn<QJsonObject>("script"); // the first send's answer
-        QTest::newRow("503") << QJsonObject{{"command", "fail"}, {"status", 503}, {"message", "Kitchen offline"}};
+        QTest::addColumn<QString>("refused");    // "" when the step ends as done
+        QTest::newRow("503") << QJsonObject{{"command", "fail"}, {"status", 503}, {"message", "Kitchen offline"}}
+                             << QString();
+        // Turned away by a busy store, the step was never made: it is outrun like one not sent.
         QTest::newRow("429, Retry-After 3 s")
-            << QJsonObject{{"command", "fail"}, {"status", 429}, {"retryAfter", "3"}, {"message", "Slow down"}};
-        QTest::newRow("no answer") << QJsonObject{{"command", "drop"}};
+            << QJsonObject{{"command", "fail"}, {"status", 429}, {"retryAfter", "3"}, {"message", "Slow down"}}
+            << QStringLiteral("The order was completed at the store; this step was not sent");
+        QTest::newRow("no answer") << QJsonObject{{"command", "drop"}} << QString();
     }
 
     void aStepThatWaitedLooksAgain()
     {
         QFETCH(QJsonObject, script);
+        QFETCH(QString, refused);
         signIn();
         const QString order = QStringLiteral("o-waited");
         putOrder(order, QStringLiteral("Preparing"));
@@ -1736,8 +1743,10 @@ private slots:
         sendAll();
         QCOMPARE(storeStatus(order), QStringLiteral("Completed"));
         QCOMPARE(requestsTo(statusPath(order)).size(), tries);
-        QCOMPARE(failed.count(), 0);
-        QCOMPARE(done.count(), 1);
+        QCOMPARE(failed.count(), refused.isEmpty() ? 0 : 1);
+        if (!refused.isEmpty())
+            QCOMPARE(failed.first().at(2).toString(), refused);
+        QCOMPARE(done.count(), refused.isEmpty() ? 1 : 0);
         QCOMPARE(m_outbox->pendingCount(), 0);
     }
 

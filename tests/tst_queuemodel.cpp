@@ -8,9 +8,11 @@
 // body, a refusal that is not the store's), the send timer, another PC stepping, taking back,
 // cancelling or completing orders or switching a dish off, the cashier stepping, undoing, making a
 // counter order, retrying, discarding or making an order anew from the ticket, a restart of the
-// program, and rights taken, given back or renamed. After every event the day checks what the
-// store must never see; at its end, when the line is calm again and every right is back, it checks
-// that nothing the cashier made was lost silently.
+// program, and rights taken, given back or renamed. One day in four is the kitchen's: its account
+// has no counter and may not search past orders. After every event the day checks what the store
+// must never see (among it: a step the cashier took back once the program knew the store had not
+// made it); at its end, when the line is calm again and every right is back, it checks that nothing
+// the cashier made was lost silently.
 //
 // Time is the queue's own: the timers are never waited for; an event "fires" one, and the day's
 // clock moves to the moment it was due.
@@ -61,6 +63,8 @@ const QString kCancelledStatus = QStringLiteral("Cancelled");
 const QStringList kAllRights = {QStringLiteral("orders"), QStringLiteral("orders.update"),
                                 QStringLiteral("orders.history"), QStringLiteral("pos"),
                                 QStringLiteral("menu.availability")};
+// The kitchen's account: it may step orders and read the live list, not search past orders.
+const QStringList kKitchenRights = {QStringLiteral("orders.update"), QStringLiteral("kitchen")};
 const QStringList kDishes = {QStringLiteral("m-01"), QStringLiteral("m-02"), QStringLiteral("m-03")};
 // Order ids as stores make them, and ids that only survive when every part of the queue encodes
 // and decodes them the same way.
@@ -284,6 +288,7 @@ struct Change
     int intentBeforeAt = 0;
     bool withdrawn = false; // taken back by an undo, discarded, or made anew from the ticket
     bool done = false;
+    bool outrun = false; // set aside because the store's record showed its order elsewhere
 };
 
 class Day
@@ -342,8 +347,13 @@ private:
         const int count = 2 + int(rng() % 3);
         for (int i = 0; i < count; ++i)
             m_store.append({newOrderId(rng()), kSteps.at(int(rng() % 3)), ++m_numbers, {}});
-        m_rights = kAllRights;
-        m_role = QStringLiteral("cashier");
+        // One day in four is the kitchen's: its account has no counter and may not search.
+        m_kitchen = rng() % 4 == 0;
+        m_fullRights = m_kitchen ? kKitchenRights : kAllRights;
+        m_rights = m_fullRights;
+        m_role = m_kitchen ? QStringLiteral("kitchen") : QStringLiteral("cashier");
+        m_trace.append(m_kitchen ? QStringLiteral("the kitchen's account (no counter, no search)")
+                                 : QStringLiteral("the cashier's account"));
     }
 
     QString newOrderId(quint64 value)
@@ -385,7 +395,7 @@ private:
     {
         const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
         if (method == "GET" && path == QStringLiteral("/api/orders")) {
-            if (!may(QStringLiteral("orders")))
+            if (!may(QStringLiteral("orders")) && !may(QStringLiteral("kitchen")))
                 return refusal(403, kNoPermission);
             QJsonArray list;
             for (const StoreOrder &order : m_store) {
@@ -395,9 +405,12 @@ private:
             return json(200, list);
         }
         if (method == "POST" && path == QStringLiteral("/api/orders/search")) {
-            if (!may(QStringLiteral("orders.history")))
-                return refusal(403, kNoPermission);
             const QString query = body.value(QStringLiteral("q")).toString().toLower();
+            if (!may(QStringLiteral("orders.history"))) {
+                m_searchRefused.insert(query);
+                return refusal(403, kNoPermission);
+            }
+            m_searchRefused.remove(query);
             QJsonArray list;
             for (const StoreOrder &order : m_store) {
                 if (!query.isEmpty() && order.id.toLower().endsWith(query))
@@ -435,9 +448,26 @@ private:
         if (!order)
             return refusal(404, kNotFound);
         // What the store must never see: a step from a status it no longer holds (unless this PC
-        // tried the step before under the same key), a step to a cancelled order.
+        // tried the step before under the same key), a step to a cancelled order. An account that
+        // may not search past orders (the store refused it the search of this order, and its profile
+        // says so) knows only that the order left the live list: a try that may have landed goes
+        // again under its key, and the undo of a hand-over that landed goes (another PC may have
+        // taken the order back and cancelled it since); the store's refusal tells.
         const Change *change = m_changes.contains(QString::fromUtf8(key)) ? &m_changes[QString::fromUtf8(key)] : nullptr;
-        if (order->status == kCancelledStatus)
+        const bool unsearchable = m_searchRefused.contains(id.toLower())
+                                  && !m_rightsRead.contains(QStringLiteral("orders.history"));
+        const bool judgedByAbsence
+            = unsearchable
+              && (m_mayHaveLanded.contains(key)
+                  || (change && change->from == kSteps.last() && m_everCompleted.contains(id)));
+        const QString keyText = QString::fromUtf8(key);
+        if (m_takenBack.contains(keyText) && m_takenBack.value(keyText).status == status)
+            fault(QStringLiteral("the step to %1 of %2 reached the store after the cashier took it back before it could "
+                                 "have reached it")
+                      .arg(status, id));
+        if (judgedByAbsence)
+            ;
+        else if (order->status == kCancelledStatus)
             fault(QStringLiteral("a step reached the cancelled order %1").arg(id));
         else if (change && change->from != order->status && m_sends.value(key) < 2)
             fault(QStringLiteral("the step %1 -> %2 of %3 reached the store while it holds %4")
@@ -451,6 +481,8 @@ private:
                 return refusal(400, kInvalidStatus);
         }
         order->status = status;
+        if (status == kSteps.last())
+            m_everCompleted.insert(id);
         return json(200, record(*order));
     }
 
@@ -499,6 +531,7 @@ private:
         held.key = key;
         held.what = QString::fromUtf8(method) + QLatin1Char(' ') + QUrl::fromPercentEncoding(path.toUtf8());
         if (path == QStringLiteral("/api/auth/me")) {
+            m_rightsRead = m_rights;
             held.answer = json(200, profile());
             m_auto.append(held);
             return;
@@ -524,6 +557,9 @@ private:
                       .arg(m_clock)
                       .arg(m_retryAfterUntil));
         const Fault fault = m_calm ? Fault::None : nextFault();
+        // Anything but the store's own answer leaves this PC unsure whether the change landed.
+        if (!key.isEmpty() && fault != Fault::None && fault != Fault::Busy)
+            m_mayHaveLanded.insert(key);
         held.what += QStringLiteral(" [%1]").arg(QString::fromLatin1(faultName(fault)));
         m_trace.append(QStringLiteral("    request %1").arg(held.what));
         switch (fault) {
@@ -649,7 +685,14 @@ private:
     void stopSession()
     {
         m_session.reset();
-        // Answers still on their way belong to the program that ended: they are never heard.
+        // Answers still on their way belong to the program that ended: they are never heard, and
+        // what they answered may have landed.
+        for (const Held &held : std::as_const(m_held)) {
+            if (!held.key.isEmpty() && held.reply && !held.reply->isFinished()) {
+                m_mayHaveLanded.insert(held.key);
+                m_takenBack.remove(QString::fromUtf8(held.key)); // the program never learned it was not made
+            }
+        }
         m_held.clear();
         m_auto.clear();
         m_network.reset();
@@ -779,6 +822,7 @@ private:
                               || value.toMap().value(QStringLiteral("path")).toString() == statusPath(serverIdOf(order));
         const QString id = queue(QStringLiteral("orderStatus"), statusPath(serverIdOf(order)),
                                  {{QStringLiteral("status"), to}}, {{QStringLiteral("from"), from}});
+        m_lastMade = id;
         // Nothing queued: the step cancelled a waiting one, and the cashier's word goes back to when
         // that one's step was made.
         // An order made here is seen by the cashier as it was made until the store answers for it:
@@ -905,6 +949,8 @@ private:
             else if (event.kind == Kind::OtherComplete && isLive(order.status))
                 order.status = kSteps.last();
             if (order.status != before) {
+                if (order.status == kSteps.last())
+                    m_everCompleted.insert(order.id);
                 m_otherTouched[order.id] = m_at;
                 m_trace.append(QStringLiteral("    the other PC: %1 %2 -> %3").arg(order.id, before, order.status));
             }
@@ -926,19 +972,28 @@ private:
             const QString order = orders.at(int(pick % orders.size()));
             const QString from = *shown(order);
             const QString to = kSteps.at(stepIndex(from) + 1);
-            m_lastStep = {order, from, to, makeStep(order, from, to, false, m_at)};
+            // A step made again is the cashier's word again.
+            m_takenBack.removeIf([&](const auto &it) {
+                return serverIdOf(it.value().order) == serverIdOf(order) && it.value().status == to;
+            });
+            m_lastStep = {order, from, to, makeStep(order, from, to, false, m_at), m_lastMade};
             m_undone = false;
             break;
         }
-        case Kind::Undo:
+        case Kind::Undo: {
             // The undo bar offers the last step the cashier made.
             if (m_lastStep.order.isEmpty() || m_undone)
                 break;
+            const QString step = m_lastStep.id;
+            if (!step.isEmpty() && !m_applied.contains(step) && !m_mayHaveLanded.contains(step.toUtf8()))
+                m_takenBack.insert(step, {m_lastStep.order, m_lastStep.to});
             makeStep(m_lastStep.order, m_lastStep.to, m_lastStep.from, true, m_lastStep.at);
             m_undone = true;
             break;
+        }
         case Kind::Counter:
-            makeCounterOrder(QStringLiteral("sale-%1").arg(++m_sales));
+            if (!m_kitchen)
+                makeCounterOrder(QStringLiteral("sale-%1").arg(++m_sales));
             break;
         case Kind::Retry: {
             const QStringList ids = failedIds([](const QVariantMap &) { return true; });
@@ -946,6 +1001,7 @@ private:
                 m_retryAfterUntil = 0; // the cashier's own try goes now
                 const QString id = ids.at(int(pick % ids.size()));
                 outbox()->retry(id);
+                m_takenBack.remove(id);
                 // Tried again, a step is the cashier's last word on its order.
                 if (m_changes.contains(id) && m_changes[id].kind == QStringLiteral("orderStatus"))
                     m_intent[serverIdOf(m_changes[id].order)] = {m_changes[id].to, m_changes[id].since};
@@ -992,15 +1048,20 @@ private:
             startSession();
             break;
         case Kind::TakeRights:
-            m_rights = pick % 2 ? QStringList{QStringLiteral("orders"), QStringLiteral("orders.history")}
-                                : QStringList{QStringLiteral("menu.availability")};
+            if (m_kitchen)
+                m_rights = pick % 2 ? QStringList{QStringLiteral("kitchen")} : QStringList{QStringLiteral("menu.availability")};
+            else
+                m_rights = pick % 2 ? QStringList{QStringLiteral("orders"), QStringLiteral("orders.history")}
+                                    : QStringList{QStringLiteral("menu.availability")};
             break;
         case Kind::GiveRights:
-            m_rights = kAllRights;
+            m_rights = m_fullRights;
             break;
-        case Kind::RenameRole:
-            m_role = m_role == QStringLiteral("cashier") ? QStringLiteral("custom") : QStringLiteral("cashier");
+        case Kind::RenameRole: {
+            const QString usual = m_kitchen ? QStringLiteral("kitchen") : QStringLiteral("cashier");
+            m_role = m_role == usual ? QStringLiteral("custom") : usual;
             break;
+        }
         }
     }
 
@@ -1037,6 +1098,7 @@ private:
             m_setAside = SetAside::Now;
         if (!m_changes.contains(id))
             return;
+        m_changes[id].outrun = lookReason && error != kUnread;
         const Change &change = m_changes[id];
         if (change.kind == QStringLiteral("counterOrder")) {
             // The steps queued for a refused counter order go with it (its row stands for them).
@@ -1092,6 +1154,22 @@ private:
     {
         m_queuedNow = idsOf(pending());
         m_failedNow = idsOf(failed());
+        // A step that took in its undo (the store did not make it) now leads where the undo led.
+        for (const QVariant &value : pending()) {
+            const QVariantMap op = value.toMap();
+            const QString id = op.value(QStringLiteral("id")).toString();
+            const QString status = op.value(QStringLiteral("status")).toString();
+            if (!m_changes.contains(id) || op.value(QStringLiteral("kind")).toString() != QStringLiteral("orderStatus")
+                || m_changes[id].to == status)
+                continue;
+            Change &step = m_changes[id];
+            for (Change &undo : m_changes) {
+                if (undo.id != id && undo.kind == step.kind && serverIdOf(undo.order) == serverIdOf(step.order)
+                    && takesBack(undo, step) && undo.to == status && !m_queuedNow.contains(undo.id))
+                    undo.withdrawn = true;
+            }
+            step.to = status;
+        }
         // A change the cashier made is at the store, in the queue or in the problems list; a step and
         // its undo may leave together.
         for (Change &change : m_changes) {
@@ -1107,15 +1185,39 @@ private:
                 }
             }
         }
-        for (const Change &change : std::as_const(m_changes)) {
+        for (Change &change : m_changes) {
             if (!leftSilently(change))
                 continue;
             if (droppedWithItsOrder(change))
                 continue;
+            if (leftWithItsStep(change)) {
+                change.withdrawn = true; // whatever becomes of that step's row later
+                continue;
+            }
             fault(QStringLiteral("%1 %2 (%3 -> %4) left the queue silently")
                       .arg(change.kind, change.id, change.from, change.to));
             return;
         }
+    }
+
+    // A step that takes back (all or part of) another leaves with it when the refused list holds
+    // that step: the store did not make it, or its record showed the order away from where the step
+    // led (nothing there to take back).
+    bool leftWithItsStep(const Change &undo) const
+    {
+        return std::any_of(m_changes.cbegin(), m_changes.cend(), [&](const Change &step) {
+            return step.id != undo.id && step.kind == undo.kind && serverIdOf(step.order) == serverIdOf(undo.order)
+                   && takesBack(undo, step) && m_failedNow.contains(step.id)
+                   && (!m_applied.contains(step.id) || step.outrun);
+        });
+    }
+
+    static bool takesBack(const Change &undo, const Change &step)
+    {
+        // All the way back, or (a step folded from several) to a status it passed on its way.
+        const int back = stepIndex(undo.to);
+        return undo.from == step.to
+               && (undo.to == step.from || (back > stepIndex(step.from) && back < stepIndex(step.to)));
     }
 
     // A step of a counter order that never reached the store leaves with that order.
@@ -1132,7 +1234,7 @@ private:
         m_at = int(m_events.size());
         m_trace.append(QStringLiteral("end of day: the line is calm, every right is back"));
         m_calm = true;
-        m_rights = kAllRights;
+        m_rights = m_fullRights;
         m_retryAfterUntil = 0;
         bool retried = false;
         for (int round = 0; round < 200 && m_failure.isEmpty(); ++round) {
@@ -1200,6 +1302,14 @@ private:
         QString from;
         QString to;
         int at = 0;
+        QString id; // the queued change that holds it ("" when it cancelled a waiting one)
+    };
+    // A step taken back before the store could have made it: the order (as the cashier named it)
+    // and the status the step led to.
+    struct TakenBack
+    {
+        QString order;
+        QString status;
     };
     enum class SetAside { No, Now, NextBackoff };
 
@@ -1220,6 +1330,19 @@ private:
     QSet<QString> m_applied;
     QHash<QString, QString> m_refused;
     QSet<QByteArray> m_triedKeys;
+    // Keys of changes a try of which met something other than the store's own answer.
+    QSet<QByteArray> m_mayHaveLanded;
+    // Orders (their ids in lower case) whose last search the store refused this account.
+    QSet<QString> m_searchRefused;
+    // Orders the store held at "Completed" at some moment of the day.
+    QSet<QString> m_everCompleted;
+    // Steps (by key) the cashier took back before the store could have made them.
+    QHash<QString, TakenBack> m_takenBack;
+    QString m_lastMade;
+    // The rights of the profile this PC read last.
+    QStringList m_rightsRead;
+    bool m_kitchen = false;
+    QStringList m_fullRights;
     QHash<QByteArray, int> m_sends;
     int m_numbers = 20;
     int m_idSerial = 0;
@@ -1392,6 +1515,14 @@ private slots:
         }
         QElapsedTimer clock;
         clock.start();
+        // Days that long runs found failing once, kept beside the fixed seeds.
+        for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
+                                   1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
+                                   1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL}) {
+            runSeeds(seed, 1, 60);
+            if (QTest::currentTestFailed())
+                return;
+        }
         runSeeds(1, 2000, 60);
         if (QTest::currentTestFailed())
             return;
