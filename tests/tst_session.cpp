@@ -706,9 +706,10 @@ private slots:
         // Qt sends a GET again on its own, twice, when its connection closes before any answer. The
         // server swallows such resends for a second only: on a busy machine a later resend was
         // answered and the session never saw the missing answer. Here no try is answered, however
-        // late it comes (a busy network stack may try more than three times); the rest of the
-        // script is taken back after the checks.
-        QTest::newRow("no answer") << "drop" << QJsonObject{{"path", me}, {"count", 6}} << true << QString() << true;
+        // late it comes or however many a busy network stack makes (six were not enough beside a
+        // second build and 24 busy loops: one more try was answered before the checks and the
+        // session was back online); the rest of the script is taken back after the checks.
+        QTest::newRow("no answer") << "drop" << QJsonObject{{"path", me}, {"count", 1000}} << true << QString() << true;
         QTest::newRow("503") << "fail" << QJsonObject{{"path", me}, {"status", 503}} << true << QString() << false;
         // A busy server or a proxy that gave up is no refusal of the account: the profile is read again later.
         QTest::newRow("429") << "fail" << QJsonObject{{"path", me}, {"status", 429}, {"retryAfter", 30}} << true
