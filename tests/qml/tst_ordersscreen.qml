@@ -749,7 +749,7 @@ Item {
             test.seed([test.order(test.serverId, { dailyNo: 23 })])
             test.signIn()
             const screen = test.open()
-            tryCompare(test.cards(), "length", 1)
+            tryVerify(() => test.cards().length === 1) // a new list each call: waited for, not compared once
             const spy = signalSpy.createObject(test, { target: Notify, signalName: "undoRequested" })
             test.press(test.cards()[0].order._id, "stepButton")
             compare(spy.count, 1)
@@ -788,7 +788,7 @@ Item {
             test.seed([test.order(test.serverId, { dailyNo: 23 }), test.order("o-other", { status: "Preparing" })])
             test.signIn()
             const screen = test.open()
-            tryCompare(test.cards(), "length", 2)
+            tryVerify(() => test.cards().length === 2) // a new list each call: waited for, not compared once
             const cleared = signalSpy.createObject(test, { target: Notify, signalName: "undoCleared" })
             test.press("o-other", "stepButton")
             tryVerify(() => test.cardOf("o-other").order.status === "Ready")
@@ -827,7 +827,7 @@ Item {
             test.seed([web])
             test.signIn()
             const screen = test.open()
-            tryCompare(test.cards(), "length", 1)
+            tryVerify(() => test.cards().length === 1) // a new list each call: waited for, not compared once
             const path = "/api/orders/" + test.serverId + "/confirm"
             verify(TestSystem.mock("delay", { path: path, ms: 600 }))
             if (data.fail)
