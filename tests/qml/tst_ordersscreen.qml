@@ -869,6 +869,8 @@ Item {
             tryVerify(() => test.cards().every(card => !card.settling))
             verify(TestSystem.mock("log/clear"))
             verify(TestSystem.mock("order", web(153)))
+            // A poll already on its way may answer from before the new order: one sent after it.
+            tryVerify(() => !Orders.inFlight, 10000)
             Orders.refresh()
             tryVerify(() => test.cardOf("o-web153") !== undefined, 10000)
             const arrived = test.cardOf("o-web153")
@@ -940,8 +942,13 @@ Item {
                 else
                     ++next
                 TestSystem.slowNextFrame(null, 0)
-                Orders.refresh()
-                tryVerify(() => TestSystem.slowFrameShownAt() > 0, 10000)
+                // A poll already on its way may answer from before the change: the board is asked
+                // again until one sent after it shows the change.
+                tryVerify(() => !Orders.inFlight, 10000)
+                tryVerify(() => {
+                    Orders.refresh()
+                    return TestSystem.slowFrameShownAt() > 0
+                }, 10000)
                 const shownAt = TestSystem.slowFrameShownAt()
                 const under = topCard()
                 compare(under.order._id, wanted)
