@@ -595,6 +595,14 @@ private:
             held.answer = {200, {}, {}};
             break;
         case Fault::OtherShape:
+            // A step, a dish switch and the open switch are answered with any JSON: a store that says
+            // no more than `{"ok":true}` has made the change. Elsewhere the kind tells the store's answer.
+            if (method == "PATCH") {
+                held.answer = storeAnswer(method, path, key, body);
+                if (held.answer.status >= 200 && held.answer.status <= 299)
+                    held.answer = json(200, QJsonObject{{QStringLiteral("ok"), true}});
+                break;
+            }
             held.answer = json(200, QJsonObject{{QStringLiteral("redirect"), QStringLiteral("http://portal.test/")},
                                                 {QStringLiteral("ok"), true}});
             break;
