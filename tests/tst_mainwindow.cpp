@@ -182,6 +182,63 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("loginScreen"), testlimits::kTryMs);
     }
 
+    // A public network's sign-in page answering every request, from the start of the program, through
+    // the profile read and the board, and during a sale: the program stays as it was (the account, its
+    // pages, the store's name), the sale waits, and once the page is gone all goes on without a sign-out.
+    void signInPageAnswersEverything()
+    {
+        QVERIFY(start());
+        signInAsOwner();
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.window()->title(), QStringLiteral("Le Petit Tlemcen · Zanvo"),
+                                  testlimits::kTryMs);
+        m_program.stop();
+
+        const QString page
+            = QStringLiteral("<html><head><title>Sign in to the Wi-Fi</title></head><body>Accept</body></html>");
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"status", 200}, {"raw", page}, {"count", 100000}}));
+        QVERIFY(start());
+        auto asItWas = [&] {
+            return screen() == QLatin1String("appShell") && m_program.session()->role() == QLatin1String("owner")
+                   && m_program.window()->title() == QStringLiteral("Le Petit Tlemcen · Zanvo")
+                   && m_program.item(QStringLiteral("nav-orders")) && m_program.item(QStringLiteral("nav-pos"))
+                   && m_program.item(QStringLiteral("userName"))->property("text").toString()
+                          == QLatin1String("Karim Benali");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(asItWas(), testlimits::kTryMs);
+        const int answered = m_server.log().size();
+        // Mid-session: the profile read again, the board's polls.
+        QVERIFY(QMetaObject::invokeMethod(m_program.session(), "refreshMe"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.log().size() > answered + 2, testlimits::kTryMs);
+        QVERIFY(m_program.session()->offline());
+        // A sale: it waits, through more tries than server errors would allow.
+        const QString sale = outbox()->add(
+            QStringLiteral("counterOrder"), QStringLiteral("POST"), QStringLiteral("/api/orders/counter"),
+            QVariantMap{{"items", QVariantList{QVariantMap{{"menuItemId", "m-05"}, {"quantity", 1}}}}});
+        QVERIFY(!sale.isEmpty());
+        auto tries = [&] {
+            int n = 0;
+            for (const QJsonValue &entry : m_server.log())
+                n += entry["path"].toString() == QLatin1String("/api/orders/counter");
+            return n;
+        };
+        for (int i = 1; i <= 9; ++i) {
+            QTRY_VERIFY_WITH_TIMEOUT(tries() >= i && !outbox()->syncing(), testlimits::kTryMs);
+            outbox()->syncNow();
+        }
+        QCOMPARE(outbox()->pendingCount(), 1);
+        QCOMPARE(outbox()->failedCount(), 0);
+        QVERIFY(asItWas());
+
+        // The page goes: the sale reaches the store, nobody was signed out.
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"clear", true}}));
+        outbox()->syncNow();
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->pendingCount(), 0, testlimits::kTryMs);
+        QCOMPARE(outbox()->failedCount(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->offline(), testlimits::kTryMs);
+        QVERIFY(asItWas());
+        QCOMPARE(m_program.session()->state(), Session::LoggedIn);
+    }
+
     void storeNameInTheTitle_data()
     {
         QTest::addColumn<QJsonValue>("name");

@@ -1,7 +1,8 @@
 """Control commands for tests, under "/_mock/" (also served on the always-on control port).
 
 POST /_mock/fail     {"path", "method"?, "status", "message"?, "body"?, "retryAfter"?, "headers"?, "raw"?, "count"?=1}
-                     "body": a JSON answer; "raw": a text answer as it is (not JSON)
+                     "body": a JSON answer; "raw": a text answer as it is (not JSON); without "path",
+                     every request; {"clear": true} takes back every failure still scripted
 POST /_mock/delay    {"path"?, "method"?, "ms", "count"?=1}
 POST /_mock/delay    {"path"?, "method"?, "hold": true or a name, "count"?=1}   the request waits, before
                      the store acts on it, until /_mock/release (at most HOLD_LIMIT_S)
@@ -70,6 +71,10 @@ def register(router, server):
 
     def fail(req, _):
         body = req.json if isinstance(req.json, dict) else {}
+        if body.get("clear") is True:
+            with state.lock:
+                state.failures.clear()
+            return Reply(200, {"ok": True})
         if "status" not in body:
             return error(400, "status is required")
         return _script(state.failures, req, ("status", "message", "body", "raw", "retryAfter", "headers"))
