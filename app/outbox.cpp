@@ -38,6 +38,8 @@ constexpr int kOpenMaxMs = 3000;
 constexpr int kResumeMaxMs = 3000;
 constexpr int kOfflineMinDelayMs = 2000;
 constexpr int kRefuseAtServerErrors = 8;
+// An order's reference: the last characters of its id, which the board shows after "#".
+constexpr int kReferenceLength = 6;
 // While a change waits for permission, the profile is read this often, so a right given back lets
 // it go out within a minute.
 constexpr int kRightsReadMs = 30000;
@@ -194,6 +196,7 @@ void Outbox::close()
     m_parked.clear();
     m_held.clear();
     m_latestStep.clear();
+    m_discardedSteps.clear();
     m_waitUntil = 0;
     m_unsearchable.clear();
     watchRights();
@@ -696,6 +699,7 @@ void Outbox::discard(const QString &id)
         });
         m_parked.remove(id);
         m_changedAt.remove(id);
+        keepDiscardedStep(op);
         watchRights();
         saveAndAnnounce();
         // What waited behind it may go now.
@@ -705,12 +709,20 @@ void Outbox::discard(const QString &id)
     }
     for (qsizetype i = 0; i < m_failedOps.size(); ++i) {
         if (m_failedOps.at(i).id == id) {
-            m_failedOps.removeAt(i);
+            keepDiscardedStep(m_failedOps.takeAt(i));
             m_held.remove(id);
             saveAndAnnounce();
             return;
         }
     }
+}
+
+// The latest step of its order, dropped by the user, stays the step an undo of that order takes back:
+// one that never reached the store leaves nothing to take back there.
+void Outbox::keepDiscardedStep(const Op &op)
+{
+    if (op.kind == kOrderStatus && m_latestStep.value(op.path) == op.id)
+        m_discardedSteps.insert(op.path, op);
 }
 
 bool Outbox::mayRemake(const QString &id) const
@@ -1026,15 +1038,20 @@ bool Outbox::takeBackStep(const QString &path, const QJsonObject &body, const QJ
         return true;
     }
     // Refused by the store or set aside here before it went: there is nothing to take back at the
-    // store, and its row in the refused list still says what the store holds.
-    for (qsizetype i = m_failedOps.size() - 1; i >= 0; --i) {
-        const Op &step = m_failedOps.at(i);
+    // store, and its row in the refused list still says what the store holds. So it is for such a
+    // step whose row was dropped.
+    QList<Op> gone = m_failedOps;
+    if (m_discardedSteps.contains(path))
+        gone.append(m_discardedSteps.value(path));
+    for (qsizetype i = gone.size() - 1; i >= 0; --i) {
+        const Op &step = gone.at(i);
         if (step.kind != kOrderStatus || step.path != path || step.id != latest)
             continue;
         // One set aside by a look was outrun at the store whatever its earlier try did.
         if (!undoes_(step) || (step.sent && !step.judged))
             return false;
         m_latestStep.remove(path);
+        m_discardedSteps.remove(path);
         return true;
     }
     return false;
@@ -1205,12 +1222,15 @@ void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result 
 }
 
 // An order the live list no longer holds is completed, cancelled or gone: its record is searched.
+// The store matches what the board shows of an order, its reference (the last characters of its
+// id, as after "#") and the phone, not necessarily a whole id.
 void Outbox::search(const QString &stepId, const QString &orderId, quint64 lookedAt)
 {
     m_syncing = true;
     const quint64 serial = ++m_sendSerial;
     const QPointer<Outbox> self(this);
-    m_session->call("POST", QStringLiteral("/api/orders/search"), {{QStringLiteral("q"), orderId}}, {},
+    const QString reference = orderId.right(kReferenceLength).toUpper();
+    m_session->call("POST", QStringLiteral("/api/orders/search"), {{QStringLiteral("q"), reference}}, {},
                     [self, serial, stepId, lookedAt](const Session::Result &result) {
                         if (self)
                             self->onSearch(serial, stepId, lookedAt, result);
@@ -1259,9 +1279,18 @@ void Outbox::onSearch(quint64 sendSerial, const QString &stepId, quint64 lookedA
         look();
         return;
     } else if (result.status >= 200 && result.status <= 299 && !result.cached && result.json.isArray()) {
+        // Only the order's own record tells: the store answers what it matched, which may be other
+        // orders with the same reference, and an answer without the order proves nothing.
         seen = judge(result.json.array(), stepOrderId(op.path), from, target, op.sent);
         if (seen == Look::NotListed)
-            seen = judgeUnlisted(from, target, op.sent);
+            seen = Look::Unknown;
+    } else {
+        // No answer, a failing server, a page that is not the store's: nothing is known, and this is
+        // no look that could not judge: the store is looked at again later, as after a failed read
+        // of the list.
+        emit changed();
+        backoff();
+        return;
     }
     settleLook(seen);
 }

@@ -180,6 +180,7 @@ private:
     // leave together (true), or the step leads only as far as the undo did.
     bool takeInUndo(const QString &id);
     void forget(const QString &id);
+    void keepDiscardedStep(const Op &op);
     void accept(const QString &id, const Session::Result *answer);
     void waitRetryAfter(const Session::Result &result);
     void park(const QString &id);
@@ -242,6 +243,9 @@ private:
     // The latest status step made on each path (found again in the file at start): an undo takes
     // back only that one.
     QHash<QString, QString> m_latestStep;
+    // The latest step of a path whose row the user dropped (refused, set aside or waiting for
+    // permission), by path, while it stays the latest: an undo finds it here.
+    QHash<QString, Op> m_discardedSteps;
     // The step whose search the store refused (this account may not read past orders): the next
     // look judges it by its order's absence from the live list alone.
     QString m_unsearchable;

@@ -1905,6 +1905,149 @@ private slots:
         QVERIFY(!m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"))->isActive());
     }
 
+    // An order that left the live list is searched by its reference, as the board shows it (a store
+    // may match only the reference and the phone, not a whole id), and judged by its own record
+    // alone: an answer that holds no record of it, or only another order's with the same reference,
+    // proves nothing, and the step waits.
+    void aSearchFindsTheOrderByItsReference_data()
+    {
+        QTest::addColumn<bool>("lose");         // the hand-over's first try lands, its answer is lost
+        QTest::addColumn<QString>("elsewhere"); // another PC's step after that
+        QTest::addColumn<QJsonValue>("answer"); // the search's answer (null: the store's own)
+        QTest::addColumn<QString>("outcome");   // "done", "set aside" or "waits"
+        const QJsonArray namesake{QJsonObject{{"_id", "o-00000000005e6f70"}, {"status", "Completed"}}};
+        QTest::newRow("handed over elsewhere") << false << "Completed" << QJsonValue() << "done";
+        QTest::newRow("landed, then cancelled elsewhere") << true << "Cancelled" << QJsonValue() << "set aside";
+        QTest::newRow("no record of it") << false << "Completed" << QJsonValue(QJsonArray()) << "waits";
+        QTest::newRow("landed, no record of it") << true << "Cancelled" << QJsonValue(QJsonArray()) << "waits";
+        QTest::newRow("another order with its reference") << false << "Cancelled" << QJsonValue(namesake) << "waits";
+    }
+
+    void aSearchFindsTheOrderByItsReference()
+    {
+        QFETCH(bool, lose);
+        QFETCH(QString, elsewhere);
+        QFETCH(QJsonValue, answer);
+        QFETCH(QString, outcome);
+        signIn();
+        const QString order = QStringLiteral("o-5e1a2b3c4d5e6f70");
+        putOrder(order, QStringLiteral("Ready"));
+        if (lose)
+            QVERIFY(m_server.command(QStringLiteral("late"),
+                                     {{"path", statusPath(order)}, {"method", "PATCH"}, {"lose", true}, {"count", 5}}));
+        queueStep(order, QStringLiteral("Ready"), QStringLiteral("Completed"));
+        m_timer->stop();
+        if (lose) {
+            sendStep();
+            QCOMPARE(storeStatus(order), QStringLiteral("Completed"));
+            QVERIFY(m_server.command(QStringLiteral("late"), {{"clear", true}}));
+            QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
+        }
+        const qsizetype tries = requestsTo(statusPath(order)).size();
+        stepElsewhere(order, elsewhere);
+        if (!answer.isNull())
+            QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/search"}, {"method", "POST"},
+                                                              {"status", 200}, {"body", answer}}));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
+        sendStep(); // the look, then the search
+
+        QCOMPARE(requestsTo(statusPath(order)).size(), tries);
+        QCOMPARE(storeStatus(order), elsewhere);
+        QCOMPARE(m_outbox->pendingCount(), outcome == QLatin1String("waits") ? 1 : 0);
+        QCOMPARE(done.count(), outcome == QLatin1String("done") ? 1 : 0);
+        QCOMPARE(failed.count(), outcome == QLatin1String("set aside") ? 1 : 0);
+        if (outcome == QLatin1String("set aside"))
+            QCOMPARE(failed.at(0).at(2).toString(), Outbox::lookMessage(Outbox::Look::Cancelled));
+        if (outcome == QLatin1String("waits"))
+            QVERIFY(m_timer->isActive());
+        const QJsonArray searches = requestsTo(QStringLiteral("/api/orders/search"));
+        QVERIFY(!searches.isEmpty());
+        for (const QJsonValue &search : searches)
+            QCOMPARE(search[QStringLiteral("json")][QStringLiteral("q")].toString(), QStringLiteral("5E6F70"));
+    }
+
+    // A search that fails (no answer, a failing server, a page that is not the store's) tells nothing
+    // and is no look that could not judge: it backs off uncounted, as a failed read of the list does,
+    // and the step is judged on the first search that answers.
+    void aFailedSearchIsNotCounted_data()
+    {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::newRow("503") << QJsonObject{{"command", "fail"}, {"status", 503}};
+        QTest::newRow("a page") << QJsonObject{{"command", "fail"}, {"status", 200},
+                                               {"raw", "<html><body>Sign in to the hotel Wi-Fi</body></html>"}};
+        QTest::newRow("no answer") << QJsonObject{{"command", "drop"}};
+    }
+
+    void aFailedSearchIsNotCounted()
+    {
+        QFETCH(QJsonObject, script);
+        signIn();
+        const QString order = QStringLiteral("o-5e1a2b3c4d5e6f71");
+        putOrder(order, QStringLiteral("Ready"));
+        stepElsewhere(order, QStringLiteral("Completed"));
+        const bool drop = script["command"] == QStringLiteral("drop");
+        QJsonObject body = script;
+        body.remove(QStringLiteral("command"));
+        body[QStringLiteral("path")] = QStringLiteral("/api/orders/search");
+        body[QStringLiteral("method")] = QStringLiteral("POST");
+        // (the network stack sends a dropped request again at once: those are dropped too)
+        body[QStringLiteral("count")] = drop ? 100 : Outbox::unjudgedLookLimit + 1;
+        QVERIFY(m_server.command(script["command"].toString(), body));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
+        queueStep(order, QStringLiteral("Ready"), QStringLiteral("Completed"));
+        m_timer->stop();
+        for (int i = 0; i <= Outbox::unjudgedLookLimit; ++i) {
+            sendStep();
+            QCOMPARE(failed.count(), 0);
+            QCOMPARE(m_outbox->pendingCount(), 1);
+            QVERIFY(m_timer->isActive());
+        }
+        QVERIFY(requestsTo(QStringLiteral("/api/orders/search")).size() > Outbox::unjudgedLookLimit);
+        if (drop)
+            QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
+        sendStep();
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(requestsTo(statusPath(order)).size(), 0);
+    }
+
+    // The kitchen's account may not search past orders: a hand-over whose order left the live list
+    // (cancelled meanwhile) is set aside, and the cook drops its row. The undo of that hand-over,
+    // tapped after, has nothing to take back: it is no new step "from Completed", which judged by
+    // the order's absence alone would reach the cancelled order.
+    void anUndoOfADiscardedStepTakesNothingBack()
+    {
+        signIn(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
+        const QString order = QStringLiteral("o-5e1a2b3c4d5e6f72");
+        putOrder(order, QStringLiteral("Ready"));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        const QString step = queueStep(order, QStringLiteral("Ready"), QStringLiteral("Completed"));
+        m_timer->stop();
+        stepElsewhere(order, QStringLiteral("Cancelled"));
+        sendStep(); // the look, the refused search, the look again: set aside
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(m_outbox->failed()[0].toMap()["id"].toString(), step);
+        m_outbox->discard(step);
+        QCOMPARE(m_outbox->failedCount(), 0);
+
+        QCOMPARE(queueStep(order, QStringLiteral("Completed"), QStringLiteral("Ready")), QString());
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        for (int i = 0; i < 3 && m_outbox->pendingCount() > 0; ++i)
+            sendStep();
+        QCOMPARE(requestsTo(statusPath(order)).size(), 0);
+        QCOMPARE(storeStatus(order), QStringLiteral("Cancelled"));
+
+        // A later step of the order is the latest again, and its undo takes it back as ever.
+        putOrder(order, QStringLiteral("Ready"));
+        const QString again = queueStep(order, QStringLiteral("Ready"), QStringLiteral("Completed"));
+        QVERIFY(!again.isEmpty());
+        QCOMPARE(queueStep(order, QStringLiteral("Completed"), QStringLiteral("Ready")), QString());
+        QCOMPARE(m_outbox->pendingCount(), 0);
+    }
+
     void anAcceptedOpenSwitchReadsTheStoreAgain()
     {
         signIn();

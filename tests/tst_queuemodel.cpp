@@ -454,7 +454,8 @@ private:
         // again under its key, and the undo of a hand-over that landed goes (another PC may have
         // taken the order back and cancelled it since); the store's refusal tells.
         const Change *change = m_changes.contains(QString::fromUtf8(key)) ? &m_changes[QString::fromUtf8(key)] : nullptr;
-        const bool unsearchable = m_searchRefused.contains(id.toLower())
+        // (the search asks for the order's reference, the last 6 characters of its id)
+        const bool unsearchable = m_searchRefused.contains(id.right(6).toLower())
                                   && !m_rightsRead.contains(QStringLiteral("orders.history"));
         const bool judgedByAbsence
             = unsearchable
