@@ -10,6 +10,7 @@
 #include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -38,6 +39,11 @@ constexpr int kOpenMaxMs = 3000;
 constexpr int kResumeMaxMs = 3000;
 constexpr int kOfflineMinDelayMs = 2000;
 constexpr int kRefuseAtServerErrors = 8;
+// A look or a change on its way this long without an answer, while another request of the session
+// is answered, is stuck on the line (kept until the 15 s transfer time-out otherwise). A working
+// store answers these in well under a second; 8 s leaves room for a slow store or line (the board
+// polls every 5 s and waits for each answer) without giving up an answer that is merely late.
+constexpr qint64 kUnansweredMs = Outbox::unansweredMs;
 // An order's reference: the last characters of its id, which the board shows after "#".
 constexpr int kReferenceLength = 6;
 // While a change waits for permission, the profile is read this often, so a right given back lets
@@ -448,8 +454,32 @@ QString Outbox::movedOnMessage()
     return QStringLiteral("The order had already moved on at the store; this step was not sent");
 }
 
-QString Outbox::lookMessage(Look look)
+// A step set aside after a try of it went out: that try may have reached the store before the order
+// went where the look found it, so whether it was made is not known.
+QString Outbox::lookMessage(Look look, bool sent)
 {
+    if (sent) {
+        switch (look) {
+        case Look::TakenBack:
+            return QStringLiteral("The order was taken back at the store; this step was sent, but whether the store "
+                                  "made it is not known");
+        case Look::Cancelled:
+            return QStringLiteral("The order was cancelled at the store; this step was sent, but whether the store "
+                                  "made it is not known");
+        case Look::Completed:
+            return QStringLiteral("The order was completed at the store; this step was sent, but whether the store "
+                                  "made it is not known");
+        case Look::NotListed:
+            return QStringLiteral("The order is no longer among the store's live orders; this step was sent, but "
+                                  "whether the store made it is not known");
+        case Look::Unknown:
+            return QStringLiteral("The store's list of orders could not be read; this step was sent, but whether the "
+                                  "store made it is not known");
+        default:
+            return QStringLiteral("The order had moved on at the store; this step was sent, but whether the store "
+                                  "made it is not known");
+        }
+    }
     switch (look) {
     case Look::TakenBack:
         return QStringLiteral("The order was taken back at the store; this step was not sent");
@@ -457,11 +487,24 @@ QString Outbox::lookMessage(Look look)
         return QStringLiteral("The order was cancelled at the store; this step was not sent");
     case Look::Completed:
         return QStringLiteral("The order was completed at the store; this step was not sent");
+    case Look::NotListed:
+        return QStringLiteral("The order is no longer among the store's live orders; this step was not sent");
     case Look::Unknown:
         return unjudgedMessage();
     default:
         return movedOnMessage();
     }
+}
+
+QStringList Outbox::nativeMessages()
+{
+    QStringList messages;
+    for (const bool sent : {false, true}) {
+        for (const Look look : {Look::TakenBack, Look::MovedOn, Look::Cancelled, Look::Completed, Look::NotListed,
+                                Look::Unknown})
+            messages.append(lookMessage(look, sent));
+    }
+    return messages;
 }
 
 bool Outbox::isStoreAnswer(const QString &kind, const Session::Result &result)
@@ -535,6 +578,9 @@ QVariantList Outbox::failed() const
             map.insert(QStringLiteral("held"), true);
         if (op.judged)
             map.insert(QStringLiteral("judged"), true);
+        // Set aside after a try of it went out: it may have reached the store.
+        if (op.judged && op.sent)
+            map.insert(QStringLiteral("sent"), true);
         list.append(map);
     }
     return list;
@@ -795,11 +841,74 @@ void Outbox::pump()
     const quint64 serial = ++m_sendSerial;
     emit changed();
     const QPointer<Outbox> self(this);
-    m_session->call(op.method.toUtf8(), op.path, op.body, op.id.toUtf8(),
-                    [self, id = op.id, serial](const Session::Result &result) {
-                        if (self)
-                            self->onReply(id, serial, result);
-                    });
+    callStore(op.method.toUtf8(), op.path, op.body, op.id.toUtf8(),
+              [self, id = op.id, serial](const Session::Result &result) {
+                  if (self)
+                      self->onReply(id, serial, result);
+              });
+}
+
+namespace {
+
+// Failures that come before any connection to the store: the request never left this PC.
+bool foundNoConnection(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void Outbox::callStore(const QByteArray &method, const QString &path, const QJsonObject &body,
+                       const QByteArray &idempotencyKey, Session::Callback callback)
+{
+    QNetworkReply *reply = m_session->send(method, path, body, idempotencyKey);
+    m_request = reply;
+    m_requestAt = monotonicMs();
+    m_requestWent = false;
+    connect(reply, &QNetworkReply::requestSent, this, [this, reply] {
+        if (m_request == reply)
+            m_requestWent = true;
+    });
+    const QPointer<QNetworkReply> watched(reply);
+    const QPointer<Outbox> self(this);
+    m_session->handle(reply, method, path, body, [self, watched, callback](const Session::Result &result) {
+        if (!self)
+            return;
+        // A try that found no connection, and whose request was never written to one, made nothing.
+        self->m_triedUnsent = result.status == 0 && watched && self->m_request == watched && !self->m_requestWent
+                              && foundNoConnection(watched->error());
+        self->m_request = nullptr;
+        callback(result);
+    });
+}
+
+void Outbox::answerHeard()
+{
+    QNetworkReply *reply = m_request;
+    if (!reply || reply->isFinished() || monotonicMs() - m_requestAt < kUnansweredMs)
+        return;
+    // Given up as no answer: its end is not handed to anyone (the session would take it for a lost
+    // line), and it is made again at once. A change keeps its sent mark: the store may have made it,
+    // and it goes again under its key; a status step is looked at again first.
+    m_request = nullptr;
+    disconnect(reply, nullptr, m_session, nullptr);
+    reply->abort();
+    reply->deleteLater();
+    ++m_sendSerial;
+    m_syncing = false;
+    m_inFlightId.clear();
+    emit changed();
+    schedule(0);
 }
 
 void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Result &result)
@@ -824,6 +933,13 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
     const bool fromStore
         = status >= 500 || status == 429 || (success ? isStoreAnswer(m_ops.at(index).kind, result) : isStoreRefusal(result));
     if (status == 0 || !fromStore) {
+        // A try that never left this PC (no connection) made nothing: the change is as unsent as
+        // before it (an earlier try may have landed), and takes in an undo that followed it.
+        if (std::exchange(m_triedUnsent, false) && !m_inFlightWasSent) {
+            m_ops[index].sent = false;
+            takeInUndo(id);
+            save();
+        }
         emit changed();
         backoff();
     } else if (status == 429) {
@@ -1141,7 +1257,7 @@ Outbox::Look Outbox::judge(const QJsonArray &records, const QString &orderId, co
 Outbox::Look Outbox::judgeUnlisted(const QString &from, const QString &target, bool sent)
 {
     const QString closed = kSteps.last();
-    return from == closed || (sent && target == closed) ? Look::Send : Look::MovedOn;
+    return from == closed || (sent && target == closed) ? Look::Send : Look::NotListed;
 }
 
 void Outbox::look()
@@ -1152,11 +1268,10 @@ void Outbox::look()
     const quint64 lookedAt = ++m_clock;
     emit changed();
     const QPointer<Outbox> self(this);
-    m_session->call("GET", QStringLiteral("/api/orders"), {}, {},
-                    [self, serial, lookedAt](const Session::Result &result) {
-                        if (self)
-                            self->onLook(serial, lookedAt, result);
-                    });
+    callStore("GET", QStringLiteral("/api/orders"), {}, {}, [self, serial, lookedAt](const Session::Result &result) {
+        if (self)
+            self->onLook(serial, lookedAt, result);
+    });
 }
 
 qsizetype Outbox::judgedStep(quint64 lookedAt) const
@@ -1230,11 +1345,11 @@ void Outbox::search(const QString &stepId, const QString &orderId, quint64 looke
     const quint64 serial = ++m_sendSerial;
     const QPointer<Outbox> self(this);
     const QString reference = orderId.right(kReferenceLength).toUpper();
-    m_session->call("POST", QStringLiteral("/api/orders/search"), {{QStringLiteral("q"), reference}}, {},
-                    [self, serial, stepId, lookedAt](const Session::Result &result) {
-                        if (self)
-                            self->onSearch(serial, stepId, lookedAt, result);
-                    });
+    callStore("POST", QStringLiteral("/api/orders/search"), {{QStringLiteral("q"), reference}}, {},
+              [self, serial, stepId, lookedAt](const Session::Result &result) {
+                  if (self)
+                      self->onSearch(serial, stepId, lookedAt, result);
+              });
 }
 
 void Outbox::onSearch(quint64 sendSerial, const QString &stepId, quint64 lookedAt, const Session::Result &result)
@@ -1325,7 +1440,7 @@ void Outbox::settleLook(Look seen)
     m_delayMs = 0;
     if (!op.sent || seen != Look::Unknown)
         dropUndoOf(op.id);
-    fail(op, lookMessage(seen), true);
+    fail(op, lookMessage(seen, op.sent), true);
     schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
 }
 

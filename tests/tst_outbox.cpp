@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QStandardPaths>
@@ -1957,8 +1958,13 @@ private slots:
         QCOMPARE(m_outbox->pendingCount(), outcome == QLatin1String("waits") ? 1 : 0);
         QCOMPARE(done.count(), outcome == QLatin1String("done") ? 1 : 0);
         QCOMPARE(failed.count(), outcome == QLatin1String("set aside") ? 1 : 0);
-        if (outcome == QLatin1String("set aside"))
-            QCOMPARE(failed.at(0).at(2).toString(), Outbox::lookMessage(Outbox::Look::Cancelled));
+        if (outcome == QLatin1String("set aside")) {
+            // Its first try may have landed: the row says so, never that the step was not sent.
+            const QString said = failed.at(0).at(2).toString();
+            QVERIFY2(!said.contains(QLatin1String("not sent")), qPrintable(said));
+            QCOMPARE(said, Outbox::lookMessage(Outbox::Look::Cancelled, true));
+            QCOMPARE(m_outbox->failed()[0].toMap()["sent"], QVariant(true));
+        }
         if (outcome == QLatin1String("waits"))
             QVERIFY(m_timer->isActive());
         const QJsonArray searches = requestsTo(QStringLiteral("/api/orders/search"));
@@ -2029,6 +2035,9 @@ private slots:
         stepElsewhere(order, QStringLiteral("Cancelled"));
         sendStep(); // the look, the refused search, the look again: set aside
         QCOMPARE(failed.count(), 1);
+        // This account cannot tell where the order went: only that the live orders no longer hold it.
+        QCOMPARE(failed.at(0).at(2).toString(),
+                 QStringLiteral("The order is no longer among the store's live orders; this step was not sent"));
         QCOMPARE(m_outbox->failed()[0].toMap()["id"].toString(), step);
         m_outbox->discard(step);
         QCOMPARE(m_outbox->failedCount(), 0);
@@ -2046,6 +2055,128 @@ private slots:
         QVERIFY(!again.isEmpty());
         QCOMPARE(queueStep(order, QStringLiteral("Completed"), QStringLiteral("Ready")), QString());
         QCOMPARE(m_outbox->pendingCount(), 0);
+    }
+
+    // On a line that swallows requests, a request of the queue would wait for its 15 s time-out.
+    // Once another request of the session is answered, a look or a change that has waited longer
+    // than an answer takes is given up and made again at once (a change under its own key: the
+    // store may have made it). An answer that comes while it has waited only a moment gives up
+    // nothing.
+    void aStuckRequestIsMadeAgainWhenTheStoreAnswers_data()
+    {
+        QTest::addColumn<bool>("look"); // else a change whose answer is swallowed
+        QTest::newRow("the look before a step") << true;
+        QTest::newRow("a change") << false;
+    }
+
+    void aStuckRequestIsMadeAgainWhenTheStoreAnswers()
+    {
+        QFETCH(bool, look);
+        signIn();
+        const QString order = QStringLiteral("o-stuck");
+        const QString toggle = QStringLiteral("/api/store/menu/m-02/toggle");
+        const QString path = look ? QStringLiteral("/api/orders") : toggle;
+        if (look) {
+            putOrder(order, QStringLiteral("Pending"));
+            // The look waits at the store, which never answers it.
+            QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", path}, {"method", "GET"}, {"hold", "stuck"}}));
+        } else {
+            // The store makes the change at once; its answer never comes back.
+            QVERIFY(m_server.command(QStringLiteral("late"), {{"path", path}, {"method", "PATCH"}, {"hold", "stuck"}}));
+        }
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        QSignalSpy done(m_outbox, &Outbox::done);
+        if (look)
+            queueStep(order, QStringLiteral("Pending"), QStringLiteral("Preparing"));
+        else
+            m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle,
+                          toggleBody(false).toVariantMap());
+        m_timer->stop();
+        QElapsedTimer waited;
+        m_outbox->pump();
+        waited.start();
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(path).size(), 1, testlimits::kTryMs);
+
+        // Answered at once, another request leaves it waiting.
+        QSignalSpy store(m_session.get(), &Session::storeChanged);
+        m_session->refreshStore();
+        QTRY_COMPARE_WITH_TIMEOUT(store.count(), 1, testlimits::kTryMs);
+        if (waited.elapsed() < Outbox::unansweredMs) {
+            QVERIFY(m_outbox->syncing());
+            QCOMPARE(requestsTo(path).size(), 1);
+        }
+
+        // The store keeps answering other requests: the stuck one is made again, long before its
+        // transfer time-out would have ended it.
+        QTimer reads;
+        connect(&reads, &QTimer::timeout, m_session.get(), &Session::refreshStore);
+        reads.start(250);
+        QTRY_VERIFY_WITH_TIMEOUT(requestsTo(path).size() >= 2, testlimits::kTryMs);
+        const qint64 again = waited.elapsed();
+        reads.stop();
+        QVERIFY2(again >= Outbox::unansweredMs && again < 12000, qPrintable(QString::number(again)));
+        QVERIFY(m_server.command(QStringLiteral("release"), {{"hold", "stuck"}}));
+        sendAll();
+        QCOMPARE(done.count(), 1);
+        if (look) {
+            QCOMPARE(storeStatus(order), QStringLiteral("Preparing"));
+            QCOMPARE(requestsTo(statusPath(order)).size(), 1);
+        } else {
+            const QJsonArray patches = requestsTo(toggle);
+            QCOMPARE(patches.size(), 2);
+            QCOMPARE(header(patches[0], "Idempotency-Key"), header(patches[1], "Idempotency-Key"));
+            QCOMPARE(m_server.state()["menu"].toArray().at(1).toObject()["available"].toBool(), false);
+        }
+    }
+
+    // A try that finds no connection (the store's address refuses it) never left this PC: the change
+    // is not marked as sent, so a later wish still folds into it and nothing says it may be at the
+    // store. A try whose answer is lost stays sent.
+    void aTryWithoutAConnectionIsNotSent()
+    {
+        signIn();
+        goOffline();
+        const QString id = m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                                         QVariantMap{{"isOpen", false}});
+        m_timer->stop();
+        sendStep();
+        QVERIFY(m_session->offline());
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QVERIFY(!m_outbox->pending()[0].toMap().contains(QStringLiteral("sent")));
+        QVERIFY(!readQueue()["ops"].toArray().at(0).toObject().contains(QStringLiteral("sent")));
+        QCOMPARE(m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                               QVariantMap{{"isOpen", true}}),
+                 id);
+        QCOMPARE(m_outbox->pendingCount(), 1);
+
+        goOnline();
+        QVERIFY(m_server.command(QStringLiteral("drop"), {{"path", kOpenPath}, {"count", 100}}));
+        sendStep();
+        QVERIFY(m_outbox->pending()[0].toMap().value(QStringLiteral("sent")).toBool());
+        QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
+        sendAll();
+    }
+
+    // Every sentence the queue sets a change aside with is a row of the UI's error table, its English
+    // text the same, each in the three languages.
+    void theQueuesSentencesAreInTheErrorTable()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport Zanvo\nQtObject { property var errors: I18n.errors }", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        const QVariantMap errors = root->property("errors").value<QJSValue>().toVariant().toMap();
+        const QStringList messages = Outbox::nativeMessages();
+        QCOMPARE(QSet<QString>(messages.cbegin(), messages.cend()).size(), 12);
+        for (const QString &message : messages) {
+            QVERIFY2(errors.contains(message), qPrintable(message));
+            const QVariantList row = errors.value(message).toList();
+            QCOMPARE(row.size(), 3);
+            QCOMPARE(row.value(1).toString(), message);
+            QVERIFY(!row.value(0).toString().isEmpty() && !row.value(2).toString().isEmpty());
+        }
     }
 
     void anAcceptedOpenSwitchReadsTheStoreAgain()

@@ -57,6 +57,7 @@ const QString kMovedOn = QStringLiteral("The order had already moved on at the s
 const QString kCancelled = QStringLiteral("The order was cancelled at the store; this step was not sent");
 const QString kCompleted = QStringLiteral("The order was completed at the store; this step was not sent");
 const QString kUnread = QStringLiteral("The store's list of orders could not be read; this step was not sent");
+const QString kNotListed = QStringLiteral("The order is no longer among the store's live orders; this step was not sent");
 const QStringList kSteps = {QStringLiteral("Pending"), QStringLiteral("Preparing"), QStringLiteral("Ready"),
                             QStringLiteral("Completed")};
 const QString kCancelledStatus = QStringLiteral("Cancelled");
@@ -1090,11 +1091,23 @@ private:
         fault(QStringLiteral("%1 %2 is reported as made, but the store never applied it").arg(kind, id));
     }
 
-    void onFailed(const QString &id, const QString &error)
+    void onFailed(const QString &id, const QString &message)
     {
-        m_trace.append(QStringLiteral("    refused %1: %2").arg(id, error));
+        m_trace.append(QStringLiteral("    refused %1: %2").arg(id, message));
+        // A step set aside after a try of it went out says so, for the same reason.
+        QString error = message;
+        bool saidSent = false;
+        for (const Outbox::Look look : {Outbox::Look::TakenBack, Outbox::Look::MovedOn, Outbox::Look::Cancelled,
+                                        Outbox::Look::Completed, Outbox::Look::NotListed, Outbox::Look::Unknown}) {
+            if (message == Outbox::lookMessage(look, true)) {
+                error = Outbox::lookMessage(look, false);
+                saidSent = true;
+            }
+        }
         const bool lookReason = error == kTakenBack || error == kMovedOn || error == kCancelled || error == kCompleted
-                                || error == kUnread;
+                                || error == kUnread || error == kNotListed;
+        if (lookReason && !saidSent && m_applied.contains(id))
+            fault(QStringLiteral("%1, which the store applied, is set aside as not sent: %2").arg(id, message));
         if (lookReason && m_setAside == SetAside::No)
             m_setAside = SetAside::Now;
         if (!m_changes.contains(id))
@@ -1129,6 +1142,8 @@ private:
             truthful = isLive(status) && stepIndex(status) < stepIndex(change.from);
         else if (error == kMovedOn)
             truthful = stepIndex(status) > stepIndex(change.from) || status == kCancelledStatus;
+        else if (error == kNotListed)
+            truthful = !isLive(status);
         else
             truthful = true;
         if (!truthful)
