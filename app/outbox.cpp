@@ -496,17 +496,6 @@ QString Outbox::lookMessage(Look look, bool sent)
     }
 }
 
-QStringList Outbox::nativeMessages()
-{
-    QStringList messages;
-    for (const bool sent : {false, true}) {
-        for (const Look look : {Look::TakenBack, Look::MovedOn, Look::Cancelled, Look::Completed, Look::NotListed,
-                                Look::Unknown})
-            messages.append(lookMessage(look, sent));
-    }
-    return messages;
-}
-
 bool Outbox::isStoreAnswer(const QString &kind, const Session::Result &result)
 {
     if (!result.json.isObject())
@@ -526,6 +515,17 @@ bool Outbox::isStoreRefusal(const Session::Result &result)
 QString Outbox::unjudgedMessage()
 {
     return QStringLiteral("The store's list of orders could not be read; this step was not sent");
+}
+
+QStringList Outbox::nativeMessages()
+{
+    QStringList messages;
+    for (const bool sent : {false, true}) {
+        for (const Look look : {Look::TakenBack, Look::MovedOn, Look::Cancelled, Look::Completed, Look::NotListed,
+                                Look::Unknown})
+            messages.append(lookMessage(look, sent));
+    }
+    return messages;
 }
 
 QString Outbox::newCounterOrderId() const
