@@ -10,6 +10,7 @@
 #include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -38,6 +39,13 @@ constexpr int kOpenMaxMs = 3000;
 constexpr int kResumeMaxMs = 3000;
 constexpr int kOfflineMinDelayMs = 2000;
 constexpr int kRefuseAtServerErrors = 8;
+// A look or a change on its way this long without an answer, while another request of the session
+// is answered, is stuck on the line (kept until the 15 s transfer time-out otherwise). A working
+// store answers these in well under a second; 8 s leaves room for a slow store or line (the board
+// polls every 5 s and waits for each answer) without giving up an answer that is merely late.
+constexpr qint64 kUnansweredMs = Outbox::unansweredMs;
+// An order's reference: the last characters of its id, which the board shows after "#".
+constexpr int kReferenceLength = 6;
 // While a change waits for permission, the profile is read this often, so a right given back lets
 // it go out within a minute.
 constexpr int kRightsReadMs = 30000;
@@ -194,6 +202,7 @@ void Outbox::close()
     m_parked.clear();
     m_held.clear();
     m_latestStep.clear();
+    m_discardedSteps.clear();
     m_waitUntil = 0;
     m_unsearchable.clear();
     watchRights();
@@ -445,8 +454,32 @@ QString Outbox::movedOnMessage()
     return QStringLiteral("The order had already moved on at the store; this step was not sent");
 }
 
-QString Outbox::lookMessage(Look look)
+// A step set aside after a try of it went out: that try may have reached the store before the order
+// went where the look found it, so whether it was made is not known.
+QString Outbox::lookMessage(Look look, bool sent)
 {
+    if (sent) {
+        switch (look) {
+        case Look::TakenBack:
+            return QStringLiteral("The order was taken back at the store; this step was sent, but whether the store "
+                                  "made it is not known");
+        case Look::Cancelled:
+            return QStringLiteral("The order was cancelled at the store; this step was sent, but whether the store "
+                                  "made it is not known");
+        case Look::Completed:
+            return QStringLiteral("The order was completed at the store; this step was sent, but whether the store "
+                                  "made it is not known");
+        case Look::NotListed:
+            return QStringLiteral("The order is no longer among the store's live orders; this step was sent, but "
+                                  "whether the store made it is not known");
+        case Look::Unknown:
+            return QStringLiteral("The store's list of orders could not be read; this step was sent, but whether the "
+                                  "store made it is not known");
+        default:
+            return QStringLiteral("The order had moved on at the store; this step was sent, but whether the store "
+                                  "made it is not known");
+        }
+    }
     switch (look) {
     case Look::TakenBack:
         return QStringLiteral("The order was taken back at the store; this step was not sent");
@@ -454,6 +487,8 @@ QString Outbox::lookMessage(Look look)
         return QStringLiteral("The order was cancelled at the store; this step was not sent");
     case Look::Completed:
         return QStringLiteral("The order was completed at the store; this step was not sent");
+    case Look::NotListed:
+        return QStringLiteral("The order is no longer among the store's live orders; this step was not sent");
     case Look::Unknown:
         return unjudgedMessage();
     default:
@@ -464,6 +499,17 @@ QString Outbox::lookMessage(Look look)
 QString Outbox::unjudgedMessage()
 {
     return QStringLiteral("The store's list of orders could not be read; this step was not sent");
+}
+
+QStringList Outbox::nativeMessages()
+{
+    QStringList messages;
+    for (const bool sent : {false, true}) {
+        for (const Look look : {Look::TakenBack, Look::MovedOn, Look::Cancelled, Look::Completed, Look::NotListed,
+                                Look::Unknown})
+            messages.append(lookMessage(look, sent));
+    }
+    return messages;
 }
 
 QString Outbox::newCounterOrderId() const
@@ -516,6 +562,9 @@ QVariantList Outbox::failed() const
             map.insert(QStringLiteral("held"), true);
         if (op.judged)
             map.insert(QStringLiteral("judged"), true);
+        // Set aside after a try of it went out: it may have reached the store.
+        if (op.judged && op.sent)
+            map.insert(QStringLiteral("sent"), true);
         list.append(map);
     }
     return list;
@@ -680,6 +729,7 @@ void Outbox::discard(const QString &id)
         });
         m_parked.remove(id);
         m_changedAt.remove(id);
+        keepDiscardedStep(op);
         watchRights();
         saveAndAnnounce();
         // What waited behind it may go now.
@@ -689,12 +739,20 @@ void Outbox::discard(const QString &id)
     }
     for (qsizetype i = 0; i < m_failedOps.size(); ++i) {
         if (m_failedOps.at(i).id == id) {
-            m_failedOps.removeAt(i);
+            keepDiscardedStep(m_failedOps.takeAt(i));
             m_held.remove(id);
             saveAndAnnounce();
             return;
         }
     }
+}
+
+// The latest step of its order, dropped by the user, stays the step an undo of that order takes back:
+// one that never reached the store leaves nothing to take back there.
+void Outbox::keepDiscardedStep(const Op &op)
+{
+    if (op.kind == kOrderStatus && m_latestStep.value(op.path) == op.id)
+        m_discardedSteps.insert(op.path, op);
 }
 
 bool Outbox::mayRemake(const QString &id) const
@@ -767,11 +825,74 @@ void Outbox::pump()
     const quint64 serial = ++m_sendSerial;
     emit changed();
     const QPointer<Outbox> self(this);
-    m_session->call(op.method.toUtf8(), op.path, op.body, op.id.toUtf8(),
-                    [self, id = op.id, serial](const Session::Result &result) {
-                        if (self)
-                            self->onReply(id, serial, result);
-                    });
+    callStore(op.method.toUtf8(), op.path, op.body, op.id.toUtf8(),
+              [self, id = op.id, serial](const Session::Result &result) {
+                  if (self)
+                      self->onReply(id, serial, result);
+              });
+}
+
+namespace {
+
+// Failures that come before any connection to the store: the request never left this PC.
+bool foundNoConnection(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void Outbox::callStore(const QByteArray &method, const QString &path, const QJsonObject &body,
+                       const QByteArray &idempotencyKey, Session::Callback callback)
+{
+    QNetworkReply *reply = m_session->send(method, path, body, idempotencyKey);
+    m_request = reply;
+    m_requestAt = monotonicMs();
+    m_requestWent = false;
+    connect(reply, &QNetworkReply::requestSent, this, [this, reply] {
+        if (m_request == reply)
+            m_requestWent = true;
+    });
+    const QPointer<QNetworkReply> watched(reply);
+    const QPointer<Outbox> self(this);
+    m_session->handle(reply, method, path, body, [self, watched, callback](const Session::Result &result) {
+        if (!self)
+            return;
+        // A try that found no connection, and whose request was never written to one, made nothing.
+        self->m_triedUnsent = result.status == 0 && watched && self->m_request == watched && !self->m_requestWent
+                              && foundNoConnection(watched->error());
+        self->m_request = nullptr;
+        callback(result);
+    });
+}
+
+void Outbox::answerHeard()
+{
+    QNetworkReply *reply = m_request;
+    if (!reply || reply->isFinished() || monotonicMs() - m_requestAt < kUnansweredMs)
+        return;
+    // Given up as no answer: its end is not handed to anyone (the session would take it for a lost
+    // line), and it is made again at once. A change keeps its sent mark: the store may have made it,
+    // and it goes again under its key; a status step is looked at again first.
+    m_request = nullptr;
+    disconnect(reply, nullptr, m_session, nullptr);
+    reply->abort();
+    reply->deleteLater();
+    ++m_sendSerial;
+    m_syncing = false;
+    m_inFlightId.clear();
+    emit changed();
+    schedule(0);
 }
 
 void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Result &result)
@@ -794,6 +915,13 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
     // refusal or an empty body for none): the change may or may not have been made, and goes again
     // under its key.
     if (status == 0) {
+        // A try that never left this PC (no connection) made nothing: the change is as unsent as
+        // before it (an earlier try may have landed), and takes in an undo that followed it.
+        if (std::exchange(m_triedUnsent, false) && !m_inFlightWasSent) {
+            m_ops[index].sent = false;
+            takeInUndo(id);
+            save();
+        }
         emit changed();
         backoff();
     } else if (status == 429) {
@@ -1008,15 +1136,20 @@ bool Outbox::takeBackStep(const QString &path, const QJsonObject &body, const QJ
         return true;
     }
     // Refused by the store or set aside here before it went: there is nothing to take back at the
-    // store, and its row in the refused list still says what the store holds.
-    for (qsizetype i = m_failedOps.size() - 1; i >= 0; --i) {
-        const Op &step = m_failedOps.at(i);
+    // store, and its row in the refused list still says what the store holds. So it is for such a
+    // step whose row was dropped.
+    QList<Op> gone = m_failedOps;
+    if (m_discardedSteps.contains(path))
+        gone.append(m_discardedSteps.value(path));
+    for (qsizetype i = gone.size() - 1; i >= 0; --i) {
+        const Op &step = gone.at(i);
         if (step.kind != kOrderStatus || step.path != path || step.id != latest)
             continue;
         // One set aside by a look was outrun at the store whatever its earlier try did.
         if (!undoes_(step) || (step.sent && !step.judged))
             return false;
         m_latestStep.remove(path);
+        m_discardedSteps.remove(path);
         return true;
     }
     return false;
@@ -1106,7 +1239,7 @@ Outbox::Look Outbox::judge(const QJsonArray &records, const QString &orderId, co
 Outbox::Look Outbox::judgeUnlisted(const QString &from, const QString &target, bool sent)
 {
     const QString closed = kSteps.last();
-    return from == closed || (sent && target == closed) ? Look::Send : Look::MovedOn;
+    return from == closed || (sent && target == closed) ? Look::Send : Look::NotListed;
 }
 
 void Outbox::look()
@@ -1117,11 +1250,10 @@ void Outbox::look()
     const quint64 lookedAt = ++m_clock;
     emit changed();
     const QPointer<Outbox> self(this);
-    m_session->call("GET", QStringLiteral("/api/orders"), {}, {},
-                    [self, serial, lookedAt](const Session::Result &result) {
-                        if (self)
-                            self->onLook(serial, lookedAt, result);
-                    });
+    callStore("GET", QStringLiteral("/api/orders"), {}, {}, [self, serial, lookedAt](const Session::Result &result) {
+        if (self)
+            self->onLook(serial, lookedAt, result);
+    });
 }
 
 qsizetype Outbox::judgedStep(quint64 lookedAt) const
@@ -1187,16 +1319,19 @@ void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result 
 }
 
 // An order the live list no longer holds is completed, cancelled or gone: its record is searched.
+// The store matches what the board shows of an order, its reference (the last characters of its
+// id, as after "#") and the phone, not necessarily a whole id.
 void Outbox::search(const QString &stepId, const QString &orderId, quint64 lookedAt)
 {
     m_syncing = true;
     const quint64 serial = ++m_sendSerial;
     const QPointer<Outbox> self(this);
-    m_session->call("POST", QStringLiteral("/api/orders/search"), {{QStringLiteral("q"), orderId}}, {},
-                    [self, serial, stepId, lookedAt](const Session::Result &result) {
-                        if (self)
-                            self->onSearch(serial, stepId, lookedAt, result);
-                    });
+    const QString reference = orderId.right(kReferenceLength).toUpper();
+    callStore("POST", QStringLiteral("/api/orders/search"), {{QStringLiteral("q"), reference}}, {},
+              [self, serial, stepId, lookedAt](const Session::Result &result) {
+                  if (self)
+                      self->onSearch(serial, stepId, lookedAt, result);
+              });
 }
 
 void Outbox::onSearch(quint64 sendSerial, const QString &stepId, quint64 lookedAt, const Session::Result &result)
@@ -1241,9 +1376,18 @@ void Outbox::onSearch(quint64 sendSerial, const QString &stepId, quint64 lookedA
         look();
         return;
     } else if (result.status >= 200 && result.status <= 299 && !result.cached) {
+        // Only the order's own record tells: the store answers what it matched, which may be other
+        // orders with the same reference, and an answer without the order proves nothing.
         seen = judge(result.json.array(), stepOrderId(op.path), from, target, op.sent);
         if (seen == Look::NotListed)
-            seen = judgeUnlisted(from, target, op.sent);
+            seen = Look::Unknown;
+    } else {
+        // No answer, a failing server, a page that is not the store's: nothing is known, and this is
+        // no look that could not judge: the store is looked at again later, as after a failed read
+        // of the list.
+        emit changed();
+        backoff();
+        return;
     }
     settleLook(seen);
 }
@@ -1278,7 +1422,7 @@ void Outbox::settleLook(Look seen)
     m_delayMs = 0;
     if (!op.sent || seen != Look::Unknown)
         dropUndoOf(op.id);
-    fail(op, lookMessage(seen), true);
+    fail(op, lookMessage(seen, op.sent), true);
     schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
 }
 

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -11,6 +12,7 @@
 
 #include "session.h"
 
+class QNetworkReply;
 class QTimer;
 
 // The per-store queue of changes that must survive a lost connection (counter orders, status
@@ -72,6 +74,10 @@ public:
     // that succeeds after failing).
     void resume();
     void connectionRestored();
+    // By Session: the store answered a request. A look or a change of the queue that has waited
+    // `unansweredMs` or more without an answer is stuck on the line: it is given up and made again.
+    void answerHeard();
+    static constexpr int unansweredMs = 8000;
 
     // Queues or folds a change; its id, or "" when nothing is queued (closed, or a toggle that
     // cancelled the waiting one).
@@ -113,19 +119,22 @@ public:
     //   step), or past it after a try of this PC that may have landed: nothing to send;
     // - TakenBack, MovedOn, Cancelled, Completed: the store's record shows the order elsewhere;
     // - NotListed: the live list, wholly readable, does not hold the order (closed or gone: a search
-    //   tells which);
+    //   tells which; an account that may not search knows only that);
     // - Unknown: nothing readable about that order.
     enum class Look { Send, Reached, TakenBack, MovedOn, Cancelled, Completed, NotListed, Unknown };
     static Look judge(const QJsonArray &records, const QString &orderId, const QString &from, const QString &target,
                       bool sent);
     // What is left to judge by when the store's orders cannot be searched and the live list does not
     // hold the order: only a step from "Completed" (the undo of a hand-over), or a hand-over of this
-    // PC that may have landed, starts there.
+    // PC that may have landed, starts there (Send); any other is set aside as not listed.
     static Look judgeUnlisted(const QString &from, const QString &target, bool sent);
     // Looks in a row that cannot judge a step before it waits with the refused changes.
     static constexpr int unjudgedLookLimit = 5;
-    // The sentence a step the store's record outran is set aside with (not sent), by what the look saw.
-    static QString lookMessage(Look look);
+    // The sentence a step the store's record outran is set aside with, by what the look saw and
+    // whether a try of the step had gone out (then the store may have made it).
+    static QString lookMessage(Look look, bool sent = false);
+    // Every sentence the queue sets a change aside with, for the UI's error table.
+    static QStringList nativeMessages();
     static QString movedOnMessage();
     // The sentence a step is set aside with when the store's list could not tell where its order is.
     static QString unjudgedMessage();
@@ -149,6 +158,9 @@ signals:
     void opFailed(const QString &id, const QString &kind, const QString &error);
 
 private:
+    // Every request of the queue (look, search, change) goes out here, through the session.
+    void callStore(const QByteArray &method, const QString &path, const QJsonObject &body,
+                   const QByteArray &idempotencyKey, Session::Callback callback);
     void onReply(const QString &id, quint64 sendSerial, const Session::Result &result);
     QString newCounterOrderId() const;
     bool needsLook(const Op &op) const;
@@ -174,6 +186,7 @@ private:
     // leave together (true), or the step leads only as far as the undo did.
     bool takeInUndo(const QString &id);
     void forget(const QString &id);
+    void keepDiscardedStep(const Op &op);
     void accept(const QString &id, const Session::Result *answer);
     void waitRetryAfter(const Session::Result &result);
     void park(const QString &id);
@@ -198,6 +211,12 @@ private:
     QString m_inFlightId;
     // Whether the change on its way had gone out before this try.
     bool m_inFlightWasSent = false;
+    // The queue's request on its way (look, search or change), when it went, and whether its request
+    // was written to a connection; whether the last one to end found no connection and never left.
+    QPointer<QNetworkReply> m_request;
+    qint64 m_requestAt = 0;
+    bool m_requestWent = false;
+    bool m_triedUnsent = false;
     bool m_syncing = false;
     bool m_opened = false;
     int m_delayMs = 0;
@@ -236,6 +255,9 @@ private:
     // The latest status step made on each path (found again in the file at start): an undo takes
     // back only that one.
     QHash<QString, QString> m_latestStep;
+    // The latest step of a path whose row the user dropped (refused, set aside or waiting for
+    // permission), by path, while it stays the latest: an undo finds it here.
+    QHash<QString, Op> m_discardedSteps;
     // The step whose search the store refused (this account may not read past orders): the next
     // look judges it by its order's absence from the live list alone.
     QString m_unsearchable;

@@ -378,6 +378,9 @@ void Session::applyPolicy(const QByteArray &method, const QString &path, const Q
                           const Callback &callback)
 {
     setOffline(result.status == 0);
+    // The store answers: a request of the queue stuck on the line meanwhile is made again.
+    if (result.status != 0)
+        m_outbox->answerHeard();
     if (method == "GET")
         noteRead(result.status);
 

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QStandardPaths>
@@ -1948,6 +1949,279 @@ private slots:
         }
         QCOMPARE(m_outbox->parkedCount(), 0);
         QVERIFY(!m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"))->isActive());
+    }
+
+    // An order that left the live list is searched by its reference, as the board shows it (a store
+    // may match only the reference and the phone, not a whole id), and judged by its own record
+    // alone: an answer that holds no record of it, or only another order's with the same reference,
+    // proves nothing, and the step waits.
+    void aSearchFindsTheOrderByItsReference_data()
+    {
+        QTest::addColumn<bool>("lose");         // the hand-over's first try lands, its answer is lost
+        QTest::addColumn<QString>("elsewhere"); // another PC's step after that
+        QTest::addColumn<QJsonValue>("answer"); // the search's answer (null: the store's own)
+        QTest::addColumn<QString>("outcome");   // "done", "set aside" or "waits"
+        const QJsonArray namesake{QJsonObject{{"_id", "o-00000000005e6f70"}, {"status", "Completed"}}};
+        QTest::newRow("handed over elsewhere") << false << "Completed" << QJsonValue() << "done";
+        QTest::newRow("landed, then cancelled elsewhere") << true << "Cancelled" << QJsonValue() << "set aside";
+        QTest::newRow("no record of it") << false << "Completed" << QJsonValue(QJsonArray()) << "waits";
+        QTest::newRow("landed, no record of it") << true << "Cancelled" << QJsonValue(QJsonArray()) << "waits";
+        QTest::newRow("another order with its reference") << false << "Cancelled" << QJsonValue(namesake) << "waits";
+    }
+
+    void aSearchFindsTheOrderByItsReference()
+    {
+        QFETCH(bool, lose);
+        QFETCH(QString, elsewhere);
+        QFETCH(QJsonValue, answer);
+        QFETCH(QString, outcome);
+        signIn();
+        const QString order = QStringLiteral("o-5e1a2b3c4d5e6f70");
+        putOrder(order, QStringLiteral("Ready"));
+        if (lose)
+            QVERIFY(m_server.command(QStringLiteral("late"),
+                                     {{"path", statusPath(order)}, {"method", "PATCH"}, {"lose", true}, {"count", 5}}));
+        queueStep(order, QStringLiteral("Ready"), QStringLiteral("Completed"));
+        m_timer->stop();
+        if (lose) {
+            sendStep();
+            QCOMPARE(storeStatus(order), QStringLiteral("Completed"));
+            QVERIFY(m_server.command(QStringLiteral("late"), {{"clear", true}}));
+            QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
+        }
+        const qsizetype tries = requestsTo(statusPath(order)).size();
+        stepElsewhere(order, elsewhere);
+        if (!answer.isNull())
+            QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders/search"}, {"method", "POST"},
+                                                              {"status", 200}, {"body", answer}}));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
+        sendStep(); // the look, then the search
+
+        QCOMPARE(requestsTo(statusPath(order)).size(), tries);
+        QCOMPARE(storeStatus(order), elsewhere);
+        QCOMPARE(m_outbox->pendingCount(), outcome == QLatin1String("waits") ? 1 : 0);
+        QCOMPARE(done.count(), outcome == QLatin1String("done") ? 1 : 0);
+        QCOMPARE(failed.count(), outcome == QLatin1String("set aside") ? 1 : 0);
+        if (outcome == QLatin1String("set aside")) {
+            // Its first try may have landed: the row says so, never that the step was not sent.
+            const QString said = failed.at(0).at(2).toString();
+            QVERIFY2(!said.contains(QLatin1String("not sent")), qPrintable(said));
+            QCOMPARE(said, Outbox::lookMessage(Outbox::Look::Cancelled, true));
+            QCOMPARE(m_outbox->failed()[0].toMap()["sent"], QVariant(true));
+        }
+        if (outcome == QLatin1String("waits"))
+            QVERIFY(m_timer->isActive());
+        const QJsonArray searches = requestsTo(QStringLiteral("/api/orders/search"));
+        QVERIFY(!searches.isEmpty());
+        for (const QJsonValue &search : searches)
+            QCOMPARE(search[QStringLiteral("json")][QStringLiteral("q")].toString(), QStringLiteral("5E6F70"));
+    }
+
+    // A search that fails (no answer, a failing server, a page that is not the store's) tells nothing
+    // and is no look that could not judge: it backs off uncounted, as a failed read of the list does,
+    // and the step is judged on the first search that answers.
+    void aFailedSearchIsNotCounted_data()
+    {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::newRow("503") << QJsonObject{{"command", "fail"}, {"status", 503}};
+        QTest::newRow("a page") << QJsonObject{{"command", "fail"}, {"status", 200},
+                                               {"raw", "<html><body>Sign in to the hotel Wi-Fi</body></html>"}};
+        QTest::newRow("no answer") << QJsonObject{{"command", "drop"}};
+    }
+
+    void aFailedSearchIsNotCounted()
+    {
+        QFETCH(QJsonObject, script);
+        signIn();
+        const QString order = QStringLiteral("o-5e1a2b3c4d5e6f71");
+        putOrder(order, QStringLiteral("Ready"));
+        stepElsewhere(order, QStringLiteral("Completed"));
+        const bool drop = script["command"] == QStringLiteral("drop");
+        QJsonObject body = script;
+        body.remove(QStringLiteral("command"));
+        body[QStringLiteral("path")] = QStringLiteral("/api/orders/search");
+        body[QStringLiteral("method")] = QStringLiteral("POST");
+        // (the network stack sends a dropped request again at once: those are dropped too)
+        body[QStringLiteral("count")] = drop ? 100 : Outbox::unjudgedLookLimit + 1;
+        QVERIFY(m_server.command(script["command"].toString(), body));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
+        queueStep(order, QStringLiteral("Ready"), QStringLiteral("Completed"));
+        m_timer->stop();
+        for (int i = 0; i <= Outbox::unjudgedLookLimit; ++i) {
+            sendStep();
+            QCOMPARE(failed.count(), 0);
+            QCOMPARE(m_outbox->pendingCount(), 1);
+            QVERIFY(m_timer->isActive());
+        }
+        QVERIFY(requestsTo(QStringLiteral("/api/orders/search")).size() > Outbox::unjudgedLookLimit);
+        if (drop)
+            QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
+        sendStep();
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(requestsTo(statusPath(order)).size(), 0);
+    }
+
+    // The kitchen's account may not search past orders: a hand-over whose order left the live list
+    // (cancelled meanwhile) is set aside, and the cook drops its row. The undo of that hand-over,
+    // tapped after, has nothing to take back: it is no new step "from Completed", which judged by
+    // the order's absence alone would reach the cancelled order.
+    void anUndoOfADiscardedStepTakesNothingBack()
+    {
+        signIn(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
+        const QString order = QStringLiteral("o-5e1a2b3c4d5e6f72");
+        putOrder(order, QStringLiteral("Ready"));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        const QString step = queueStep(order, QStringLiteral("Ready"), QStringLiteral("Completed"));
+        m_timer->stop();
+        stepElsewhere(order, QStringLiteral("Cancelled"));
+        sendStep(); // the look, the refused search, the look again: set aside
+        QCOMPARE(failed.count(), 1);
+        // This account cannot tell where the order went: only that the live orders no longer hold it.
+        QCOMPARE(failed.at(0).at(2).toString(),
+                 QStringLiteral("The order is no longer among the store's live orders; this step was not sent"));
+        QCOMPARE(m_outbox->failed()[0].toMap()["id"].toString(), step);
+        m_outbox->discard(step);
+        QCOMPARE(m_outbox->failedCount(), 0);
+
+        QCOMPARE(queueStep(order, QStringLiteral("Completed"), QStringLiteral("Ready")), QString());
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        for (int i = 0; i < 3 && m_outbox->pendingCount() > 0; ++i)
+            sendStep();
+        QCOMPARE(requestsTo(statusPath(order)).size(), 0);
+        QCOMPARE(storeStatus(order), QStringLiteral("Cancelled"));
+
+        // A later step of the order is the latest again, and its undo takes it back as ever.
+        putOrder(order, QStringLiteral("Ready"));
+        const QString again = queueStep(order, QStringLiteral("Ready"), QStringLiteral("Completed"));
+        QVERIFY(!again.isEmpty());
+        QCOMPARE(queueStep(order, QStringLiteral("Completed"), QStringLiteral("Ready")), QString());
+        QCOMPARE(m_outbox->pendingCount(), 0);
+    }
+
+    // On a line that swallows requests, a request of the queue would wait for its 15 s time-out.
+    // Once another request of the session is answered, a look or a change that has waited longer
+    // than an answer takes is given up and made again at once (a change under its own key: the
+    // store may have made it). An answer that comes while it has waited only a moment gives up
+    // nothing.
+    void aStuckRequestIsMadeAgainWhenTheStoreAnswers_data()
+    {
+        QTest::addColumn<bool>("look"); // else a change whose answer is swallowed
+        QTest::newRow("the look before a step") << true;
+        QTest::newRow("a change") << false;
+    }
+
+    void aStuckRequestIsMadeAgainWhenTheStoreAnswers()
+    {
+        QFETCH(bool, look);
+        signIn();
+        const QString order = QStringLiteral("o-stuck");
+        const QString toggle = QStringLiteral("/api/store/menu/m-02/toggle");
+        const QString path = look ? QStringLiteral("/api/orders") : toggle;
+        if (look) {
+            putOrder(order, QStringLiteral("Pending"));
+            // The look waits at the store, which never answers it.
+            QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", path}, {"method", "GET"}, {"hold", "stuck"}}));
+        } else {
+            // The store makes the change at once; its answer never comes back.
+            QVERIFY(m_server.command(QStringLiteral("late"), {{"path", path}, {"method", "PATCH"}, {"hold", "stuck"}}));
+        }
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        QSignalSpy done(m_outbox, &Outbox::done);
+        if (look)
+            queueStep(order, QStringLiteral("Pending"), QStringLiteral("Preparing"));
+        else
+            m_outbox->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), toggle,
+                          toggleBody(false).toVariantMap());
+        m_timer->stop();
+        QElapsedTimer waited;
+        m_outbox->pump();
+        waited.start();
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(path).size(), 1, testlimits::kTryMs);
+
+        // Answered at once, another request leaves it waiting.
+        QSignalSpy store(m_session.get(), &Session::storeChanged);
+        m_session->refreshStore();
+        QTRY_COMPARE_WITH_TIMEOUT(store.count(), 1, testlimits::kTryMs);
+        if (waited.elapsed() < Outbox::unansweredMs) {
+            QVERIFY(m_outbox->syncing());
+            QCOMPARE(requestsTo(path).size(), 1);
+        }
+
+        // The store keeps answering other requests: the stuck one is made again, long before its
+        // transfer time-out would have ended it.
+        QTimer reads;
+        connect(&reads, &QTimer::timeout, m_session.get(), &Session::refreshStore);
+        reads.start(250);
+        QTRY_VERIFY_WITH_TIMEOUT(requestsTo(path).size() >= 2, testlimits::kTryMs);
+        const qint64 again = waited.elapsed();
+        reads.stop();
+        QVERIFY2(again >= Outbox::unansweredMs && again < 12000, qPrintable(QString::number(again)));
+        QVERIFY(m_server.command(QStringLiteral("release"), {{"hold", "stuck"}}));
+        sendAll();
+        QCOMPARE(done.count(), 1);
+        if (look) {
+            QCOMPARE(storeStatus(order), QStringLiteral("Preparing"));
+            QCOMPARE(requestsTo(statusPath(order)).size(), 1);
+        } else {
+            const QJsonArray patches = requestsTo(toggle);
+            QCOMPARE(patches.size(), 2);
+            QCOMPARE(header(patches[0], "Idempotency-Key"), header(patches[1], "Idempotency-Key"));
+            QCOMPARE(m_server.state()["menu"].toArray().at(1).toObject()["available"].toBool(), false);
+        }
+    }
+
+    // A try that finds no connection (the store's address refuses it) never left this PC: the change
+    // is not marked as sent, so a later wish still folds into it and nothing says it may be at the
+    // store. A try whose answer is lost stays sent.
+    void aTryWithoutAConnectionIsNotSent()
+    {
+        signIn();
+        goOffline();
+        const QString id = m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                                         QVariantMap{{"isOpen", false}});
+        m_timer->stop();
+        sendStep();
+        QVERIFY(m_session->offline());
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QVERIFY(!m_outbox->pending()[0].toMap().contains(QStringLiteral("sent")));
+        QVERIFY(!readQueue()["ops"].toArray().at(0).toObject().contains(QStringLiteral("sent")));
+        QCOMPARE(m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                               QVariantMap{{"isOpen", true}}),
+                 id);
+        QCOMPARE(m_outbox->pendingCount(), 1);
+
+        goOnline();
+        QVERIFY(m_server.command(QStringLiteral("drop"), {{"path", kOpenPath}, {"count", 100}}));
+        sendStep();
+        QVERIFY(m_outbox->pending()[0].toMap().value(QStringLiteral("sent")).toBool());
+        QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
+        sendAll();
+    }
+
+    // Every sentence the queue sets a change aside with is a row of the UI's error table, its English
+    // text the same, each in the three languages.
+    void theQueuesSentencesAreInTheErrorTable()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport Zanvo\nQtObject { property var errors: I18n.errors }", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        const QVariantMap errors = root->property("errors").value<QJSValue>().toVariant().toMap();
+        const QStringList messages = Outbox::nativeMessages();
+        QCOMPARE(QSet<QString>(messages.cbegin(), messages.cend()).size(), 12);
+        for (const QString &message : messages) {
+            QVERIFY2(errors.contains(message), qPrintable(message));
+            const QVariantList row = errors.value(message).toList();
+            QCOMPARE(row.size(), 3);
+            QCOMPARE(row.value(1).toString(), message);
+            QVERIFY(!row.value(0).toString().isEmpty() && !row.value(2).toString().isEmpty());
+        }
     }
 
     void anAcceptedOpenSwitchReadsTheStoreAgain()

@@ -57,6 +57,7 @@ const QString kMovedOn = QStringLiteral("The order had already moved on at the s
 const QString kCancelled = QStringLiteral("The order was cancelled at the store; this step was not sent");
 const QString kCompleted = QStringLiteral("The order was completed at the store; this step was not sent");
 const QString kUnread = QStringLiteral("The store's list of orders could not be read; this step was not sent");
+const QString kNotListed = QStringLiteral("The order is no longer among the store's live orders; this step was not sent");
 const QStringList kSteps = {QStringLiteral("Pending"), QStringLiteral("Preparing"), QStringLiteral("Ready"),
                             QStringLiteral("Completed")};
 const QString kCancelledStatus = QStringLiteral("Cancelled");
@@ -454,7 +455,8 @@ private:
         // again under its key, and the undo of a hand-over that landed goes (another PC may have
         // taken the order back and cancelled it since); the store's refusal tells.
         const Change *change = m_changes.contains(QString::fromUtf8(key)) ? &m_changes[QString::fromUtf8(key)] : nullptr;
-        const bool unsearchable = m_searchRefused.contains(id.toLower())
+        // (the search asks for the order's reference, the last 6 characters of its id)
+        const bool unsearchable = m_searchRefused.contains(id.right(6).toLower())
                                   && !m_rightsRead.contains(QStringLiteral("orders.history"));
         const bool judgedByAbsence
             = unsearchable
@@ -1097,11 +1099,23 @@ private:
         fault(QStringLiteral("%1 %2 is reported as made, but the store never applied it").arg(kind, id));
     }
 
-    void onFailed(const QString &id, const QString &error)
+    void onFailed(const QString &id, const QString &message)
     {
-        m_trace.append(QStringLiteral("    refused %1: %2").arg(id, error));
+        m_trace.append(QStringLiteral("    refused %1: %2").arg(id, message));
+        // A step set aside after a try of it went out says so, for the same reason.
+        QString error = message;
+        bool saidSent = false;
+        for (const Outbox::Look look : {Outbox::Look::TakenBack, Outbox::Look::MovedOn, Outbox::Look::Cancelled,
+                                        Outbox::Look::Completed, Outbox::Look::NotListed, Outbox::Look::Unknown}) {
+            if (message == Outbox::lookMessage(look, true)) {
+                error = Outbox::lookMessage(look, false);
+                saidSent = true;
+            }
+        }
         const bool lookReason = error == kTakenBack || error == kMovedOn || error == kCancelled || error == kCompleted
-                                || error == kUnread;
+                                || error == kUnread || error == kNotListed;
+        if (lookReason && !saidSent && m_applied.contains(id))
+            fault(QStringLiteral("%1, which the store applied, is set aside as not sent: %2").arg(id, message));
         if (lookReason && m_setAside == SetAside::No)
             m_setAside = SetAside::Now;
         if (!m_changes.contains(id))
@@ -1136,6 +1150,8 @@ private:
             truthful = isLive(status) && stepIndex(status) < stepIndex(change.from);
         else if (error == kMovedOn)
             truthful = stepIndex(status) > stepIndex(change.from) || status == kCancelledStatus;
+        else if (error == kNotListed)
+            truthful = !isLive(status);
         else
             truthful = true;
         if (!truthful)

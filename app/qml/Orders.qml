@@ -191,6 +191,23 @@ QtObject {
         return !!order && order.local === true && root.unanswered.indexOf(String(order._id)) >= 0
     }
 
+    // The status the card of `order` shows is a step of this PC that went out (on its way, or its
+    // answer lost): the store may have made it. The newest queued step of the order decides.
+    function stepAwaitsAnswer(order) {
+        if (!order || order.unsynced !== true)
+            return false
+        const id = root.serverIdOf(order)
+        const queue = root.queue
+        let out = false
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
+            if (op.kind !== "orderStatus" || op.parked === true || root.stepOrderId(op) !== id)
+                continue
+            out = op.sent === true || op.inFlight === true
+        }
+        return out
+    }
+
     // Order numbers
 
     function parseAliases(text) {
@@ -289,15 +306,21 @@ QtObject {
         }
     }
 
-    // The order a queued status step is about, as the cards show it: the live one, else what the
-    // step kept of it when it was queued (its number of the day).
-    function stepOrder(op) {
+    // The id of the order a queued status step is about.
+    function stepOrderId(op) {
         let id = op.orderId === undefined || op.orderId === null ? "" : String(op.orderId)
         try {
             id = decodeURIComponent(id) // the id as the step's path holds it
         } catch (e) {
             // not an encoded id: taken as it stands
         }
+        return id
+    }
+
+    // The order a queued status step is about, as the cards show it: the live one, else what the
+    // step kept of it when it was queued (its number of the day).
+    function stepOrder(op) {
+        const id = root.stepOrderId(op)
         const live = root.active
         for (let i = 0; i < live.length; ++i) {
             if (live[i] && String(live[i]._id) === id)
@@ -307,14 +330,16 @@ QtObject {
     }
 
     // The changes set aside in the queue's refused list, named by who set them aside: the store
-    // refused each ("refused"), this PC kept each back before the store saw it (`judged`,
-    // "notSent"), or some of each ("notMade"); "" for none.
+    // refused each ("refused"), this PC kept each back before it ever went out (`judged`, not
+    // `sent`: "notSent"), or else ("notMade": some of each, or a step set aside after a try of it
+    // went out); "" for none.
     function setAsideKind(failed) {
         const list = Array.isArray(failed) ? failed : []
         const judged = list.filter(op => op && op.judged === true).length
+        const keptBack = list.filter(op => op && op.judged === true && op.sent !== true).length
         if (list.length === 0)
             return ""
-        return judged === 0 ? "refused" : judged === list.length ? "notSent" : "notMade"
+        return judged === 0 ? "refused" : keptBack === list.length ? "notSent" : "notMade"
     }
 
     // "N changes refused by the server", or not sent, or not made, as `setAsideKind` names them.

@@ -276,6 +276,13 @@ TestCase {
         "No printer found",
         "The order had already moved on at the store; this step was not sent",
         "The store's list of orders could not be read; this step was not sent",
+        "The order is no longer among the store's live orders; this step was not sent",
+        "The order was taken back at the store; this step was sent, but whether the store made it is not known",
+        "The order had moved on at the store; this step was sent, but whether the store made it is not known",
+        "The order was cancelled at the store; this step was sent, but whether the store made it is not known",
+        "The order was completed at the store; this step was sent, but whether the store made it is not known",
+        "The order is no longer among the store's live orders; this step was sent, but whether the store made it is not known",
+        "The store's list of orders could not be read; this step was sent, but whether the store made it is not known",
         "The order was taken back at the store; this step was not sent",
         "The order was cancelled at the store; this step was not sent",
         "The order was completed at the store; this step was not sent",
@@ -468,7 +475,7 @@ TestCase {
 
     function test_errorTableHoldsExactlyTheSentences() {
         const keys = Object.keys(Catalogue.errors)
-        compare(keys.length, 46)
+        compare(keys.length, 53)
         compare(keys.filter(k => root.errorSentences.indexOf(k) < 0), [], "sentences that should not be there")
         compare(root.errorSentences.filter(k => !Catalogue.errors.hasOwnProperty(k)), [], "missing sentences")
     }

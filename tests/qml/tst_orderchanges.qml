@@ -118,6 +118,53 @@ TestCase {
         }
     }
 
+    Component {
+        id: cardComponent
+
+        OrderCard {
+            width: 360
+        }
+    }
+
+    // The item named `name` under `item` (a loader's item included), or null.
+    function findPart(item, name) {
+        if (!item)
+            return null
+        if (item.objectName === name)
+            return item
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i) {
+            const found = root.findPart(kids[i], name)
+            if (found)
+                return found
+        }
+        return item.item ? root.findPart(item.item, name) : null
+    }
+
+    // A status step on its way, or whose answer is lost, may be at the store: its card says it was
+    // sent and waits for the store's answer, as a counter order's does, never "Not sent yet". A
+    // step queued behind it, not sent yet, says so.
+    function test_stepOnItsWaySaysItWasSent() {
+        const path = "/api/orders/o-a/status"
+        verify(TestSystem.mock("late", { path: path, method: "PATCH", hold: "answer" }))
+        Orders.setStatus(root.shown("o-a")[0], "Preparing")
+        tryVerify(() => root.queued("orderStatus").length === 1 && root.queued("orderStatus")[0].inFlight === true,
+                  10000)
+        const card = createTemporaryObject(cardComponent, root, { order: root.shown("o-a")[0] })
+        const pill = () => TestSystem.plain(root.findPart(card, "notSentText").text)
+        compare(pill(), I18n.error("Sent, waiting for the store's answer"))
+        verify(pill() !== I18n.t("sync.notSynced"))
+
+        Orders.setStatus(root.shown("o-a")[0], "Ready")
+        card.order = root.shown("o-a")[0]
+        compare(card.order.status, "Ready")
+        compare(pill(), I18n.t("sync.notSynced"))
+
+        verify(TestSystem.mock("release", { hold: "answer" }))
+        root.drain()
+        compare(root.serverOrder("o-a").status, "Ready")
+    }
+
     function test_nextStatus() {
         compare(Orders.nextStatus["Pending"], "Preparing")
         compare(Orders.nextStatus["Preparing"], "Ready")

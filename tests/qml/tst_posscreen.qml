@@ -1336,6 +1336,13 @@ Item {
             const offlineId = Object.keys(page.myOrders)[0]
             compare(pill(card(localOrder(offlineId))), "Not sent yet")
             verify(!line() || !line().visible)
+            // A try that finds no connection never went out either: the order is saved, not sent.
+            const tries = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"changed\" }", test)
+            tries.target = Session.outbox
+            Session.outbox.syncNow()
+            tryVerify(() => tries.count >= 2 && !Session.outbox.syncing, 5000, "the try did not end")
+            compare(Orders.unanswered, [])
+            compare(pill(card(localOrder(offlineId))), "Not sent yet")
             test.goOnline()
             const before = test.serverOrders().length
 

@@ -524,7 +524,12 @@ Item {
                   title: "Changes not sent", button: "2 changes not sent" },
                 { tag: "both", failed: [judged, refused], title: "Changes not made", button: "2 changes not made" },
                 { tag: "kept back here, beside one waiting", failed: [judged], pending: [waiting],
-                  title: "Changes not sent", button: "1 change not sent", group: "1 change not sent" }
+                  title: "Changes not sent", button: "1 change not sent", group: "1 change not sent" },
+                // Set aside after a try of it went out: it may be at the store, so never "not sent".
+                { tag: "kept back here after a try went out",
+                  failed: [judged, Object.assign({}, judged, { id: "j2", sent: true, error:
+                      "The order was taken back at the store; this step was sent, but whether the store made it is not known" })],
+                  title: "Changes not made", button: "2 changes not made" }
             ]
         }
 

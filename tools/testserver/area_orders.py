@@ -92,13 +92,16 @@ def register(router, server):
 #
 # GET /api/orders?status=Completed|Cancelled|All[&before=ISO]: pages of 200, newest first, created
 # before `before`; "All" is every order. POST /api/orders/search {"q", "status"?, "before"?}: pages
-# of 50 whose _id ends with q (in any case) or whose phone, spaces removed, holds q.
+# of 50 whose reference (the last 6 characters of the _id, as the board shows it after "#") ends
+# with q (in any case), or whose phone, spaces removed, holds q. A whole id longer than the
+# reference finds nothing, as on a store that matches only the reference and the phone.
 # The past orders of earlier days live in "pastOrders", made at each reset unless the seed gives
 # them as a list, so the history has more than one page without a fixture of hundreds of orders;
 # a seed's "pastOrders": {"count": n} asks for n of them instead of PAST_ORDERS.
 
 HISTORY_PAGE = 200
 SEARCH_PAGE = 50
+REFERENCE = 6
 PAST_ORDERS = 260
 REPEAT_PHONE = "0661 21 00 00"
 STATUSES = ("Pending", "Preparing", "Ready", "Completed", "Cancelled")
@@ -198,7 +201,8 @@ def search_page(req, state):
 
     def matches(order):
         phone = "".join(str(order.get("customerPhone", "")).split()).lower()
-        return str(order.get("_id", "")).lower().endswith(query) or query in phone
+        reference = str(order.get("_id", ""))[-REFERENCE:].lower()
+        return reference.endswith(query) or query in phone
 
     found = [o for o in _every_order(state) if matches(o)]
     return Reply(200, _page(found, status, str(body.get("before", "") or ""), SEARCH_PAGE))

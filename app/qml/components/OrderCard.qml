@@ -150,8 +150,9 @@ Card {
             id: header
 
             readonly property bool pillShown: !!root.order?.local || !!root.order?.unsynced
-            // A counter order made here that went out: the store may hold it, its answer is to come.
-            readonly property bool awaiting: Orders.awaitsAnswer(root.order)
+            // A counter order made here, or the step the card shows, went out: the store may hold
+            // it, its answer is to come.
+            readonly property bool awaiting: Orders.awaitsAnswer(root.order) || Orders.stepAwaitsAnswer(root.order)
             readonly property real pillWidth: notSent.item ? notSent.item.wantedWidth : 0
             readonly property real room: root.textWidth - orderNo.implicitWidth - badge.implicitWidth
                                          - 8 * ((orderRef.visible ? 1 : 0) + (header.pillShown ? 1 : 0) + 2)
