@@ -1483,23 +1483,32 @@ TestCase {
                     break
                 }
                 verify(root.drawn(sign, c), what + ": " + hidden + " lines hidden, and the card says nothing of them")
+                if (TestSystem.shotPath("probe") !== "")
+                    grabImage(kitchen).save(TestSystem.shotPath("kitchen-cut-" + data.lang + "-" + id + "-" + tap))
                 const signBox = sign.mapToItem(view, 0, 0, sign.width, sign.height)
                 verify(signBox.y >= -0.5 && signBox.y + signBox.height <= view.height + 0.5, what + ": the sign is cut")
                 // The action stays in view, under the sign; where the card's number leaves no room
                 // above it, the sign stands beside it with its count alone.
+                // Its whole sentence where it fits, else the count alone.
                 const beside = Math.abs(signBox.y - actionBox.y) < 0.5
-                const signText = TestSystem.plain(root.find(sign, "kitchenHiddenLinesText").text)
-                if (beside) {
-                    compare(signText, String(hidden))
+                const signText = root.find(sign, "kitchenHiddenLinesText")
+                const textBox = signText.mapToItem(sign, 0, 0, signText.implicitWidth, signText.height)
+                verify(signText.implicitWidth <= signText.width + 0.5 && textBox.x >= 8 && textBox.x + textBox.width <= sign.width - 8,
+                       what + ": the sign's text is cut or reaches its edge: " + JSON.stringify(textBox) + " in " + sign.width)
+                if (TestSystem.plain(signText.text) !== String(hidden)) {
+                    verify(!beside, what + ": the sign beside the action holds more than the count")
+                    compare(TestSystem.plain(signText.text), TestSystem.plain(I18n.say("kds.hiddenLines", [hidden], hidden)))
+                    if (data.lang === "en")
+                        compare(TestSystem.plain(signText.text), hidden + (hidden === 1 ? " line hidden" : " lines hidden"))
+                }
+                if (data.lang === "en" && data.scale === 1.0)
+                    verify(!beside && TestSystem.plain(signText.text) !== String(hidden), what + ": the sentence does not show")
+                if (beside)
                     verify(signBox.x >= actionBox.x + actionBox.width || signBox.x + signBox.width <= actionBox.x,
                            what + ": the sign lies over the action")
-                } else {
-                    compare(signText, TestSystem.plain(I18n.say("kds.hiddenLines", [hidden], hidden)))
-                    if (data.lang === "en")
-                        compare(signText, hidden + (hidden === 1 ? " line hidden" : " lines hidden"))
+                else
                     verify(actionBox.y >= signBox.y + signBox.height, what + ": the action at "
                            + JSON.stringify(actionBox) + ", the sign at " + JSON.stringify(signBox))
-                }
                 verify(actionBox.y + actionBox.height <= view.height + 0.5, what + ": the action is cut")
                 tryVerify(() => settled(c), 5000)
                 mouseClick(sign)
@@ -1565,6 +1574,8 @@ TestCase {
         tryVerify(() => letGo.visible && letGo.opacity > 0.8, 1000)
         // On the edge and just inside it, where the answer draws.
         const shot = grabImage(kitchen)
+        if (TestSystem.shotPath("probe") !== "")
+            shot.save(TestSystem.shotPath("kitchen-press-let-go"))
         for (const x of [edgeX, 1.5]) {
             const answered = pixel(shot, x)
             verify(far(answered, orangeThen) > 0.6 && far(answered, Theme.accent) > 0.6,

@@ -881,6 +881,8 @@ Item {
             // Its buttons show that they take no press yet.
             verify(findChild(arrived, "confirmButton").parent.opacity < 0.6, "No. 153's buttons show as if it took presses")
             mouseClick(root, at.x, at.y)
+            if (TestSystem.shotPath("probe") !== "")
+                grabImage(root).save(TestSystem.shotPath("board-press-let-go"))
             // A confirmation marks its card busy at once.
             compare(screen.busyId, "")
             verify(findChild(arrived, "pressLetGo").visible)
@@ -1099,7 +1101,7 @@ Item {
                 // Throws when the file cannot be written.
                 grabImage(root.Window.contentItem).save(file)
             }
-            for (const lang of ["en", "ar"]) {
+            for (const lang of ["en", "ar", "fr"]) {
                 for (const mode of ["light", "dark"]) {
                     I18n.setLang(lang)
                     Theme.mode = mode

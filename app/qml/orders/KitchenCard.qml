@@ -533,15 +533,25 @@ Item {
                         color: Theme.kdsText
                     }
 
+                    // The whole sentence where it fits, else the count alone: never a cut word.
                     Text {
+                        id: signText
+
+                        readonly property string sentence: I18n.say("kds.hiddenLines", [root.hiddenLines], root.hiddenLines)
+                        readonly property bool countOnly: actionSlot.beside
+                            || sentenceMetrics.advanceWidth > sign.width - 40 - Math.round(16 * root.textScale) - 6
+
                         objectName: "kitchenHiddenLinesText"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: actionSlot.beside ? implicitWidth
-                                                 : Math.min(implicitWidth, sign.width - 24 - Math.round(16 * root.textScale) - 6)
-                        elide: Text.ElideRight
                         textFormat: Text.PlainText
-                        text: actionSlot.beside ? I18n.number(root.hiddenLines)
-                                                : I18n.say("kds.hiddenLines", [root.hiddenLines], root.hiddenLines)
+                        text: countOnly ? I18n.number(root.hiddenLines) : sentence
+
+                        TextMetrics {
+                            id: sentenceMetrics
+
+                            font: signText.font
+                            text: signText.sentence
+                        }
                         color: Theme.kdsText
                         font.family: Theme.fontFamily
                         font.pixelSize: 15 * root.textScale
