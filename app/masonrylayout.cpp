@@ -444,7 +444,6 @@ void MasonryLayout::fill(const QHash<QString, int> &rowsBefore)
 
     const QQmlEngine *engine = qmlEngine(this);
     const bool between = engine && engine->incubationController();
-    const bool arrivals = !rowsBefore.isEmpty();
     for (int row = 0; row < m_slots.size(); ++row) {
         const Slot &slot = m_slots.at(row);
         const bool inView = reaches(slot, view.top(), view.bottom());
@@ -459,9 +458,10 @@ void MasonryLayout::fill(const QHash<QString, int> &rowsBefore)
         QQuickItem *item = card->item;
         if (!item)
             continue;
-        // On screen, a card that came with a new row, or that this layout moved from where the
-        // last frame drew it (the view following the rows moves every card with it).
-        const bool arrived = arrivals && !rowsBefore.contains(slot.key);
+        // On screen, a card that came with a new row (those of the first layout and those that
+        // come into an empty view too), or that this layout moved from where the last frame drew
+        // it (the view following the rows moves every card with it).
+        const bool arrived = !rowsBefore.contains(slot.key);
         const bool moved = card->drawn
                            && (card->drawnAt.x() != slot.pos.x()
                                || std::abs(slot.pos.y() - card->drawnAt.y() - m_shift) > 0.5);

@@ -23,8 +23,9 @@ class QQmlComponent;
 // card; rows never made yet count at the average height of those made. When rows above a scrolled
 // view arrive, leave or change height, the view moves with the card at its top that moved least,
 // so what the reader had in view stays there. Without a flickable every row gets its card. A card
-// that the layout moves on screen, or makes in view for a row that has just arrived, settles
-// (SettleGuard): the card reads it as `SettleWatch.settling`.
+// that the layout moves on screen, or makes in view for a row that has just arrived (the rows of
+// its first layout and a row that comes into an empty view included), settles (SettleGuard): the
+// card reads it as `SettleWatch.settling`.
 //
 // The layout runs once before the next frame after a change of the model, of a card's height, of
 // the view's place or size, or of the width, columns, spacing or mirroring. The implicit height is

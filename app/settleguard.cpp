@@ -2,29 +2,47 @@
 
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSet>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
 
 SettleWatchAttached::SettleWatchAttached(QObject *parent)
     : QObject(parent)
 {
 }
 
-void SettleWatchAttached::setSettling(bool settling)
+void SettleWatchAttached::setSettling(bool settling, SettleGuard *guard)
 {
+    m_guard = guard;
     if (settling == m_settling)
         return;
     m_settling = settling;
     emit settlingChanged();
 }
 
+bool SettleWatchAttached::holdsPress()
+{
+    if (m_settling && m_guard)
+        m_guard->refresh();
+    return m_settling;
+}
+
 SettleGuard::SettleGuard(QObject *parent)
     : QObject(parent)
 {
-    m_clock.start();
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &SettleGuard::expire);
+}
+
+qint64 SettleGuard::nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 SettleGuard::~SettleGuard()
@@ -61,23 +79,50 @@ void SettleGuard::setWindow(QQuickWindow *window)
     const std::shared_ptr<Frames> frames = m_frames;
     m_synced = connect(window, &QQuickWindow::afterSynchronizing, window,
                        [frames] { frames->synced.fetch_add(1); }, Qt::DirectConnection);
-    m_swapped = connect(window, &QQuickWindow::frameSwapped, window,
-                        [frames] { frames->presented.store(frames->synced.load()); }, Qt::DirectConnection);
+    m_swapped = connect(window, &QQuickWindow::frameSwapped, window, [frames] {
+        frames->presentedAt.store(nowMs());
+        frames->presented.store(frames->synced.load());
+    }, Qt::DirectConnection);
     m_presented = connect(window, &QQuickWindow::frameSwapped, this, &SettleGuard::framePresented,
                           Qt::QueuedConnection);
 }
 
 void SettleGuard::settle(QQuickItem *card)
 {
+    // The next frame synchronised shows the card where it is now.
+    place(card, m_frames->synced.load() + 1);
+    if (card && m_window)
+        m_window->update();
+}
+
+void SettleGuard::hold(QQuickItem *card)
+{
+    // Shown by no frame until it is settled.
+    place(card, std::numeric_limits<quint64>::max());
+}
+
+void SettleGuard::place(QQuickItem *card, quint64 frame)
+{
     if (!card)
         return;
     if (!m_entries.contains(card))
         connect(card, &QObject::destroyed, this, [this, card] { m_entries.remove(card); });
-    // The next frame synchronised shows the card where it is now.
-    m_entries.insert(card, Entry{m_frames->synced.load() + 1, -1});
-    attachedTo(card)->setSettling(true);
-    if (m_window)
-        m_window->update();
+    m_entries.insert(card, Entry{frame, -1});
+    attachedTo(card)->setSettling(true, this);
+}
+
+void SettleGuard::release(QQuickItem *card)
+{
+    if (!card)
+        return;
+    forget(card);
+    attachedTo(card)->setSettling(false);
+}
+
+void SettleGuard::refresh()
+{
+    framePresented();
+    expire();
 }
 
 void SettleGuard::forget(QQuickItem *card)
@@ -95,22 +140,23 @@ void SettleGuard::forgetAll()
 
 void SettleGuard::framePresented()
 {
+    // The count first: the time read after it is that frame's or a later one's.
     const quint64 presented = m_frames->presented.load();
-    const qint64 now = m_clock.elapsed();
+    const qint64 presentedAt = m_frames->presentedAt.load();
     bool shown = false;
     for (Entry &entry : m_entries) {
         if (entry.shownAt < 0 && entry.frame <= presented) {
-            entry.shownAt = now;
+            entry.shownAt = presentedAt;
             shown = true;
         }
     }
     if (shown && !m_timer.isActive())
-        m_timer.start(kSettleMs);
+        m_timer.start(int(std::clamp<qint64>(presentedAt + kSettleMs - nowMs(), 0, kSettleMs)));
 }
 
 void SettleGuard::expire()
 {
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = nowMs();
     qint64 next = -1;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->shownAt < 0) {
@@ -148,13 +194,22 @@ void SettleWatch::setView(QQuickItem *view)
         return;
     if (m_view)
         disconnect(m_view, nullptr, this, nullptr);
+    if (m_content)
+        disconnect(m_content, nullptr, this, nullptr);
     m_view = view;
     m_drawn.clear();
+    m_made.clear();
     m_guard.forgetAll();
+    m_content = content();
     if (m_view) {
         connect(m_view, &QQuickItem::windowChanged, this, &SettleWatch::windowChanged);
         connect(m_view, SIGNAL(contentYChanged()), this, SLOT(contentYChanged()));
         m_lastContentY = contentY();
+    }
+    // Each card made from now on, as the view makes it.
+    if (m_content) {
+        connect(m_content, &QQuickItem::childrenChanged, this, &SettleWatch::cardsChanged);
+        cardsChanged();
     }
     windowChanged(m_view ? m_view->window() : nullptr);
     emit viewChanged();
@@ -166,6 +221,26 @@ void SettleWatch::setUserMoving(bool moving)
         return;
     m_userMoving = moving;
     emit userMovingChanged();
+}
+
+QQuickItem *SettleWatch::content() const
+{
+    return m_view ? qvariant_cast<QQuickItem *>(m_view->property("contentItem")) : nullptr;
+}
+
+// A card made since the last frame takes no press until the next frame tells whether it shows
+// where it came to stand; before that no frame showed it, so a press there was not meant for it.
+void SettleWatch::cardsChanged()
+{
+    if (!m_content)
+        return;
+    const QList<QQuickItem *> cards = m_content->childItems();
+    for (QQuickItem *card : cards) {
+        if (m_drawn.contains(card) || SettleGuard::attachedTo(card)->settling())
+            continue;
+        m_made.append(card);
+        m_guard.hold(card);
+    }
 }
 
 qreal SettleWatch::contentY() const
@@ -185,6 +260,7 @@ void SettleWatch::windowChanged(QQuickWindow *window)
     disconnect(m_frames);
     m_guard.setWindow(window);
     m_drawn.clear();
+    cardsChanged();
     // After the frame's items are placed (the view lays its cards out while it polishes): what it
     // draws is where a pointer finds the cards.
     if (window)
@@ -197,13 +273,23 @@ void SettleWatch::frame()
     const bool userScrolled = std::abs(m_userShift) > 0.5;
     m_otherShift = 0;
     m_userShift = 0;
-    QQuickItem *content = m_view ? qvariant_cast<QQuickItem *>(m_view->property("contentItem")) : nullptr;
+    QQuickItem *content = m_content;
+    // The cards made since the last frame are held until this frame settles them or lets them go.
+    QList<QPointer<QQuickItem>> made;
+    made.swap(m_made);
+    QSet<QQuickItem *> settled;
+    const auto letGoUnsettled = [&] {
+        for (const QPointer<QQuickItem> &card : std::as_const(made)) {
+            if (card && !settled.contains(card))
+                m_guard.release(card);
+        }
+    };
     if (!content) {
         m_drawn.clear();
+        letGoUnsettled();
         return;
     }
     const QRectF box(0, 0, m_view->width(), m_view->height());
-    const bool hadCards = std::any_of(m_drawn.cbegin(), m_drawn.cend(), [](const Drawn &d) { return d.inView; });
     QHash<QQuickItem *, Drawn> drawn;
     const QList<QQuickItem *> cards = content->childItems();
     drawn.reserve(cards.size());
@@ -219,11 +305,14 @@ void SettleWatch::frame()
         // On screen the card moves by its move in the content less the view's: the user's own
         // scrolling moves nothing they did not do.
         const bool moved = before == m_drawn.cend() || before->card != card || !before->inView
-                               ? hadCards && !userScrolled
+                               ? !userScrolled
                                : std::abs(now.inContent.x() - before->inContent.x()) > 0.5
                                      || std::abs(now.inContent.y() - before->inContent.y() - otherShift) > 0.5;
-        if (moved)
+        if (moved) {
             m_guard.settle(card);
+            settled.insert(card);
+        }
     }
     m_drawn = std::move(drawn);
+    letGoUnsettled();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPointF>
 #include <QPointer>
@@ -13,8 +12,12 @@
 
 class QQuickWindow;
 
+class SettleGuard;
+
 // What a card reads about itself, as `SettleWatch.settling`: true while it takes no press because
-// it has just moved or arrived under a pointer that may have stood still (SettleGuard).
+// it has just moved or arrived under a pointer that may have stood still (SettleGuard), or has not
+// been shown yet. `holdsPress()` asks at the moment of a press: `settling` follows a timer, which a
+// busy moment may hold up, while the press is judged by the clock.
 class SettleWatchAttached : public QObject
 {
     Q_OBJECT
@@ -25,21 +28,26 @@ public:
     explicit SettleWatchAttached(QObject *parent);
 
     bool settling() const { return m_settling; }
-    void setSettling(bool settling);
+    void setSettling(bool settling, SettleGuard *guard = nullptr);
+    // Whether a press now finds the card still settling.
+    Q_INVOKABLE bool holdsPress();
 
 signals:
     void settlingChanged();
 
 private:
     bool m_settling = false;
+    QPointer<SettleGuard> m_guard;
 };
 
 // The one rule for cards that move under a finger: a card that moved or arrived takes no press
 // from that moment until the frame that shows it in its new place has been presented and half a
 // second more. A slow frame does not eat that time, and the note that an earlier frame was
 // presented, which may come while the next one is drawn (a render thread), starts no card's time:
-// each card waits for the frame synchronised after it moved. Used by the layouts that place cards
-// (MasonryLayout) and by SettleWatch over a list view; the cards read it as `SettleWatch.settling`.
+// each card waits for the frame synchronised after it moved. The half second counts from the
+// moment the frame was presented, not from when its note is read. Used by the layouts that place
+// cards (MasonryLayout) and by SettleWatch over a list view; the cards read it as
+// `SettleWatch.settling`.
 class SettleGuard : public QObject
 {
     Q_OBJECT
@@ -55,19 +63,27 @@ public:
     void setWindow(QQuickWindow *window);
     // The card takes no press from now on.
     void settle(QQuickItem *card);
+    // The card takes no press until it is settled or let go: made, and not placed and shown yet.
+    void hold(QQuickItem *card);
+    // The card takes presses again at once (it came with its user's own scrolling, or out of view).
+    void release(QQuickItem *card);
     // The card is no longer followed (it left the view or its list); it keeps what it shows.
     void forget(QQuickItem *card);
     void forgetAll();
+    // Brings the cards up to this moment: the frames presented so far, the time gone by.
+    void refresh();
 
     static SettleWatchAttached *attachedTo(QQuickItem *card);
 
 private:
     // The frames of the window: counted as they are synchronised, and the count of the last one
     // presented. Written by the render thread where there is one.
+    // presentedAt: when the last frame presented was (nowMs()); written before its count.
     struct Frames
     {
         std::atomic<quint64> synced{0};
         std::atomic<quint64> presented{0};
+        std::atomic<qint64> presentedAt{0};
     };
 
     // The frame that shows the card where it moved, and when that frame was presented (-1 until then).
@@ -77,13 +93,15 @@ private:
         qint64 shownAt = -1;
     };
 
+    // Milliseconds on the monotonic clock, the same on every thread.
+    static qint64 nowMs();
+    void place(QQuickItem *card, quint64 frame);
     void framePresented();
     void expire();
 
     QPointer<QQuickWindow> m_window;
     std::shared_ptr<Frames> m_frames = std::make_shared<Frames>();
     QHash<QQuickItem *, Entry> m_entries;
-    QElapsedTimer m_clock;
     QTimer m_timer;
     QMetaObject::Connection m_synced;
     QMetaObject::Connection m_swapped;
@@ -92,9 +110,10 @@ private:
 
 // Watches the cards of a list view (a Flickable whose content item holds one card per row): a card
 // that the view's own change moves on screen (rows arriving, leaving or changing height above it,
-// the view put back in its bounds) or that comes into a view that held cards settles
-// (SettleGuard). Moves its user makes (dragging, flicking, the wheel, the scroll bar: `userMoving`)
-// settle nothing: the user sees them come.
+// the view put back in its bounds) or that comes into the view settles (SettleGuard), also those of
+// the view's first frame and one that comes into an empty view. A card takes no press from the
+// moment it is made until its first frame tells where it is. Moves its user makes (dragging,
+// flicking, the wheel, the scroll bar: `userMoving`) settle nothing: the user sees them come.
 class SettleWatch : public QObject
 {
     Q_OBJECT
@@ -130,8 +149,10 @@ private:
     };
 
     void windowChanged(QQuickWindow *window);
+    void cardsChanged();
     void frame();
     qreal contentY() const;
+    QQuickItem *content() const;
 
     QPointer<QQuickItem> m_view;
     bool m_userMoving = false;
@@ -139,6 +160,9 @@ private:
     QMetaObject::Connection m_frames;
     // Where the last frame drew each card of the view, in the view's content.
     QHash<QQuickItem *, Drawn> m_drawn;
+    // Cards made since the last frame, held until it tells where they are.
+    QList<QPointer<QQuickItem>> m_made;
+    QPointer<QQuickItem> m_content;
     // How far the view was scrolled since the last frame by its user and otherwise.
     qreal m_lastContentY = 0;
     qreal m_userShift = 0;

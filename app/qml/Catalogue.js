@@ -219,6 +219,7 @@ var strings = {
     "kds.back": ["رجوع", "Back", "Retour"],
     "kds.more": ["+%1 أخرى", "+%1 more", "+%1 de plus"],
     "kds.above": ["%1 في الأعلى", "%1 above", "%1 au-dessus"],
+    "kds.hiddenLines": ["%1 سطر مخفي", "%1 lines hidden", "%1 lignes masquées"],
 
     // rep
     "rep.today": ["اليوم", "Today", "Aujourd'hui"],
@@ -733,6 +734,11 @@ var plurals = {
         { zero: "+%1 أخرى", one: "+%1 أخرى", two: "+%1 أخرى", few: "+%1 أخرى", many: "+%1 أخرى", other: "+%1 أخرى" },
         { one: "+%1 more", other: "+%1 more" },
         { one: "+%1 de plus", other: "+%1 de plus" }
+    ],
+    "kds.hiddenLines": [
+        { zero: "لا سطر مخفي", one: "سطر واحد مخفي", two: "سطران مخفيان", few: "%1 أسطر مخفية", many: "%1 سطرًا مخفيًا", other: "%1 سطر مخفي" },
+        { one: "%1 line hidden", other: "%1 lines hidden" },
+        { one: "%1 ligne masquée", other: "%1 lignes masquées" }
     ],
     "rep.ordersCount": [
         { zero: "%1 طلب", one: "طلب واحد", two: "طلبان", few: "%1 طلبات", many: "%1 طلبًا", other: "%1 طلب" },

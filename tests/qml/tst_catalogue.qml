@@ -71,7 +71,7 @@ TestCase {
         kds: [
             "kds.new", "kds.preparing", "kds.ready", "kds.empty", "kds.start", "kds.done", "kds.handed",
             "kds.waitingCall", "kds.fullscreen", "kds.exitFullscreen", "kds.min", "kds.back", "kds.more",
-            "kds.above"
+            "kds.above", "kds.hiddenLines"
         ],
         rep: [
             "rep.today", "rep.yesterday", "rep.last7", "rep.thisMonth", "rep.byDay", "rep.byWeek",
@@ -194,7 +194,7 @@ TestCase {
     // How many keys each family holds.
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
-        filter: 2, src: 3, type: 2, pos: 35, undo: 2, kds: 14, rep: 55, ins: 42, exp: 13, staff: 18,
+        filter: 2, src: 3, type: 2, pos: 35, undo: 2, kds: 15, rep: 55, ins: 42, exp: 13, staff: 18,
         perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 25,
         display: 7, stock: 83
     })
@@ -204,7 +204,7 @@ TestCase {
         "login.retryIn", "login.server", "header.opensAt", "header.closesAt", "orders.table",
         "orders.cancelConfirm", "orders.confirmedToast", "orders.by", "pos.created", "pos.from", "undo.moved",
         "pos.refusedTitle",
-        "pos.changeServer", "pos.missingServer", "kds.min", "kds.more", "kds.above", "rep.savedPdf", "rep.printedAt", "rep.ordersCount",
+        "pos.changeServer", "pos.missingServer", "kds.min", "kds.more", "kds.above", "kds.hiddenLines", "rep.savedPdf", "rep.printedAt", "rep.ordersCount",
         "rep.periodVs", "rep.before", "rep.customersSplit", "rep.cancelRate", "rep.perDay", "rep.avgDay",
         "rep.sold", "rep.fees", "rep.prepLine", "ins.emptyPrev", "ins.revenueNew", "ins.revenueFlat",
         "ins.revenueUp", "ins.revenueDown", "ins.basketUp", "ins.basketDown", "ins.cancelHigh", "ins.peak",
@@ -228,7 +228,7 @@ TestCase {
 
     // The sentences that take a count, and so have every plural form of each language.
     readonly property var countedKeys: [
-        "orders.subtitle", "orders.shown", "kds.more", "kds.above", "sync.parked", "rep.ordersCount", "rep.sold", "ins.emptyPrev", "ins.cancelHigh",
+        "orders.subtitle", "orders.shown", "kds.more", "kds.above", "kds.hiddenLines", "sync.parked", "rep.ordersCount", "rep.sold", "ins.emptyPrev", "ins.cancelHigh",
         "ins.topItem", "ins.returning", "ins.prep", "ins.topStaff", "ins.unsold", "perm.count",
         "settings.offlineSignInHint", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.logoutBody",
         "stock.days", "stock.pcs", "stock.receiveSummary", "stock.received", "stock.imported",
@@ -336,7 +336,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 549)
+        compare(root.allExpectedKeys().length, 550)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -344,7 +344,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 549)
+        compare(actual.length, 550)
     }
 
     function test_familySizes() {
@@ -389,7 +389,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 125)
+        compare(root.placeholderKeys.length, 126)
     }
 
     function test_positionalMarkersCountFromOne() {
@@ -405,12 +405,12 @@ TestCase {
 
     function test_pluralTableHoldsTheCountedKeys() {
         compare(Object.keys(Catalogue.plurals).sort(), root.countedKeys.slice().sort())
-        compare(root.countedKeys.length, 36)
+        compare(root.countedKeys.length, 37)
         let forms = 0
         for (const key in Catalogue.plurals)
             for (const language of Catalogue.plurals[key])
                 forms += Object.keys(language).length
-        compare(forms, 36 * 10)
+        compare(forms, 37 * 10)
     }
 
     // Each counted key: a row of the catalogue, every form of each language and no other, clean texts

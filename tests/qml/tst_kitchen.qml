@@ -43,6 +43,37 @@ TestCase {
         }
     }
 
+    // The kitchen opened over the shell, as its entry in the sidebar opens it: the window shows
+    // something else first.
+    Component {
+        id: overlayHostComponent
+
+        Window {
+            property alias loader: kitchenLoader
+
+            width: 1280
+            height: 800
+            visible: true
+
+            Item {
+                anchors.fill: parent
+                LayoutMirroring.enabled: I18n.rtl
+                LayoutMirroring.childrenInherit: true
+
+                Loader {
+                    id: kitchenLoader
+
+                    anchors.fill: parent
+                    active: false
+
+                    sourceComponent: KitchenScreen {
+                        standalone: false
+                    }
+                }
+            }
+        }
+    }
+
     SignalSpy {
         id: backSpy
 
@@ -109,6 +140,8 @@ TestCase {
         const host = createTemporaryObject(hostComponent, root, { standalone: standalone === undefined ? true : standalone })
         verify(host)
         waitForRendering(host.kitchen)
+        // The cards of its first frame take taps once they have settled.
+        tryVerify(() => { wait(0); return root.findAll(host.kitchen, ["settlingGuard"]).every(g => !g.enabled) }, 5000)
         return host
     }
 
@@ -991,25 +1024,30 @@ TestCase {
     }
 
     // A tap acts only on the card that was under the finger when it came down, once that card has
-    // been on screen there long enough to be seen. The pointer rests on the second card of the New
-    // column: an older order arrives at the top and deals every card one place down ("arrival"),
-    // or the first order leaves on another PC and every card slides one place up ("move"), and a
-    // finger lands 0 to 500 ms after the frame that shows it. Or the finger came down before the
+    // been on screen there long enough to be seen, and then on every tap. The pointer rests on the
+    // second card of the New column: an older order arrives at the top and deals every card one
+    // place down ("arrival"), or the first order leaves on another PC and every card slides one
+    // place up ("move"), or the column is empty and an order arrives under the pointer ("empty");
+    // a finger lands 0 to 800 ms after the frame that shows it. Or the finger came down before the
     // change and lets go after it ("held"): nothing acts on the card that came under it. The frame
     // that shows the change takes 450 ms to reach the screen, and the note that the frame before
-    // was shown comes while it is drawn, as with a render thread on a busy PC. Once the column has
-    // been still for half a second, a tap acts on the card under it.
+    // was shown comes while it is drawn, as with a render thread on a busy PC.
+    readonly property var tapDelays: [0, 40, 110, 200, 300, 400, 460, 600, 700, 800]
+
     function test_tapAfterChange_data() {
-        return [{ tag: "arrival", how: "arrival" }, { tag: "move", how: "move" }, { tag: "held", how: "held" }]
+        return [{ tag: "arrival", how: "arrival" }, { tag: "move", how: "move" }, { tag: "held", how: "held" },
+                { tag: "into an empty column", how: "empty" }]
     }
 
     function test_tapAfterChange(data) {
-        serve(root.queue(10))
+        let orders = root.queue(16)
+        serve(orders)
         const host = root.open()
         const kitchen = host.kitchen
         const view = root.list(host, "Pending")
-        const second = card(host, "q01")
-        const at = second.mapToItem(view, second.width / 2, second.height / 2)
+        // In an empty column the new card comes at the top.
+        const target = card(host, data.how === "empty" ? "q00" : "q01")
+        const at = target.mapToItem(view, target.width / 2, target.height / 2)
         const cardAt = () => view.itemAtIndex(view.indexAt(at.x, at.y + view.contentY))
         const settling = c => {
             const guard = root.find(c, "settlingGuard")
@@ -1023,61 +1061,133 @@ TestCase {
         }
         kitchen.undoChanged.connect(onUndo)
         const onChange = () => TestSystem.slowNextFrame(host, 450)
-        view.countChanged.connect(onChange)
-        let orders = root.queue(10)
         let checked = 0
+        let late = 0
         let k = 0
-        for (const ms of [0, 40, 110, 200, 300, 400, 460]) {
+        for (const ms of root.tapDelays) {
+            if (data.how === "empty") {
+                orders = []
+                serve(orders)
+                tryVerify(() => { wait(0); return view.count === 0 && cardAt() === null }, 5000)
+                waitForRendering(kitchen)
+            }
             tryVerify(() => { wait(0); return !settling(cardAt()) }, 5000)
-            const before = cardAt().order._id
+            const before = cardAt() ? cardAt().order._id : ""
             if (data.how === "held")
                 mousePress(view, at.x, at.y)
             ++k
-            orders = data.how === "move" ? orders.slice(1)
-                : [root.order("early" + k, { dailyNo: 200 + k,
-                                             createdAt: new Date(root.t0ms - k * 60000).toISOString(),
-                                             confirmedAt: new Date(root.t0ms - k * 60000).toISOString() })]
-                  .concat(orders)
+            const early = root.order("early" + k, { dailyNo: 200 + k,
+                                                    createdAt: new Date(root.t0ms - k * 60000).toISOString(),
+                                                    confirmedAt: new Date(root.t0ms - k * 60000).toISOString() })
+            orders = data.how === "move" ? orders.slice(1) : [early].concat(orders)
             TestSystem.slowNextFrame(null, 0)
+            view.countChanged.connect(onChange)
             serve(orders)
             tryVerify(() => TestSystem.slowFrameShownAt() > 0, 10000)
+            view.countChanged.disconnect(onChange)
             const shownAt = TestSystem.slowFrameShownAt()
             const under = cardAt()
-            verify(under.order._id !== before, "the card under the pointer did not change")
+            verify(under !== null && under.order._id !== before, "the card under the pointer did not change")
+            const wanted = under.order._id
             wait(Math.max(0, ms - (Date.now() - shownAt)))
             const count = acted.length
+            const pressedAt = Date.now() - shownAt
             if (data.how !== "held")
                 mousePress(view, at.x, at.y)
             mouseRelease(view, at.x, at.y)
-            // Within the half-second after it was shown (a little less, for the time between the
-            // guard's and this test's notes of the frame).
-            const early = Date.now() - shownAt < 480
-            if (early)
-                ++checked
             const now = acted.slice(count)
-            if (data.how === "held")
+            // Within the half-second after it was shown (a little less, for the time between the
+            // guard's and this test's notes of the frame); past it, with room for the same.
+            if (data.how === "held") {
+                if (pressedAt < 480)
+                    ++checked
                 verify(now.length === 0 || (now.length === 1 && now[0] === before),
-                       "let go " + ms + " ms after the change: " + now.join(","))
-            else if (early)
-                compare(now, [], "tapped " + ms + " ms after the change was shown")
-            if (early && data.how !== "held")
+                       "let go " + pressedAt + " ms after the change: " + now.join(","))
+            } else if (pressedAt < 480) {
+                ++checked
+                compare(now, [], "tapped " + pressedAt + " ms after the change was shown")
                 verify(root.find(under, "pressLetGo") !== null && root.find(under, "pressLetGo").visible,
                        "the card shows nothing of the press it let go")
+            } else if (pressedAt >= 560) {
+                ++late
+                compare(now, [wanted], "tapped " + pressedAt + " ms after the change was shown")
+            }
             // A step made keeps its order out of the column, as the server will have it.
             for (const id of now)
                 orders = orders.filter(o => o._id !== id)
             tryCompare(Session.outbox, "pendingCount", 0, 10000)
         }
-        view.countChanged.disconnect(onChange)
         verify(checked > 0, "no tap came early enough to tell")
+        if (data.how !== "held")
+            verify(late > 0, "no tap came late enough to tell")
         // Settled, the card under the finger takes the tap.
-        tryVerify(() => { wait(0); return !settling(cardAt()) }, 5000)
-        const settled = cardAt().order._id
-        const count = acted.length
-        mouseClick(view, at.x, at.y)
-        compare(acted.slice(count), [settled])
-        compare(root.orderById(settled).status, "Preparing")
+        if (data.how !== "empty") {
+            tryVerify(() => { wait(0); return cardAt() !== null && !settling(cardAt()) }, 5000)
+            const settled = cardAt().order._id
+            const count = acted.length
+            mouseClick(view, at.x, at.y)
+            compare(acted.slice(count), [settled])
+            compare(root.orderById(settled).status, "Preparing")
+        }
         kitchen.undoChanged.disconnect(onUndo)
+    }
+
+    // The display opens over the shell under a pointer that may be at rest, or a second click of
+    // the one that opened it: a tap 0 to 800 ms after the frame that first shows the display acts
+    // on nothing while that frame's cards settle, and then on the card under it. Its first frame
+    // takes 450 ms to reach the screen.
+    function test_tapAfterOpening() {
+        serve(root.queue(6))
+        const host = createTemporaryObject(overlayHostComponent, root)
+        verify(host)
+        waitForRendering(host.contentItem)
+        const settling = c => {
+            const guard = root.find(c, "settlingGuard")
+            return guard !== null && guard.enabled
+        }
+        // Where the second card of the New column shows.
+        host.loader.active = true
+        const first = host.loader.item
+        const firstList = root.find(root.find(first, "kitchenColumn_Pending"), "kitchenList")
+        tryVerify(() => { wait(0); return firstList.itemAtIndex(1) !== null }, 5000)
+        const second = firstList.itemAtIndex(1)
+        const at = second.mapToItem(host.contentItem, second.width / 2, second.height / 2)
+        host.loader.active = false
+        let checked = 0
+        let late = 0
+        for (const ms of root.tapDelays) {
+            waitForRendering(host.contentItem)
+            TestSystem.slowNextFrame(host, 450)
+            host.loader.active = true
+            const kitchen = host.loader.item
+            tryVerify(() => TestSystem.slowFrameShownAt() > 0, 10000)
+            const shownAt = TestSystem.slowFrameShownAt()
+            const view = root.find(root.find(kitchen, "kitchenColumn_Pending"), "kitchenList")
+            const inView = view.mapFromItem(host.contentItem, at.x, at.y)
+            const under = view.itemAtIndex(view.indexAt(inView.x, inView.y + view.contentY))
+            verify(under !== null, "no card under the pointer")
+            const wanted = under.order._id
+            wait(Math.max(0, ms - (Date.now() - shownAt)))
+            const pressedAt = Date.now() - shownAt
+            mousePress(host.contentItem, at.x, at.y)
+            mouseRelease(host.contentItem, at.x, at.y)
+            const step = kitchen.undo ? kitchen.undo.order._id : ""
+            if (pressedAt < 480) {
+                ++checked
+                compare(step, "", "tapped " + pressedAt + " ms after the display was shown")
+                verify(root.find(under, "pressLetGo") !== null && root.find(under, "pressLetGo").visible,
+                       "the card shows nothing of the press it let go")
+            } else if (pressedAt >= 560) {
+                ++late
+                compare(step, wanted, "tapped " + pressedAt + " ms after the display was shown")
+            }
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            host.loader.active = false
+            if (step !== "")
+                serve(root.queue(6))
+        }
+        verify(checked > 0, "no tap came early enough to tell")
+        verify(late > 0, "no tap came late enough to tell")
     }
 
     // The cook's own scrolling moves nothing the cook did not see come: once the column is still,
@@ -1262,11 +1372,217 @@ TestCase {
         const whole = card(host, "shortReady")
         const action = root.find(whole, "kitchenAction")
         fuzzyCompare(box(action, whole).y + action.height, whole.height - 16, 0.5)
-        verify(!root.find(whole, "kitchenActionVeil").visible)
+        verify(!root.find(whole, "kitchenHiddenLines").visible)
         toast.shown = 0
         tryCompare(toast, "visible", false, 5000)
         kitchen.undo = null
         tryCompare(root.find(kitchen, "kitchenUndoBar"), "visible", false, 5000)
+    }
+
+    // Every item of `item` (itself included) whose object name is one of `names`.
+    function findAll(item, names) {
+        let found = names.indexOf(item.objectName) >= 0 ? [item] : []
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i)
+            found = found.concat(root.findAll(kids[i], names))
+        return found
+    }
+
+    // Drawn: visible and not faded out, up to the card.
+    function drawn(item, card) {
+        if (!item || !item.visible)
+            return false
+        let opacity = 1
+        for (let at = item; at && at !== card.parent; at = at.parent)
+            opacity *= at.opacity
+        return opacity > 0.01
+    }
+
+    // The lines of a card (its info line, dishes and notes) hidden because the column's foot cuts
+    // it; each one shown lies wholly in view, clear of the action and of the sign of hidden lines.
+    function hiddenLines(c, view, what) {
+        const box = (item, to) => item.mapToItem(to, 0, 0, item.width, item.height)
+        const meets = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
+        const covers = ["kitchenAction", "kitchenHiddenLines"].map(name => root.find(c, name))
+                                                              .filter(item => root.drawn(item, c))
+        let hidden = 0
+        for (const line of root.findAll(c, ["kitchenParkedText", "kitchenInfo", "kitchenDish", "kitchenNote"])) {
+            if (!root.drawn(line, c)) {
+                ++hidden
+                continue
+            }
+            const b = box(line, view)
+            verify(b.y + b.height <= view.height + 0.5,
+                   what + ": \"" + line.text + "\" shows cut by the column's foot")
+            for (const over of covers)
+                verify(!meets(box(line, c), box(over, c)), what + ": \"" + line.text + "\" lies under " + over.objectName)
+        }
+        return hidden
+    }
+
+    // No button over a line it hides: at the window's smallest size, with the undo bar and a
+    // message at the foot, a card that its column's foot cuts (one that fits the column, No. 21
+    // under a card, and one taller than the column) hides the lines under the cut whole and says
+    // how many; its action stays under that sign. A tap on the sign steps nothing and brings the
+    // card into view: the whole card where it fits, else its next lines, until its action stands
+    // at its foot.
+    function test_cutCardSaysWhatItHides_data() {
+        return [
+            { tag: "en at 1.0", lang: "en", scale: 1.0 },
+            { tag: "fr at 1.0", lang: "fr", scale: 1.0 },
+            { tag: "ar at 1.6", lang: "ar", scale: 1.6 }
+        ]
+    }
+
+    function test_cutCardSaysWhatItHides(data) {
+        const lines = []
+        for (let i = 0; i < 8; ++i)
+            lines.push({ itemName: "Pizza quatre fromages " + (i + 1), quantity: 1, customNotes: "Taille: L | Sans olives" })
+        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
+        serve([root.order("first", { dailyNo: 20, customerName: "Samir Hamdi" }),
+               root.order("no21", { dailyNo: 21, createdAt: later(1), confirmedAt: later(1),
+                                    items: [{ itemName: "Tacos poulet", quantity: 2, customNotes: "Sauce: blanche | Sans oignons" },
+                                            { itemName: "Frites", quantity: 1 },
+                                            { itemName: "Limonade", quantity: 3 }] }),
+               root.order("tallPrep", { status: "Preparing", dailyNo: 7, items: lines })])
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "height", 596)
+        const kitchen = host.kitchen
+        kitchen.undo = { order: root.orderById("first"), from: "Pending", to: "Preparing" }
+        findChild(kitchen, "kitchenUndoLife").stop()
+        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
+        Notify.info("Saved on this PC: it will be sent when the connection is back.", 3600000)
+        tryCompare(toast, "shown", 1, 5000)
+        tryCompare(root.find(kitchen, "kitchenUndoBar"), "opacity", 1, 5000)
+        waitForRendering(kitchen)
+        const settled = c => { wait(0); const g = root.find(c, "settlingGuard"); return g !== null && !g.enabled }
+        for (const [status, id] of [["Pending", "no21"], ["Preparing", "tallPrep"]]) {
+            const view = root.list(host, status)
+            let c = card(host, id)
+            // No. 21 with its lower part under the column's foot; the tall card from its top.
+            view.contentY = id === "no21" ? Math.max(0, c.y + c.height * 0.6 - view.height) : c.y
+            waitForRendering(kitchen)
+            c = card(host, id)
+            const what = status + " " + id
+            verify(c.y + c.height > view.contentY + view.height, what + " is not cut by its column's foot")
+            for (let tap = 0; tap < 12; ++tap) {
+                c = card(host, id)
+                const hidden = root.hiddenLines(c, view, what + " before tap " + tap)
+                const sign = root.find(c, "kitchenHiddenLines")
+                const action = root.find(c, "kitchenAction")
+                const actionBox = action.mapToItem(view, 0, 0, action.width, action.height)
+                const actionAtRest = actionBox.y + actionBox.height <= view.height + 0.5
+                                     && Math.abs(action.mapToItem(c, 0, 0).y + action.height - (c.height - 16)) < 0.5
+                if (hidden === 0) {
+                    verify(actionAtRest, what + ": nothing hidden, and the action is not at the card's foot in view")
+                    verify(!root.drawn(sign, c), what + ": a sign of hidden lines with none hidden")
+                    break
+                }
+                verify(root.drawn(sign, c), what + ": " + hidden + " lines hidden, and the card says nothing of them")
+                if (TestSystem.shotPath("probe") !== "")
+                    grabImage(kitchen).save(TestSystem.shotPath("kitchen-cut-" + data.lang + "-" + id + "-" + tap))
+                const signBox = sign.mapToItem(view, 0, 0, sign.width, sign.height)
+                verify(signBox.y >= -0.5 && signBox.y + signBox.height <= view.height + 0.5, what + ": the sign is cut")
+                // The action stays in view, under the sign; where the card's number leaves no room
+                // above it, the sign stands beside it with its count alone.
+                // Its whole sentence where it fits, else the count alone.
+                const beside = Math.abs(signBox.y - actionBox.y) < 0.5
+                const signText = root.find(sign, "kitchenHiddenLinesText")
+                const textBox = signText.mapToItem(sign, 0, 0, signText.implicitWidth, signText.height)
+                verify(signText.implicitWidth <= signText.width + 0.5 && textBox.x >= 8 && textBox.x + textBox.width <= sign.width - 8,
+                       what + ": the sign's text is cut or reaches its edge: " + JSON.stringify(textBox) + " in " + sign.width)
+                if (TestSystem.plain(signText.text) !== String(hidden)) {
+                    verify(!beside, what + ": the sign beside the action holds more than the count")
+                    compare(TestSystem.plain(signText.text), TestSystem.plain(I18n.say("kds.hiddenLines", [hidden], hidden)))
+                    if (data.lang === "en")
+                        compare(TestSystem.plain(signText.text), hidden + (hidden === 1 ? " line hidden" : " lines hidden"))
+                }
+                if (data.lang === "en" && data.scale === 1.0)
+                    verify(!beside && TestSystem.plain(signText.text) !== String(hidden), what + ": the sentence does not show")
+                if (beside)
+                    verify(signBox.x >= actionBox.x + actionBox.width || signBox.x + signBox.width <= actionBox.x,
+                           what + ": the sign lies over the action")
+                else
+                    verify(actionBox.y >= signBox.y + signBox.height, what + ": the action at "
+                           + JSON.stringify(actionBox) + ", the sign at " + JSON.stringify(signBox))
+                verify(actionBox.y + actionBox.height <= view.height + 0.5, what + ": the action is cut")
+                tryVerify(() => settled(c), 5000)
+                mouseClick(sign)
+                compare(root.orderById(id).status, status, what + ": the sign stepped the order")
+                compare(kitchen.undo.order._id, "first")
+                waitForRendering(kitchen)
+                verify(tap < 11, what + ": still cut after 11 taps on its sign")
+            }
+            // One that fits the column shows whole.
+            c = card(host, id)
+            if (c.height <= view.height)
+                verify(c.y >= view.contentY - 0.5 && c.y + c.height <= view.contentY + view.height + 0.5,
+                       what + " is not wholly in view")
+        }
+        toast.shown = 0
+        tryCompare(toast, "visible", false, 5000)
+        kitchen.undo = null
+        tryCompare(root.find(kitchen, "kitchenUndoBar"), "visible", false, 5000)
+    }
+
+    // A card that has just come under a finger shows that it does not take a press yet: its
+    // action is dimmed until it does. A press meanwhile is answered on the card: its edge lights
+    // up in a colour of its own, plain on the orange edge of a New card too.
+    function test_settleShows() {
+        serve(root.queue(3))
+        const host = root.open()
+        const kitchen = host.kitchen
+        const view = root.list(host, "Pending")
+        const settling = c => {
+            const guard = root.find(c, "settlingGuard")
+            return guard !== null && guard.enabled
+        }
+        tryVerify(() => { wait(0); return !settling(card(host, "q01")) }, 5000)
+        const moved = card(host, "q01")
+        const action = root.find(moved, "kitchenAction")
+        compare(action.opacity, 1)
+        // The card's edge at its middle, where it is most orange (a card may stand between pixels),
+        // in the card's terms: the card moves.
+        const pixel = (shot, x) => {
+            const at = moved.mapToItem(kitchen, x, moved.height / 2)
+            return shot.pixel(Math.floor(at.x), Math.floor(at.y))
+        }
+        const first = grabImage(kitchen)
+        let edgeX = -1
+        for (let dx = -1; dx <= 1; ++dx) {
+            if (pixel(first, dx).r - pixel(first, dx).b > pixel(first, edgeX).r - pixel(first, edgeX).b)
+                edgeX = dx
+        }
+        const orange = pixel(first, edgeX)
+        const far = (p, q) => Math.abs(p.r - q.r) + Math.abs(p.g - q.g) + Math.abs(p.b - q.b)
+        verify(orange.r > orange.b + 0.1, "the New card's edge is not orange: " + orange)
+        // An order arrives at the top: every card moves one place down.
+        serve([root.order("early", { dailyNo: 99, createdAt: "2026-03-02T09:00:00.000Z",
+                                     confirmedAt: "2026-03-02T09:00:00.000Z" })].concat(root.queue(3)))
+        tryVerify(() => { wait(0); return settling(moved) }, 5000)
+        verify(action.opacity < 0.6, "the action of a settling card shows as it does once it takes presses")
+        waitForRendering(kitchen)
+        const orangeThen = pixel(grabImage(kitchen), edgeX)
+        verify(settling(moved), "the card settled before the press")
+        mouseClick(moved, moved.width / 2, 12)
+        compare(root.orderById("q01").status, "Pending")
+        const letGo = root.find(moved, "pressLetGo")
+        tryVerify(() => letGo.visible && letGo.opacity > 0.8, 1000)
+        // On the edge and just inside it, where the answer draws.
+        const shot = grabImage(kitchen)
+        if (TestSystem.shotPath("probe") !== "")
+            shot.save(TestSystem.shotPath("kitchen-press-let-go"))
+        for (const x of [edgeX, 1.5]) {
+            const answered = pixel(shot, x)
+            verify(far(answered, orangeThen) > 0.6 && far(answered, Theme.accent) > 0.6,
+                   "the press let go shows nothing on the card's edge: " + answered + " by " + orangeThen)
+        }
+        tryVerify(() => { wait(0); return !settling(moved) }, 5000)
+        tryCompare(action, "opacity", 1, 2000)
     }
 
     // The sign of the cards above shows its arrow pointing up before its words, the two centred

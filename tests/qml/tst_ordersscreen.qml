@@ -126,9 +126,11 @@ Item {
             waitForItemPolished(test.part("ordersMasonry"))
         }
 
-        // Clicks a button of the card of this order once the cards have found their places.
+        // Clicks a button of the card of this order once the cards have found their places and
+        // settled there.
         function press(id, button) {
             test.placed()
+            tryVerify(() => !test.cardOf(id).settling, 5000)
             mouseClick(findChild(test.cardOf(id), button))
         }
 
@@ -876,11 +878,16 @@ Item {
             const arrived = test.cardOf("o-web153")
             verify(arrived.contains(arrived.mapFromItem(root, at.x, at.y)), "No. 153 is under the pointer")
             verify(arrived.settling, "No. 153 settles when the click comes")
+            // Its buttons show that they take no press yet.
+            verify(findChild(arrived, "confirmButton").parent.opacity < 0.6, "No. 153's buttons show as if it took presses")
             mouseClick(root, at.x, at.y)
+            if (TestSystem.shotPath("probe") !== "")
+                grabImage(root).save(TestSystem.shotPath("board-press-let-go"))
             // A confirmation marks its card busy at once.
             compare(screen.busyId, "")
             verify(findChild(arrived, "pressLetGo").visible)
             tryVerify(() => !arrived.settling)
+            compare(findChild(arrived, "confirmButton").parent.opacity, 1)
             mouseClick(root, at.x, at.y)
             compare(screen.busyId, "o-web153")
             tryCompare(screen, "busyId", "", 10000)
@@ -897,6 +904,8 @@ Item {
         // ("held"): the press went to the card that was there, and nothing acts on the one that came
         // under it. The frame that shows the change takes 450 ms to reach the screen, as a frame of
         // a full board can on a busy PC: the card is seen only when that frame is shown.
+        readonly property var pressDelays: [0, 40, 110, 130, 200, 300, 400, 460, 600, 700, 800]
+
         function test_pressAfterChange_data() {
             return [{ tag: "arrival", how: "arrival" }, { tag: "move", how: "move" }, { tag: "held", how: "held" }]
         }
@@ -928,7 +937,8 @@ Item {
             let checked = 0
             let next = 151
             let gone = 150
-            for (const ms of [0, 40, 110, 130, 200, 300, 400, 460]) {
+            let late = 0
+            for (const ms of test.pressDelays) {
                 tryVerify(() => test.cards().every(card => !card.settling), 5000)
                 const before = topCard().order._id
                 if (data.how === "held")
@@ -954,29 +964,125 @@ Item {
                 compare(under.order._id, wanted)
                 verify(under.contains(under.mapFromItem(root, at.x, at.y)), wanted + " is under the pointer")
                 wait(Math.max(0, ms - (Date.now() - shownAt)))
+                const pressedAt = Date.now() - shownAt
                 if (data.how !== "held")
                     mousePress(root, at.x, at.y)
                 mouseRelease(root, at.x, at.y)
                 // Within the half-second after it was shown (a little less, for the time between the
-                // board's and this test's notes of the frame).
-                const early = Date.now() - shownAt < 480
+                // board's and this test's notes of the frame); past it, with room for the same.
+                const early = pressedAt < 480
                 const acted = screen.busyId
                 if (early)
                     ++checked
                 if (data.how === "held") {
                     verify(acted === "" || acted === before, "let go " + ms + " ms after the change: " + acted)
-                    if (acted !== "")
-                        confirmed.push(acted)
                 } else if (early) {
-                    compare(acted, "", "pressed " + ms + " ms after the change was shown")
+                    compare(acted, "", "pressed " + pressedAt + " ms after the change was shown")
                     verify(findChild(under, "pressLetGo") && findChild(under, "pressLetGo").visible)
-                } else if (acted !== "") {
-                    confirmed.push(acted)
+                } else if (pressedAt >= 560) {
+                    ++late
+                    compare(acted, wanted, "pressed " + pressedAt + " ms after the change was shown")
                 }
+                if (acted !== "")
+                    confirmed.push(acted)
                 tryCompare(screen, "busyId", "", 10000)
             }
             masonry.countChanged.disconnect(onChange)
             verify(checked > 0, "no press came early enough to tell")
+            if (data.how !== "held")
+                verify(late > 0, "no press came late enough to tell")
+            tryVerify(() => !Orders.inFlight, 10000)
+            compare(TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path.endsWith("/confirm"))
+                    .map(r => r.path).sort(), confirmed.map(id => "/api/orders/" + id + "/confirm").sort())
+        }
+
+        // The cards of the board's first layout ("opening": the board opens under a pointer at
+        // rest, its first frame 450 ms on its way) and a card that comes into an empty board
+        // ("empty") take no press for the half-second after the frame that shows them, and then
+        // every press: the pointer rests on "Confirmed by phone" of the card at the top of the
+        // first column, and presses 0 to 800 ms after that frame.
+        function test_pressAfterAppearing_data() {
+            return [{ tag: "opening", how: "opening" }, { tag: "into an empty board", how: "empty" }]
+        }
+
+        function test_pressAfterAppearing(data) {
+            const web = (n, minutesAgo) => {
+                const o = test.order("o-web" + n, { source: "online", dailyNo: n, createdAt: test.iso(minutesAgo) })
+                delete o.confirmedAt
+                return o
+            }
+            test.seed([web(1, 30)])
+            test.signIn()
+            let screen = test.open()
+            tryVerify(() => test.cardOf("o-web1") !== undefined, 10000)
+            const window = root.Window.window
+            const topCard = () => test.column(0)[0]
+            const button = findChild(topCard(), "confirmButton")
+            const at = button.mapToItem(root, button.width / 2, button.height / 2)
+            mouseMove(root, at.x, at.y)
+            if (data.how === "opening") {
+                screen.destroy()
+                wait(0)
+            }
+            const confirmed = []
+            let checked = 0
+            let late = 0
+            let next = 2
+            const onChange = () => TestSystem.slowNextFrame(window, 450)
+            for (const ms of test.pressDelays) {
+                const wanted = "o-web" + next
+                if (data.how === "empty") {
+                    for (const o of Orders.active)
+                        verify(TestSystem.mock("status", { id: o._id, status: "Cancelled" }))
+                    tryVerify(() => { Orders.refresh(); return Orders.active.length === 0 }, 10000)
+                    tryVerify(() => test.cards().length === 0, 5000)
+                    waitForRendering(root)
+                }
+                verify(TestSystem.mock("order", web(next, -next)))
+                ++next
+                TestSystem.slowNextFrame(null, 0)
+                if (data.how === "opening") {
+                    tryVerify(() => { Orders.refresh(); return Orders.active.some(o => o._id === wanted) }, 10000)
+                    waitForRendering(root)
+                    TestSystem.slowNextFrame(window, 450)
+                    screen = test.open()
+                } else {
+                    test.part("ordersMasonry").countChanged.connect(onChange)
+                    tryVerify(() => !Orders.inFlight, 10000)
+                    tryVerify(() => {
+                        Orders.refresh()
+                        return TestSystem.slowFrameShownAt() > 0
+                    }, 10000)
+                    test.part("ordersMasonry").countChanged.disconnect(onChange)
+                }
+                tryVerify(() => TestSystem.slowFrameShownAt() > 0, 10000)
+                const shownAt = TestSystem.slowFrameShownAt()
+                const under = topCard()
+                compare(under.order._id, wanted)
+                verify(under.contains(under.mapFromItem(root, at.x, at.y)), wanted + " is under the pointer")
+                wait(Math.max(0, ms - (Date.now() - shownAt)))
+                const pressedAt = Date.now() - shownAt
+                mousePress(root, at.x, at.y)
+                mouseRelease(root, at.x, at.y)
+                const acted = screen.busyId
+                if (pressedAt < 480) {
+                    ++checked
+                    compare(acted, "", "pressed " + pressedAt + " ms after the card was shown")
+                    verify(findChild(under, "pressLetGo") && findChild(under, "pressLetGo").visible)
+                } else if (pressedAt >= 560) {
+                    ++late
+                    compare(acted, wanted, "pressed " + pressedAt + " ms after the card was shown")
+                }
+                if (acted !== "")
+                    confirmed.push(acted)
+                tryCompare(screen, "busyId", "", 10000)
+                if (data.how === "opening") {
+                    screen.destroy()
+                    wait(0)
+                }
+            }
+            verify(checked > 0, "no press came early enough to tell")
+            verify(late > 0, "no press came late enough to tell")
             tryVerify(() => !Orders.inFlight, 10000)
             compare(TestSystem.requestLog().filter(r => r.method === "PATCH" && r.path.endsWith("/confirm"))
                     .map(r => r.path).sort(), confirmed.map(id => "/api/orders/" + id + "/confirm").sort())
@@ -995,7 +1101,7 @@ Item {
                 // Throws when the file cannot be written.
                 grabImage(root.Window.contentItem).save(file)
             }
-            for (const lang of ["en", "ar"]) {
+            for (const lang of ["en", "ar", "fr"]) {
                 for (const mode of ["light", "dark"]) {
                     I18n.setLang(lang)
                     Theme.mode = mode

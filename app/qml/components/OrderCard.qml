@@ -23,7 +23,9 @@ Card {
     property bool busy: false
     // Set by the board while the card has just moved under a pointer that stood still (an order
     // came or went above it): a press then acts on nothing, and the card shows that it let it go.
+    // Its buttons are dimmed meanwhile.
     property bool settling: false
+    readonly property real pressable: root.settling ? 0.4 : 1
 
     signal advance()
     signal cancel()
@@ -76,13 +78,18 @@ Card {
         id: hover
     }
 
-    // Over the whole card while it settles: takes the press before any button sees it.
+    // Over the whole card while it settles: takes the press before any button sees it. A press that
+    // comes once the card has settled, by the clock, goes on to the button under it.
     MouseArea {
         objectName: "settlingGuard"
         anchors.fill: parent
         z: 1
         enabled: root.settling
-        onPressed: {
+        onPressed: mouse => {
+            if (!root.SettleWatch.holdsPress()) {
+                mouse.accepted = false
+                return
+            }
             pressLetGo.active = true
             pressLetGo.item.flash()
         }
@@ -498,6 +505,7 @@ Card {
                     }
                     Row {
                         spacing: 8
+                        opacity: root.pressable
 
                         AppButton {
                             id: callButton
@@ -702,6 +710,7 @@ Card {
         RowLayout {
             objectName: "actions"
             width: parent.width
+            opacity: root.pressable
             visible: !root.closed && ((root.next !== "" && root.canAdvance) || root.canCancel)
             spacing: 8
 

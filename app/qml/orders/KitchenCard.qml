@@ -32,6 +32,17 @@ Item {
     // Not while a step of this order waits for permission: a further one would only queue up behind it.
     readonly property bool reacts: root.busyId === "" && Access.can("orders.update") && !root.waitingCall
                                    && !root.order.parkedStep
+    // The lines a cut card hides under its sign, and where they start in the content (none: Infinity).
+    readonly property real hideFrom: actionSlot.signed ? actionSlot.y + sign.y - 4 * root.textScale : Infinity
+    readonly property int hiddenLines: {
+        let count = 0
+        const children = content.children
+        for (let i = 0; i < children.length; ++i)
+            count += children[i].cutLines ?? 0
+        return count
+    }
+    // The action and the sign take no press while the card settles, and show it.
+    readonly property real pressable: root.SettleWatch.settling ? 0.4 : 1
     readonly property string info: {
         const o = root.order
         const parts = []
@@ -46,6 +57,20 @@ Item {
     }
 
     signal activated(var order)
+    // The sign of hidden lines was tapped: the column brings the card into view from `hiddenTop`,
+    // the top of its first hidden line in the card's terms.
+    signal revealWanted(real hiddenTop)
+
+    // The top of the first line the cut hides, in the card's terms.
+    function firstHiddenTop() {
+        let top = root.height
+        const children = content.children
+        for (let i = 0; i < children.length; ++i) {
+            if ((children[i].cutLines ?? 0) > 0)
+                top = Math.min(top, content.y + children[i].y + (children[i].firstCutTop ?? 0))
+        }
+        return top
+    }
 
     objectName: "kitchenCard_" + String(root.order._id || "")
     implicitHeight: content.implicitHeight + 32
@@ -72,13 +97,20 @@ Item {
     }
 
     // Over the whole card while it has just moved or arrived under a finger that may not have seen
-    // it come: the press acts on nothing, and the card's edge lights up to say it let it go.
+    // it come: the press acts on nothing, and the card lights up, edge and face, to say it let it
+    // go (in the kitchen's light text colour: a New card's edge is orange already). A press that
+    // comes once the card has settled goes on to the card.
     MouseArea {
         objectName: "settlingGuard"
         anchors.fill: parent
         z: 1
         enabled: root.SettleWatch.settling
-        onPressed: letGo.restart()
+        onPressed: mouse => {
+            if (root.SettleWatch.holdsPress())
+                letGo.restart()
+            else
+                mouse.accepted = false
+        }
     }
 
     Rectangle {
@@ -86,9 +118,9 @@ Item {
         anchors.fill: parent
         z: 1
         radius: 12
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.accent
+        color: Qt.rgba(0.957, 0.949, 0.933, 0.12) // kdsText at 0.12
+        border.width: 3
+        border.color: Theme.kdsText
         opacity: 0
         visible: opacity > 0
 
@@ -295,9 +327,12 @@ Item {
             model: root.order.parkedStep ? 1 : 0
 
             delegate: Row {
+                readonly property int cutLines: opacity === 0 ? 1 : 0
+
                 objectName: "kitchenParked"
                 width: content.width
                 spacing: 6
+                opacity: y + height > root.hideFrom ? 0 : 1
 
                 Icon {
                     objectName: "kitchenParkedIcon"
@@ -322,7 +357,12 @@ Item {
         }
 
         Text {
+            id: infoLine
+
+            readonly property int cutLines: opacity === 0 ? 1 : 0
+
             objectName: "kitchenInfo"
+            opacity: y + height > root.hideFrom ? 0 : 1
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
             width: content.width
@@ -337,15 +377,37 @@ Item {
             width: content.width
             height: 1
             color: Theme.kdsBorder
+            opacity: y > root.hideFrom ? 0 : 1
         }
 
         Repeater {
+            id: dishes
+
             model: Array.isArray(root.order.items) ? root.order.items : []
 
             Row {
                 id: line
 
                 required property var modelData
+                // The dish's name, then its notes, each hidden whole by a cut.
+                readonly property bool nameCut: line.y + dishName.y + dishName.height > root.hideFrom
+                readonly property int cutLines: {
+                    let count = line.nameCut ? 1 : 0
+                    const notes = dish.children
+                    for (let i = 0; i < notes.length; ++i)
+                        count += notes[i].cutLines ?? 0
+                    return count
+                }
+                readonly property real firstCutTop: {
+                    if (line.nameCut)
+                        return 0
+                    const notes = dish.children
+                    for (let i = 0; i < notes.length; ++i) {
+                        if ((notes[i].cutLines ?? 0) > 0)
+                            return dish.y + notes[i].y
+                    }
+                    return 0
+                }
 
                 width: content.width
                 spacing: 10
@@ -353,6 +415,7 @@ Item {
                 Text {
                     id: quantity
 
+                    opacity: line.nameCut ? 0 : 1
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignLeft
                     text: I18n.quantity(String(line.modelData.quantity ?? ""))
@@ -369,7 +432,10 @@ Item {
                     spacing: 2
 
                     Text {
+                        id: dishName
+
                         objectName: "kitchenDish"
+                        opacity: line.nameCut ? 0 : 1
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignLeft
                         width: dish.width
@@ -385,9 +451,13 @@ Item {
                         model: line.modelData.customNotes ? String(line.modelData.customNotes).split(" | ") : []
 
                         Text {
+                            id: note
+
                             required property string modelData
+                            readonly property int cutLines: opacity === 0 ? 1 : 0
 
                             objectName: "kitchenNote"
+                            opacity: line.y + dish.y + note.y + note.height > root.hideFrom ? 0 : 1
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignLeft
                             width: dish.width
@@ -403,8 +473,10 @@ Item {
         }
 
         // The action's place at the card's foot. While the column's foot cuts the card, the action
-        // rises to stay in view above the cut, over the lines it hides, which fade out above it: a
-        // card taller than its column still shows what a tap on it does.
+        // rises to stay in view above the cut, so that a card taller than its column still shows
+        // what a tap on it does; the lines it would lie over are hidden whole, and a sign above it
+        // says how many: a tap on the sign brings the card into view. No line shows under the
+        // action or the sign.
         Item {
             id: actionSlot
 
@@ -414,28 +486,83 @@ Item {
             readonly property bool lifted: actionSlot.shownY < actionSlot.restY - 0.5
             // Never over the card's number and minutes.
             readonly property real lowestY: numberRow.y + numberRow.height + 8 - actionSlot.y
+            // The action lifted with no room for the sign.
+            readonly property real bareY: Math.max(Math.min(actionSlot.restY, actionSlot.shownY), actionSlot.lowestY)
+            // The bottom of the card's last line, in the content's terms.
+            readonly property real lastLineBottom: {
+                const last = dishes.count > 0 ? dishes.itemAt(dishes.count - 1) : null
+                return last ? last.y + last.height : infoLine.y + infoLine.height
+            }
+            // A line lies under the lifted action: the card hides it and says so.
+            readonly property bool signed: actionSlot.lifted && actionSlot.lastLineBottom > actionSlot.y + actionSlot.bareY - 2
+            readonly property real signRoom: Math.round(30 * root.textScale) + 6 * root.textScale
+            // Where the sign has no room above the action (the card's number takes it), it stands
+            // beside the action, with its arrow and count alone.
+            readonly property bool beside: actionSlot.signed
+                && actionSlot.lowestY + actionSlot.signRoom > Math.min(actionSlot.restY, actionSlot.shownY)
 
             visible: !root.waitingCall
             width: content.width
             height: 42 * root.textScale + 4
 
-            // The card's own colour under the lifted action, fading out above it over the lines it
-            // hides. Never above the card's number.
             Rectangle {
-                id: veil
+                id: sign
 
-                readonly property color tone: hover.hovered ? Theme.kdsCardHover : Theme.kdsCard
+                objectName: "kitchenHiddenLines"
+                anchors.right: parent.right
+                y: actionSlot.beside ? action.y : action.y - actionSlot.signRoom
+                visible: actionSlot.signed && root.hiddenLines > 0
+                width: actionSlot.beside ? signRow.implicitWidth + 24 : parent.width
+                height: actionSlot.beside ? action.height : Math.round(30 * root.textScale)
+                radius: Theme.radiusButton
+                color: hover.hovered ? Theme.kdsBorder : Theme.kdsCardHover
+                border.width: 1
+                border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
+                opacity: root.pressable
 
-                objectName: "kitchenActionVeil"
-                visible: actionSlot.lifted
-                width: parent.width
-                y: Math.max(action.y - 24, actionSlot.lowestY)
-                // Down to the column's foot: no line shows under the action either.
-                height: Math.max(0, root.shownBottom - content.y - actionSlot.y - y)
-                gradient: Gradient {
-                    GradientStop { position: 0; color: Qt.rgba(veil.tone.r, veil.tone.g, veil.tone.b, 0) }
-                    GradientStop { position: Math.min(1, 24 / Math.max(1, veil.height)); color: veil.tone }
-                    GradientStop { position: 1; color: veil.tone }
+                Row {
+                    id: signRow
+
+                    anchors.centerIn: parent
+                    spacing: 6
+
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "chevron-down"
+                        size: Math.round(16 * root.textScale)
+                        color: Theme.kdsText
+                    }
+
+                    // The whole sentence where it fits, else the count alone: never a cut word.
+                    Text {
+                        id: signText
+
+                        readonly property string sentence: I18n.say("kds.hiddenLines", [root.hiddenLines], root.hiddenLines)
+                        readonly property bool countOnly: actionSlot.beside
+                            || sentenceMetrics.advanceWidth > sign.width - 40 - Math.round(16 * root.textScale) - 6
+
+                        objectName: "kitchenHiddenLinesText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
+                        text: countOnly ? I18n.number(root.hiddenLines) : sentence
+
+                        TextMetrics {
+                            id: sentenceMetrics
+
+                            font: signText.font
+                            text: signText.sentence
+                        }
+                        color: Theme.kdsText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 15 * root.textScale
+                        font.bold: true
+                    }
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.revealWanted(root.firstHiddenTop())
                 }
             }
 
@@ -443,11 +570,14 @@ Item {
                 id: action
 
                 objectName: "kitchenAction"
-                y: Math.max(Math.min(actionSlot.restY, actionSlot.shownY), actionSlot.lowestY)
-                width: parent.width
+                anchors.left: parent.left
+                y: actionSlot.signed && !actionSlot.beside ? Math.min(actionSlot.restY, actionSlot.shownY)
+                                                           : actionSlot.bareY
+                width: actionSlot.beside && sign.visible ? parent.width - sign.width - 8 : parent.width
                 height: 42 * root.textScale
                 radius: Theme.radiusButton
                 color: hover.hovered ? Theme.accentHover : Theme.accent
+                opacity: root.pressable
 
                 Row {
                     anchors.centerIn: parent
@@ -462,7 +592,7 @@ Item {
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, root.width - 32 - 24 - Math.round(18 * root.textScale) - 8)
+                        width: Math.min(implicitWidth, action.width - 24 - Math.round(18 * root.textScale) - 8)
                         elide: Text.ElideRight
                         text: root.actionText
                         color: "white"

@@ -661,7 +661,30 @@ Rectangle {
                         userMoving: list.moving || list.dragging || scrollBar.pressed
                     }
 
+                    // Brings a cut card into view: the whole card where it fits, else from the
+                    // top of its first hidden line down (its foot at the view's foot at the most,
+                    // and there at once when that line stands at the top already: it is taller
+                    // than the room above the action). Scrolled down, the sign of the cards above
+                    // may come and take room at the foot: the card is placed again once it has.
+                    function reveal(card, hiddenTop) {
+                        const fromLine = card.y + hiddenTop - 8
+                        const toFoot = fromLine < list.contentY + 1
+                        const place = () => {
+                            if (!card)
+                                return
+                            const footAtFoot = card.y + card.height - list.height
+                            const wanted = card.height <= list.height || toFoot ? footAtFoot
+                                                                                : Math.min(footAtFoot, fromLine)
+                            const lowest = list.originY + Math.max(0, list.contentHeight - list.height)
+                            list.contentY = Math.max(list.contentY, Math.min(wanted, lowest))
+                        }
+                        place()
+                        Qt.callLater(place)
+                    }
+
                     delegate: KitchenCard {
+                        id: kitchenCard
+
                         width: ListView.view.width
                         shownBottom: list.contentY + list.height - y
                         now: root.now
@@ -671,6 +694,7 @@ Rectangle {
                         actionIcon: lane.modelData.icon
                         actionText: I18n.t(lane.modelData.action)
                         onActivated: order => root.advance(order)
+                        onRevealWanted: hiddenTop => list.reveal(kitchenCard, hiddenTop)
                     }
                 }
 
