@@ -299,8 +299,11 @@ bool showsScrollBar(const QQuickItem *flick)
     // A bar drawn beside its area (a dialog's body) stands in an item further up, as high as it.
     const QRectF area = flick->mapRectToScene(QRectF(0, 0, flick->width(), flick->height()));
     int levels = 0;
-    for (const QQuickItem *up = flick->parentItem(); up && levels < 3; up = up->parentItem(), ++levels) {
-        for (QQuickItem *child : up->childItems()) {
+    for (const QQuickItem *up = flick->parentItem(); up && levels < 4; up = up->parentItem(), ++levels) {
+        QList<QQuickItem *> near = up->childItems();
+        for (const QQuickItem *child : up->childItems())
+            near += child->childItems();
+        for (QQuickItem *child : std::as_const(near)) {
             const QRectF rect = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
             if (child->inherits("QQuickScrollBar") && std::abs(rect.top() - area.top()) < 1
                 && std::abs(rect.bottom() - area.bottom()) < 1)
@@ -1877,6 +1880,7 @@ class LayoutTest : public QObject
             m_program.shot(m_account + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(theme));
         }
         eval(QStringLiteral("Theme.mode = 'light'"));
+        settle();
     }
 
     // A view of the program: how to show it, how to leave it again, and what shows that it
