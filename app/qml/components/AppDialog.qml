@@ -49,12 +49,18 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 24
 
-    // Counted open from the moment it shows until it is gone.
-    onVisibleChanged: Notify.dialogsOpen += root.visible ? 1 : -1
-    Component.onDestruction: {
-        if (root.visible)
-            Notify.dialogsOpen -= 1
+    // Counted open from the moment it shows until it hides or is gone, once either way.
+    property bool counted: false
+
+    function count(open) {
+        if (open === root.counted)
+            return
+        root.counted = open
+        Notify.dialogsOpen += open ? 1 : -1
     }
+
+    onVisibleChanged: root.count(root.visible)
+    Component.onDestruction: root.count(false)
 
     T.Overlay.modal: Rectangle {
         color: Theme.overlay
