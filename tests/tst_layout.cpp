@@ -3,21 +3,30 @@
 // window (900 x 596) and the restored one (1200 x 716), in Arabic, English and French, and walks
 // the item tree for controls out of reach or leaving their page, overlapping controls, texts cut
 // or running past their tile, rows half hidden at the edge of a scroll area and grids of boxes
-// with a ragged last row. Each finding names the view, size, language and item. With
-// ZANVO_SHOT_DIR set it also saves each view in the light and the dark palette, to look at.
+// with a ragged last row, and controls drawn over a text line of their own card or dialog. In
+// each view it then makes the program's transients come and go (a message, the undo bar, the
+// counter's line of an order awaiting its answer, the offline state, a card arriving in a full and
+// in an empty column) and follows every control that takes presses frame by frame: none moves
+// unless it ignores presses, visibly, until it has been still for its settle time. Each finding
+// names the view, size, language and item. With ZANVO_SHOT_DIR set it also saves each view in the
+// light and the dark palette, to look at.
 #include "hanglimit.h"
 #include "outbox.h"
 #include "program.h"
 #include "session.h"
+#include "settleguard.h"
 #include "testserver.h"
 
 #include <algorithm>
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -156,6 +165,8 @@ const Allowance kSaysItGoesOn[] = {
 const Allowance kMayOverlap[] = {
     {"kitchenLoader", "the kitchen display opens over the whole shell"},
     {"settlingGuard", "an order card that has just moved takes presses itself for half a second, on purpose"},
+    {"posCategoryStartFade", "the counter's category line fades out over the chip cut at its start"},
+    {"posCategoryEndFade", "the counter's category line fades out over the chip cut at its end"},
 };
 
 // Lines that clip what does not fit on purpose.
@@ -285,6 +296,20 @@ bool showsScrollBar(const QQuickItem *flick)
     QList<QQuickItem *> candidates = flick->childItems();
     if (flick->parentItem() && flick->parentItem()->inherits("QQuickScrollView"))
         candidates += flick->parentItem()->childItems();
+    // A bar drawn beside its area (a dialog's body) stands in an item further up, as high as it.
+    const QRectF area = flick->mapRectToScene(QRectF(0, 0, flick->width(), flick->height()));
+    int levels = 0;
+    for (const QQuickItem *up = flick->parentItem(); up && levels < 4; up = up->parentItem(), ++levels) {
+        QList<QQuickItem *> near = up->childItems();
+        for (const QQuickItem *child : up->childItems())
+            near += child->childItems();
+        for (QQuickItem *child : std::as_const(near)) {
+            const QRectF rect = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
+            if (child->inherits("QQuickScrollBar") && std::abs(rect.top() - area.top()) < 1
+                && std::abs(rect.bottom() - area.bottom()) < 1)
+                candidates << child;
+        }
+    }
     for (const QQuickItem *bar : std::as_const(candidates)) {
         if (!bar->inherits("QQuickScrollBar") || bar->property("orientation").toInt() != Qt::Vertical)
             continue;
@@ -474,6 +499,77 @@ void collect(QQuickItem *parent, QList<QQuickItem *> &items)
     }
 }
 
+
+// The card or dialog an item is part of: the nearest dialog, or the nearest item of a card or
+// tile type. Null for an item of a page outside any card.
+const QQuickItem *holderOf(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+        if (at->inherits("QQuickPopupItem"))
+            return at;
+        const QByteArray type = QByteArray(at->metaObject()->className()).split('_').first();
+        if (type.endsWith("Card") || type.endsWith("Tile"))
+            return at;
+    }
+    return nullptr;
+}
+
+// A scroll bar drawn now: always on, or active.
+bool barDrawn(const QQuickItem *item)
+{
+    return item->inherits("QQuickScrollBar") && effectivelyShown(item)
+           && (item->property("policy").toInt() == 2 || item->property("active").toBool());
+}
+
+bool inControl(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+        if (isControl(at) || at->inherits("QQuickControl"))
+            return true;
+    }
+    return false;
+}
+
+// A control that takes presses: one switched on, or a mouse area that takes clicks. The guard a
+// card lays over itself while it settles takes presses on purpose, to swallow them.
+bool takesPresses(const QQuickItem *item)
+{
+    if (item->objectName() == QLatin1String("settlingGuard"))
+        return false;
+    return (isControl(item) && item->isEnabled()) || isClickArea(item);
+}
+
+// The guard over a control: a "settlingGuard" of one of its cards that takes presses now.
+const QQuickItem *guardOver(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        for (const QQuickItem *child : at->childItems()) {
+            if (child->objectName() == QLatin1String("settlingGuard") && child->isVisible() && child->isEnabled()
+                && child != item)
+                return child;
+        }
+    }
+    return nullptr;
+}
+
+// Whether a control ignores presses, visibly: a guard takes them, and the control shows it, drawn
+// dimmed (or the guard draws a sign of its own over it).
+bool ignoresPressesVisibly(const QQuickItem *item)
+{
+    const QQuickItem *guard = guardOver(item);
+    if (!guard)
+        return false;
+    qreal opacity = 1;
+    for (const QQuickItem *at = item; at && at != guard->parentItem(); at = at->parentItem())
+        opacity *= at->opacity();
+    if (guard->parentItem())
+        opacity *= guard->parentItem()->opacity();
+    if (opacity < 0.95)
+        return true;
+    const QList<QQuickItem *> signs = guard->childItems();
+    return std::any_of(signs.cbegin(), signs.cend(), [](const QQuickItem *sign) { return effectivelyShown(sign); });
+}
+
 } // namespace
 
 class LayoutTest : public QObject
@@ -489,6 +585,9 @@ class LayoutTest : public QObject
     QString m_account;
     // The view being shown, for findings made while it opens.
     QString m_view;
+    // Orders that arrive during the check, and the live orders put out of view for a while.
+    int m_arrivals = 0;
+    QString m_away = QStringLiteral("[]");
 
     QQuickItem *item(const QString &name) const { return m_program.item(name); }
 
@@ -747,6 +846,17 @@ class LayoutTest : public QObject
             }
             if (it->inherits("QQuickText") && !it->property("text").toString().isEmpty())
                 checkTextWhole(where, it, bounds);
+            // Every page of the account in the sidebar at rest, without scrolling: the entries of
+            // its pages (the links under them may scroll).
+            if (it->objectName().startsWith(QLatin1String("nav-")) && names.contains(QLatin1String("sidebarEntries"))
+                && it->objectName() != QLatin1String("nav-website") && it->objectName() != QLatin1String("nav-dashboard")) {
+                const Place place = placeOf(it, bounds);
+                if (!place.shown.adjusted(-1, -1, 1, 1).contains(place.rect))
+                    m_findings << QStringLiteral("%1: the sidebar shows the page entry %2 only by scrolling (%3 of its %4 px in view)")
+                                      .arg(where, describe(it))
+                                      .arg(place.shown.isEmpty() ? 0 : place.shown.height())
+                                      .arg(place.rect.height());
+            }
             // The sidebar's entry of what is shown now.
             if (names.contains(QLatin1String("sidebar")) && it->property("current").toBool()) {
                 const Place place = placeOf(it, bounds);
@@ -795,6 +905,7 @@ class LayoutTest : public QObject
         checkToastBesideDialogs(where);
         checkKitchenActions(where, items, bounds);
         checkTitleBar(where);
+        checkHiddenBehind(where, root, items, bounds);
         shoot(view);
     }
 
@@ -1074,6 +1185,19 @@ class LayoutTest : public QObject
                                       .arg(rect.height());
                 break;
             }
+            // A list of a dialog is as high as the whole rows it shows: its foot never cuts one.
+            if (flick->inherits("QQuickListView") && holderOf(flick) && holderOf(flick)->inherits("QQuickPopupItem")) {
+                for (QQuickItem *row : rows) {
+                    const QRectF rect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+                    if (rect.top() < view.bottom() - 2 && rect.bottom() > view.bottom() + 2) {
+                        m_findings << QStringLiteral("%1: %2 ends on half a row at its foot, %3 (%4 of its %5 px shown)")
+                                          .arg(where, describe(flick), describe(row))
+                                          .arg((rect & view).height())
+                                          .arg(rect.height());
+                        break;
+                    }
+                }
+            }
             const qreal below = flick->property("contentHeight").toReal() + flick->property("originY").toReal()
                                 - flick->property("contentY").toReal() - flick->height();
             if (below <= 1 || showsScrollBar(flick))
@@ -1104,7 +1228,8 @@ class LayoutTest : public QObject
     }
 
     // A line of chips or texts that scrolls sideways shows that it does: none of its texts is cut
-    // mid-word at the line's end unless a scroll bar is drawn under it.
+    // mid-word at the line's end unless a scroll bar is drawn under it, and even then a chip cut
+    // there reads as broken unless the line fades out over it (an item named "...Fade").
     void checkChipLines(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         for (QQuickItem *flick : items) {
@@ -1117,8 +1242,12 @@ class LayoutTest : public QObject
                     && bar->isVisible() && (bar->property("policy").toInt() == 2 || bar->property("active").toBool()))
                     barShown = true;
             }
-            if (barShown)
-                continue;
+            QList<QRectF> fades;
+            for (QQuickItem *it : items) {
+                if (it->objectName().endsWith(QLatin1String("Fade")) && effectivelyShown(it) && flick->parentItem()
+                    && flick->parentItem()->isAncestorOf(it))
+                    fades << it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
+            }
             const QRectF view = placeOf(flick, bounds).shown;
             QList<QQuickItem *> inside;
             collect(flick->property("contentItem").value<QQuickItem *>(), inside);
@@ -1128,10 +1257,17 @@ class LayoutTest : public QObject
                 const QRectF painted = text->mapRectToScene(text->boundingRect());
                 const QRectF shown = painted & view;
                 if (shown.width() > 1 && shown.width() < painted.width() - 2) {
-                    m_findings << QStringLiteral("%1: %2 cut at the end of %3 (%4 of its %5 px shown), which shows no sign that it scrolls")
+                    // The end of the cut text's shown part, where the cut is.
+                    const QRectF cut = shown.left() > painted.left() + 1 ? QRectF(shown.left(), shown.top(), 2, shown.height())
+                                                                        : QRectF(shown.right() - 2, shown.top(), 2, shown.height());
+                    if (std::any_of(fades.cbegin(), fades.cend(), [&](const QRectF &fade) { return fade.contains(cut); }))
+                        continue;
+                    m_findings << QStringLiteral("%1: %2 cut at the end of %3 (%4 of its %5 px shown), %6")
                                       .arg(where, describe(text), describe(flick))
                                       .arg(shown.width(), 0, 'f', 0)
-                                      .arg(painted.width(), 0, 'f', 0);
+                                      .arg(painted.width(), 0, 'f', 0)
+                                      .arg(barShown ? QStringLiteral("cut mid-word with no fade over it")
+                                                    : QStringLiteral("which shows no sign that it scrolls"));
                     break;
                 }
             }
@@ -1219,8 +1355,11 @@ class LayoutTest : public QObject
         QStringList over;
         const QColor face = toastFace(toast);
         QList<QQuickItem *> popupItems;
-        for (const auto &popup : openPopups())
+        bool modalOpen = false;
+        for (const auto &popup : openPopups()) {
             popupItems << popup.second;
+            modalOpen = modalOpen || popup.first->property("modal").toBool();
+        }
         QColor beneath;
         for (QQuickItem *it : std::as_const(order)) {
             if (it == toast || toast->isAncestorOf(it) || !effectivelyShown(it) || it->inherits("QQuickPopupItem")
@@ -1231,7 +1370,8 @@ class LayoutTest : public QObject
             });
             const QRectF shown = placeOf(it, bounds).shown;
             const QRectF both = shown & rect;
-            if (keepOff && both.width() > 2 && both.height() > 2)
+            // Under a modal dialog the window's content takes no press: the toast may stand over it.
+            if (keepOff && both.width() > 2 && both.height() > 2 && !modalOpen)
                 over << QStringLiteral("%1 (%2 x %3 px)").arg(describe(it)).arg(both.width()).arg(both.height());
             // The surface under its middle: the last filled rectangle painted there before it.
             if (it->inherits("QQuickRectangle") && shown.contains(rect.center())
@@ -1293,6 +1433,438 @@ class LayoutTest : public QObject
         }
     }
 
+    // No control, and no scroll bar drawn, stands over a text line of its own card or dialog: a
+    // line under a button or a bar is not read. Controls over the texts of other controls are
+    // the overlaps above; a scroll bar over a field of its own dialog hides what is typed there.
+    void checkHiddenBehind(const QString &where, QQuickItem *root, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        QList<QQuickItem *> order;
+        paintOrder(root, order);
+        QHash<const QQuickItem *, int> rank;
+        for (int i = 0; i < order.size(); ++i)
+            rank.insert(order[i], i);
+        QList<QPair<QQuickItem *, QRectF>> over;
+        for (QQuickItem *it : items) {
+            if (!effectivelyShown(it) || !(isControl(it) || barDrawn(it)) || !holderOf(it))
+                continue;
+            const QRectF shown = placeOf(it, bounds).shown;
+            if (!shown.isEmpty())
+                over.append({it, shown});
+        }
+        for (QQuickItem *text : items) {
+            const bool label = text->inherits("QQuickText");
+            if (!(label || text->inherits("QQuickTextInput") || text->inherits("QQuickTextEdit")) || !effectivelyShown(text)
+                || (label && text->property("text").toString().isEmpty()))
+                continue;
+            const QQuickItem *holder = holderOf(text);
+            if (!holder)
+                continue;
+            // An empty field's line is the whole field.
+            const QRectF painted = label ? text->boundingRect() : QRectF(0, 0, text->width(), text->height());
+            const QRectF lines = text->mapRectToScene(painted.adjusted(0, 2, 0, -2))
+                                 & placeOf(text, bounds, painted).shown;
+            if (lines.width() < 2 || lines.height() < 2)
+                continue;
+            const bool ofControl = !label || inControl(text);
+            const int textRank = rank.value(text, -1);
+            for (const auto &[control, shown] : std::as_const(over)) {
+                if (control == text || related(control, text) || rank.value(control, -1) <= textRank)
+                    continue;
+                // A field under a bar: its frame and what is typed there are hidden alike.
+                if (!label && control->inherits("QQuickScrollBar")) {
+                    const QRectF frame = placeOf(text, bounds).shown & shown;
+                    if (frame.width() > 2 && frame.height() > 2 && holderOf(control) == holder) {
+                        m_findings << QStringLiteral("%1: %2 hidden behind %3 (%4 x %5 px)")
+                                          .arg(where, describe(text), describe(control))
+                                          .arg(frame.width())
+                                          .arg(frame.height());
+                        break;
+                    }
+                }
+                if (holderOf(control) != holder && !holder->isAncestorOf(control))
+                    continue;
+                if (ofControl && !control->inherits("QQuickScrollBar"))
+                    continue;
+                const QRectF both = lines & shown;
+                if (both.width() <= 2 || both.height() <= 2)
+                    continue;
+                m_findings << QStringLiteral("%1: %2 hidden behind %3 (%4 x %5 px)")
+                                  .arg(where, describe(text), describe(control))
+                                  .arg(both.width())
+                                  .arg(both.height());
+                break;
+            }
+        }
+    }
+
+    // Nothing moves under the finger: a transient of the program (a message, the undo bar, a line
+    // that says an order awaits its answer, the offline state, a card that arrives) comes and
+    // goes, and the controls that take presses stay where they were. A control may move only
+    // while it ignores presses, visibly (its card's guard takes them and it is drawn dimmed),
+    // until it has been still for its settle time; the transient's own items move as they like.
+    struct Transient
+    {
+        QString name;
+        std::function<void()> appear;
+        std::function<bool()> appeared;
+        std::function<void()> leave;
+        std::function<bool()> left;
+        // Object names, or starts of type names, of the transient's own items.
+        QStringList own;
+        // Cards that arrive: a control new in view ignores presses, visibly, from its first frame.
+        bool arrives = false;
+    };
+
+    struct Pressable
+    {
+        QPointer<QQuickItem> item;
+        QRectF rect;
+    };
+
+    static bool ownItem(const QQuickItem *item, const QStringList &own)
+    {
+        for (const QQuickItem *at = item; at; at = at->parentItem()) {
+            for (const QString &name : own) {
+                if (at->objectName() == name || typeStarts(at, name.toLatin1().constData()))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The controls of the view that take presses and show now, where they stand.
+    QList<Pressable> pressables() const
+    {
+        QList<QQuickItem *> items;
+        collect(scope(), items);
+        const QRectF bounds(0, 0, m_program.window()->width(), m_program.window()->height());
+        QList<Pressable> found;
+        for (QQuickItem *it : std::as_const(items)) {
+            if (!takesPresses(it) || !effectivelyShown(it) || placeOf(it, bounds).shown.isEmpty())
+                continue;
+            found.append({it, it->mapRectToScene(QRectF(0, 0, it->width(), it->height()))});
+        }
+        return found;
+    }
+
+    static qreal shiftOf(const QRectF &from, const QRectF &to)
+    {
+        return std::max({std::abs(from.left() - to.left()), std::abs(from.top() - to.top()),
+                         std::abs(from.right() - to.right()), std::abs(from.bottom() - to.bottom())});
+    }
+
+    // Runs `trigger` and follows every control frame by frame until `done` holds and the window has
+    // come to rest; files each control that moved while it took presses.
+    void watchMoves(const QString &what, const Transient &transient, const std::function<void()> &trigger,
+                    const std::function<bool()> &done)
+    {
+        const QString where = QStringLiteral("%1 %2x%3 %4").arg(m_view).arg(m_size.width()).arg(m_size.height()).arg(m_lang);
+        const QList<Pressable> before = pressables();
+        QSet<const QQuickItem *> known;
+        for (const Pressable &p : before)
+            known.insert(p.item);
+        QHash<const QQuickItem *, QRectF> last;
+        QHash<const QQuickItem *, qint64> movedAt;
+        QStringList moved;
+        QSet<const QQuickItem *> filed;
+        QVariantAnimation clock;
+        clock.setStartValue(0.0);
+        clock.setEndValue(1.0);
+        clock.setDuration(1000);
+        clock.setLoopCount(-1);
+        int steps = 0;
+        QObject::connect(&clock, &QVariantAnimation::valueChanged, &clock, [&steps] { ++steps; });
+        clock.start();
+        QElapsedTimer time;
+        time.start();
+        trigger();
+        // A transient that has not come (or gone) by then is a finding, not a hang.
+        const QDeadlineTimer deadline(testlimits::kTryMs / 2);
+        QList<qreal> state = sceneState();
+        for (int still = 0; still < 3;) {
+            const int seen = steps;
+            if (deadline.hasExpired() || !QTest::qWaitFor([&] { return steps > seen; }, int(deadline.remainingTime()))
+                || !m_program.nextFrame()) {
+                m_findings << QStringLiteral("%1: %2 never came to rest").arg(where, what);
+                return;
+            }
+            const qint64 now = time.elapsed();
+            for (const Pressable &p : before) {
+                QQuickItem *it = p.item;
+                // Gone from the window (a card taken out of its column) or hidden: nothing to press.
+                if (!it || !it->window() || filed.contains(it) || !effectivelyShown(it) || ownItem(it, transient.own))
+                    continue;
+                const QRectF rect = it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
+                if (shiftOf(last.value(it, p.rect), rect) > 0.5 || !movedAt.contains(it))
+                    movedAt[it] = shiftOf(p.rect, rect) > 0.5 ? now : -SettleGuard::kSettleMs;
+                last[it] = rect;
+                const qreal shift = shiftOf(p.rect, rect);
+                if (shift <= 1 || now - movedAt.value(it) >= SettleGuard::kSettleMs || ignoresPresses(it))
+                    continue;
+                // Out of view now (a card gone from its column): nothing to press there.
+                if (placeOf(it, QRectF(0, 0, m_program.window()->width(), m_program.window()->height())).shown.isEmpty())
+                    continue;
+                filed.insert(it);
+                moved << QStringLiteral("%1%2 by %3 px (%4,%5 to %6,%7)")
+                             .arg(describe(it), guardOver(it) ? QStringLiteral(" (guarded, not visibly)") : QString())
+                             .arg(shift, 0, 'f', 0)
+                             .arg(p.rect.x(), 0, 'f', 0)
+                             .arg(p.rect.y(), 0, 'f', 0)
+                             .arg(rect.x(), 0, 'f', 0)
+                             .arg(rect.y(), 0, 'f', 0);
+            }
+            if (transient.arrives) {
+                for (const Pressable &p : pressables()) {
+                    if (known.contains(p.item))
+                        continue;
+                    known.insert(p.item);
+                    if (!ownItem(p.item, transient.own) && !ignoresPresses(p.item))
+                        moved << QStringLiteral("%1 new at %2,%3, taking presses at once%4")
+                                     .arg(describe(p.item))
+                                     .arg(p.rect.x(), 0, 'f', 0)
+                                     .arg(p.rect.y(), 0, 'f', 0)
+                                     .arg(guardOver(p.item) ? QStringLiteral(" (guarded, not visibly)") : QString());
+                }
+            }
+            QList<qreal> after = sceneState();
+            still = after == state && done() ? still + 1 : 0;
+            state = std::move(after);
+        }
+        if (!moved.isEmpty()) {
+            const int shown = std::min<int>(moved.size(), 4);
+            m_findings << QStringLiteral("%1: as %2, controls taking presses moved: %3%4")
+                              .arg(where, what, moved.mid(0, shown).join(QStringLiteral("; ")))
+                              .arg(moved.size() > shown ? QStringLiteral(" and %1 more").arg(moved.size() - shown) : QString());
+        }
+    }
+
+    static bool ignoresPresses(const QQuickItem *it) { return ignoresPressesVisibly(it); }
+
+    void runTransient(const Transient &transient)
+    {
+        watchMoves(transient.name + QStringLiteral(" appeared"), transient, transient.appear, transient.appeared);
+        watchMoves(transient.name + QStringLiteral(" left"), transient, transient.leave, transient.left);
+        settle();
+    }
+
+    bool toastUp()
+    {
+        QQuickItem *toast = item(QStringLiteral("toast"));
+        return toast && toast->isVisible() && toast->property("shown").toReal() >= 1;
+    }
+
+    bool toastGone()
+    {
+        QQuickItem *toast = item(QStringLiteral("toast"));
+        return !toast || !toast->isVisible();
+    }
+
+    Transient messageTransient()
+    {
+        return {QStringLiteral("a message"),
+                [this] { eval(QStringLiteral("toast.show(I18n.t('sync.logoutBody').arg(3), false, 60000)")); },
+                [this] { return toastUp(); },
+                [this] { eval(QStringLiteral("toast.shown = 0")); },
+                [this] { return toastGone(); },
+                {QStringLiteral("toast")}};
+    }
+
+    bool undoBarShown(const char *name)
+    {
+        QQuickItem *bar = item(QLatin1String(name));
+        return bar && effectivelyShown(bar) && bar->opacity() > 0.99;
+    }
+
+    Transient undoTransient()
+    {
+        return {QStringLiteral("the undo bar"),
+                [this] {
+                    eval(QStringLiteral("Notify.undo(Orders.active.length > 0 ? Orders.undoText(Orders.active[0], 'Preparing') "
+                                        ": I18n.t('common.undo'), function () {})"));
+                },
+                [this] { return undoBarShown("undoButton"); },
+                [this] { eval(QStringLiteral("Notify.clearUndo()")); },
+                [this] {
+                    QQuickItem *button = item(QStringLiteral("undoButton"));
+                    return !button || !effectivelyShown(button);
+                },
+                {QStringLiteral("UndoToast"), QStringLiteral("toast")}};
+    }
+
+    Transient kitchenUndoTransient()
+    {
+        return {QStringLiteral("the kitchen's undo bar"),
+                [this] {
+                    const QVariantList active = eval(QStringLiteral("Orders.active")).toList();
+                    for (const QVariant &entry : active) {
+                        if (entry.toMap().value(QStringLiteral("status")).toString() == QLatin1String("Pending")) {
+                            set(QStringLiteral("kitchenScreen"), "undo",
+                                QVariantMap{{"order", entry.toMap()}, {"from", "Pending"}, {"to", "Preparing"}});
+                            return;
+                        }
+                    }
+                    m_findings << QStringLiteral("%1: no pending order for the kitchen's undo bar").arg(m_view);
+                },
+                [this] { return undoBarShown("kitchenUndoBar"); },
+                [this] { set(QStringLiteral("kitchenScreen"), "undo", QVariant::fromValue(nullptr)); },
+                [this] {
+                    QQuickItem *bar = item(QStringLiteral("kitchenUndoBar"));
+                    return !bar || !effectivelyShown(bar);
+                },
+                {QStringLiteral("kitchenUndoBar"), QStringLiteral("toast")}};
+    }
+
+    // The counter's line that an order went out and awaits the store's answer: the store holds
+    // the answer to a new counter order until it is let go.
+    Transient waitingTransient()
+    {
+        const auto shown = [this] {
+            QQuickItem *line = item(QStringLiteral("posAwaiting"));
+            return line && effectivelyShown(line);
+        };
+        return {QStringLiteral("the waiting line"),
+                [this] {
+                    if (!m_server.command(QStringLiteral("delay"), {{"path", "/api/orders/counter"},
+                                                                    {"method", "POST"},
+                                                                    {"hold", "waiting"}}))
+                        m_findings << QStringLiteral("%1: the store would not hold an answer").arg(m_view);
+                    // A dish without sizes, one of it, as the counter sends it.
+                    const QVariantList menu = item(QStringLiteral("posScreen"))->property("menu").value<QJSValue>().toVariant().toList();
+                    for (const QVariant &entry : menu) {
+                        const QVariantMap dish = entry.toMap();
+                        if (!dish.value(QStringLiteral("available")).toBool() || !dish.value(QStringLiteral("sizes")).toList().isEmpty())
+                            continue;
+                        const QJsonObject body{{"source", "counter"}, {"lang", m_lang},
+                                               {"items", QJsonArray{QJsonObject{{"menuItemId", dish.value(QStringLiteral("_id")).toString()},
+                                                                                {"quantity", 1}, {"sauces", QJsonArray()},
+                                                                                {"extras", QJsonArray()}, {"notes", ""}}}}};
+                        const QJsonObject preview{{"source", "counter"}, {"type", "pickup"},
+                                                  {"totalPrice", dish.value(QStringLiteral("price")).toDouble()},
+                                                  {"items", QJsonArray{QJsonObject{{"itemName", dish.value(QStringLiteral("name")).toString()},
+                                                                                   {"price", dish.value(QStringLiteral("price")).toDouble()},
+                                                                                   {"quantity", 1}, {"customNotes", ""}}}}};
+                        eval(QStringLiteral("Orders.createCounterOrder(%1, %2)")
+                                 .arg(QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)),
+                                      QString::fromUtf8(QJsonDocument(preview).toJson(QJsonDocument::Compact))));
+                        return;
+                    }
+                    m_findings << QStringLiteral("%1: no dish for a counter order").arg(m_view);
+                },
+                shown,
+                [this] {
+                    if (!m_server.command(QStringLiteral("release"), {{"hold", "waiting"}}))
+                        m_findings << QStringLiteral("%1: the store would not let the answer go").arg(m_view);
+                },
+                [this] { return eval(QStringLiteral("Orders.unanswered.length")).toInt() == 0; },
+                {QStringLiteral("posAwaiting")}};
+    }
+
+    // The connection lost and found again: the sidebar and the pages say so.
+    Transient offlineTransient()
+    {
+        return {QStringLiteral("the offline state"),
+                [this] {
+                    if (!m_server.goOffline())
+                        m_findings << QStringLiteral("%1: the store did not go offline").arg(m_view);
+                    eval(QStringLiteral("Orders.refresh()"));
+                },
+                [this] { return m_program.session()->property("offline").toBool(); },
+                [this] {
+                    if (!m_server.command(QStringLiteral("online")))
+                        m_findings << QStringLiteral("%1: the store did not come back").arg(m_view);
+                    eval(QStringLiteral("Orders.refresh()"));
+                },
+                [this] {
+                    if (m_program.session()->property("offline").toBool() && !eval(QStringLiteral("Orders.inFlight")).toBool())
+                        eval(QStringLiteral("Orders.refresh()"));
+                    return !m_program.session()->property("offline").toBool() && !answerAwaited();
+                },
+                {QStringLiteral("SyncStatus")}};
+    }
+
+    // An order that arrives as a poll brings it: a copy of a live order of the given status under
+    // a new id, and gone again. The polls wait meanwhile, so that only this order changes.
+    Transient arrivalTransient(const QString &status, const QString &where)
+    {
+        const QString id = QStringLiteral("arrival-%1").arg(++m_arrivals);
+        const QString has = QStringLiteral("Orders.active.some(o => o._id === '%1')").arg(id);
+        return {QStringLiteral("a card arrived in %1").arg(where),
+                [this, id, status] {
+                    eval(QStringLiteral("(function () { const from = Orders.serverActive.find(o => o.status === '%1') "
+                                        "|| Orders.serverActive[0]; const o = JSON.parse(JSON.stringify(from)); "
+                                        "o._id = '%2'; o.status = '%1'; o.dailyNo = 90 + %3; o.createdAt = new Date().toISOString(); "
+                                        "Orders.learn(o) })()")
+                             .arg(status, id)
+                             .arg(m_arrivals % 10));
+                },
+                [this, has] { return eval(has).toBool(); },
+                [this, id] {
+                    eval(QStringLiteral("(function () { const o = JSON.parse(JSON.stringify(Orders.serverActive.find(o => o._id === '%1'))); "
+                                        "o.status = 'Completed'; Orders.learn(o) })()")
+                             .arg(id));
+                },
+                [this, has] { return !eval(has).toBool(); },
+                {},
+                true};
+    }
+
+    // Orders of the given statuses out of view for a while (as done elsewhere), and back.
+    void putAway(const QString &statuses)
+    {
+        m_away = eval(QStringLiteral("JSON.stringify(Orders.serverActive.filter(o => '%1'.split(',').indexOf(o.status) >= 0))")
+                          .arg(statuses))
+                     .toString();
+        eval(QStringLiteral("(function () { for (const o of %1) Orders.learn(Object.assign({}, o, { status: 'Completed' })) })()")
+                 .arg(m_away));
+        settle();
+    }
+
+    void bringBack()
+    {
+        eval(QStringLiteral("(function () { for (const o of %1) Orders.learn(o) })()").arg(m_away));
+        m_away = QStringLiteral("[]");
+        settle();
+    }
+
+    // The polls of the live orders stopped (and the answer of one on its way taken), or going again.
+    void holdPolls(bool hold)
+    {
+        if (hold) {
+            eval(QStringLiteral("Orders.timer.stop(), Orders.refreshSoon.stop()"));
+            settle();
+        } else {
+            eval(QStringLiteral("Orders.timer.running = Qt.binding(() => Orders.running)"));
+        }
+    }
+
+    // The transients of the view on screen now, each made to appear and leave.
+    void checkSteady(const QString &view)
+    {
+        // Each transient starts from a view without a message.
+        if (!toastGone()) {
+            hideToast();
+        }
+        const bool kitchen = view.startsWith(QLatin1String("kitchen"));
+        const bool signin = view.startsWith(QLatin1String("signin"));
+        runTransient(messageTransient());
+        if (signin)
+            return;
+        runTransient(kitchen ? kitchenUndoTransient() : undoTransient());
+        if (view.startsWith(QLatin1String("pos")) && !m_program.session()->property("offline").toBool())
+            runTransient(waitingTransient());
+        if (m_account == QLatin1String("cashier") && (view == QLatin1String("orders") || view == QLatin1String("pos-walkin")))
+            runTransient(offlineTransient());
+        if (view == QLatin1String("orders") || view == QLatin1String("kitchen") || view == QLatin1String("kitchen-only")) {
+            holdPolls(true);
+            runTransient(arrivalTransient(QStringLiteral("Pending"), QStringLiteral("a full column")));
+            // The kitchen's Ready column, or the whole board, empty.
+            putAway(kitchen ? QStringLiteral("Ready") : QStringLiteral("Pending,Preparing,Ready"));
+            runTransient(arrivalTransient(QStringLiteral("Ready"), QStringLiteral("an empty column")));
+            bringBack();
+            holdPolls(false);
+        }
+    }
+
     // With ZANVO_SHOT_DIR: the view in the light and the dark palette.
     void shoot(const QString &view)
     {
@@ -1308,6 +1880,7 @@ class LayoutTest : public QObject
             m_program.shot(m_account + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(theme));
         }
         eval(QStringLiteral("Theme.mode = 'light'"));
+        settle();
     }
 
     // A view of the program: how to show it, how to leave it again, and what shows that it
@@ -1369,9 +1942,10 @@ class LayoutTest : public QObject
                     view.show();
                     settle();
                     const QString missing = view.opened ? view.opened() : QString();
-                    if (missing.isEmpty())
+                    if (missing.isEmpty()) {
                         inspect(view.name);
-                    else
+                        checkSteady(view.name);
+                    } else
                         m_findings << QStringLiteral("%1 %2x%3 %4: the view did not open: %5")
                                           .arg(view.name)
                                           .arg(m_size.width())

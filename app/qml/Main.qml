@@ -17,8 +17,10 @@ ApplicationWindow {
     property Item toast: null
     property Item undoToast: null
     // Where the toast stands: the part of the window the screen on show gives to messages, else
-    // the whole content.
-    readonly property Item toastArea: screen.item && screen.item.toastArea ? screen.item.toastArea : screen
+    // the whole content; the whole content too while a dialog is open, whose buttons stand clear of
+    // the room a message takes across the window, so that a message coming or going moves none.
+    readonly property Item toastArea: Notify.dialogsOpen === 0 && screen.item && screen.item.toastArea
+                                      ? screen.item.toastArea : screen
 
     // False until the first frame is out. That frame needs the sign-in screen (or the loading
     // screen) alone: the documents of the signed-in screens and of the dialogs are named by path,

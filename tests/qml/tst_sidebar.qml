@@ -743,7 +743,8 @@ Item {
         function test_resizeShowsTheCurrentEntry() {
             test.setStore({ publicUrl: "https://petit-tlemcen.example/" })
             test.signAs("owner", [])
-            const frame = createTemporaryObject(framedShell, host, { width: 900, height: 560 })
+            // Lower than the smallest window, whose sidebar now holds every page's entry.
+            const frame = createTemporaryObject(framedShell, host, { width: 900, height: 420 })
             const shell = frame.shell
             const entries = test.find(shell, "sidebarEntries")
             shell.go("menu")

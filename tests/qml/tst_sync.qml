@@ -320,7 +320,14 @@ Item {
             const list = test.find(dialog.contentItem, "syncProblemsList")
             compare(list.count, 8)
             verify(list.contentHeight > 360)
-            compare(list.height, 360)
+            // As high as the whole rows that fit in 360 px and in the room the window leaves the
+            // dialog's body: the last one in view shows whole.
+            const room = Math.min(360, dialog.bodyRoom)
+            let rowsHeight = 0
+            for (let i = 0; i < list.count && rowsHeight + list.itemAtIndex(i).height <= room; ++i)
+                rowsHeight += list.itemAtIndex(i).height
+            verify(rowsHeight > 0)
+            tryCompare(list, "height", rowsHeight)
             verify(test.find(dialog.contentItem, "syncProblemsScrollBar"))
         }
 
@@ -462,10 +469,20 @@ Item {
             compare(groups, data.groups)
             compare(why, data.why)
             compare(buttons, data.buttons)
-            // As tall as what it lists (up to where it scrolls): no empty room under the rows. The
-            // dialog's layout takes the list's new height at its next polish.
-            tryVerify(() => list.height === Math.min(list.contentHeight, 360), 5000,
-                      "the list is not as tall as its rows, up to 360 px")
+            // As tall as what it lists (up to where it scrolls, on whole rows): no empty room under
+            // the rows. The dialog's layout takes the list's new height at its next polish.
+            const wholeRows = () => {
+                let height = 0
+                for (let i = 0; i < list.count; ++i) {
+                    const row = list.itemAtIndex(i)
+                    if (!row || row.y + row.height > Math.min(360, dialog.bodyRoom) + 0.5)
+                        break
+                    height = row.y + row.height
+                }
+                return list.contentHeight <= Math.min(360, dialog.bodyRoom) + 0.5 ? list.contentHeight : height
+            }
+            tryVerify(() => Math.abs(list.height - wholeRows()) < 0.5, 5000,
+                      "the list is not as tall as its whole rows, up to 360 px")
             dialog.close()
         }
 

@@ -7,9 +7,10 @@ import Zanvo
 // The one dialog frame: a modal card centred over the window with an optional title and message,
 // the dialog's own content and a row of actions. It lives in the window overlay, outside the
 // mirrored screens, so it mirrors its content itself in Arabic. However tall, it leaves the
-// window's own title bar in view and keeps 6 px from it and from the window's foot, or from the
-// toast while a message shows there: where the window is too low for all of it, its body scrolls
-// between the title and the actions.
+// window's own title bar in view and keeps 6 px from it and from the room a message takes at the
+// window's foot, whether or not one shows, so that a message coming or going moves none of its
+// buttons: where the window is too low for all of it, its body scrolls between the title and the
+// actions.
 Popup {
     id: root
 
@@ -25,16 +26,41 @@ Popup {
         return bar && bar.visible ? bar : null
     }
 
+    // The most height the body may take: what the window leaves the dialog, less its frame, its
+    // title, its message and its actions. A list in the body that scrolls by itself is no higher.
+    readonly property real bodyRoom: {
+        const room = root.parent ? root.parent.height : 0
+        const frame = root.topMargin + root.bottomMargin + root.topPadding + root.bottomPadding
+        const title = titleRow.visible ? titleRow.implicitHeight + frameColumn.spacing : 0
+        const message = messageLabel.visible ? messageLabel.implicitHeight - 8 + frameColumn.spacing : 0
+        const actions = actionRow.visible ? actionRow.implicitHeight + 4 + frameColumn.spacing : 0
+        return Math.max(0, room - frame - title - message - actions)
+    }
+
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(root.maxWidth, (parent ? parent.width : root.maxWidth + 32) - 32)
     topMargin: (root.titleBar ? root.titleBar.height : 0) + 6
-    // A message that comes while the dialog is open stays readable under it.
-    bottomMargin: 6 + Notify.toastSpace
+    // A message that comes while the dialog is open stays readable under it: the room of a
+    // message of up to three lines is kept free at all times, a longer one takes what it needs.
+    bottomMargin: 6 + Math.max(Notify.toastRoom, Notify.toastSpace)
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 24
+
+    // Counted open from the moment it shows until it hides or is gone, once either way.
+    property bool counted: false
+
+    function count(open) {
+        if (open === root.counted)
+            return
+        root.counted = open
+        Notify.dialogsOpen += open ? 1 : -1
+    }
+
+    onVisibleChanged: root.count(root.visible)
+    Component.onDestruction: root.count(false)
 
     T.Overlay.modal: Rectangle {
         color: Theme.overlay
@@ -63,12 +89,16 @@ Popup {
 
     // The popup's own content item holds this one column and takes its implicit size.
     ColumnLayout {
+        id: frameColumn
+
         anchors.fill: parent
         LayoutMirroring.enabled: I18n.rtl
         LayoutMirroring.childrenInherit: true
         spacing: 16
 
         RowLayout {
+            id: titleRow
+
             Layout.fillWidth: true
             visible: root.title !== ""
             spacing: 8
@@ -92,6 +122,8 @@ Popup {
         }
 
         Label {
+            id: messageLabel
+
             Layout.fillWidth: true
             Layout.topMargin: -8
             visible: root.message !== ""
@@ -119,7 +151,15 @@ Popup {
             interactive: bodyScroll.overflows
             // Cut only while it scrolls: a field's focus frame at its edge shows whole otherwise.
             clip: bodyScroll.overflows
+            // Drawn in the dialog's padding beside the body, on its end side, never over a line or
+            // a field of it.
+            // (On the background: the content item takes its implicit size from the column alone.)
             ScrollBar.vertical: ScrollBar {
+                parent: root.background
+                x: root.contentItem.x + bodyScroll.x + (I18n.rtl ? -width - 6 : bodyScroll.width + 6)
+                y: root.contentItem.y + bodyScroll.y
+                height: bodyScroll.height
+                visible: bodyScroll.visible && bodyScroll.overflows
                 policy: bodyScroll.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
 

@@ -46,6 +46,19 @@ Item {
         value: root.visible ? root.height + 24 + (Notify.undoShown ? 56 : 0) : 0
     }
 
+    // The room of a message of three lines, from the label's own line height.
+    Binding {
+        target: Notify
+        property: "toastRoom"
+        value: 3 * Math.ceil(roomMetrics.lineSpacing) + 20 + 24
+    }
+
+    FontMetrics {
+        id: roomMetrics
+
+        font: label.font
+    }
+
     // Gone while it shows, it keeps no room: the screens take theirs back.
     Component.onDestruction: {
         if (root.visible)

@@ -481,7 +481,8 @@ Rectangle {
 
     // The counter orders that went out and whose answer has not come: the store may hold them, so
     // they must not be keyed again. Shown once the answer is a moment late, so that an answer that
-    // comes at once leaves the panel as it was.
+    // comes at once leaves the panel as it was; it stands at the foot of the lines' room, which the
+    // lines' view gives up while it shows: nothing moves as it comes and goes.
     component AwaitingLine: Label {
         id: awaiting
 
@@ -683,7 +684,8 @@ Rectangle {
             // The category chips: a wrapping row; in a column too narrow for the header's search
             // beside the title (the smallest window), one line that scrolls sideways, so that the
             // grid keeps its height for the dishes. That line draws its scroll bar under the chips
-            // while some are out of view: a chip cut at the column's edge is then seen to go on.
+            // while some are out of view and fades out where a chip is cut at the column's edge:
+            // the chip is then seen to go on.
             Flickable {
                 id: chipScroll
 
@@ -711,6 +713,52 @@ Rectangle {
                 function showStart() {
                     const end = Math.max(0, chipScroll.contentWidth - chipScroll.width)
                     chipScroll.contentX = chipScroll.LayoutMirroring.enabled ? end : 0
+                }
+
+                // The line fades out at each end where more chips wait, so that the chip cut there
+                // reads as going on rather than as broken.
+                Rectangle {
+                    objectName: "posCategoryStartFade"
+                    parent: chipScroll
+                    x: 0
+                    width: 44
+                    height: chips.height
+                    visible: chipScroll.scrolls && chipScroll.contentX > 1
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+
+                        GradientStop {
+                            position: 0
+                            color: Qt.rgba(Theme.pageBg.r, Theme.pageBg.g, Theme.pageBg.b, 1)
+                        }
+
+                        GradientStop {
+                            position: 1
+                            color: Qt.rgba(Theme.pageBg.r, Theme.pageBg.g, Theme.pageBg.b, 0)
+                        }
+                    }
+                }
+
+                Rectangle {
+                    objectName: "posCategoryEndFade"
+                    parent: chipScroll
+                    x: chipScroll.width - width
+                    width: 44
+                    height: chips.height
+                    visible: chipScroll.scrolls && chipScroll.contentX + chipScroll.width < chipScroll.contentWidth - 1
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+
+                        GradientStop {
+                            position: 0
+                            color: Qt.rgba(Theme.pageBg.r, Theme.pageBg.g, Theme.pageBg.b, 0)
+                        }
+
+                        GradientStop {
+                            position: 1
+                            color: Qt.rgba(Theme.pageBg.r, Theme.pageBg.g, Theme.pageBg.b, 1)
+                        }
+                    }
                 }
 
                 Flow {
@@ -969,10 +1017,6 @@ Rectangle {
                                   { value: "delivery", text: I18n.t("type.delivery"), icon: "bike" }]
                         onPicked: value => root.orderType = value
                     }
-
-                    AwaitingLine {
-                        Layout.fillWidth: true
-                    }
                 }
 
                 // The lines, in a delivery with the customer's name and time under them. Where the
@@ -988,6 +1032,16 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     onHeightChanged: Qt.callLater(ticketScroll.rest)
+
+                    AwaitingLine {
+                        id: awaitingLine
+
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.leftMargin: 20
+                        anchors.rightMargin: 20
+                    }
 
                     Flickable {
                         id: ticketScroll
@@ -1005,7 +1059,10 @@ Rectangle {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         anchors.top: parent.top
-                        height: Math.min(ticketRoom.height, ticketScroll.shownHeight)
+                        // Shorter from its foot while the line of an order awaiting its answer shows
+                        // there: the lines keep their place, the last ones may go under the foot.
+                        height: Math.min(ticketRoom.height - (awaitingLine.visible ? awaitingLine.height + 8 : 0),
+                                         ticketScroll.shownHeight)
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
                         contentWidth: ticketScroll.width

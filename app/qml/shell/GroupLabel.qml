@@ -5,8 +5,10 @@ import Zanvo
 Label {
     // Read by the sidebar's list: a caption is not shown as the last row, apart from its entries.
     readonly property bool caption: true
+    // In a low window: closer to the entry above it.
+    property bool low: false
 
-    topPadding: 14
+    topPadding: low ? 6 : 14
     bottomPadding: 2
     leftPadding: 10
     color: Theme.mutedText

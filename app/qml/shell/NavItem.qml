@@ -10,13 +10,15 @@ AbstractButton {
 
     property string iconName: ""
     property bool compact: false
+    // In a low window: a little lower.
+    property bool low: false
     property bool current: false
     property bool external: false
     property int badge: 0
     // The tooltip of the folded entry.
     readonly property string tip: root.badge > 0 ? root.text + " (" + root.badge + ")" : root.text
 
-    implicitHeight: 34
+    implicitHeight: root.low ? 30 : 34
     implicitWidth: 34
     hoverEnabled: true
     focusPolicy: Qt.TabFocus

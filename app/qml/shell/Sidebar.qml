@@ -14,6 +14,16 @@ Rectangle {
     property bool displayOpen: false
 
     readonly property bool compact: root.shell.compact
+    // A window too low for every page's entry at the usual sizes (the smallest one): the entries
+    // and captions stand closer, the fold button takes its place beside the settings entry and the
+    // store's open state its line under the store's name, so that the pages stay in view whole
+    // also offline, with changes waiting and refused, in every language. Taken after the layout
+    // that gave the sidebar its height, never while it runs: it shows and hides rows of that layout.
+    property bool low: false
+    // The open state in the header: unfolded in a low window.
+    readonly property bool stateInHeader: root.low && !root.compact && root.showsOpenState
+    // The fold button and the way out beside the settings entry: unfolded in a low window.
+    readonly property bool footInRow: root.low && !root.compact
     readonly property var store: root.shell.store
     readonly property var openState: root.shell.openState
     readonly property bool showsOpenState: root.openState.open !== undefined
@@ -29,6 +39,10 @@ Rectangle {
                                          : root.textOf(root.store["ownerName"]) !== "" ? root.textOf(root.store["ownerName"])
                                          : root.roleText
 
+    function takeLow() {
+        root.low = root.height > 0 && root.height < 640
+    }
+
     function textOf(value) {
         return typeof value === "string" ? value : ""
     }
@@ -40,6 +54,8 @@ Rectangle {
     }
 
     objectName: "sidebar"
+    onHeightChanged: Qt.callLater(root.takeLow)
+    Component.onCompleted: root.takeLow()
     implicitWidth: root.compact ? 64 : 240
     color: Theme.sidebarBg
     clip: true
@@ -140,12 +156,41 @@ Rectangle {
                 Label {
                     objectName: "storeCode"
                     Layout.fillWidth: true
-                    visible: text !== ""
+                    visible: text !== "" && !root.stateInHeader
                     text: root.textOf(root.store["slug"])
                     color: Theme.mutedText
                     font.pixelSize: Theme.fontXs
                     elide: Text.ElideRight
                 }
+
+                // The open state, wrapped rather than cut: the closing time is the point of it.
+                RowLayout {
+                    objectName: "headerOpenState"
+                    Layout.fillWidth: true
+                    visible: root.stateInHeader
+                    spacing: 6
+
+                    Dot {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 4
+                        size: 7
+                    }
+
+                    Label {
+                        objectName: "headerOpenText"
+                        Layout.fillWidth: true
+                        text: root.shell.openText
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.fontXs
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+
+            OpenSwitch {
+                Layout.alignment: Qt.AlignVCenter
+                visible: root.stateInHeader && root.canOpen
             }
         }
 
@@ -160,7 +205,7 @@ Rectangle {
             // Its texts' own heights: the state text may wrap on to a second line.
             Layout.preferredHeight: Math.max(cardSwitch.visible ? cardSwitch.implicitHeight : 0, cardDot.height,
                                              cardTexts.implicitHeight) + 16
-            visible: root.showsOpenState && !root.compact
+            visible: root.showsOpenState && !root.compact && !root.stateInHeader
             radius: Theme.radiusButton
             color: Theme.cardBg
             border.width: 1
@@ -411,6 +456,7 @@ Rectangle {
 
                     GroupLabel {
                         Layout.fillWidth: true
+                        low: root.low
                         visible: !root.compact
                         text: I18n.t("nav.service")
                     }
@@ -431,6 +477,7 @@ Rectangle {
                             text: I18n.t("nav." + modelData)
                             iconName: root.shell.icons[modelData]
                             compact: root.compact
+                            low: root.low
                             current: root.shell.page === modelData
                             badge: modelData === "orders" ? Orders.pendingCount : 0
                             onClicked: root.shell.go(modelData)
@@ -444,12 +491,14 @@ Rectangle {
                         text: I18n.t("nav.display")
                         iconName: "monitor"
                         compact: root.compact
+                        low: root.low
                         current: root.displayOpen
                         onClicked: root.shell.go("display")
                     }
 
                     GroupLabel {
                         Layout.fillWidth: true
+                        low: root.low
                         visible: !root.compact && root.shell.managePages.length > 0
                         text: I18n.t("nav.manage")
                     }
@@ -471,6 +520,7 @@ Rectangle {
                             text: I18n.t("nav." + modelData)
                             iconName: root.shell.icons[modelData]
                             compact: root.compact
+                            low: root.low
                             current: root.shell.page === modelData
                             onClicked: root.shell.go(modelData)
                         }
@@ -479,6 +529,7 @@ Rectangle {
                     GroupLabel {
                         objectName: "linksCaption"
                         Layout.fillWidth: true
+                        low: root.low
                         visible: !root.compact
                         text: I18n.t("nav.links")
                     }
@@ -498,6 +549,7 @@ Rectangle {
                         iconName: "globe"
                         external: true
                         compact: root.compact
+                        low: root.low
                         onClicked: root.openWebsite()
                     }
 
@@ -509,6 +561,7 @@ Rectangle {
                         iconName: "layout-dashboard"
                         external: true
                         compact: root.compact
+                        low: root.low
                         onClicked: Qt.openUrlExternally(Session.baseUrl + "/dashboard.html")
                     }
                 }
@@ -536,33 +589,66 @@ Rectangle {
             Component.onCompleted: syncStatus.takeHintFit()
         }
 
+        // The fold button over the settings entry, or in a low window beside it with the way out
+        // after it (the user's name in its tooltip), both with their text as a tooltip.
         NavItem {
             objectName: "nav-fold"
             Layout.fillWidth: true
+            visible: !root.footInRow
             text: I18n.t(root.compact ? "nav.expand" : "nav.collapse")
             iconName: root.compact !== I18n.rtl ? "panel-left-open" : "panel-left-close"
             compact: root.compact
+            low: root.low
             onClicked: Prefs.sidebarCompact = !Prefs.sidebarCompact
         }
 
-        NavItem {
-            objectName: "nav-settings"
+        RowLayout {
             Layout.fillWidth: true
-            text: I18n.t("nav.settings")
-            iconName: root.shell.icons["settings"]
-            compact: root.compact
-            current: root.shell.page === "settings"
-            onClicked: root.shell.go("settings")
+            spacing: 2
+
+            NavItem {
+                objectName: "nav-fold"
+                Layout.preferredWidth: 34
+                visible: root.footInRow
+                text: I18n.t("nav.collapse")
+                iconName: I18n.rtl ? "panel-left-open" : "panel-left-close"
+                compact: true
+                low: root.low
+                onClicked: Prefs.sidebarCompact = !Prefs.sidebarCompact
+            }
+
+            NavItem {
+                objectName: "nav-settings"
+                Layout.fillWidth: true
+                text: I18n.t("nav.settings")
+                iconName: root.shell.icons["settings"]
+                compact: root.compact
+                low: root.low
+                current: root.shell.page === "settings"
+                onClicked: root.shell.go("settings")
+            }
+
+            IconButton {
+                objectName: "logoutButtonBeside"
+                Layout.alignment: Qt.AlignVCenter
+                visible: root.footInRow
+                size: "sm"
+                iconName: "log-out"
+                tip: root.displayName + " · " + I18n.t("common.logout")
+                onClicked: Notify.requestLogout()
+            }
         }
 
         Line {
             Layout.topMargin: 6
             Layout.bottomMargin: 6
+            visible: !root.footInRow
         }
 
         // The signed-in user and the way out.
         RowLayout {
             Layout.fillWidth: true
+            visible: !root.footInRow
             spacing: 10
 
             Rectangle {

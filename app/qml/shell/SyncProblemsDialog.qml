@@ -69,11 +69,37 @@ AppDialog {
     ListView {
         id: list
 
+        // Counts each row made, gone or of a new height: the height below is measured again.
+        property int measured: 0
+
+        function measure() {
+            list.measured += 1
+        }
+
         objectName: "syncProblemsList"
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(list.contentHeight, 360)
+        // At most 360 px and the room the window leaves the dialog's body; where the rows do not
+        // all fit, as high as the whole rows that do, so that no row shows cut at its foot.
+        Layout.preferredHeight: {
+            list.measured
+            const room = Math.min(360, root.bodyRoom)
+            if (list.contentHeight <= room + 0.5)
+                return list.contentHeight
+            let height = 0
+            for (let i = 0; i < list.count; ++i) {
+                const row = list.itemAtIndex(i)
+                if (!row || row.y + row.height > room + 0.5)
+                    break
+                height = row.y + row.height
+            }
+            return height > 0 ? height : room
+        }
         clip: true
         spacing: 0
+        // Every row made, so that the height above is measured on them all.
+        cacheBuffer: 100000
+        // Scrolled by hand, it comes to rest with a whole row at its top.
+        snapMode: ListView.SnapToItem
         boundsBehavior: Flickable.StopAtBounds
         model: root.rows
         ScrollBar.vertical: ScrollBar {
@@ -93,6 +119,9 @@ AppDialog {
 
             width: ListView.view.width
             height: content.implicitHeight + 20 + (row.heads ? groupLabel.implicitHeight + 10 : 0)
+            // Counted after the layout that changed it, never while it runs.
+            onHeightChanged: Qt.callLater(list.measure)
+            Component.onCompleted: Qt.callLater(list.measure)
 
             Rectangle {
                 visible: row.index > 0

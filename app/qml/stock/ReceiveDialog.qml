@@ -108,13 +108,18 @@ AppDialog {
         text: I18n.t("stock.pricePaidShort")
     }
 
+    // The rows and their column titles keep clear of the list's scroll bar while it is drawn,
+    // so that it never lies over a price or an amount. Taken after the layout that drew or took
+    // the bar, never while it runs.
+    property real barRoom: 4
+
     title: I18n.t("stock.receive")
     message: I18n.t("stock.receiveHint")
     maxWidth: 640
 
     RowLayout {
         Layout.fillWidth: true
-        Layout.rightMargin: 4
+        Layout.rightMargin: root.barRoom
         spacing: 10
 
         Item {
@@ -164,8 +169,13 @@ AppDialog {
         LayoutMirroring.childrenInherit: true
 
         ScrollBar.vertical: ScrollBar {
+            id: receiveBar
+
+            objectName: "receiveScrollBar"
             LayoutMirroring.enabled: I18n.rtl
             policy: list.contentHeight > list.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            onPolicyChanged: Qt.callLater(() => root.barRoom = receiveBar.policy === ScrollBar.AlwaysOn
+                                                               ? receiveBar.width + 6 : 4)
         }
 
         delegate: Item {
@@ -197,7 +207,7 @@ AppDialog {
 
             RowLayout {
                 anchors.fill: parent
-                anchors.rightMargin: 4
+                anchors.rightMargin: root.barRoom
                 spacing: 10
 
                 T.AbstractButton {
