@@ -200,6 +200,7 @@ void SettleWatch::setView(QQuickItem *view)
     m_drawn.clear();
     m_made.clear();
     m_guard.forgetAll();
+    m_lastHeight = -1;
     m_content = content();
     if (m_view) {
         connect(m_view, &QQuickItem::windowChanged, this, &SettleWatch::windowChanged);
@@ -213,6 +214,14 @@ void SettleWatch::setView(QQuickItem *view)
     }
     windowChanged(m_view ? m_view->window() : nullptr);
     emit viewChanged();
+}
+
+void SettleWatch::setFoot(QQuickItem *foot)
+{
+    if (foot == m_foot)
+        return;
+    m_foot = foot;
+    emit footChanged();
 }
 
 void SettleWatch::setUserMoving(bool moving)
@@ -290,6 +299,13 @@ void SettleWatch::frame()
         return;
     }
     const QRectF box(0, 0, m_view->width(), m_view->height());
+    // The foot moved since the last frame: the cards it cuts, before or after, show their action
+    // and their sign of hidden lines elsewhere.
+    const qreal footFrom = m_lastHeight;
+    const bool footMoved = footFrom >= 0 && std::abs(box.height() - footFrom) > 0.5;
+    m_lastHeight = box.height();
+    if (footMoved && m_foot)
+        m_guard.settle(m_foot);
     QHash<QQuickItem *, Drawn> drawn;
     const QList<QQuickItem *> cards = content->childItems();
     drawn.reserve(cards.size());
@@ -304,10 +320,12 @@ void SettleWatch::frame()
         const auto before = m_drawn.constFind(card);
         // On screen the card moves by its move in the content less the view's: the user's own
         // scrolling moves nothing they did not do.
+        const qreal bottom = content->mapRectToItem(m_view, QRectF(card->position(), card->size())).bottom();
         const bool moved = before == m_drawn.cend() || before->card != card || !before->inView
                                ? !userScrolled
                                : std::abs(now.inContent.x() - before->inContent.x()) > 0.5
-                                     || std::abs(now.inContent.y() - before->inContent.y() - otherShift) > 0.5;
+                                     || std::abs(now.inContent.y() - before->inContent.y() - otherShift) > 0.5
+                                     || (footMoved && bottom > std::min(footFrom, box.height()) + 0.5);
         if (moved) {
             m_guard.settle(card);
             settled.insert(card);

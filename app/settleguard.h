@@ -119,6 +119,10 @@ class SettleWatch : public QObject
     Q_OBJECT
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(bool userMoving READ userMoving WRITE setUserMoving NOTIFY userMovingChanged)
+    // What stands at the view's foot (its signs of more cards): when the foot moves (the view grows
+    // or shrinks, a message or a bar coming or going under it), it settles like a card, and so does
+    // every card the foot cuts before or after: its action and its sign of hidden lines move with it.
+    Q_PROPERTY(QQuickItem *foot READ foot WRITE setFoot NOTIFY footChanged)
     QML_ELEMENT
     QML_ATTACHED(SettleWatchAttached)
 
@@ -131,10 +135,13 @@ public:
     void setView(QQuickItem *view);
     bool userMoving() const { return m_userMoving; }
     void setUserMoving(bool moving);
+    QQuickItem *foot() const { return m_foot; }
+    void setFoot(QQuickItem *foot);
 
 signals:
     void viewChanged();
     void userMovingChanged();
+    void footChanged();
 
 private slots:
     void contentYChanged();
@@ -167,4 +174,7 @@ private:
     qreal m_lastContentY = 0;
     qreal m_userShift = 0;
     qreal m_otherShift = 0;
+    QPointer<QQuickItem> m_foot;
+    // The view's height at the last frame (-1 before the first).
+    qreal m_lastHeight = -1;
 };

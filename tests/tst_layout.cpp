@@ -165,6 +165,7 @@ const Allowance kSaysItGoesOn[] = {
 const Allowance kMayOverlap[] = {
     {"kitchenLoader", "the kitchen display opens over the whole shell"},
     {"settlingGuard", "an order card that has just moved takes presses itself for half a second, on purpose"},
+    {"settlingVeil", "a kitchen card that has just moved or arrived is veiled until it takes taps"},
     {"posCategoryStartFade", "the counter's category line fades out over the chip cut at its start"},
     {"posCategoryEndFade", "the counter's category line fades out over the chip cut at its end"},
 };

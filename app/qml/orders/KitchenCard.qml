@@ -111,6 +111,15 @@ Item {
             else
                 mouse.accepted = false
         }
+
+        // The card shows that it does not take a tap yet: a veil of the display's ground over it.
+        Rectangle {
+            objectName: "settlingVeil"
+            anchors.fill: parent
+            radius: 12
+            color: Qt.rgba(0.071, 0.067, 0.063, 0.3) // kdsBg at 0.3
+            visible: parent.enabled
+        }
     }
 
     Rectangle {

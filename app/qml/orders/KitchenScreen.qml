@@ -658,6 +658,7 @@ Rectangle {
                     // it has been seen there.
                     SettleWatch {
                         view: list
+                        foot: strip
                         userMoving: list.moving || list.dragging || scrollBar.pressed
                     }
 
@@ -739,6 +740,9 @@ Rectangle {
 
                     height: listArea.stripHeight
                     visible: listArea.hasSigns
+                    // Moved with the column's foot (a message or the undo bar coming or going): its
+                    // signs take no tap, and show it, until they have been seen there a moment.
+                    opacity: strip.SettleWatch.settling ? 0.4 : 1
 
                     LanePill {
                         id: above
@@ -766,6 +770,17 @@ Rectangle {
                         compact: strip.compact
                         iconName: "chevron-down"
                         onTapped: list.positionViewAtIndex(list.count - list.hiddenBelow, ListView.Beginning)
+                    }
+
+                    MouseArea {
+                        objectName: "settlingGuard"
+                        anchors.fill: parent
+                        z: 1
+                        enabled: strip.SettleWatch.settling
+                        onPressed: mouse => {
+                            if (!strip.SettleWatch.holdsPress())
+                                mouse.accepted = false
+                        }
                     }
                 }
 
