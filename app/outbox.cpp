@@ -17,7 +17,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
-#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -47,12 +46,6 @@ const QString kOrderStatus = QStringLiteral("orderStatus");
 const QString kMenuToggle = QStringLiteral("menuToggle");
 const QString kStoreOpen = QStringLiteral("storeOpen");
 
-// A uniform whole number from low to high, both included.
-int randomBetween(int low, int high)
-{
-    return low + int(QRandomGenerator::global()->bounded(quint32(high - low) + 1));
-}
-
 // A UI value as a JSON object; anything that is not an object gives the empty object.
 QJsonObject toObject(const QVariant &value)
 {
@@ -73,11 +66,6 @@ QJsonObject toObject(const QVariant &value)
     default:
         return {};
     }
-}
-
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::Id128);
 }
 
 // The number a customer is given for a temporary counter order id: its last 4 characters.
@@ -130,6 +118,7 @@ Outbox::Outbox(Session *session)
     : QObject(session)
     , m_session(session)
     , m_timer(new QTimer(this))
+    , m_random([] { return QRandomGenerator::system()->generate64(); })
 {
     m_timer->setObjectName(QStringLiteral("sendTimer"));
     m_timer->setSingleShot(true);
@@ -150,6 +139,24 @@ Outbox::Outbox(Session *session)
         if (m_opened && !m_syncing)
             schedule(0);
     });
+}
+
+void Outbox::setRandomSource(RandomSource source)
+{
+    if (source)
+        m_random = std::move(source);
+}
+
+int Outbox::randomBetween(int low, int high) const
+{
+    return low + int(m_random() % (quint64(high - low) + 1));
+}
+
+QString Outbox::newId() const
+{
+    const quint64 high = m_random();
+    const quint64 low = m_random();
+    return QStringLiteral("%1%2").arg(high, 16, 16, QLatin1Char('0')).arg(low, 16, 16, QLatin1Char('0'));
 }
 
 // Opening and closing ---------------------------------------------------------------------------
@@ -496,7 +503,7 @@ QString Outbox::newCounterOrderId() const
     // 16 random hexadecimal digits, the last four of which become the customer's number.
     QString id;
     for (int attempt = 0; attempt < 256; ++attempt) {
-        const quint64 value = QRandomGenerator::system()->generate64();
+        const quint64 value = m_random();
         id = QStringLiteral("local-") + QStringLiteral("%1").arg(value, 16, 16, QLatin1Char('0'));
         if (!held.contains(numberOf(id)))
             break;
