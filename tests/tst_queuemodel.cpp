@@ -173,6 +173,7 @@ enum class Check {
     SessionRights,
     SignedOut,
     WakeUp,
+    RightsReread,
 };
 
 const char *checkName(Check check)
@@ -181,7 +182,8 @@ const char *checkName(Check check)
                                   "retry-after",  "second order", "reported made",     "refused but applied",
                                   "untrue refusal", "untrue set-aside", "left silently", "queued unexpected",
                                   "wrong target", "press",        "schedule",          "still queued",
-                                  "left at",      "session rights", "signed out",      "wake-up"};
+                                  "left at",      "session rights", "signed out",      "wake-up",
+                                  "rights read again"};
     return names[int(check)];
 }
 
@@ -783,6 +785,8 @@ private:
         }
         trip.what += QStringLiteral(" [%1]").arg(QString::fromLatin1(faultName(trip.fault)));
         if (trip.caller == Caller::Session) {
+            if (trip.path == QStringLiteral("/api/auth/me"))
+                ++m_profileReads;
             m_auto.append(trip);
             return;
         }
@@ -1012,8 +1016,12 @@ private:
             noteRead(trip, answer);
         if (heard && trip.fault == Fault::Denied && answer.status == 401)
             m_signOutDue = true;
+        const int profileReads = m_profileReads;
         trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location);
         settleEvents();
+        // The store says this account may not: the session reads its rights again at once.
+        if (heard && answer.status == 403 && storeOwn(trip, answer) && m_profileReads == profileReads)
+            fault(Check::RightsReread, QStringLiteral("the store refused %1 for permission; the profile was not read again").arg(trip.what));
         if (heard && trip.caller == Caller::Queue)
             afterQueueAnswer(trip, answer);
         else if (heard && trip.caller == Caller::Poll && wasFailing && !m_readsFailing)
@@ -2142,6 +2150,7 @@ private:
     bool m_kitchen = false;
     bool m_byReference = false;
     bool m_signOuts = false;
+    int m_profileReads = 0;
     QStringList m_fullRights;
     int m_numbers = 20;
     int m_idSerial = 0;
