@@ -840,10 +840,12 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
             saveAndAnnounce();
         backoff();
     } else if (status == 403 && Session::errorFor(result) == noPermissionMessage()) {
-        // Not for this account, and not made: it waits for one that may make it; the next change goes
-        // on. Taken back meanwhile, it leaves with its undo.
-        m_ops[index].sent = false;
-        if (!takeInUndo(id))
+        // Not for this account, so this try made nothing: it waits for one that may make it; the next
+        // change goes on. Never made (no earlier try may have reached the store, which may check the
+        // account before the key) and taken back meanwhile, it leaves with its undo.
+        if (!m_inFlightWasSent)
+            m_ops[index].sent = false;
+        if (m_inFlightWasSent || !takeInUndo(id))
             park(id);
         saveAndAnnounce();
         schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
