@@ -1102,8 +1102,8 @@ private:
     }
 
     // The queue's own rules for an answer that says the store made nothing of this try: a busy
-    // store (for a change no earlier try may have reached) or the store's refusal for permission. A
-    // step not made takes in the undo queued behind it.
+    // store or the store's refusal for permission. A step that no earlier try may have reached takes
+    // in the undo queued behind it.
     void afterQueueAnswer(const Trip &trip, const Answer &answer)
     {
         const QString id = QString::fromUtf8(trip.key);
@@ -1115,7 +1115,7 @@ private:
         const bool denied = answer.status == 403
                             && QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("message")).toString()
                                    == kNoPermission;
-        if ((answer.status == 429 && !trip.wasSent) || denied) {
+        if ((answer.status == 429 || denied) && !trip.wasSent) {
             change.sent = false;
             takeInUndo(change);
         }
@@ -1140,6 +1140,7 @@ private:
     void startSession()
     {
         ++m_sessions;
+        m_readsFailing = false;
         m_network = std::make_unique<FakeNetwork>();
         m_network->handler = [this](FakeReply *reply, const QByteArray &method, const QNetworkRequest &request,
                                     const QByteArray &body) { onRequest(reply, method, request, body); };
@@ -1833,6 +1834,7 @@ private:
         ++m_sessions;
         m_signedIn = false;
         m_signOutDue = false;
+        m_readsFailing = false;
         m_retryAfterUntil = 0;
         m_setAside = SetAside::No;
         m_look = {};
@@ -2336,7 +2338,7 @@ private slots:
         for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
                                    1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
-                                   5094519ULL}) {
+                                   5094519ULL, 7000764ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
