@@ -2283,8 +2283,10 @@ class QueueModelTest : public QObject
 
 private:
     // Runs the days of `seeds` (every `every`-th from `first`); fails with the first failing day, shrunk.
-    void runSeeds(quint64 first, int count, int length, int every = 1)
+    // A long run (`keepGoing`) names every failing day and goes on; each one shrinks with ZANVO_MODEL_SEED.
+    void runSeeds(quint64 first, int count, int length, int every = 1, bool keepGoing = false)
     {
+        QStringList failing;
         for (int n = 0; n < count; ++n) {
             const quint64 seed = first + quint64(n) * quint64(every);
             QList<Event> events = randomDay(seed, length);
@@ -2292,6 +2294,11 @@ private:
             const DayResult outcome = runDay(seed, events, plain);
             if (outcome.failure.isEmpty())
                 continue;
+            if (keepGoing) {
+                qWarning().noquote() << QStringLiteral("seed %1: %2").arg(seed).arg(outcome.failure);
+                failing.append(QString::number(seed));
+                continue;
+            }
             const DayResult shrunk = shrink(seed, events, plain, outcome);
             qWarning().noquote() << QStringLiteral("The day of seed %1 fails (%2 events after shrinking):")
                                         .arg(seed)
@@ -2300,6 +2307,8 @@ private:
                 qWarning().noquote() << line;
             QFAIL(qPrintable(QStringLiteral("seed %1: %2 (rerun with ZANVO_MODEL_SEED=%1)").arg(seed).arg(shrunk.failure)));
         }
+        if (!failing.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("%1 of %2 days fail: %3").arg(failing.size()).arg(count).arg(failing.join(QLatin1Char(' ')))));
     }
 
 private slots:
@@ -2363,7 +2372,7 @@ private slots:
         const int count = (days - job + jobs - 1) / jobs;
         QElapsedTimer clock;
         clock.start();
-        runSeeds(first, count, 60, jobs);
+        runSeeds(first, count, 60, jobs, true);
         if (!QTest::currentTestFailed())
             qInfo("%d days in %lld ms", count, clock.elapsed());
     }
