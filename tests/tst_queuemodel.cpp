@@ -139,15 +139,16 @@ enum class Fault {
     Redirect,         // a 302 to a portal
     AuthPage,         // a 401, 403, 407 or 511 page that is not the store's
     Denied,           // the store's own 403 for this request
+    BrokenRecord,     // the store's list (or search) whose records of orders have no readable status
 };
-constexpr int kFaultCount = 14;
+constexpr int kFaultCount = 15;
 
 const char *faultName(Fault fault)
 {
     static const char *names[] = {"none",         "no answer",   "lost after applied", "5xx",
                                   "5xx after applied", "429",    "portal 200",         "empty 200",
                                   "other shape 200", "any JSON", "foreign 4xx",        "302",
-                                  "4xx page",     "store 403"};
+                                  "4xx page",     "store 403",          "unreadable records"};
     return names[int(fault)];
 }
 
@@ -174,6 +175,8 @@ enum class Check {
     SignedOut,
     WakeUp,
     RightsReread,
+    ParkedSent,     // a change waiting for permission goes again only for a right gained
+    EndedAnswer,    // an answer to a request of an ended sign-in changes nothing
 };
 
 const char *checkName(Check check)
@@ -183,7 +186,7 @@ const char *checkName(Check check)
                                   "untrue refusal", "untrue set-aside", "left silently", "queued unexpected",
                                   "wrong target", "press",        "schedule",          "still queued",
                                   "left at",      "session rights", "signed out",      "wake-up",
-                                  "rights read again"};
+                                  "rights read again", "parked sent", "ended answer"};
     return names[int(check)];
 }
 
@@ -413,6 +416,7 @@ struct Change
     bool withdrawn = false; // left by the cashier's word or by the rules (taken back, dropped)
     bool done = false;
     bool sent = false;      // a try went out that the store may have taken (the queue's own mark)
+    bool parked = false;    // waits for an account that may make it (the store refused it for permission)
     bool outrun = false;    // set aside because the store's record showed its order elsewhere
     QString reason;
 };
@@ -727,6 +731,10 @@ private:
             if (session || trip.path == QStringLiteral("/api/store/open"))
                 fault = Fault::ServerError;
             break;
+        case Fault::BrokenRecord:
+            if (write || trip.caller != Caller::Queue)
+                fault = Fault::None;
+            break;
         case Fault::AuthPage:
             if (!kSessionJudgesAnswers && (h >> 20) % 4 != 1 && (h >> 20) % 4 != 2)
                 fault = Fault::NoAnswer;
@@ -771,6 +779,7 @@ private:
         case Fault::LostAfter:
         case Fault::ServerErrorAfter:
         case Fault::AnyJson:
+        case Fault::BrokenRecord:
             trip.reaches = true;
             break;
         case Fault::Portal:
@@ -811,6 +820,7 @@ private:
                                          .arg(trip.what)
                                          .arg(m_clock)
                                          .arg(m_retryAfterUntil));
+        m_queueWaits = false; // a request of the queue ends its Retry-After wait
         const bool read = trip.method == "GET" || trip.path == QStringLiteral("/api/orders/search");
         if (trip.method == "GET" && trip.path == QStringLiteral("/api/orders")) {
             m_look = {};
@@ -832,6 +842,9 @@ private:
                                                  change.done ? QStringLiteral("made")
                                                  : change.failed ? QStringLiteral("in the problems list")
                                                                  : QStringLiteral("taken back or dropped")));
+        if (change.parked)
+            fault(Check::ParkedSent, QStringLiteral("%1 (%2) went out again while it waits for permission; no right was gained")
+                                         .arg(trip.what, id));
         trip.wasSent = change.sent;
         change.sent = true;
         const QString target = trip.body.value(QStringLiteral("status")).toString();
@@ -938,6 +951,15 @@ private:
             const int status = statuses[(trip.hash >> 20) % 4];
             return {status, "<html><body>Sign in to the network</body></html>", "text/html"};
         }
+        case Fault::BrokenRecord: {
+            QJsonArray list;
+            for (const QJsonValue &value : QJsonDocument::fromJson(trip.stored.body).array()) {
+                QJsonObject record = value.toObject();
+                record.insert(QStringLiteral("status"), QJsonValue::Null);
+                list.append(record);
+            }
+            return isSuccess(trip.stored.status) ? json(200, list) : trip.stored;
+        }
         case Fault::Denied:
             if (trip.path == QStringLiteral("/api/orders/search"))
                 m_searchRefused.insert(trip.body.value(QStringLiteral("q")).toString().toLower());
@@ -962,6 +984,7 @@ private:
                 if (trip.path == QStringLiteral("/api/auth/me") && trip.fault == Fault::None) {
                     m_rightsRead = m_rights;
                     m_roleRead = m_role;
+                    noteRights(m_role, m_rights);
                 }
                 if (trip.fault != Fault::None)
                     m_trace.append(QStringLiteral("    answer %1 to %2").arg(answer.status).arg(trip.what));
@@ -1008,8 +1031,10 @@ private:
             const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
             if (write)
                 m_lastAnswer.insert(QString::fromUtf8(trip.key), storeOwn(trip, answer) ? answer.status : 0);
-            if (answer.status == 429)
+            if (answer.status == 429) {
                 m_retryAfterUntil = m_clock + answer.retryAfter.toLongLong() * 1000;
+                m_queueWaits = true;
+            }
             m_lastWasBusy = answer.status == 429;
         }
         if (heard && trip.method == "GET")
@@ -1017,15 +1042,28 @@ private:
         if (heard && trip.fault == Fault::Denied && answer.status == 401)
             m_signOutDue = true;
         const int profileReads = m_profileReads;
+        const bool unheard = !heard && signedIn();
+        const QString queueBefore = unheard ? queueText() : QString();
+        const int signalsBefore = m_signals;
         trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location);
+        // The queue took the answer; what the session asks next (the rights) comes after.
+        if (heard && trip.caller == Caller::Queue)
+            afterQueueAnswer(trip, answer);
         settleEvents();
+        if (unheard && signedIn() && (m_signals != signalsBefore || queueText() != queueBefore))
+            fault(Check::EndedAnswer, QStringLiteral("the answer to %1, sent before the sign-in ended, changed the queue").arg(trip.what));
         // The store says this account may not: the session reads its rights again at once.
         if (heard && answer.status == 403 && storeOwn(trip, answer) && m_profileReads == profileReads)
             fault(Check::RightsReread, QStringLiteral("the store refused %1 for permission; the profile was not read again").arg(trip.what));
-        if (heard && trip.caller == Caller::Queue)
-            afterQueueAnswer(trip, answer);
-        else if (heard && trip.caller == Caller::Poll && wasFailing && !m_readsFailing)
+        if (heard && trip.caller == Caller::Poll && wasFailing && !m_readsFailing)
             checkWokenUp(trip);
+    }
+
+    // The queue as the screens see it.
+    QString queueText() const
+    {
+        return QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(outbox()->pending())).toJson(QJsonDocument::Compact)
+                                 + QJsonDocument(QJsonArray::fromVariantList(outbox()->failed())).toJson(QJsonDocument::Compact));
     }
 
     // Reads that fail (no answer, a failing server) and one that succeeds after them, as the
@@ -1051,6 +1089,7 @@ private:
         case Fault::ServerErrorAfter:
         case Fault::Busy:
         case Fault::Denied:
+        case Fault::BrokenRecord:
             return true;
         default:
             return false;
@@ -1080,7 +1119,21 @@ private:
         const bool search = trip.path == QStringLiteral("/api/orders/search");
         if (!look && !search)
             return;
-        const bool good = trip.fault == Fault::None && isSuccess(answer.status);
+        // A list with unreadable records is the store's, and tells nothing of those orders.
+        const bool broken = trip.fault == Fault::BrokenRecord;
+        const bool good = (trip.fault == Fault::None || broken) && isSuccess(answer.status);
+        if (broken)
+            m_failedReadAt = m_at;
+        if (look && answer.status == 403 && storeOwn(trip, answer)) {
+            const auto steps = std::count_if(m_changes.cbegin(), m_changes.cend(), [](const Change &change) {
+                return change.kind == QStringLiteral("orderStatus") && isQueued(change);
+            });
+            if (steps > 0 && ++m_refusedLooks > steps + 1)
+                fault(Check::ParkedSent, QStringLiteral("%1 looks in a row were refused for permission with %2 steps queued: "
+                                                        "a step whose look is refused waits for permission")
+                                             .arg(m_refusedLooks)
+                                             .arg(steps));
+        }
         if (look) {
             m_look = {};
             m_looking = false;
@@ -1096,7 +1149,7 @@ private:
         QHash<QString, QString> &into = look ? m_look.listed : m_look.found;
         for (const QJsonValue &value : QJsonDocument::fromJson(answer.body).array())
             into.insert(value.toObject().value(QStringLiteral("_id")).toString(),
-                        value.toObject().value(QStringLiteral("status")).toString());
+                        value.toObject().value(QStringLiteral("status")).toString()); // "" when unreadable
         if (look)
             m_look.valid = true;
     }
@@ -1119,12 +1172,31 @@ private:
             change.sent = false;
             takeInUndo(change);
         }
+        if (denied && isQueued(change))
+            change.parked = true;
+    }
+
+    // Rights that may allow what the last ones did not (another role that is the owner's, a new
+    // right, an empty list) let every change that waits for permission go again.
+    void noteRights(const QString &role, const QStringList &rights)
+    {
+        const bool gained = (role != m_roleSeen && role == QStringLiteral("owner")) || (rights.isEmpty() && !m_rightsSeen.isEmpty())
+                            || std::any_of(rights.cbegin(), rights.cend(), [this](const QString &right) { return !m_rightsSeen.contains(right); });
+        m_roleSeen = role;
+        m_rightsSeen = rights;
+        if (!gained)
+            return;
+        m_refusedLooks = 0;
+        for (Change &change : m_changes)
+            change.parked = false;
     }
 
     // A read that succeeds after reads failed shows the store is back: what waits goes at once.
     void checkWokenUp(const Trip &trip)
     {
-        if (m_session->state() != Session::LoggedIn || m_retryAfterUntil > m_clock)
+        // The queue counts the store's Retry-After wait on the machine's clock, which the day's
+        // timers outrun: until the queue's next request or the cashier's own try, it may still hold.
+        if (m_session->state() != Session::LoggedIn || m_retryAfterUntil > m_clock || m_queueWaits)
             return;
         if (outbox()->pendingCount() <= outbox()->parkedCount() || outbox()->syncing())
             return;
@@ -1137,9 +1209,19 @@ private:
 
     // The program ---------------------------------------------------------------------------------
 
+    void unparkAll()
+    {
+        m_refusedLooks = 0;
+        for (Change &change : m_changes)
+            change.parked = false;
+    }
+
     void startSession()
     {
         ++m_sessions;
+        unparkAll();
+        m_roleSeen.clear();
+        m_rightsSeen.clear();
         m_readsFailing = false;
         m_network = std::make_unique<FakeNetwork>();
         m_network->handler = [this](FakeReply *reply, const QByteArray &method, const QNetworkRequest &request,
@@ -1232,13 +1314,13 @@ private:
             return;
         if (m_setAside == SetAside::Now) {
             if (interval > 600)
-                fault(Check::Schedule, QStringLiteral("after a step was set aside the queue waits %1 ms").arg(interval));
+                fault(Check::Schedule, QStringLiteral("after a change left the queue it waits %1 ms").arg(interval));
             m_setAside = SetAside::NextBackoff;
             return;
         }
         // The next wait, unless the store asked for it, is at most a first back-off.
         if (!m_lastWasBusy && interval > 2500)
-            fault(Check::Schedule, QStringLiteral("the first wait after a step was set aside is %1 ms").arg(interval));
+            fault(Check::Schedule, QStringLiteral("the first wait after a change left the queue is %1 ms").arg(interval));
         m_setAside = SetAside::No;
     }
 
@@ -1462,10 +1544,15 @@ private:
                 m_intent.remove(key);
             break;
         }
-        case Outcome::Nothing:
-            m_latest.remove(key);
-            m_intent[key] = {to, since};
+        case Outcome::Nothing: {
+            // The undo of a step that never reached the store: the cashier's word is as it was before it.
+            const QString latest = m_latest.take(key);
+            if (m_changes.contains(latest) && m_changes[latest].hadIntent)
+                m_intent[key] = {m_changes[latest].intentBefore, m_changes[latest].intentBeforeAt};
+            else
+                m_intent.remove(key);
             break;
+        }
         }
     }
 
@@ -1734,8 +1821,10 @@ private:
             if (ids.isEmpty())
                 break;
             m_retryAfterUntil = 0; // the cashier's own try goes now
+            m_queueWaits = false;
             const QString id = ids.at(int(pick % ids.size()));
             outbox()->retry(id);
+            m_refusedLooks = 0;
             if (!m_changes.contains(id))
                 break;
             Change &change = m_changes[id];
@@ -1756,9 +1845,11 @@ private:
             if (m_changes.contains(id)) {
                 m_changes[id].withdrawn = true;
                 m_changes[id].failed = false;
-                // The cashier lets the step go: the store's word stands.
-                if (m_changes[id].kind == QStringLiteral("orderStatus"))
-                    m_intent.remove(serverIdOf(m_changes[id].order));
+                // The cashier lets the step go: the store's word stands (unless a later word waits).
+                const QString order = serverIdOf(m_changes[id].order);
+                if (m_changes[id].kind == QStringLiteral("orderStatus")
+                    && !hasOpenChange(QStringLiteral("orderStatus"), m_changes[id].order))
+                    m_intent.remove(order);
                 else if (m_changes[id].kind == QStringLiteral("menuToggle"))
                     m_dishIntent.remove(m_changes[id].order);
                 else if (m_changes[id].kind == QStringLiteral("storeOpen"))
@@ -1789,6 +1880,7 @@ private:
         case Kind::Restart:
             // A program that starts knows nothing of the last one's waits.
             m_retryAfterUntil = 0;
+            m_queueWaits = false;
             m_setAside = SetAside::No;
             stopSession();
             startSession();
@@ -1834,8 +1926,12 @@ private:
         ++m_sessions;
         m_signedIn = false;
         m_signOutDue = false;
+        unparkAll();
+        m_roleSeen.clear();
+        m_rightsSeen.clear();
         m_readsFailing = false;
         m_retryAfterUntil = 0;
+        m_queueWaits = false;
         m_setAside = SetAside::No;
         m_look = {};
     }
@@ -1861,6 +1957,10 @@ private:
     void onDone(const QString &id, const QString &kind)
     {
         m_trace.append(QStringLiteral("    done %1").arg(id));
+        ++m_signals;
+        // A change made: the next change goes after a pause, and the next back-off starts afresh.
+        if (m_setAside == SetAside::No)
+            m_setAside = SetAside::Now;
         if (!m_changes.contains(id))
             return;
         Change &change = m_changes[id];
@@ -1884,6 +1984,7 @@ private:
     void onFailed(const QString &id, const QString &error)
     {
         m_trace.append(QStringLiteral("    refused %1: %2").arg(id, error));
+        ++m_signals;
         const bool lookReason = error == kTakenBack || error == kMovedOn || error == kCancelled || error == kCompleted
                                 || error == kUnread;
         if (lookReason && m_setAside == SetAside::No)
@@ -2050,6 +2151,7 @@ private:
                         if (value.toMap().value(QStringLiteral("parked")).toBool())
                             outbox()->retry(value.toMap().value(QStringLiteral("id")).toString());
                     }
+                    unparkAll();
                 }
             } else {
                 break;
@@ -2153,6 +2255,10 @@ private:
     bool m_byReference = false;
     bool m_signOuts = false;
     int m_profileReads = 0;
+    QString m_roleSeen;
+    QStringList m_rightsSeen;
+    int m_signals = 0;
+    int m_refusedLooks = 0;
     QStringList m_fullRights;
     int m_numbers = 20;
     int m_idSerial = 0;
@@ -2179,6 +2285,7 @@ private:
     TimerNote m_rightsNote;
     qint64 m_clock = 0;
     qint64 m_retryAfterUntil = 0;
+    bool m_queueWaits = false;
     bool m_lastWasBusy = false;
     SetAside m_setAside = SetAside::No;
 
