@@ -1451,13 +1451,14 @@ private:
             const bool takesBack = from == step.to && !from.isEmpty()
                                    && (to == step.from || (start >= 0 && start < back && back < stepIndex(step.to)));
             if (isQueued(step) && takesBack) {
-                *into = step.id;
+                // One that may have reached the store is followed by the undo (unless the undo folds
+                // into a later step of the order that waits, a retried one).
                 if (step.sent || inFlight(step.id)) {
                     *undoes = step.id;
-                    into->clear();
-                    return Outcome::New;
+                } else {
+                    *into = step.id;
+                    return to == step.from ? Outcome::Cancel : Outcome::Fold;
                 }
-                return to == step.from ? Outcome::Cancel : Outcome::Fold;
             }
             if (step.failed && takesBack && !(step.sent && !step.judged))
                 return Outcome::Nothing;
@@ -1466,6 +1467,7 @@ private:
             return Outcome::Nothing;
         if (const Change *last = lastQueued(QStringLiteral("orderStatus"), order); last && !last->sent && !inFlight(last->id)) {
             *into = last->id;
+            undoes->clear();
             return Outcome::Fold;
         }
         return Outcome::New;
