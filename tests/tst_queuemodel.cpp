@@ -63,6 +63,9 @@ namespace {
 // and the queue take them as the contract says.
 constexpr bool kSessionJudgesAnswers = false;
 constexpr bool kSearchByReference = false;
+// The undo of a step whose row the cashier dropped finds that step (nothing to take back at the
+// store): true once the queue keeps a dropped latest step for its undo.
+constexpr bool kUndoFindsDroppedStep = false;
 
 const QString kStoreId = QStringLiteral("st-model");
 const QString kNoPermission = QStringLiteral("You do not have permission to do this");
@@ -72,11 +75,6 @@ const QString kCancelledOrder = QStringLiteral("This order is cancelled");
 const QString kNotFound = QStringLiteral("Order not found");
 const QString kGone = QStringLiteral("An item in your cart is no longer available");
 const QString kSignIn = QStringLiteral("Please sign in again");
-const QString kTakenBack = QStringLiteral("The order was taken back at the store; this step was not sent");
-const QString kMovedOn = QStringLiteral("The order had already moved on at the store; this step was not sent");
-const QString kCancelled = QStringLiteral("The order was cancelled at the store; this step was not sent");
-const QString kCompleted = QStringLiteral("The order was completed at the store; this step was not sent");
-const QString kUnread = QStringLiteral("The store's list of orders could not be read; this step was not sent");
 const QStringList kSteps = {QStringLiteral("Pending"), QStringLiteral("Preparing"), QStringLiteral("Ready"),
                             QStringLiteral("Completed")};
 const QString kCancelledStatus = QStringLiteral("Cancelled");
@@ -92,6 +90,26 @@ const QStringList kIdShapes = {QStringLiteral("o-%1"), QStringLiteral("o %1"), Q
                                QStringLiteral("o+%1"), QStringLiteral("o%25%1"), QStringLiteral("é-%1")};
 // Ends of ids that several orders of a day share: their reference (the last 6 characters) is the same.
 const QStringList kSharedEnds = {QStringLiteral("a1b2c3"), QStringLiteral("d4e5f6")};
+
+// What a look saw, by the sentence a step is set aside with (whether or not a try of it went out).
+enum class Seen { None, TakenBack, MovedOn, Cancelled, Completed, NotListed, Unread };
+
+Seen seenBy(const QString &reason)
+{
+    static const QList<QPair<QString, Seen>> words = {
+        {QStringLiteral("taken back at the store"), Seen::TakenBack},
+        {QStringLiteral("moved on at the store"), Seen::MovedOn},
+        {QStringLiteral("cancelled at the store"), Seen::Cancelled},
+        {QStringLiteral("completed at the store"), Seen::Completed},
+        {QStringLiteral("no longer among the store's live orders"), Seen::NotListed},
+        {QStringLiteral("list of orders could not be read"), Seen::Unread},
+    };
+    for (const auto &word : words) {
+        if (reason.contains(word.first))
+            return word.second;
+    }
+    return Seen::None;
+}
 
 int stepIndex(const QString &status)
 {
@@ -218,6 +236,7 @@ enum class Kind {
     GiveRights,
     RenameRole,
     TakeForGood,
+    ListsBreak,
 };
 
 const char *kindName(Kind kind)
@@ -227,7 +246,8 @@ const char *kindName(Kind kind)
                                   "other: dish or open", "other: new order", "step", "undo",  "cancel",
                                   "toggle dish",   "open switch",   "counter order", "retry",        "discard",
                                   "remake",        "restart",       "sign out",      "sign in",      "take rights",
-                                  "give rights",   "rename role",   "take a right for good"};
+                                  "give rights",   "rename role",   "take a right for good",
+                                  "the store's lists break or mend"};
     return names[int(kind)];
 }
 
@@ -246,7 +266,7 @@ const QList<QPair<Kind, int>> kWeights = {
     {Kind::Undo, 8},         {Kind::Cancel, 1},       {Kind::Toggle, 2},        {Kind::OpenSwitch, 1},
     {Kind::Counter, 5},      {Kind::Retry, 3},        {Kind::Discard, 2},       {Kind::Remake, 2},
     {Kind::Restart, 2},      {Kind::SignOut, 1},      {Kind::SignIn, 2},        {Kind::TakeRights, 2},
-    {Kind::GiveRights, 3},   {Kind::RenameRole, 1},   {Kind::TakeForGood, 1},
+    {Kind::GiveRights, 3},   {Kind::RenameRole, 1},   {Kind::TakeForGood, 1},  {Kind::ListsBreak, 1},
 };
 
 // A reply made here: its status, headers and body are set by the day that answers it.
@@ -418,6 +438,7 @@ struct Change
     bool sent = false;      // a try went out that the store may have taken (the queue's own mark)
     bool parked = false;    // waits for an account that may make it (the store refused it for permission)
     bool outrun = false;    // set aside because the store's record showed its order elsewhere
+    bool dropped = false;   // set aside, then dropped by the cashier
     QString reason;
 };
 
@@ -713,6 +734,10 @@ private:
     {
         if (m_calm || m_calmRequests || m_plain.contains(request))
             return Fault::None;
+        // For a while the store's lists hold records it cannot tell the status of.
+        if (m_listsBroken && trip.caller == Caller::Queue
+            && (trip.method == "GET" || trip.path == QStringLiteral("/api/orders/search")))
+            return Fault::BrokenRecord;
         const quint64 h = mix(m_seed * 0x100000001b3ULL ^ mix(request));
         trip.hash = h;
         if (h % 2)
@@ -1125,9 +1150,12 @@ private:
         if (broken)
             m_failedReadAt = m_at;
         if (look && answer.status == 403 && storeOwn(trip, answer)) {
-            const auto steps = std::count_if(m_changes.cbegin(), m_changes.cend(), [](const Change &change) {
-                return change.kind == QStringLiteral("orderStatus") && isQueued(change);
-            });
+            // Each refused look parks a step: they never outnumber the steps that waited meanwhile.
+            for (const Change &change : std::as_const(m_changes)) {
+                if (change.kind == QStringLiteral("orderStatus") && isQueued(change))
+                    m_refusedLookSteps.insert(change.id);
+            }
+            const auto steps = m_refusedLookSteps.size();
             if (steps > 0 && ++m_refusedLooks > steps + 1)
                 fault(Check::ParkedSent, QStringLiteral("%1 looks in a row were refused for permission with %2 steps queued: "
                                                         "a step whose look is refused waits for permission")
@@ -1187,6 +1215,7 @@ private:
         if (!gained)
             return;
         m_refusedLooks = 0;
+        m_refusedLookSteps.clear();
         for (Change &change : m_changes)
             change.parked = false;
     }
@@ -1212,6 +1241,7 @@ private:
     void unparkAll()
     {
         m_refusedLooks = 0;
+        m_refusedLookSteps.clear();
         for (Change &change : m_changes)
             change.parked = false;
     }
@@ -1460,7 +1490,7 @@ private:
                     return to == step.from ? Outcome::Cancel : Outcome::Fold;
                 }
             }
-            if (step.failed && takesBack && !(step.sent && !step.judged))
+            if ((step.failed || (kUndoFindsDroppedStep && step.dropped)) && takesBack && !(step.sent && !step.judged))
                 return Outcome::Nothing;
         }
         if (key.startsWith(QStringLiteral("local-")) && !(m_changes.contains(key) && isQueued(m_changes[key])))
@@ -1827,6 +1857,7 @@ private:
             const QString id = ids.at(int(pick % ids.size()));
             outbox()->retry(id);
             m_refusedLooks = 0;
+            m_refusedLookSteps.clear();
             if (!m_changes.contains(id))
                 break;
             Change &change = m_changes[id];
@@ -1847,6 +1878,7 @@ private:
             if (m_changes.contains(id)) {
                 m_changes[id].withdrawn = true;
                 m_changes[id].failed = false;
+                m_changes[id].dropped = m_latest.value(serverIdOf(m_changes[id].order)) == id;
                 // The cashier lets the step go: the store's word stands (unless a later word waits).
                 const QString order = serverIdOf(m_changes[id].order);
                 if (m_changes[id].kind == QStringLiteral("orderStatus")
@@ -1911,6 +1943,9 @@ private:
             m_role = m_role == usual ? QStringLiteral("custom") : usual;
             break;
         }
+        case Kind::ListsBreak:
+            m_listsBroken = !m_listsBroken;
+            break;
         case Kind::TakeForGood: {
             if (m_kitchen)
                 break;
@@ -1987,8 +2022,8 @@ private:
     {
         m_trace.append(QStringLiteral("    refused %1: %2").arg(id, error));
         ++m_signals;
-        const bool lookReason = error == kTakenBack || error == kMovedOn || error == kCancelled || error == kCompleted
-                                || error == kUnread;
+        const Seen look = seenBy(error);
+        const bool lookReason = look != Seen::None;
         if (lookReason && m_setAside == SetAside::No)
             m_setAside = SetAside::Now;
         if (!m_changes.contains(id))
@@ -1999,7 +2034,7 @@ private:
         // undo queued behind it (not one set aside unread after a try that may have landed); one
         // refused after server errors keeps it.
         if (lookReason) {
-            if (!change.sent || error != kUnread)
+            if (!change.sent || look != Seen::Unread)
                 dropUndoOf(change);
         } else if (answered < 500) {
             change.sent = false;
@@ -2007,7 +2042,7 @@ private:
         }
         change.failed = true;
         change.judged = lookReason;
-        change.outrun = lookReason && error != kUnread;
+        change.outrun = lookReason && look != Seen::Unread;
         change.reason = error;
         if (change.kind == QStringLiteral("counterOrder")) {
             // The steps queued for a refused counter order go with it (its row stands for them).
@@ -2039,17 +2074,19 @@ private:
         const std::optional<QString> seen = m_look.statusOf(order);
         const QString status = m_look.truth.value(order);
         bool truthful = false;
-        if (error == kUnread)
+        if (look == Seen::Unread)
             truthful = m_failedReadAt >= change.madeAt;
         else if (!seen && searchRefusedFor(order))
-            truthful = error == kMovedOn && !isLive(status) && change.from != kSteps.last();
-        else if (error == kCancelled)
+            truthful = (look == Seen::MovedOn || look == Seen::NotListed) && !isLive(status) && change.from != kSteps.last();
+        else if (look == Seen::NotListed)
+            truthful = !seen;
+        else if (look == Seen::Cancelled)
             truthful = status == kCancelledStatus;
-        else if (error == kCompleted)
+        else if (look == Seen::Completed)
             truthful = status == kSteps.last() && status != change.to;
-        else if (error == kTakenBack)
+        else if (look == Seen::TakenBack)
             truthful = isLive(status) && stepIndex(status) < stepIndex(change.from);
-        else if (error == kMovedOn)
+        else if (look == Seen::MovedOn)
             truthful = status != change.to && (stepIndex(status) > stepIndex(change.from) || status == kCancelledStatus);
         if (!truthful)
             fault(Check::UntrueSetAside,
@@ -2256,11 +2293,13 @@ private:
     bool m_kitchen = false;
     bool m_byReference = false;
     bool m_signOuts = false;
+    bool m_listsBroken = false;
     int m_profileReads = 0;
     QString m_roleSeen;
     QStringList m_rightsSeen;
     int m_signals = 0;
     int m_refusedLooks = 0;
+    QSet<QString> m_refusedLookSteps;
     QStringList m_fullRights;
     int m_numbers = 20;
     int m_idSerial = 0;
