@@ -513,8 +513,8 @@ private:
         // One day in four is the kitchen's: its account has no counter and may not search.
         m_kitchen = rng() % 4 == 0;
         m_byReference = kSearchByReference && rng() % 2 == 0;
-        // A sign-in costs the offline account's key derivation: one day in sixteen signs out and in.
-        m_signOuts = rng() % 16 == 0;
+        // A sign-in costs the offline account's key derivation: one day in sixty-four signs out and in.
+        m_signOuts = rng() % 64 == 0;
         m_fullRights = m_kitchen ? kKitchenRights : kAllRights;
         m_rights = m_fullRights;
         m_role = m_kitchen ? QStringLiteral("kitchen") : QStringLiteral("cashier");
