@@ -468,22 +468,6 @@ QString Outbox::lookMessage(Look look)
     }
 }
 
-bool Outbox::isStoreAnswer(const QString &kind, const Session::Result &result)
-{
-    if (!result.json.isObject())
-        return false;
-    if (kind == kStoreOpen)
-        return true;
-    // A created order, a stepped order, a switched dish: each a record with its id.
-    const QJsonValue id = result.object.value(QStringLiteral("_id"));
-    return id.isString() && !id.toString().isEmpty();
-}
-
-bool Outbox::isStoreRefusal(const Session::Result &result)
-{
-    return result.json.isObject() && result.object.value(QStringLiteral("message")).isString();
-}
-
 QString Outbox::unjudgedMessage()
 {
     return QStringLiteral("The store's list of orders could not be read; this step was not sent");
@@ -813,12 +797,10 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
 
     const int status = result.status;
     const bool success = status >= 200 && status <= 299;
-    // Only the store's own answer tells what became of the change; anything else (a sign-in page of
-    // a public network, a proxy's refusal, an empty body) is no answer: the change may or may not
-    // have been made, and goes again under its key.
-    const bool fromStore
-        = status >= 500 || status == 429 || (success ? isStoreAnswer(m_ops.at(index).kind, result) : isStoreRefusal(result));
-    if (status == 0 || !fromStore) {
+    // No answer of the store (the session takes a sign-in page of a public network, a proxy's
+    // refusal or an empty body for none): the change may or may not have been made, and goes again
+    // under its key.
+    if (status == 0) {
         emit changed();
         backoff();
     } else if (status == 429) {
@@ -1189,7 +1171,7 @@ void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result 
     }
     // No answer, a proxy's time-out, a failing server, a page that is not the list: nothing is
     // known, so nothing goes out; the store is looked at again later.
-    if (status < 200 || status > 299 || result.cached || !result.json.isArray()) {
+    if (status < 200 || status > 299 || result.cached) {
         emit changed();
         backoff();
         return;
@@ -1250,7 +1232,7 @@ void Outbox::onSearch(quint64 sendSerial, const QString &stepId, quint64 lookedA
     const QString from = op.meta.value(QStringLiteral("from")).toString();
     const QString target = op.body.value(QStringLiteral("status")).toString();
     Look seen = Look::Unknown;
-    if (result.status == 403 && isStoreRefusal(result)) {
+    if (result.status == 403) {
         if (holdsHistoryRight()) {
             // The rights read last let this account search: they were taken since, perhaps for a
             // moment. Judged by absence alone, a hand-over whose answer was lost would go again to
@@ -1267,7 +1249,7 @@ void Outbox::onSearch(quint64 sendSerial, const QString &stepId, quint64 lookedA
         emit changed();
         look();
         return;
-    } else if (result.status >= 200 && result.status <= 299 && !result.cached && result.json.isArray()) {
+    } else if (result.status >= 200 && result.status <= 299 && !result.cached) {
         seen = judge(result.json.array(), stepOrderId(op.path), from, target, op.sent);
         if (seen == Look::NotListed)
             seen = judgeUnlisted(from, target, op.sent);

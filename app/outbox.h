@@ -139,12 +139,6 @@ public:
     static QString unjudgedMessage();
     // The store's sentence for a change the signed-in account may not make.
     static QString noPermissionMessage();
-    // Whether a 2xx answer is the store's own answer to a change of `kind`: a sign-in page of a public
-    // network, an empty body or another JSON is not, and tells nothing of the change.
-    static bool isStoreAnswer(const QString &kind, const Session::Result &result);
-    // Whether a refusal below 500 is the store's: its body is a JSON object with a message. A proxy's
-    // page or a bare "in progress" is not, and says nothing of whether the change was made.
-    static bool isStoreRefusal(const Session::Result &result);
     static QJsonObject toJson(const Op &op);
     static Op fromJson(const QJsonObject &object);
 

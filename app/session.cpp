@@ -199,6 +199,98 @@ Session::Result Session::readReply(QNetworkReply *reply)
     return readReply(reply, reply->isOpen() ? reply->readAll() : QByteArray());
 }
 
+namespace {
+
+// What the store answers a request with when it takes it.
+enum class Kind { AnyJson, Object, List, Record, Profile };
+
+Kind answerKind(const QByteArray &method, const QString &fullPath)
+{
+    const QString path = fullPath.section(QLatin1Char('?'), 0, 0);
+    if (method == "GET") {
+        if (path == QLatin1String("/api/auth/me"))
+            return Kind::Profile;
+        if (path == QLatin1String("/api/store"))
+            return Kind::Object;
+        if (path == QLatin1String("/api/orders") || path == QLatin1String("/api/store/menu")
+            || path == QLatin1String("/api/staff"))
+            return Kind::List;
+    } else if (method == "POST") {
+        if (path == QLatin1String("/api/orders/search"))
+            return Kind::List;
+        if (path == QLatin1String("/api/orders/counter"))
+            return Kind::Record;
+        if (path == QLatin1String("/api/auth/login") || path == QLatin1String("/api/auth/staff-login"))
+            return Kind::Object;
+    }
+    return Kind::AnyJson;
+}
+
+// Any JSON text: an object, an array or a single value.
+bool isJson(const QByteArray &body, const QJsonDocument &document)
+{
+    if (!document.isNull())
+        return true;
+    QJsonParseError error;
+    QJsonDocument::fromJson('[' + body + ']', &error);
+    return error.error == QJsonParseError::NoError && !body.trimmed().isEmpty();
+}
+
+bool holdsKind(Kind kind, const QByteArray &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    switch (kind) {
+    case Kind::AnyJson:
+        return isJson(body, document);
+    case Kind::Object:
+        return document.isObject();
+    case Kind::List:
+        return document.isArray();
+    case Kind::Record: {
+        const QJsonValue id = document.object().value(QStringLiteral("_id"));
+        return document.isObject() && id.isString() && !id.toString().isEmpty();
+    }
+    case Kind::Profile: {
+        const QJsonObject me = document.object();
+        return document.isObject() && me.value(QStringLiteral("role")).isString()
+               && !me.value(QStringLiteral("role")).toString().isEmpty()
+               && me.value(QStringLiteral("permissions")).isArray();
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+bool Session::isStoreAnswer(const QByteArray &method, const QString &path, int status, const QByteArray &body)
+{
+    if (status >= 200 && status <= 299)
+        return holdsKind(answerKind(method, path), body);
+    if (status == 511)
+        return false;
+    if (status >= 500 || status == 429)
+        return true;
+    if (status >= 400)
+        return QJsonDocument::fromJson(body).isObject();
+    return false;
+}
+
+Session::Result Session::storeAnswer(Result raw, const QByteArray &method, const QString &path,
+                                     const QByteArray &body)
+{
+    if (raw.status == 0 || isStoreAnswer(method, path, raw.status, body))
+        return raw;
+    Result none;
+    none.heard = raw.status;
+    return none;
+}
+
+Session::Result Session::readAnswer(QNetworkReply *reply, const QByteArray &method, const QString &path)
+{
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    return storeAnswer(readReply(reply, body), method, path, body);
+}
+
 Session::Result Session::readReply(QNetworkReply *reply, const QByteArray &body)
 {
     Result result;
@@ -236,7 +328,8 @@ void Session::call(const QByteArray &method, const QString &path, const QJsonObj
 void Session::handle(QNetworkReply *reply, const QByteArray &method, const QString &path, const QJsonObject &body,
                      Callback callback)
 {
-    handle(reply, method, path, body, [](QNetworkReply *r) { return readReply(r); }, std::move(callback));
+    handle(reply, method, path, body, [method, path](QNetworkReply *r) { return readAnswer(r, method, path); },
+           std::move(callback));
 }
 
 void Session::handle(QNetworkReply *reply, const QByteArray &method, const QString &path, const QJsonObject &body,
@@ -257,6 +350,7 @@ Session::Result Session::readPoll(QNetworkReply *reply, const QString &path, qui
 {
     const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
     PollBody &last = m_polls[path];
+    // The very text of the last list the store gave: the same list, unread.
     if (since != 0 && since == last.tag && bytes == last.bytes) {
         Result result = readReply(reply, QByteArray());
         if (isSuccess(result.status)) {
@@ -266,11 +360,12 @@ Session::Result Session::readPoll(QNetworkReply *reply, const QString &path, qui
         }
     }
     // A list is read element by element: what did not change since the last list is not parsed again.
+    // Anything else is read whole, and taken only when it is the store's answer.
     Result result = readReply(reply, QByteArray());
     if (isSuccess(result.status) && last.list.read(bytes, result.list))
         result.isList = true;
     else
-        result = readReply(reply, bytes);
+        result = storeAnswer(readReply(reply, bytes), "GET", path, bytes);
     if (isSuccess(result.status) && (result.isList || result.json.isArray())) {
         last.tag = ++m_pollTags;
         last.bytes = bytes;
@@ -428,8 +523,12 @@ bool Session::readCache(const QString &path, QJsonDocument &document) const
     QFile in(cacheFile(path));
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    document = QJsonDocument::fromJson(in.readAll());
-    return !document.isNull();
+    // Only a copy of what the store answered there stands in for it.
+    const QByteArray bytes = in.readAll();
+    if (!isStoreAnswer("GET", path, 200, bytes))
+        return false;
+    document = QJsonDocument::fromJson(bytes);
+    return true;
 }
 
 void Session::upload(const QString &method, const QString &path, const QJSValue &fields, const QString &imagePath,
@@ -509,10 +608,10 @@ void Session::profileAnswer(QNetworkReply *reply)
 {
     const State stateAtAnswer = m_state;
     reply->deleteLater();
-    const Result result = readReply(reply);
+    const Result result = readAnswer(reply, "GET", QStringLiteral("/api/auth/me"));
     setOffline(result.status == 0);
 
-    if (result.status == 200) {
+    if (isSuccess(result.status)) {
         applyProfile(result.object);
         return;
     }
@@ -590,7 +689,7 @@ void Session::refreshStore()
 {
     const quint64 serial = ++m_storeSerial;
     call("GET", QStringLiteral("/api/store"), {}, {}, [this, serial](const Result &result) {
-        if (serial != m_storeSerial || !isSuccess(result.status) || !result.json.isObject())
+        if (serial != m_storeSerial || !isSuccess(result.status))
             return;
         m_store = result.object.toVariantMap();
         emit storeChanged();
@@ -772,15 +871,16 @@ void Session::beginLogin(const QString &path, const QJsonObject &body, const QSt
     m_pendingLang.clear();
     const QString wrongMessage = path.contains(QLatin1String("staff")) ? kWrongStaff : kWrongOwner;
     QNetworkReply *reply = send("POST", path, body, {});
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, key, password, wrongMessage] { loginAnswer(reply, key, password, wrongMessage); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, path, key, password, wrongMessage] {
+        loginAnswer(reply, path, key, password, wrongMessage);
+    });
 }
 
-void Session::loginAnswer(QNetworkReply *reply, const QString &key, const QString &password,
+void Session::loginAnswer(QNetworkReply *reply, const QString &path, const QString &key, const QString &password,
                           const QString &wrongMessage)
 {
     reply->deleteLater();
-    const Result result = readReply(reply);
+    const Result result = readAnswer(reply, "POST", path);
     setOffline(result.status == 0);
 
     if (result.status == 0 || result.status == 502 || result.status == 503 || result.status == 504) {

@@ -19,9 +19,10 @@ class QNetworkReply;
 class QTimer;
 
 // The program's only client of the store server and its sign-in state: builds and reads every
-// request, applies the reply policy (offline flag, GET cache, sign-out on 401 and on a suspended
-// store), signs owner and staff accounts in (online, or offline from an account saved on this PC)
-// and keeps the profile and the store map fresh while signed in.
+// request, decides which answers are the store's own (any other is no answer, for every caller),
+// applies the reply policy (offline flag, GET cache, sign-out on 401 and on a suspended store), signs
+// owner and staff accounts in (online, or offline from an account saved on this PC) and keeps the
+// profile and the store map fresh while signed in.
 class Session : public QObject
 {
     Q_OBJECT
@@ -51,7 +52,10 @@ public:
     // One server answer as the native layer sees it.
     struct Result
     {
-        int status = 0;      // HTTP status; 0 when no HTTP answer arrived
+        int status = 0;      // HTTP status; 0 when no answer of the store arrived
+        // The HTTP status of an answer that was not the store's own (a sign-in page of a public
+        // network, a proxy's page, a redirect): `status` is then 0, as for no answer at all.
+        int heard = 0;
         QJsonDocument json;  // null when the body is empty or not a JSON object or array
         QJsonObject object;  // the top-level object; empty for an array or null
         QString message;     // the top-level "message" text
@@ -122,6 +126,18 @@ public:
                         const QByteArray &idempotencyKey);
     static Result readReply(QNetworkReply *reply);
     static Result readReply(QNetworkReply *reply, const QByteArray &body);
+    // Whether an answer to `method` on `path` is the store's own. A success is when its body is
+    // JSON of the kind the store answers there (the profile: an object with a role and a list of
+    // rights; the store map and a sign-in: an object; a list: an array; a created counter order:
+    // an object with its `_id`; anything else: any JSON). A refusal (4xx) is when its body is the
+    // store's JSON object. 5xx and 429 are the store's or its gateway's whatever they hold, but
+    // 511, which only a network's sign-in portal sends. The rest (1xx, 3xx, an empty body, a page
+    // of HTML or text) is not: some network between this PC and the store answered instead.
+    static bool isStoreAnswer(const QByteArray &method, const QString &path, int status, const QByteArray &body);
+    // The answer as every caller takes it: one that is not the store's is no answer (status 0,
+    // nothing in it), whatever the caller.
+    static Result readAnswer(QNetworkReply *reply, const QByteArray &method, const QString &path);
+    static Result storeAnswer(Result raw, const QByteArray &method, const QString &path, const QByteArray &body);
     static QString errorFor(const Result &result);
     void call(const QByteArray &method, const QString &path, const QJsonObject &body, const QByteArray &idempotencyKey,
               Callback callback);
@@ -174,7 +190,8 @@ private:
     void restoreFromSettings();
 
     void beginLogin(const QString &path, const QJsonObject &body, const QString &key, const QString &password);
-    void loginAnswer(QNetworkReply *reply, const QString &key, const QString &password, const QString &wrongMessage);
+    void loginAnswer(QNetworkReply *reply, const QString &path, const QString &key, const QString &password,
+                     const QString &wrongMessage);
     void offlineLogin(const QString &key, const QString &password, const QString &wrongMessage);
     void startRetryCountdown(qint64 seconds);
     void retryTick();

@@ -1077,6 +1077,51 @@ private slots:
         QCOMPARE(header(posts[1], "Idempotency-Key"), id);
     }
 
+    // A step, a dish switch and the open switch are answered with any JSON: the store that made the
+    // change and says no more than `{}` has settled it, once, and the counter order behind it goes.
+    void anyJsonSettlesASwitchOrStep_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QJsonValue>("answer");
+        const QList<QPair<const char *, QJsonValue>> answers{
+            {"{}", QJsonObject()}, {"{ok}", QJsonObject{{"ok", true}}},
+            {"a message", QJsonObject{{"message", "Updated"}}}, {"[]", QJsonArray()}, {"true", true}};
+        for (const char *kind : {"orderStatus", "menuToggle", "storeOpen"}) {
+            for (const auto &[name, answer] : answers)
+                QTest::addRow("%s, %s", kind, name) << QString::fromLatin1(kind) << answer;
+        }
+    }
+
+    void anyJsonSettlesASwitchOrStep()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QJsonValue, answer);
+        signIn();
+        const QString path = kind == QLatin1String("orderStatus")  ? statusPath(QStringLiteral("o-6f2a9b1e4c7d0a0f"))
+                             : kind == QLatin1String("menuToggle") ? QStringLiteral("/api/store/menu/m-05/toggle")
+                                                                   : kOpenPath;
+        const QJsonObject body = kind == QLatin1String("orderStatus")  ? statusBody(QStringLiteral("Ready"))
+                                 : kind == QLatin1String("menuToggle") ? toggleBody(true)
+                                                                       : QJsonObject{{"isOpen", true}};
+        // The store makes the change, and answers no more than this.
+        QVERIFY(m_server.command(QStringLiteral("late"),
+                                 {{"path", path}, {"method", "PATCH"}, {"status", 200}, {"body", answer}}));
+        const QString id = m_outbox->add(kind, QStringLiteral("PATCH"), path, body.toVariantMap());
+        m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                      counterOrder().toVariantMap());
+        QSignalSpy done(m_outbox, &Outbox::done);
+        QSignalSpy created(m_outbox, &Outbox::orderCreated);
+        sendStep();
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toString(), id);
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        QCOMPARE(m_outbox->failedCount(), 0);
+        sendStep();
+        QCOMPARE(created.count(), 1);
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(requestsTo(path).size(), 1);
+    }
+
     void refusals()
     {
         QFETCH(int, status);

@@ -233,8 +233,12 @@ private slots:
         const QString me = QStringLiteral("/api/auth/me");
         QTest::newRow("2xx object") << QString() << QJsonObject() << true << 200 << "object" << QString() << false;
         QTest::newRow("2xx array") << "fail"
-                                   << QJsonObject { { "path", me }, { "status", 201 }, { "body", QJsonArray { 1, 2 } } }
+                                   << QJsonObject { { "path", "/api/staff" }, { "status", 201 }, { "body", QJsonArray { 1, 2 } } }
                                    << true << 201 << "array" << QString() << false;
+        // A profile that is not an object with a role and rights is not the store's (a page, other JSON).
+        QTest::newRow("2xx array where the profile is due")
+            << "fail" << QJsonObject { { "path", me }, { "status", 200 }, { "body", QJsonArray { 1, 2 } } } << false << 0
+            << "undefined" << kNetworkError << true;
         QTest::newRow("4xx with message")
             << "fail" << QJsonObject { { "path", me }, { "status", 409 }, { "message", "Taken" } } << false << 409
             << "object"
@@ -246,9 +250,13 @@ private slots:
                                       << QJsonObject { { "path", me }, { "status", 502 }, { "raw", "<h1>Bad</h1>" } }
                                       << false << 502 << "undefined" << kServerError << false;
         QTest::newRow("2xx not JSON") << "fail" << QJsonObject { { "path", me }, { "status", 200 }, { "raw", "OK" } }
-                                      << true << 200 << "undefined" << QString() << false;
+                                      << false << 0 << "undefined" << kNetworkError << true;
         QTest::newRow("JSON text, not object")
-            << "fail" << QJsonObject { { "path", me }, { "status", 200 }, { "body", "hi" } } << true << 200
+            << "fail" << QJsonObject { { "path", me }, { "status", 200 }, { "body", "hi" } } << false << 0
+            << "undefined" << kNetworkError << true;
+        // Where the store answers any JSON, a single value is its answer.
+        QTest::newRow("JSON text where any JSON is due")
+            << "fail" << QJsonObject { { "path", "/api/stock" }, { "status", 200 }, { "body", "hi" } } << true << 200
             << "undefined" << QString() << false;
         QTest::newRow("no answer") << "drop" << QJsonObject { { "path", me } } << false << 0 << "undefined"
                                    << kNetworkError << true;
@@ -267,7 +275,8 @@ private slots:
         QVERIFY(signIn(c));
         if (!command.isEmpty())
             QVERIFY(script(command, scriptBody));
-        c.session.request(QStringLiteral("GET"), QStringLiteral("/api/auth/me"), QJSValue(), c.callback());
+        const QString path = scriptBody.value("path").toString(QStringLiteral("/api/auth/me"));
+        c.session.request(QStringLiteral("GET"), path, QJSValue(), c.callback());
         QVERIFY(waitAnswers(c, 1));
         const QJSValue r = c.last();
         QCOMPARE(r.property("ok").toBool(), ok);
@@ -283,6 +292,250 @@ private slots:
             QCOMPARE(d.property("role").toString(), QStringLiteral("owner"));
         QCOMPARE(c.session.offline(), offline);
         QCOMPARE(c.session.state(), Session::LoggedIn);
+    }
+
+    // Every endpoint the program calls, answered by something that is not the store (a public
+    // network's sign-in page, a proxy's or portal's page, a redirect, an empty body, JSON of another
+    // kind where the kind matters) and, beside them, a gateway's 5xx page and no answer at all:
+    // nothing the PC holds changes (the account, its saved sign-in and session, the cached copies,
+    // the queue), nobody is signed out, and the next answer of the store is taken.
+    void notTheStoresAnswer_data()
+    {
+        QTest::addColumn<QString>("how"); // request, poll, me, store, queue, signin
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonValue>("body");
+        // JSON of another kind than the store answers there (null: any JSON is the store's there).
+        QTest::addColumn<QJsonValue>("otherKind");
+        const QJsonValue none;
+        const QJsonObject object{{"ok", true}};
+        QTest::newRow("sign-in") << "signin" << "POST" << "/api/auth/login" << none << QJsonValue(QJsonArray{1});
+        QTest::newRow("profile") << "me" << "GET" << "/api/auth/me" << none << QJsonValue(object);
+        QTest::newRow("store map") << "store" << "GET" << "/api/store" << none << QJsonValue(QJsonArray{1});
+        QTest::newRow("live orders") << "poll" << "GET" << "/api/orders" << none << QJsonValue(object);
+        QTest::newRow("history") << "request" << "GET" << "/api/orders?status=All" << none << QJsonValue(object);
+        QTest::newRow("search") << "request" << "POST" << "/api/orders/search" << QJsonValue(QJsonObject{{"q", "0550"}})
+                                << QJsonValue(object);
+        QTest::newRow("menu") << "request" << "GET" << "/api/store/menu" << none << QJsonValue(object);
+        QTest::newRow("stock") << "request" << "GET" << "/api/stock" << none << none;
+        QTest::newRow("reports") << "request" << "GET" << "/api/reports/summary?from=2026-12-01&to=2026-12-07&group=day"
+                                 << none << none;
+        QTest::newRow("staff") << "request" << "GET" << "/api/staff" << none << QJsonValue(object);
+        QTest::newRow("settings: password")
+            << "request" << "PUT" << "/api/auth/password"
+            << QJsonValue(QJsonObject{{"currentPassword", kPassword}, {"newPassword", kPassword}}) << none;
+        QTest::newRow("counter order") << "queue" << "POST" << "/api/orders/counter" << none << QJsonValue(object);
+        QTest::newRow("status step") << "queue" << "PATCH" << "status" << none << none;
+        QTest::newRow("dish switch") << "queue" << "PATCH" << "toggle" << none << none;
+        QTest::newRow("open switch") << "queue" << "PATCH" << "/api/store/open" << none << none;
+    }
+
+    void notTheStoresAnswer()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonValue, body);
+        QFETCH(QJsonValue, otherKind);
+        const QString page
+            = QStringLiteral("<html><head><title>Sign in to the Wi-Fi</title></head><body>Accept</body></html>");
+        struct Answer
+        {
+            const char *name;
+            QJsonObject script; // "drop": no answer
+        };
+        QList<Answer> answers{
+            {"200 page", {{"status", 200}, {"raw", page}}},
+            {"200 empty", {{"status", 200}, {"raw", ""}}},
+            {"204", {{"status", 204}}},
+            {"302 to a portal",
+             {{"status", 302}, {"raw", ""}, {"headers", QJsonObject{{"Location", "http://portal.example/login"}}}}},
+            {"401 page", {{"status", 401}, {"raw", page}}},
+            {"403 page", {{"status", 403}, {"raw", page}}},
+            {"407 page", {{"status", 407}, {"raw", page}}},
+            {"511 page", {{"status", 511}, {"raw", page}}},
+            {"409 text", {{"status", 409}, {"raw", "request in progress"}}},
+            {"502 page", {{"status", 502}, {"raw", "<html><body>Bad gateway</body></html>"}}},
+            {"no answer", {{"drop", true}}},
+        };
+        if (!otherKind.isNull())
+            answers.append({"200, JSON of another kind", {{"status", 200}, {"body", otherKind}}});
+
+        saveOwner();
+        QNetworkAccessManager network;
+        QSignalSpy finished(&network, &QNetworkAccessManager::finished);
+        Client c;
+        c.session.setNetwork(&network);
+        QVERIFY(signIn(c));
+        // Cached copies of what has one, and what the queue's writes act on.
+        for (const char *cached : {"/api/store/menu", "/api/stock"})
+            c.session.request(QStringLiteral("GET"), QLatin1String(cached), QJSValue(), c.callback());
+        QVERIFY(waitAnswers(c, 2));
+        QJsonArray orders, menu;
+        c.session.call("GET", QStringLiteral("/api/orders"), {}, {}, [&](const Session::Result &r) { orders = r.json.array(); });
+        c.session.call("GET", QStringLiteral("/api/store/menu"), {}, {}, [&](const Session::Result &r) { menu = r.json.array(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!orders.isEmpty() && !menu.isEmpty(), testlimits::kTryMs);
+        QString dishId, orderId;
+        for (const QJsonValue &dish : menu) {
+            if (dishId.isEmpty() && dish["available"].toBool())
+                dishId = dish["_id"].toString();
+        }
+        for (const QJsonValue &order : orders) {
+            if (order["status"].toString() == QLatin1String("Preparing"))
+                orderId = order["_id"].toString();
+        }
+        QVERIFY(!orderId.isEmpty() && !dishId.isEmpty());
+
+        // What the PC holds, to be the same after each answer.
+        auto held = [&] {
+            QStringList facts{QString::number(int(c.session.state())), c.session.role(), c.session.name(),
+                              c.session.permissions().join(','), c.session.storeId(), TokenStore::read(),
+                              QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(c.session.store())).toJson(QJsonDocument::Compact))};
+            QSettings settings;
+            settings.beginGroup(QStringLiteral("session"));
+            for (const QString &key : settings.allKeys())
+                facts << key + '=' + settings.value(key).toStringList().join(',') + settings.value(key).toString();
+            QDirIterator files(dataFolder(), QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString file = files.next();
+                // The queue is compared by its changes, the token by its text (written again, it is
+                // sealed anew).
+                if (file.contains(QLatin1String("/outbox-")) || file.contains(QLatin1String("/credentials/")))
+                    continue;
+                QFile in(file);
+                in.open(QIODevice::ReadOnly);
+                facts << file + '=' + QString::fromLatin1(in.readAll().toBase64());
+            }
+            return facts;
+        };
+        Outbox *outbox = c.session.outbox();
+
+        for (const Answer &answer : answers) {
+            const QByteArray row = answer.name;
+            QJsonObject fault = answer.script;
+            const bool drop = fault.contains("drop");
+            fault.remove("drop");
+            const QString scripted = path.startsWith('/') ? path.section('?', 0, 0)
+                                     : path == QLatin1String("status")
+                                         ? QStringLiteral("/api/orders/%1/status").arg(orderId)
+                                         : QStringLiteral("/api/store/menu/%1/toggle").arg(dishId);
+            fault.insert("path", scripted);
+            // A queued change meets it as often as a store's server errors refuse one. Qt sends a GET
+            // again by itself when a connection closes without an answer: none is answered.
+            const bool gatewayFault = fault.value("status").toInt() == 502;
+            const int tries = how == QLatin1String("queue") && !gatewayFault ? 8 : 1;
+            fault.insert("count", drop && method == QLatin1String("GET") ? 1000 : tries);
+            QVERIFY2(script(drop ? QStringLiteral("drop") : QStringLiteral("fail"), fault), row);
+            const QStringList before = held();
+            const int answered = finished.size();
+            const int calls = c.answers();
+            QString queued;
+
+            if (how == QLatin1String("request")) {
+                c.session.request(method, path, c.value(body.toObject().toVariantMap()), c.callback());
+            } else if (how == QLatin1String("poll")) {
+                c.session.poll(path, 0.0, c.callback());
+            } else if (how == QLatin1String("me")) {
+                c.session.refreshMe();
+            } else if (how == QLatin1String("store")) {
+                c.session.refreshStore();
+            } else if (how == QLatin1String("queue")) {
+                if (path == QLatin1String("/api/orders/counter"))
+                    queued = outbox->add(QStringLiteral("counterOrder"), method, path,
+                                         QVariantMap{{"items", QVariantList{QVariantMap{{"menuItemId", dishId}, {"quantity", 1}}}},
+                                                     {"orderType", "pickup"}});
+                else if (path == QLatin1String("status"))
+                    queued = outbox->add(QStringLiteral("orderStatus"), method, scripted, QVariantMap{{"status", "Ready"}});
+                else if (path == QLatin1String("toggle"))
+                    queued = outbox->add(QStringLiteral("menuToggle"), method, scripted, QVariantMap{{"available", false}});
+                else
+                    queued = outbox->add(QStringLiteral("storeOpen"), method, path, QVariantMap{{"isOpen", true}});
+                QVERIFY2(!queued.isEmpty(), row);
+            } else {
+                c.session.logout();
+                c.session.loginOwner(kPhone, kPassword);
+            }
+            QVERIFY2(QTest::qWaitFor([&] { return finished.size() > answered; }, testlimits::kHangMs), row);
+            for (int t = 1; t < tries; ++t) {
+                QVERIFY2(QTest::qWaitFor([&] { return !outbox->syncing(); }, testlimits::kHangMs), row);
+                const int sent = finished.size();
+                outbox->syncNow();
+                QVERIFY2(QTest::qWaitFor([&] { return finished.size() > sent; }, testlimits::kHangMs), row);
+            }
+            if (drop)
+                QVERIFY(script(QStringLiteral("drop"), {{"clear", true}}));
+
+            const bool gateway = fault.value("status").toInt() == 502;
+            QVERIFY2(c.session.state() == Session::LoggedIn, row);
+            QVERIFY2(c.session.error().isEmpty(), row);
+            if (how == QLatin1String("signin")) { // as with no connection: from the account saved on this PC
+                QVERIFY2(c.session.account() == OfflineAccounts::ownerKey(kPhone), row);
+                QVERIFY2(QTest::qWaitFor([&] { return !c.session.store().isEmpty(); }, testlimits::kHangMs), row);
+            }
+            if (how == QLatin1String("request") || how == QLatin1String("poll")) {
+                QVERIFY2(c.answers() == calls + 1, row);
+                const QJSValue r = c.last();
+                const bool cached = !gateway && (path == QLatin1String("/api/store/menu") || path == QLatin1String("/api/stock"));
+                QVERIFY2(r.property("ok").toBool() == cached, row);
+                QVERIFY2(r.property("cached").toBool() == cached, row);
+                QVERIFY2(r.property("status").toInt() == (gateway ? 502 : cached ? 200 : 0), row);
+                QVERIFY2(r.property("data").isUndefined() != cached, row);
+                QVERIFY2(c.session.offline() == !gateway, row);
+            }
+            if (how == QLatin1String("queue")) {
+                // Still queued, not refused: it goes again under its key.
+                QVERIFY2(outbox->pendingCount() == 1 && outbox->failedCount() == 0, row);
+                QTRY_VERIFY2_WITH_TIMEOUT(!outbox->syncing(), row, testlimits::kTryMs);
+            }
+            QStringList after = held();
+            if (how == QLatin1String("signin"))
+                after.removeIf([](const QString &f) { return f.startsWith(QLatin1String("account=")); });
+            QStringList expected = before;
+            if (how == QLatin1String("signin"))
+                expected.removeIf([](const QString &f) { return f.startsWith(QLatin1String("account=")); });
+            if (after != expected) {
+                for (qsizetype i = 0; i < qMax(after.size(), expected.size()); ++i) {
+                    if (after.value(i) != expected.value(i))
+                        qWarning().noquote() << row << "held" << expected.value(i).left(200) << "now"
+                                             << after.value(i).left(200);
+                }
+            }
+            QVERIFY2(after == expected, row);
+
+            // The next answer of the store is taken.
+            const int good = finished.size();
+            const int callsNow = c.answers();
+            if (how == QLatin1String("request")) {
+                c.session.request(method, path, c.value(body.toObject().toVariantMap()), c.callback());
+                QVERIFY2(waitAnswers(c, callsNow + 1), row);
+                QVERIFY2(c.last().property("ok").toBool() && !c.last().property("cached").toBool(), row);
+                QVERIFY2(!c.session.offline(), row);
+            } else if (how == QLatin1String("poll")) {
+                c.session.poll(path, 0.0, c.callback());
+                QVERIFY2(waitAnswers(c, callsNow + 1), row);
+                QVERIFY2(c.last().property("ok").toBool() && c.last().property("data").isArray(), row);
+            } else if (how == QLatin1String("me") || how == QLatin1String("store")) {
+                if (how == QLatin1String("me"))
+                    c.session.refreshMe();
+                else
+                    c.session.refreshStore();
+                QVERIFY2(QTest::qWaitFor([&] { return finished.size() > good; }, testlimits::kHangMs), row);
+                QVERIFY2(!c.session.offline(), row);
+            } else if (how == QLatin1String("queue")) {
+                outbox->syncNow();
+                QTRY_VERIFY2_WITH_TIMEOUT(outbox->pendingCount() == 0, row, testlimits::kTryMs);
+                QVERIFY2(outbox->failedCount() == 0, row);
+            } else {
+                c.session.logout();
+                c.session.loginOwner(kPhone, kPassword);
+                QTRY_VERIFY2_WITH_TIMEOUT(c.session.state() == Session::LoggedIn && !c.session.busy(), row,
+                                          testlimits::kTryMs);
+                QVERIFY2(QTest::qWaitFor([&] { return !c.session.store().isEmpty(); }, testlimits::kHangMs), row);
+                QVERIFY2(!c.session.offline(), row);
+            }
+            QVERIFY2(c.session.state() == Session::LoggedIn, row);
+            QVERIFY2(c.session.role() == QLatin1String("owner"), row);
+        }
     }
 
     // A poll hands on a list with a tag; the same body again, polled since that tag, comes back
@@ -479,7 +732,8 @@ private slots:
                          { "headers", QJsonObject { { "Location", m_server.baseUrl() + "/api/auth/me" } } } }));
         c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
         QVERIFY(waitAnswers(c, 1));
-        QCOMPARE(c.last().property("status").toInt(), 302);
+        // Not followed, and not the store's answer either: like none.
+        QCOMPARE(c.last().property("status").toInt(), 0);
         QCOMPARE(c.last().property("ok").toBool(), false);
         QTest::qWait(100);
         QCOMPARE(entries(m_server.log(), "GET", "/api/auth/me").size(), 0);
@@ -714,8 +968,10 @@ private slots:
         // A busy server or a proxy that gave up is no refusal of the account: the profile is read again later.
         QTest::newRow("429") << "fail" << QJsonObject{{"path", me}, {"status", 429}, {"retryAfter", 30}} << true
                              << QString() << false;
-        QTest::newRow("408") << "fail" << QJsonObject{{"path", me}, {"status", 408}} << true << QString() << false;
-        QTest::newRow("204") << "fail" << QJsonObject{{"path", me}, {"status", 204}} << false << kServerError << false;
+        // A proxy's bare 408 is not the store's answer: as none.
+        QTest::newRow("408") << "fail" << QJsonObject{{"path", me}, {"status", 408}} << true << QString() << true;
+        // An empty answer is not the store's: like none, it signs nobody out.
+        QTest::newRow("204") << "fail" << QJsonObject{{"path", me}, {"status", 204}} << true << QString() << true;
         QTest::newRow("401") << "fail" << QJsonObject{{"path", me}, {"status", 401}, {"message", "Expired"}} << false
                              << QString() << false;
         QTest::newRow("403") << "fail" << QJsonObject{{"path", me}, {"status", 403}, {"message", "Account disabled"}}

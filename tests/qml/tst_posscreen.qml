@@ -878,6 +878,33 @@ Item {
             compare(grid.cellWidth, data.cell)
         }
 
+        // A menu read answered by something that is not the store (a public network's sign-in page, an
+        // empty body, other JSON) says nothing of the menu: no line of the ticket is marked sold out.
+        function test_notTheStoresMenu_data() {
+            return [
+                { tag: "sign-in page", answer: { status: 200, raw: "<html><body>Sign in to the Wi-Fi</body></html>" } },
+                { tag: "empty", answer: { status: 200, raw: "" } },
+                { tag: "object", answer: { status: 200, body: { ok: true } } },
+                { tag: "portal's 511", answer: { status: 511, raw: "<html><body>Log in</body></html>" } }
+            ]
+        }
+
+        function test_notTheStoresMenu(data) {
+            const page = createTemporaryObject(posComponent, host)
+            tryCompare(page, "loading", false, 10000)
+            const dishes = page.menu.length
+            verify(dishes > 0)
+            page.addLine(page.menu.find(d => d.available === true), 1, "", [], [], "")
+            verify(TestSystem.mock("fail", Object.assign({ path: "/api/store/menu", method: "GET" }, data.answer)))
+            page.load()
+            tryCompare(page, "loading", false, 10000)
+            compare(page.menu.length, dishes)
+            compare(page.soldOutKeys.length, 0)
+            verify(page.canCreate)
+            waitForRendering(page)
+            verify(!test.find(test.find(page, "posTicketLine"), "lineSoldOut").visible)
+        }
+
         function test_failedLoads() {
             toasts.clear()
             verify(TestSystem.mock("fail", { path: "/api/store/menu", status: 500,
@@ -1421,18 +1448,17 @@ Item {
             const ids = page.menu.map(d => d._id)
             const tea = test.dish(page, "m-08")
             verify(TestSystem.mock("log/clear"))
-            // An answer without the dish is not the store's: it changes nothing, and the switch
-            // stays queued to go again.
+            // The store answers a switch with any JSON: an answer without the dish settles the switch
+            // and changes nothing on the page (it holds no dish to put in place).
             verify(TestSystem.mock("fail", { path: "/api/store/menu/m-08/toggle", status: 200, body: { ok: true } }))
             const before = JSON.stringify(page.menu)
             Orders.toggleDish(tea)
-            tryVerify(() => TestSystem.requestLog().filter(r => r.path === "/api/store/menu/m-08/toggle").length === 1,
-                      10000)
-            compare(Session.outbox.pendingCount, 1)
+            tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            compare(TestSystem.requestLog().filter(r => r.path === "/api/store/menu/m-08/toggle").length, 1)
             compare(JSON.stringify(page.menu.map(d => Object.assign({}, d, { available: undefined }))),
                     JSON.stringify(JSON.parse(before).map(d => Object.assign({}, d, { available: undefined }))))
-            // Sent again, the dish as the server answers it replaces the page's copy in place.
-            Session.outbox.syncNow()
+            // A switch answered with the dish: the dish as the server answers it replaces the page's copy in place.
+            Orders.toggleDish(test.dish(page, "m-08"))
             tryCompare(Session.outbox, "pendingCount", 0, 10000)
             tryVerify(() => test.dish(page, "m-08").available === false, 5000)
             compare(page.menu.map(d => d._id), ids)

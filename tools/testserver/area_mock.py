@@ -11,7 +11,9 @@ POST /_mock/drop     {"path"?, "method"?, "count"?=1}   close the connection wit
 POST /_mock/late     {"path"?, "method"?, "ms"?, "lose"?, "count"?=1}   the store acts on the request at
                      once and only its answer waits `ms`; with "lose": true the answer never comes (the
                      connection closes after the store acted), as an answer lost on the way back;
-                     {"clear": true} takes back every late or lost answer still scripted
+                     {"clear": true} takes back every late or lost answer still scripted;
+                     with "status" (and "message", "body", "raw", "headers" as for /fail) the store
+                     acts and that answer goes back instead of its own
 POST /_mock/late     {"path"?, "method"?, "hold": true or a name, "count"?=1}   the store acts at once and
                      the answer waits until /_mock/release (at most HOLD_LIMIT_S, a guard against a hang)
 POST /_mock/release  {"hold"?: name}  the held answers (of that name, else all) go out now, also
@@ -118,9 +120,9 @@ def register(router, server):
             return Reply(200, {"ok": True})
         if holds(body):
             return hold(state.lates, body)
-        if not body.get("lose") and "ms" not in body:
-            return error(400, "ms or lose is required")
-        return _script(state.lates, req, ("ms", "lose"))
+        if not body.get("lose") and "ms" not in body and "status" not in body:
+            return error(400, "ms, lose or status is required")
+        return _script(state.lates, req, ("ms", "lose", "status", "message", "body", "raw", "headers"))
 
     # How many requests came before the switch: a run tells by it which requests its server saw
     # before going offline and which after coming back.

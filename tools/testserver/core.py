@@ -264,6 +264,8 @@ class Handler(BaseHTTPRequestHandler):
                 late["held"].wait(HOLD_LIMIT_S)
             else:
                 time.sleep(float(late.get("ms", 0)) / 1000.0)
+            if "status" in late:  # the store acted, and another answer went back
+                reply = app.scripted_reply(late)
         self._send(reply)
 
     def _stamp(self, name):
@@ -442,17 +444,23 @@ class StoreServer:
             item = self._take(self.state.failures, req)
         if item is None:
             return None
+        return ("fail", self.scripted_reply(item))
+
+    @staticmethod
+    def scripted_reply(item):
+        """A scripted answer: its status with its raw text (sent as HTML), with its JSON body, with
+        the store's refusal of its message, or with nothing."""
         headers = dict(item.get("headers") or {})
         if item.get("retryAfter") is not None:
             headers["Retry-After"] = item["retryAfter"]
         if "raw" in item:
-            return ("fail", Reply(item["status"], headers=headers, raw=str(item["raw"]).encode("utf-8"),
-                                  content_type="text/html"))
+            return Reply(item["status"], headers=headers, raw=str(item["raw"]).encode("utf-8"),
+                         content_type="text/html")
         if "body" in item:
-            return ("fail", Reply(item["status"], item["body"], headers))
+            return Reply(item["status"], item["body"], headers)
         if item.get("message") is not None:
-            return ("fail", error(item["status"], item["message"], headers))
-        return ("fail", Reply(item["status"], None, headers))
+            return error(item["status"], item["message"], headers)
+        return Reply(item["status"], None, headers)
 
     def take_script(self, req):
         with self.state.lock:

@@ -18,7 +18,7 @@ import sys
 # (file, function): why its messages are not the server's own.
 PASSED_ON = {
     ("core.py", "error"): "builds the answer from the message it is given",
-    ("core.py", "take_failure"): "answers what a test scripted under /_mock/fail",
+    ("core.py", "scripted_reply"): "answers what a test scripted under /_mock/fail or /_mock/late",
 }
 
 

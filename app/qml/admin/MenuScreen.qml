@@ -82,7 +82,7 @@ Flickable {
                 return
             root.loading = false
             if (r.ok)
-                root.menu = Array.isArray(r.data) ? r.data : []
+                root.menu = r.data
             else
                 Notify.error(I18n.error(r.error))
         })

@@ -46,7 +46,7 @@ Flickable {
                 return
             root.loading = false
             if (r.ok)
-                root.staff = Array.isArray(r.data) ? r.data : []
+                root.staff = r.data
             else
                 Notify.error(I18n.error(r.error))
             // Switches whose answer came show the record again.

@@ -82,7 +82,7 @@ Rectangle {
             Notify.error(root.historyError)
             return
         }
-        const page = Array.isArray(result.data) ? result.data : []
+        const page = result.data
         root.morePages = page.length >= (tag.search !== "" ? 50 : 200)
         if (!append) {
             root.history = page

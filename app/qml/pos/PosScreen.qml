@@ -418,7 +418,7 @@ Rectangle {
     // again; the rest of the menu is read when it is. A saved copy (offline) says nothing new.
     function followAvailability() {
         Session.request("GET", "/api/store/menu", null, result => {
-            if (!root || !result.ok || result.cached || !Array.isArray(result.data))
+            if (!root || !result.ok || result.cached)
                 return
             const store = new Map()
             for (let i = 0; i < result.data.length; ++i) {
@@ -445,7 +445,7 @@ Rectangle {
                 return // the page ended (signed out) while the menu was on its way
             root.loading = false
             if (result.ok) {
-                root.menu = Array.isArray(result.data) ? result.data : []
+                root.menu = result.data
                 root.menuRead = true
             } else if (root.menu.length === 0) {
                 Notify.error(I18n.error(result.error))

@@ -110,7 +110,7 @@ Rectangle {
     function loadMenu() {
         Session.request("GET", "/api/store/menu", null, res => {
             if (res.ok)
-                root.menu = Array.isArray(res.data) ? res.data : []
+                root.menu = res.data
         })
     }
 
