@@ -61,7 +61,7 @@ namespace {
 // with the status of a refusal, any JSON answering a status step, a toggle or the open switch),
 // and a store whose search matches only an order's reference and phone: drawn once the session
 // and the queue take them as the contract says.
-constexpr bool kSessionJudgesAnswers = false;
+constexpr bool kSessionJudgesAnswers = true;
 constexpr bool kSearchByReference = false;
 // The undo of a step whose row the cashier dropped finds that step (nothing to take back at the
 // store): true once the queue keeps a dropped latest step for its undo.
@@ -961,11 +961,15 @@ private:
             return {200, "<html><head><title>Sign in to the Wi-Fi</title></head><body>...</body></html>", "text/html"};
         case Fault::EmptyBody:
             return {200, {}, {}};
-        case Fault::OtherShape:
-            if (h % 2)
+        case Fault::OtherShape: {
+            // JSON of another kind than the store answers here: an object where a list is due, a
+            // list or an object without the record's fields where an object is.
+            const bool list = trip.path == QStringLiteral("/api/orders") || trip.path == QStringLiteral("/api/orders/search");
+            if (!list && h % 2)
                 return json(200, QJsonArray{QJsonObject{{QStringLiteral("ad"), true}}});
             return json(200, QJsonObject{{QStringLiteral("redirect"), QStringLiteral("http://portal.test/")},
                                          {QStringLiteral("ok"), true}});
+        }
         case Fault::ForeignRefusal:
             return h % 2 ? Answer{409, "request in progress", "text/plain"}
                          : Answer{403, "<html><body>Forbidden by proxy</body></html>", "text/html"};
@@ -1095,7 +1099,9 @@ private:
     // session counts them.
     void noteRead(const Trip &trip, const Answer &answer)
     {
-        const bool own = storeOwn(trip, answer) || !kSessionJudgesAnswers;
+        // (what the session takes for the store's answer is the session's rule)
+        const bool own = !kSessionJudgesAnswers
+                         || Session::isStoreAnswer(trip.method, trip.path, answer.status, answer.body);
         if (answer.status == 0 || answer.status >= 500 || !own)
             m_readsFailing = true;
         else if (isSuccess(answer.status))
