@@ -1058,8 +1058,10 @@ private:
         if (heard && trip.caller == Caller::Queue) {
             beforeQueueAnswer(trip, answer);
             const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
-            if (write)
+            if (write) {
                 m_lastAnswer.insert(QString::fromUtf8(trip.key), storeOwn(trip, answer) ? answer.status : 0);
+                m_lastBody.insert(QString::fromUtf8(trip.key), QString::fromUtf8(answer.body));
+            }
             if (answer.status == 429) {
                 m_retryAfterUntil = m_clock + answer.retryAfter.toLongLong() * 1000;
                 m_queueWaits = true;
@@ -2066,8 +2068,9 @@ private:
             }
             if (m_applied.contains(id))
                 fault(Check::RefusedButApplied, QStringLiteral("%1, which the store applied, is listed as refused: %2").arg(id, error));
-            // The store's own refusal, in its words.
-            const QString said = m_refused.value(id);
+            // The store's own refusal, in its words (in the answer that came back: a try that
+            // reached the store later may have met another refusal).
+            const QString said = m_lastBody.value(id);
             if (answered == 0 || !said.contains(error))
                 fault(Check::UntrueRefusal, QStringLiteral("%1 is listed as refused with \"%2\", which the store never said (its "
                                                            "last answer to it: %3)")
@@ -2289,6 +2292,7 @@ private:
     QHash<QString, QString> m_refused;
     // The last answer to each change as the queue could take it (0: none that was the store's).
     QHash<QString, int> m_lastAnswer;
+    QHash<QString, QString> m_lastBody;
     // Searches (their text in lower case) the store last refused this account.
     QSet<QString> m_searchRefused;
     QSet<QString> m_everCompleted;
