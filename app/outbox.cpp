@@ -706,9 +706,12 @@ void Outbox::discard(const QString &id)
 
 bool Outbox::mayRemake(const QString &id) const
 {
-    // The eighth server error is what refuses a change that had no outright answer.
-    return std::any_of(m_failedOps.cbegin(), m_failedOps.cend(),
-                       [&](const Op &op) { return op.id == id && op.attempts < kRefuseAtServerErrors; });
+    // The eighth server error is what refuses a change that had no outright answer; a change an
+    // earlier try of which may have reached the store (its answer never heard) goes again only
+    // under its own key.
+    return std::any_of(m_failedOps.cbegin(), m_failedOps.cend(), [&](const Op &op) {
+        return op.id == id && op.attempts < kRefuseAtServerErrors && !op.sent;
+    });
 }
 
 bool Outbox::hold(const QString &id)
@@ -834,11 +837,14 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
     } else if (success) {
         accept(id, &result);
     } else {
-        // Refused by the store, so not made under this key: an undo queued behind it has nothing to
-        // take back.
+        // Refused by the store, so this try made nothing. Unless an earlier try may have reached the
+        // store (its answer never heard), nothing was made under this key: an undo queued behind it
+        // has nothing to take back. One an earlier try may have made stays marked sent.
         Op op = m_ops.at(index);
-        op.sent = false;
-        dropUndoOf(id);
+        if (!m_inFlightWasSent) {
+            op.sent = false;
+            dropUndoOf(id);
+        }
         fail(op, Session::errorFor(result));
         schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
     }
