@@ -1059,6 +1059,7 @@ private:
             beforeQueueAnswer(trip, answer);
             const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
             if (write) {
+                m_lastTryWasSent.insert(QString::fromUtf8(trip.key), trip.wasSent);
                 m_lastAnswer.insert(QString::fromUtf8(trip.key), storeOwn(trip, answer) ? answer.status : 0);
                 m_lastBody.insert(QString::fromUtf8(trip.key), QString::fromUtf8(answer.body));
             }
@@ -2044,7 +2045,8 @@ private:
         if (lookReason) {
             if (!change.sent || look != Seen::Unread)
                 dropUndoOf(change);
-        } else if (answered < 500) {
+        } else if (answered < 500 && !m_lastTryWasSent.value(id)) {
+            // Refused, and no earlier try may have reached the store.
             change.sent = false;
             dropUndoOf(change);
         }
@@ -2293,6 +2295,7 @@ private:
     // The last answer to each change as the queue could take it (0: none that was the store's).
     QHash<QString, int> m_lastAnswer;
     QHash<QString, QString> m_lastBody;
+    QHash<QString, bool> m_lastTryWasSent;
     // Searches (their text in lower case) the store last refused this account.
     QSet<QString> m_searchRefused;
     QSet<QString> m_everCompleted;
@@ -2505,7 +2508,7 @@ private slots:
         for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
                                    1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
-                                   5094519ULL, 7000764ULL}) {
+                                   5094519ULL, 7000764ULL, 9090648ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
