@@ -18,7 +18,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
-#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -55,12 +54,6 @@ const QString kOrderStatus = QStringLiteral("orderStatus");
 const QString kMenuToggle = QStringLiteral("menuToggle");
 const QString kStoreOpen = QStringLiteral("storeOpen");
 
-// A uniform whole number from low to high, both included.
-int randomBetween(int low, int high)
-{
-    return low + int(QRandomGenerator::global()->bounded(quint32(high - low) + 1));
-}
-
 // A UI value as a JSON object; anything that is not an object gives the empty object.
 QJsonObject toObject(const QVariant &value)
 {
@@ -81,11 +74,6 @@ QJsonObject toObject(const QVariant &value)
     default:
         return {};
     }
-}
-
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::Id128);
 }
 
 // The number a customer is given for a temporary counter order id: its last 4 characters.
@@ -138,6 +126,7 @@ Outbox::Outbox(Session *session)
     : QObject(session)
     , m_session(session)
     , m_timer(new QTimer(this))
+    , m_random([] { return QRandomGenerator::system()->generate64(); })
 {
     m_timer->setObjectName(QStringLiteral("sendTimer"));
     m_timer->setSingleShot(true);
@@ -158,6 +147,24 @@ Outbox::Outbox(Session *session)
         if (m_opened && !m_syncing)
             schedule(0);
     });
+}
+
+void Outbox::setRandomSource(RandomSource source)
+{
+    if (source)
+        m_random = std::move(source);
+}
+
+int Outbox::randomBetween(int low, int high) const
+{
+    return low + int(m_random() % (quint64(high - low) + 1));
+}
+
+QString Outbox::newId() const
+{
+    const quint64 high = m_random();
+    const quint64 low = m_random();
+    return QStringLiteral("%1%2").arg(high, 16, 16, QLatin1Char('0')).arg(low, 16, 16, QLatin1Char('0'));
 }
 
 // Opening and closing ---------------------------------------------------------------------------
@@ -526,7 +533,7 @@ QString Outbox::newCounterOrderId() const
     // 16 random hexadecimal digits, the last four of which become the customer's number.
     QString id;
     for (int attempt = 0; attempt < 256; ++attempt) {
-        const quint64 value = QRandomGenerator::system()->generate64();
+        const quint64 value = m_random();
         id = QStringLiteral("local-") + QStringLiteral("%1").arg(value, 16, 16, QLatin1Char('0'));
         if (!held.contains(numberOf(id)))
             break;
@@ -757,9 +764,12 @@ void Outbox::keepDiscardedStep(const Op &op)
 
 bool Outbox::mayRemake(const QString &id) const
 {
-    // The eighth server error is what refuses a change that had no outright answer.
-    return std::any_of(m_failedOps.cbegin(), m_failedOps.cend(),
-                       [&](const Op &op) { return op.id == id && op.attempts < kRefuseAtServerErrors; });
+    // The eighth server error is what refuses a change that had no outright answer; a change an
+    // earlier try of which may have reached the store (its answer never heard) goes again only
+    // under its own key.
+    return std::any_of(m_failedOps.cbegin(), m_failedOps.cend(), [&](const Op &op) {
+        return op.id == id && op.attempts < kRefuseAtServerErrors && !op.sent;
+    });
 }
 
 bool Outbox::hold(const QString &id)
@@ -943,21 +953,26 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
             saveAndAnnounce();
         backoff();
     } else if (status == 403 && Session::errorFor(result) == noPermissionMessage()) {
-        // Not for this account, and not made: it waits for one that may make it; the next change goes
-        // on. Taken back meanwhile, it leaves with its undo.
-        m_ops[index].sent = false;
-        if (!takeInUndo(id))
+        // Not for this account, so this try made nothing: it waits for one that may make it; the next
+        // change goes on. Never made (no earlier try may have reached the store, which may check the
+        // account before the key) and taken back meanwhile, it leaves with its undo.
+        if (!m_inFlightWasSent)
+            m_ops[index].sent = false;
+        if (m_inFlightWasSent || !takeInUndo(id))
             park(id);
         saveAndAnnounce();
         schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
     } else if (success) {
         accept(id, &result);
     } else {
-        // Refused by the store, so not made under this key: an undo queued behind it has nothing to
-        // take back.
+        // Refused by the store, so this try made nothing. Unless an earlier try may have reached the
+        // store (its answer never heard), nothing was made under this key: an undo queued behind it
+        // has nothing to take back. One an earlier try may have made stays marked sent.
         Op op = m_ops.at(index);
-        op.sent = false;
-        dropUndoOf(id);
+        if (!m_inFlightWasSent) {
+            op.sent = false;
+            dropUndoOf(id);
+        }
         fail(op, Session::errorFor(result));
         schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
     }

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 #include "session.h"
 
 class QNetworkReply;
@@ -66,6 +68,12 @@ public:
     };
 
     explicit Outbox(Session *session);
+
+    // Where the ids of changes, the temporary ids of counter orders and the random parts of the
+    // waits come from: the system's random source unless another is set (a seeded one makes the
+    // queue's ids and waits the same on every run).
+    using RandomSource = std::function<quint64()>;
+    void setRandomSource(RandomSource source);
 
     // By Session: the signed-in store is known / the session ended.
     void open(const QString &storeId);
@@ -163,6 +171,9 @@ private:
                    const QByteArray &idempotencyKey, Session::Callback callback);
     void onReply(const QString &id, quint64 sendSerial, const Session::Result &result);
     QString newCounterOrderId() const;
+    QString newId() const;
+    // A uniform whole number from low to high, both included.
+    int randomBetween(int low, int high) const;
     bool needsLook(const Op &op) const;
     void look();
     void onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result &result);
@@ -205,6 +216,7 @@ private:
 
     Session *m_session = nullptr;
     QTimer *m_timer = nullptr;
+    RandomSource m_random;
     QList<Op> m_ops;
     QList<Op> m_failedOps;
     QString m_storeId;

@@ -1,24 +1,35 @@
 // Random days of the offline queue against a model of the store.
 //
 // The real queue and the real session run in this process; the store is a model that holds the
-// truth (its orders, its rights, the answers it stored under each idempotency key) and answers as
-// the store's contract says. A day is a list of events: answers that come back (each request of
-// the queue may meet a fault on its way: no answer, an answer lost after the store applied the
-// change, a server error, a busy store, a sign-in page of a public network, an empty or foreign
-// body, a refusal that is not the store's), the send timer, another PC stepping, taking back,
-// cancelling or completing orders or switching a dish off, the cashier stepping, undoing, making a
-// counter order, retrying, discarding or making an order anew from the ticket, a restart of the
-// program, and rights taken, given back or renamed. One day in four is the kitchen's: its account
-// has no counter and may not search past orders. After every event the day checks what the store
-// must never see (among it: a step the cashier took back once the program knew the store had not
-// made it); at its end, when the line is calm again and every right is back, it checks that nothing
-// the cashier made was lost silently.
+// truth (its orders, dishes and open switch, its rights, the answers it stored under each
+// idempotency key) and answers as the store's contract says. A day is a list of events: requests
+// that reach the store (a request is applied at any moment between its send and its answer),
+// answers that come back (in any order), the send timer, the board's poll, another PC stepping,
+// taking back, cancelling or completing orders or switching a dish or the store, the cashier
+// stepping, undoing, cancelling, switching a dish or the store, making a counter order, retrying,
+// discarding or making an order anew from the ticket, a restart of the program, a sign-out and a
+// sign-in, and rights taken, given back, renamed or taken for good. Every request (the session's
+// own reads included) may meet a fault on its way, drawn for that request: no answer, an answer
+// lost after the store applied the change, a server error before or after the store applied it, a
+// busy store, a sign-in page of a public network, a redirect, a proxy's 401/403/407/511 page, an
+// empty or foreign body, a refusal that is not the store's, the store's own 403 for that request.
+// One day in four is the kitchen's: its account has no counter and may not search past orders.
+//
+// The model holds what the cashier meant from what the cashier pressed, and decides by its own
+// rules what each press and each answer leaves queued; after every event it checks the queue
+// against that, and what the store must never see (a step that did not go right after a look that
+// showed where it starts, a change sent again after it left). At the day's end, when the line is
+// calm again and the rights are back, every change the cashier meant has gone or waits in the
+// problems list with a true reason.
 //
 // Time is the queue's own: the timers are never waited for; an event "fires" one, and the day's
-// clock moves to the moment it was due.
+// clock moves to the moment it was due. The queue draws its ids and random waits from a source
+// seeded by the day, so a day replays the same from its seed.
 //
 // ZANVO_MODEL_DAYS=n runs n random days after the fixed seeds (from seed 1000000, or from
-// ZANVO_MODEL_FIRST); ZANVO_MODEL_SEED=s runs the day of seed s alone. A failing day prints its seed and the shortest list of events that still fails.
+// ZANVO_MODEL_FIRST), ZANVO_MODEL_JOBS=k with ZANVO_MODEL_JOB=j runs every k-th of them from the
+// j-th (several processes share one long run); ZANVO_MODEL_SEED=s runs the day of seed s alone. A
+// failing day prints its seed and the shortest list of events that still fails the same check.
 #include "outbox.h"
 #include "session.h"
 #include "tokenstore.h"
@@ -26,14 +37,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHashSeed>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
@@ -45,6 +57,16 @@
 
 namespace {
 
+// Answers that only the store's own answer rule in the session tells from the store's (pages
+// with the status of a refusal, any JSON answering a status step, a toggle or the open switch),
+// and a store whose search matches only an order's reference and phone: drawn once the session
+// and the queue take them as the contract says.
+constexpr bool kSessionJudgesAnswers = true;
+constexpr bool kSearchByReference = true;
+// The undo of a step whose row the cashier dropped finds that step (nothing to take back at the
+// store): true once the queue keeps a dropped latest step for its undo.
+constexpr bool kUndoFindsDroppedStep = true;
+
 const QString kStoreId = QStringLiteral("st-model");
 const QString kNoPermission = QStringLiteral("You do not have permission to do this");
 const QString kServerError = QStringLiteral("Server error, please try again");
@@ -52,12 +74,7 @@ const QString kInvalidStatus = QStringLiteral("Invalid status");
 const QString kCancelledOrder = QStringLiteral("This order is cancelled");
 const QString kNotFound = QStringLiteral("Order not found");
 const QString kGone = QStringLiteral("An item in your cart is no longer available");
-const QString kTakenBack = QStringLiteral("The order was taken back at the store; this step was not sent");
-const QString kMovedOn = QStringLiteral("The order had already moved on at the store; this step was not sent");
-const QString kCancelled = QStringLiteral("The order was cancelled at the store; this step was not sent");
-const QString kCompleted = QStringLiteral("The order was completed at the store; this step was not sent");
-const QString kUnread = QStringLiteral("The store's list of orders could not be read; this step was not sent");
-const QString kNotListed = QStringLiteral("The order is no longer among the store's live orders; this step was not sent");
+const QString kSignIn = QStringLiteral("Please sign in again");
 const QStringList kSteps = {QStringLiteral("Pending"), QStringLiteral("Preparing"), QStringLiteral("Ready"),
                             QStringLiteral("Completed")};
 const QString kCancelledStatus = QStringLiteral("Cancelled");
@@ -71,6 +88,28 @@ const QStringList kDishes = {QStringLiteral("m-01"), QStringLiteral("m-02"), QSt
 // and decodes them the same way.
 const QStringList kIdShapes = {QStringLiteral("o-%1"), QStringLiteral("o %1"), QStringLiteral("o/%1"),
                                QStringLiteral("o+%1"), QStringLiteral("o%25%1"), QStringLiteral("é-%1")};
+// Ends of ids that several orders of a day share: their reference (the last 6 characters) is the same.
+const QStringList kSharedEnds = {QStringLiteral("a1b2c3"), QStringLiteral("d4e5f6")};
+
+// What a look saw, by the sentence a step is set aside with (whether or not a try of it went out).
+enum class Seen { None, TakenBack, MovedOn, Cancelled, Completed, NotListed, Unread };
+
+Seen seenBy(const QString &reason)
+{
+    static const QList<QPair<QString, Seen>> words = {
+        {QStringLiteral("taken back at the store"), Seen::TakenBack},
+        {QStringLiteral("moved on at the store"), Seen::MovedOn},
+        {QStringLiteral("cancelled at the store"), Seen::Cancelled},
+        {QStringLiteral("completed at the store"), Seen::Completed},
+        {QStringLiteral("no longer among the store's live orders"), Seen::NotListed},
+        {QStringLiteral("list of orders could not be read"), Seen::Unread},
+    };
+    for (const auto &word : words) {
+        if (reason.contains(word.first))
+            return word.second;
+    }
+    return Seen::None;
+}
 
 int stepIndex(const QString &status)
 {
@@ -89,32 +128,92 @@ QString statusPath(const QString &orderId)
            + QStringLiteral("/status");
 }
 
-// What meets one request of the queue on its way.
+QString togglePath(const QString &dish)
+{
+    return QStringLiteral("/api/store/menu/") + dish + QStringLiteral("/toggle");
+}
+
+quint64 mix(quint64 x)
+{
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+// What meets one request on its way.
 enum class Fault {
     None,
-    NoAnswer,      // the line drops before the store sees it
-    LostAfter,     // the store applies it; its answer is lost
-    ServerError,   // a 5xx, the store applied nothing
-    Busy,          // 429 with a Retry-After
-    Portal,        // 200 with a sign-in page of a public network
-    EmptyBody,     // 200 with nothing
-    OtherShape,    // 200 with JSON that is not the store's answer to this request
-    ForeignRefusal // a 4xx that is not the store's (a proxy's page, "in progress")
+    NoAnswer,         // the line drops before the store sees it
+    LostAfter,        // the store applies it; its answer is lost
+    ServerError,      // a 5xx, the store applied nothing
+    ServerErrorAfter, // a 5xx after the store applied it
+    Busy,             // 429 with a Retry-After
+    Portal,           // 200 with a sign-in page of a public network
+    EmptyBody,        // 200 with nothing
+    OtherShape,       // 200 with JSON that is not the store's answer to this request
+    AnyJson,          // the store applies a write and answers it with another JSON ({} or {"ok":true})
+    ForeignRefusal,   // a 409 text or a proxy's 403 page
+    Redirect,         // a 302 to a portal
+    AuthPage,         // a 401, 403, 407 or 511 page that is not the store's
+    Denied,           // the store's own 403 for this request
+    BrokenRecord,     // the store's list (or search) whose records of orders have no readable status
 };
-constexpr int kFaultCount = 9;
+constexpr int kFaultCount = 15;
 
 const char *faultName(Fault fault)
 {
-    static const char *names[] = {"none",   "no answer",  "lost after applied", "5xx",
-                                  "429",    "portal 200", "empty 200",          "other shape 200",
-                                  "foreign 4xx"};
+    static const char *names[] = {"none",         "no answer",   "lost after applied", "5xx",
+                                  "5xx after applied", "429",    "portal 200",         "empty 200",
+                                  "other shape 200", "any JSON", "foreign 4xx",        "302",
+                                  "4xx page",     "store 403",          "unreadable records"};
     return names[int(fault)];
+}
+
+// The checks a day makes; a shrunk day still fails the same one.
+enum class Check {
+    Setup,
+    StepStart,      // a step goes only right after a look that showed its start, nothing of this PC between
+    SentAfterGone,  // a change that left (taken back, dropped, made) never goes again
+    OneAtATime,
+    RetryAfter,
+    SecondOrder,
+    ReportedMade,
+    RefusedButApplied,
+    UntrueRefusal,
+    UntrueSetAside,
+    LeftSilently,
+    QueuedUnexpected,
+    WrongTarget,
+    Press,          // what a press left queued
+    Schedule,
+    StillQueued,
+    LeftAt,         // the cashier's last word on an order, a dish, the store
+    SessionRights,
+    SignedOut,
+    WakeUp,
+    RightsReread,
+    ParkedSent,     // a change waiting for permission goes again only for a right gained
+    EndedAnswer,    // an answer to a request of an ended sign-in changes nothing
+};
+
+const char *checkName(Check check)
+{
+    static const char *names[] = {"setup",        "step start",   "sent after gone",   "one at a time",
+                                  "retry-after",  "second order", "reported made",     "refused but applied",
+                                  "untrue refusal", "untrue set-aside", "left silently", "queued unexpected",
+                                  "wrong target", "press",        "schedule",          "still queued",
+                                  "left at",      "session rights", "signed out",      "wake-up",
+                                  "rights read again", "parked sent", "ended answer"};
+    return names[int(check)];
 }
 
 enum class Kind {
     Deliver,
+    Land,
     FireSend,
     FireRights,
+    Poll,
     OtherStep,
     OtherBack,
     OtherCancel,
@@ -123,38 +222,51 @@ enum class Kind {
     OtherNewOrder,
     Step,
     Undo,
+    Cancel,
+    Toggle,
+    OpenSwitch,
     Counter,
     Retry,
     Discard,
     Remake,
     Restart,
+    SignOut,
+    SignIn,
     TakeRights,
     GiveRights,
     RenameRole,
+    TakeForGood,
+    ListsBreak,
 };
 
 const char *kindName(Kind kind)
 {
-    static const char *names[] = {"deliver",      "fire send",   "fire rights",    "other: step",  "other: back",
-                                  "other: cancel", "other: complete", "other: dish", "other: new order",
-                                  "step",          "undo",        "counter order",  "retry",        "discard",
-                                  "remake",        "restart",     "take rights",    "give rights",  "rename role"};
+    static const char *names[] = {"deliver",       "land",          "fire send",     "fire rights",  "poll",
+                                  "other: step",   "other: back",   "other: cancel", "other: complete",
+                                  "other: dish or open", "other: new order", "step", "undo",  "cancel",
+                                  "toggle dish",   "open switch",   "counter order", "retry",        "discard",
+                                  "remake",        "restart",       "sign out",      "sign in",      "take rights",
+                                  "give rights",   "rename role",   "take a right for good",
+                                  "the store's lists break or mend"};
     return names[int(kind)];
 }
 
 struct Event
 {
     Kind kind;
-    quint32 pick = 0; // chooses among what the event may act on
+    quint32 pick = 0;   // chooses among what the event may act on
+    quint32 serial = 0; // the event's place in the day as drawn: the faults of its requests follow it
 };
 
 // How often each event comes in a random day.
 const QList<QPair<Kind, int>> kWeights = {
-    {Kind::Deliver, 22},     {Kind::FireSend, 20},   {Kind::FireRights, 2}, {Kind::OtherStep, 4},
-    {Kind::OtherBack, 3},    {Kind::OtherCancel, 2}, {Kind::OtherComplete, 2}, {Kind::OtherDish, 2},
-    {Kind::OtherNewOrder, 2}, {Kind::Step, 12},       {Kind::Undo, 8},        {Kind::Counter, 5},
-    {Kind::Retry, 3},        {Kind::Discard, 2},     {Kind::Remake, 2},      {Kind::Restart, 2},
-    {Kind::TakeRights, 2},   {Kind::GiveRights, 3},  {Kind::RenameRole, 1},
+    {Kind::Deliver, 22},     {Kind::Land, 8},         {Kind::FireSend, 20},     {Kind::FireRights, 2},
+    {Kind::Poll, 4},         {Kind::OtherStep, 4},    {Kind::OtherBack, 3},     {Kind::OtherCancel, 2},
+    {Kind::OtherComplete, 2}, {Kind::OtherDish, 2},   {Kind::OtherNewOrder, 2}, {Kind::Step, 12},
+    {Kind::Undo, 8},         {Kind::Cancel, 1},       {Kind::Toggle, 2},        {Kind::OpenSwitch, 1},
+    {Kind::Counter, 5},      {Kind::Retry, 3},        {Kind::Discard, 2},       {Kind::Remake, 2},
+    {Kind::Restart, 2},      {Kind::SignOut, 1},      {Kind::SignIn, 2},        {Kind::TakeRights, 2},
+    {Kind::GiveRights, 3},   {Kind::RenameRole, 1},   {Kind::TakeForGood, 1},  {Kind::ListsBreak, 1},
 };
 
 // A reply made here: its status, headers and body are set by the day that answers it.
@@ -170,7 +282,8 @@ public:
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
 
-    void answer(int status, const QByteArray &body, const QByteArray &contentType, const QByteArray &retryAfter)
+    void answer(int status, const QByteArray &body, const QByteArray &contentType, const QByteArray &retryAfter,
+                const QByteArray &location = {})
     {
         if (isFinished())
             return;
@@ -182,13 +295,33 @@ public:
                 setRawHeader("Content-Type", contentType);
             if (!retryAfter.isEmpty())
                 setRawHeader("Retry-After", retryAfter);
+            if (!location.isEmpty())
+                setRawHeader("Location", location);
+            if (status == 401)
+                setError(QNetworkReply::AuthenticationRequiredError, QStringLiteral("401"));
+            else if (status == 407)
+                setError(QNetworkReply::ProxyAuthenticationRequiredError, QStringLiteral("407"));
+            else if (status == 403)
+                setError(QNetworkReply::ContentAccessDenied, QStringLiteral("403"));
+            else if (status >= 400 && status < 500)
+                setError(QNetworkReply::UnknownContentError, QStringLiteral("4xx"));
+            else if (status >= 500)
+                setError(QNetworkReply::UnknownServerError, QStringLiteral("5xx"));
             m_body = body;
         }
         setFinished(true);
         emit finished();
     }
 
-    void abort() override {}
+    // Given up by its caller: the request may still reach the store; its answer is never read.
+    void abort() override
+    {
+        if (isFinished())
+            return;
+        setError(QNetworkReply::OperationCanceledError, QStringLiteral("aborted"));
+        setFinished(true);
+        emit finished();
+    }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return m_body.size() - m_read + QIODevice::bytesAvailable(); }
 
@@ -251,6 +384,7 @@ struct StoreOrder
     int number = 0;
     QString sale; // the sale a counter order was made for
     QString key;  // the key of the request that made it here
+    QString phone;
 };
 
 // One answer as the store (or what stands in its way) gives it.
@@ -260,6 +394,7 @@ struct Answer
     QByteArray body;
     QByteArray contentType = "application/json";
     QByteArray retryAfter;
+    QByteArray location;
 };
 
 Answer json(int status, const QJsonValue &value)
@@ -273,32 +408,48 @@ Answer refusal(int status, const QString &message)
     return json(status, QJsonObject{{QStringLiteral("message"), message}});
 }
 
-// A change the cashier made, as the day follows it.
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+// A change the cashier made, as the model follows it.
 struct Change
 {
     QString id;
-    QString kind;   // "orderStatus" or "counterOrder"
-    QString order;  // the order key as the cashier named it (server id, or the temporary id)
+    QString kind;  // "orderStatus", "counterOrder", "menuToggle", "storeOpen"
+    QString order; // the order key as the cashier named it (server id, or the temporary id); the dish
     QString from;
-    QString to;
+    QString to;    // a status; "on"/"off" for a dish or the store
     QString sale;
-    bool undo = false;
-    int since = 0; // the event of the cashier's first word in it (a folded step keeps the first)
+    QString undoes; // the step this one takes back, while it follows that step
+    bool current = false; // a dish's availability as the screen knew it when the switch was pressed
+    int since = 0;  // the event of the cashier's first word in it
+    int madeAt = 0; // the event that queued it
     bool hadIntent = false; // the cashier's word on the order before this change
     QString intentBefore;
     int intentBeforeAt = 0;
-    bool withdrawn = false; // taken back by an undo, discarded, or made anew from the ticket
+    // Where the queue keeps it, by the model's rules.
+    bool queued = true;
+    bool failed = false;
+    bool judged = false;   // set aside by a look
+    bool withdrawn = false; // left by the cashier's word or by the rules (taken back, dropped)
     bool done = false;
-    bool outrun = false; // set aside because the store's record showed its order elsewhere
+    bool sent = false;      // a try went out that the store may have taken (the queue's own mark)
+    bool parked = false;    // waits for an account that may make it (the store refused it for permission)
+    bool outrun = false;    // set aside because the store's record showed its order elsewhere
+    bool dropped = false;   // set aside, then dropped by the cashier
+    QString reason;
 };
 
 class Day
 {
 public:
-    Day(quint64 seed, QList<Event> events, QList<Fault> faults)
+    Day(quint64 seed, QList<Event> events, QSet<quint64> plain)
         : m_seed(seed)
         , m_events(std::move(events))
-        , m_faults(std::move(faults))
+        , m_plain(std::move(plain))
+        , m_queueRandom(seed ^ 0x0b0c5eedULL)
     {
     }
 
@@ -312,12 +463,19 @@ public:
         QSettings().clear();
         setUpStore();
         if (!TokenStore::write(QStringLiteral("token-model"))) {
-            fault(QStringLiteral("the token could not be stored"));
+            fault(Check::Setup, QStringLiteral("the token could not be stored"));
             return m_failure;
         }
+        m_event = {Kind::Restart, 0, 0xffffffffu};
+        m_calmRequests = true; // the day starts signed in
         startSession();
+        m_calmRequests = false;
+        if (m_session->state() != Session::LoggedIn)
+            fault(Check::Setup, QStringLiteral("the session did not start"));
         for (m_at = 0; m_at < m_events.size() && m_failure.isEmpty(); ++m_at) {
-            apply(m_events.at(m_at));
+            m_event = m_events.at(m_at);
+            m_ordinal = 0;
+            apply(m_event);
             settleEvents();
             if (m_failure.isEmpty())
                 checkAlways();
@@ -330,14 +488,18 @@ public:
 
     // What the day did, event by event (for a failing day).
     QStringList trace() const { return m_trace; }
-    // How many faults the day's requests drew.
-    int faultsUsed() const { return m_faultAt; }
+    // The requests that met a fault (their ids), for the shrinker.
+    QList<quint64> faulted() const { return m_faulted; }
+    Check check() const { return m_check; }
 
 private:
-    void fault(const QString &text)
+    void fault(Check check, const QString &text)
     {
-        if (m_failure.isEmpty())
-            m_failure = QStringLiteral("after event %1: %2").arg(m_at).arg(text);
+        if (!m_failure.isEmpty())
+            return;
+        m_check = check;
+        m_failure = QStringLiteral("after event %1: [%2] %3").arg(m_at).arg(QString::fromLatin1(checkName(check)), text);
+        m_trace.append(QStringLiteral("FAILS: ") + m_failure);
     }
 
     // The store -------------------------------------------------------------------------------------
@@ -347,20 +509,32 @@ private:
         std::mt19937_64 rng(m_seed ^ 0x5eed);
         const int count = 2 + int(rng() % 3);
         for (int i = 0; i < count; ++i)
-            m_store.append({newOrderId(rng()), kSteps.at(int(rng() % 3)), ++m_numbers, {}});
+            m_store.append({newOrderId(rng()), kSteps.at(int(rng() % 3)), ++m_numbers, {}, {}, phoneOf(m_numbers)});
         // One day in four is the kitchen's: its account has no counter and may not search.
         m_kitchen = rng() % 4 == 0;
+        m_byReference = kSearchByReference && rng() % 2 == 0;
+        // A sign-in costs the offline account's key derivation: one day in sixty-four signs out and in.
+        m_signOuts = rng() % 64 == 0;
         m_fullRights = m_kitchen ? kKitchenRights : kAllRights;
         m_rights = m_fullRights;
         m_role = m_kitchen ? QStringLiteral("kitchen") : QStringLiteral("cashier");
-        m_trace.append(m_kitchen ? QStringLiteral("the kitchen's account (no counter, no search)")
-                                 : QStringLiteral("the cashier's account"));
+        m_trace.append(QStringLiteral("%1%2")
+                           .arg(m_kitchen ? QStringLiteral("the kitchen's account (no counter, no search)")
+                                          : QStringLiteral("the cashier's account"),
+                                m_byReference ? QStringLiteral("; the store searches by reference and phone")
+                                              : QString())
+                           + (m_signOuts ? QStringLiteral("; the cashier signs out and in") : QString()));
     }
+
+    static QString phoneOf(int number) { return QStringLiteral("0555%1").arg(number, 6, 10, QLatin1Char('0')); }
 
     QString newOrderId(quint64 value)
     {
         const QString shape = kIdShapes.at(int(value % kIdShapes.size()));
-        return shape.arg(QString::number(value >> 8, 16).left(6) + QString::number(++m_idSerial));
+        // Some orders share their last 6 characters (their reference) with another order of the day.
+        const QString end = (value >> 4) % 3 == 0 ? kSharedEnds.at(int((value >> 6) % kSharedEnds.size()))
+                                                  : QString::number((value >> 8) & 0xffffff, 16).rightJustified(6, QLatin1Char('0'));
+        return shape.arg(QString::number(++m_idSerial) + end);
     }
 
     StoreOrder *storeOrder(const QString &id)
@@ -377,6 +551,7 @@ private:
         return {{QStringLiteral("_id"), order.id},
                 {QStringLiteral("status"), order.status},
                 {QStringLiteral("dailyNo"), order.number},
+                {QStringLiteral("phone"), order.phone},
                 {QStringLiteral("source"), QStringLiteral("counter")}};
     }
 
@@ -390,9 +565,20 @@ private:
                 {QStringLiteral("storeId"), kStoreId}};
     }
 
+    // Whether the store's search with `query` finds `order`: by reference (its last 6 characters) or
+    // phone; a store that does not only that also finds ids that end with the text.
+    bool searchFinds(const StoreOrder &order, const QString &query) const
+    {
+        if (query.isEmpty())
+            return false;
+        const QString id = order.id.toLower();
+        const bool byReference = id.right(6) == query.right(6) && (!m_byReference || query.size() == 6);
+        return byReference || order.phone == query || (!m_byReference && id.endsWith(query));
+    }
+
     // The store's answer to a request that reached it, applied.
     Answer storeAnswer(const QByteArray &method, const QString &path, const QByteArray &key,
-                       const QJsonObject &body)
+                       const QJsonObject &body, bool anyJson)
     {
         const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
         if (method == "GET" && path == QStringLiteral("/api/orders")) {
@@ -412,9 +598,14 @@ private:
                 return refusal(403, kNoPermission);
             }
             m_searchRefused.remove(query);
+            // Records of other orders with the same reference come first on some days.
             QJsonArray list;
             for (const StoreOrder &order : m_store) {
-                if (!query.isEmpty() && order.id.toLower().endsWith(query))
+                if (!searchFinds(order, query))
+                    continue;
+                if (m_seed % 2)
+                    list.prepend(record(order));
+                else
                     list.append(record(order));
             }
             return json(200, list);
@@ -424,13 +615,32 @@ private:
         Answer answer;
         if (method == "PATCH" && segments.size() == 4 && segments.at(3) == QStringLiteral("status")) {
             const QString id = QUrl::fromPercentEncoding(segments.at(2).toUtf8());
-            answer = statusStep(id, body.value(QStringLiteral("status")).toString(), key);
+            answer = statusStep(id, body.value(QStringLiteral("status")).toString());
         } else if (method == "POST" && path == QStringLiteral("/api/orders/counter")) {
             answer = counterOrder(body, key);
+        } else if (method == "PATCH" && segments.size() == 5 && segments.at(4) == QStringLiteral("toggle")) {
+            if (!may(QStringLiteral("menu.availability"))) {
+                answer = refusal(403, kNoPermission);
+            } else {
+                const QString dish = QUrl::fromPercentEncoding(segments.at(3).toUtf8());
+                const bool on = body.value(QStringLiteral("available")).toBool();
+                if (on)
+                    m_dishesOff.remove(dish);
+                else
+                    m_dishesOff.insert(dish);
+                answer = json(200, QJsonObject{{QStringLiteral("_id"), dish}, {QStringLiteral("available"), on}});
+            }
+        } else if (method == "PATCH" && path == QStringLiteral("/api/store/open")) {
+            m_isOpen = body.value(QStringLiteral("isOpen")).toBool();
+            answer = json(200, QJsonObject{{QStringLiteral("_id"), kStoreId}, {QStringLiteral("isOpen"), m_isOpen}});
         } else {
             answer = refusal(404, QStringLiteral("Not found"));
         }
-        if (!key.isEmpty() && answer.status >= 200 && answer.status <= 299) {
+        // A store that answers any JSON to a change it made (the contract allows it for a step, a
+        // switch of a dish or of the store).
+        if (anyJson && isSuccess(answer.status) && !path.endsWith(QStringLiteral("/counter")))
+            answer = json(200, m_seed % 2 ? QJsonObject{} : QJsonObject{{QStringLiteral("ok"), true}});
+        if (!key.isEmpty() && isSuccess(answer.status)) {
             m_stored.insert(key, answer);
             m_applied.insert(QString::fromUtf8(key));
         } else if (!key.isEmpty()) {
@@ -439,45 +649,21 @@ private:
         return answer;
     }
 
-    Answer statusStep(const QString &id, const QString &status, const QByteArray &key)
+    Answer statusStep(const QString &id, const QString &status)
     {
-        if (!kSteps.contains(status))
+        if (!kSteps.contains(status) && status != kCancelledStatus)
             return refusal(400, kInvalidStatus);
         if (!may(QStringLiteral("orders.update")))
             return refusal(403, kNoPermission);
         StoreOrder *order = storeOrder(id);
         if (!order)
             return refusal(404, kNotFound);
-        // What the store must never see: a step from a status it no longer holds (unless this PC
-        // tried the step before under the same key), a step to a cancelled order. An account that
-        // may not search past orders (the store refused it the search of this order, and its profile
-        // says so) knows only that the order left the live list: a try that may have landed goes
-        // again under its key, and the undo of a hand-over that landed goes (another PC may have
-        // taken the order back and cancelled it since); the store's refusal tells.
-        const Change *change = m_changes.contains(QString::fromUtf8(key)) ? &m_changes[QString::fromUtf8(key)] : nullptr;
-        // (the search asks for the order's reference, the last 6 characters of its id)
-        const bool unsearchable = m_searchRefused.contains(id.right(6).toLower())
-                                  && !m_rightsRead.contains(QStringLiteral("orders.history"));
-        const bool judgedByAbsence
-            = unsearchable
-              && (m_mayHaveLanded.contains(key)
-                  || (change && change->from == kSteps.last() && m_everCompleted.contains(id)));
-        const QString keyText = QString::fromUtf8(key);
-        if (m_takenBack.contains(keyText) && m_takenBack.value(keyText).status == status)
-            fault(QStringLiteral("the step to %1 of %2 reached the store after the cashier took it back before it could "
-                                 "have reached it")
-                      .arg(status, id));
-        if (judgedByAbsence)
-            ;
-        else if (order->status == kCancelledStatus)
-            fault(QStringLiteral("a step reached the cancelled order %1").arg(id));
-        else if (change && change->from != order->status && m_sends.value(key) < 2)
-            fault(QStringLiteral("the step %1 -> %2 of %3 reached the store while it holds %4")
-                      .arg(change->from, status, id, order->status));
-        m_triedKeys.insert(key);
         if (order->status == kCancelledStatus)
             return refusal(400, kCancelledOrder);
-        if (status != order->status) {
+        if (status == kCancelledStatus) {
+            if (!isLive(order->status))
+                return refusal(400, kInvalidStatus);
+        } else if (status != order->status) {
             const int step = stepIndex(status) - stepIndex(order->status);
             if (!((step > 0 && isLive(order->status)) || step == -1))
                 return refusal(400, kInvalidStatus);
@@ -499,132 +685,321 @@ private:
         const QString sale = body.value(QStringLiteral("sale")).toString();
         for (const StoreOrder &order : m_store) {
             if (!sale.isEmpty() && order.sale == sale)
-                fault(QStringLiteral("the sale %1 became a second order (key %2)").arg(sale, QString::fromUtf8(key)));
+                fault(Check::SecondOrder,
+                      QStringLiteral("the sale %1 became a second order (key %2)").arg(sale, QString::fromUtf8(key)));
         }
-        m_store.append({newOrderId(m_seed * 31 + 7919 * quint64(m_numbers)), QStringLiteral("Pending"), ++m_numbers,
-                        sale, QString::fromUtf8(key)});
+        ++m_numbers;
+        m_store.append({newOrderId(m_seed * 31 + 7919 * quint64(m_numbers)), QStringLiteral("Pending"), m_numbers,
+                        sale, QString::fromUtf8(key), phoneOf(m_numbers)});
+        m_landedAt.insert(QString::fromUtf8(key), m_at);
         return json(201, record(m_store.last()));
     }
 
     // The line ----------------------------------------------------------------------------------------
 
-    struct Held
+    enum class Caller { Queue, Poll, Session };
+
+    // One request on its way.
+    struct Trip
     {
         QPointer<FakeReply> reply;
-        Answer answer;
+        Caller caller = Caller::Queue;
+        QByteArray method;
+        QString path;
         QByteArray key;
+        QJsonObject body;
         QString what;
-        bool queue = false;
-        // A read answers with the store as it is when the answer leaves it (the moment it arrives
-        // here): what another PC did while the request was on its way shows in it.
-        std::function<Answer()> readLater;
-        int retryAfter = 0;
-        bool serverError = false;
+        Fault fault = Fault::None;
+        bool reaches = false; // the store sees it (none, or a fault after the store)
+        bool landed = false;
+        Answer stored;        // the store's answer, once it landed
+        quint64 hash = 0;
+        bool wasSent = false; // the change had a try before this one that the store may have taken
+        quint64 session = 0;  // the sign-in it was sent in
+        QHash<QString, QString> truth; // a read: every order's status at the store when it landed
     };
+
+    bool onItsWay(const Trip &trip) const { return trip.reply && !trip.reply->isFinished(); }
+
+    bool inFlight(const QString &id) const
+    {
+        return std::any_of(m_trips.cbegin(), m_trips.cend(), [&](const Trip &trip) {
+            return trip.caller == Caller::Queue && onItsWay(trip) && trip.session == m_sessions && trip.key == id.toUtf8();
+        });
+    }
+
+    // The fault a request meets, drawn for that request (the event that sent it and its place
+    // among that event's requests), fitted to what the request is.
+    Fault drawFault(Trip &trip, quint64 request)
+    {
+        if (m_calm || m_calmRequests || m_plain.contains(request))
+            return Fault::None;
+        // For a while the store's lists hold records it cannot tell the status of.
+        if (m_listsBroken && trip.caller == Caller::Queue
+            && (trip.method == "GET" || trip.path == QStringLiteral("/api/orders/search")))
+            return Fault::BrokenRecord;
+        const quint64 h = mix(m_seed * 0x100000001b3ULL ^ mix(request));
+        trip.hash = h;
+        if (h % 2)
+            return Fault::None;
+        Fault fault = Fault(1 + int((h >> 8) % quint64(kFaultCount - 1)));
+        const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
+        const bool session = trip.caller == Caller::Session;
+        switch (fault) {
+        case Fault::AnyJson:
+            if (!write || trip.path.endsWith(QStringLiteral("/counter")))
+                fault = Fault::OtherShape;
+            else if (!kSessionJudgesAnswers)
+                fault = Fault::None;
+            break;
+        case Fault::Denied:
+            if (session || trip.path == QStringLiteral("/api/store/open"))
+                fault = Fault::ServerError;
+            break;
+        case Fault::BrokenRecord:
+            if (write || trip.caller != Caller::Queue)
+                fault = Fault::None;
+            break;
+        case Fault::AuthPage:
+            if (!kSessionJudgesAnswers && (h >> 20) % 4 != 1 && (h >> 20) % 4 != 2)
+                fault = Fault::NoAnswer;
+            break;
+        case Fault::OtherShape:
+            // Any JSON answering a step or a switch is the store's by the contract: what stands in the
+            // way there answers with a page.
+            if (write && !trip.path.endsWith(QStringLiteral("/counter")))
+                fault = Fault::Portal;
+            break;
+        default:
+            break;
+        }
+        // Pages a session without the store's answer rule takes as the store's on its own reads.
+        if (!kSessionJudgesAnswers && session
+            && (fault == Fault::Portal || fault == Fault::EmptyBody || fault == Fault::OtherShape
+                || fault == Fault::ForeignRefusal || fault == Fault::Redirect || fault == Fault::AuthPage))
+            fault = Fault::NoAnswer;
+        return fault;
+    }
 
     void onRequest(FakeReply *reply, const QByteArray &method, const QNetworkRequest &request,
                    const QByteArray &bytes)
     {
-        const QString path = request.url().path(QUrl::FullyEncoded);
-        const QByteArray key = request.rawHeader("Idempotency-Key");
-        const QJsonObject body = QJsonDocument::fromJson(bytes).object();
-        Held held;
-        held.reply = reply;
-        held.key = key;
-        held.what = QString::fromUtf8(method) + QLatin1Char(' ') + QUrl::fromPercentEncoding(path.toUtf8());
-        if (path == QStringLiteral("/api/auth/me")) {
-            m_rightsRead = m_rights;
-            held.answer = json(200, profile());
-            m_auto.append(held);
-            return;
-        }
-        if (path == QStringLiteral("/api/store")) {
-            held.answer = json(200, QJsonObject{{QStringLiteral("_id"), kStoreId},
-                                                {QStringLiteral("name"), QStringLiteral("Model")},
-                                                {QStringLiteral("isOpen"), true}});
-            m_auto.append(held);
-            return;
-        }
-        held.queue = true;
-        // One request of the queue at a time, and one per try.
-        for (const Held &other : std::as_const(m_held)) {
-            if (other.reply && !other.reply->isFinished())
-                fault(QStringLiteral("%1 went out while %2 was still on its way").arg(held.what, other.what));
-        }
-        if (!key.isEmpty())
-            m_sends[key] += 1;
-        if (m_calm == false && m_retryAfterUntil > m_clock)
-            fault(QStringLiteral("%1 went out %2 ms into a Retry-After wait of the store that ends at %3 ms")
-                      .arg(held.what)
-                      .arg(m_clock)
-                      .arg(m_retryAfterUntil));
-        const Fault fault = m_calm ? Fault::None : nextFault();
-        // Anything but the store's own answer leaves this PC unsure whether the change landed.
-        if (!key.isEmpty() && fault != Fault::None && fault != Fault::Busy)
-            m_mayHaveLanded.insert(key);
-        held.what += QStringLiteral(" [%1]").arg(QString::fromLatin1(faultName(fault)));
-        m_trace.append(QStringLiteral("    request %1").arg(held.what));
-        switch (fault) {
+        Trip trip;
+        trip.reply = reply;
+        trip.method = method;
+        trip.path = request.url().path(QUrl::FullyEncoded);
+        trip.key = request.rawHeader("Idempotency-Key");
+        trip.body = QJsonDocument::fromJson(bytes).object();
+        trip.what = QString::fromUtf8(method) + QLatin1Char(' ') + QUrl::fromPercentEncoding(trip.path.toUtf8());
+        const bool sessionRead = trip.path == QStringLiteral("/api/auth/me") || trip.path == QStringLiteral("/api/store")
+                                 || trip.path.startsWith(QStringLiteral("/api/auth/"));
+        trip.caller = m_polling ? Caller::Poll : sessionRead ? Caller::Session : Caller::Queue;
+        trip.session = m_sessions;
+        const quint64 request_ = (quint64(m_event.serial) << 16) | quint64(m_ordinal++);
+        trip.fault = drawFault(trip, request_);
+        if (trip.fault != Fault::None)
+            m_faulted.append(request_);
+        switch (trip.fault) {
         case Fault::None:
-            if (method == "GET" || path == QStringLiteral("/api/orders/search"))
-                held.readLater = [this, method, path, key, body] { return storeAnswer(method, path, key, body); };
-            else
-                held.answer = storeAnswer(method, path, key, body);
-            break;
-        case Fault::NoAnswer:
-            held.answer = {0, {}};
-            break;
         case Fault::LostAfter:
-            storeAnswer(method, path, key, body);
-            held.answer = {0, {}};
+        case Fault::ServerErrorAfter:
+        case Fault::AnyJson:
+        case Fault::BrokenRecord:
+            trip.reaches = true;
             break;
+        case Fault::Portal:
+        case Fault::EmptyBody:
+        case Fault::OtherShape:
+        case Fault::ForeignRefusal:
+            // What stands in the way may have let the request through and eaten the store's answer.
+            trip.reaches = (trip.hash >> 40) & 1;
+            break;
+        default:
+            trip.reaches = false;
+        }
+        trip.what += QStringLiteral(" [%1]").arg(QString::fromLatin1(faultName(trip.fault)));
+        if (trip.caller == Caller::Session) {
+            if (trip.path == QStringLiteral("/api/auth/me"))
+                ++m_profileReads;
+            m_auto.append(trip);
+            return;
+        }
+        m_trace.append(QStringLiteral("    request %1").arg(trip.what));
+        if (trip.caller == Caller::Queue)
+            queueSends(trip);
+        m_trips.append(trip);
+    }
+
+    // What a request of the queue may be: checked when it goes.
+    void queueSends(Trip &trip)
+    {
+        // One request of the queue at a time.
+        for (const Trip &other : std::as_const(m_trips)) {
+            if (other.caller == Caller::Queue && onItsWay(other) && other.session == m_sessions)
+                fault(Check::OneAtATime, QStringLiteral("%1 went out while %2 was still on its way").arg(trip.what, other.what));
+        }
+        // The queue counts the wait on the machine's clock from when the answer came: a few of its
+        // milliseconds pass on no clock of the day.
+        if (!m_calm && m_retryAfterUntil > m_clock + 500)
+            fault(Check::RetryAfter, QStringLiteral("%1 went out %2 ms into a Retry-After wait of the store that ends at %3 ms")
+                                         .arg(trip.what)
+                                         .arg(m_clock)
+                                         .arg(m_retryAfterUntil));
+        m_queueWaits = false; // a request of the queue ends its Retry-After wait
+        const bool read = trip.method == "GET" || trip.path == QStringLiteral("/api/orders/search");
+        if (trip.method == "GET" && trip.path == QStringLiteral("/api/orders")) {
+            m_look = {};
+            m_looking = true;
+        }
+        if (read)
+            return;
+        const QString id = QString::fromUtf8(trip.key);
+        const bool lookedJustBefore = m_look.valid;
+        const LookView look = std::exchange(m_look, {}); // a write of this PC: what the store showed is old
+        if (!m_changes.contains(id)) {
+            fault(Check::QueuedUnexpected, QStringLiteral("%1 went out under a key the cashier never made").arg(trip.what));
+            return;
+        }
+        Change &change = m_changes[id];
+        if (change.withdrawn || change.done || change.failed)
+            fault(Check::SentAfterGone, QStringLiteral("%1 (%2) went out after it left the queue (%3)")
+                                            .arg(trip.what, id,
+                                                 change.done ? QStringLiteral("made")
+                                                 : change.failed ? QStringLiteral("in the problems list")
+                                                                 : QStringLiteral("taken back or dropped")));
+        if (change.parked)
+            fault(Check::ParkedSent, QStringLiteral("%1 (%2) went out again while it waits for permission; no right was gained")
+                                         .arg(trip.what, id));
+        trip.wasSent = change.sent;
+        change.sent = true;
+        const QString target = trip.body.value(QStringLiteral("status")).toString();
+        if (change.kind != QStringLiteral("orderStatus") || !kSteps.contains(target))
+            return;
+        // A step goes only right after a look that showed where it starts (or its target, for a try
+        // again under a key the store may hold), with nothing of this PC in between.
+        const QString order = serverIdOf(change.order);
+        QString seen;
+        if (!lookedJustBefore) {
+            seen = QStringLiteral("no look right before it");
+        } else {
+            const std::optional<QString> status = look.statusOf(order);
+            bool fine = false;
+            if (status) {
+                fine = *status == change.from || (*status == target && change.sent && trip.wasSent);
+                seen = QStringLiteral("the look showed %1").arg(*status);
+            } else {
+                // An account that may not search knows only that the order left the live list: the
+                // undo of a hand-over, or a hand-over tried before, starts or ends there.
+                fine = searchRefusedFor(order)
+                       && (change.from == kSteps.last() || (trip.wasSent && target == kSteps.last()));
+                seen = QStringLiteral("the look did not find it");
+            }
+            if (fine)
+                return;
+        }
+        fault(Check::StepStart, QStringLiteral("the step %1 -> %2 of %3 went out: %4").arg(change.from, target, order, seen));
+    }
+
+    bool searchRefusedFor(const QString &order) const
+    {
+        const QString id = order.toLower();
+        return m_searchRefused.contains(id) || m_searchRefused.contains(id.right(6));
+    }
+
+    // The request reaches the store now: a write is applied, a read answered with the store as it is.
+    void land(Trip &trip)
+    {
+        if (!trip.reaches || trip.landed)
+            return;
+        trip.landed = true;
+        if (trip.caller == Caller::Session) {
+            trip.stored = sessionAnswer(trip);
+            return;
+        }
+        trip.stored = storeAnswer(trip.method, trip.path, trip.key, trip.body, trip.fault == Fault::AnyJson);
+        if (trip.caller == Caller::Queue && (trip.method == "GET" || trip.path == QStringLiteral("/api/orders/search"))) {
+            for (const StoreOrder &order : std::as_const(m_store))
+                trip.truth.insert(order.id, order.status);
+        }
+        m_trace.append(QStringLiteral("    lands %1: %2").arg(trip.what).arg(trip.stored.status));
+    }
+
+    Answer sessionAnswer(const Trip &trip)
+    {
+        if (trip.path == QStringLiteral("/api/auth/me"))
+            return json(200, profile());
+        if (trip.path == QStringLiteral("/api/store"))
+            return json(200, QJsonObject{{QStringLiteral("_id"), kStoreId},
+                                         {QStringLiteral("name"), QStringLiteral("Model")},
+                                         {QStringLiteral("isOpen"), m_isOpen}});
+        return json(200, QJsonObject{{QStringLiteral("token"), QStringLiteral("token-model-%1").arg(++m_tokens)},
+                                     {QStringLiteral("user"), profile()}});
+    }
+
+    // What comes back to the PC.
+    Answer answerOf(Trip &trip)
+    {
+        land(trip);
+        const quint64 h = trip.hash >> 24;
+        switch (trip.fault) {
+        case Fault::None:
+        case Fault::AnyJson:
+            return trip.stored;
+        case Fault::NoAnswer:
+        case Fault::LostAfter:
+            return {0, {}};
         case Fault::ServerError:
-            held.answer = m_faultSerial % 2 ? refusal(503, kServerError)
-                                            : Answer{502, "<html><body>Bad gateway</body></html>", "text/html"};
-            held.serverError = true;
-            break;
+            return h % 2 ? refusal(503, kServerError) : Answer{502, "<html><body>Bad gateway</body></html>", "text/html"};
+        case Fault::ServerErrorAfter:
+            return h % 2 ? refusal(500, kServerError) : Answer{504, "<html><body>Gateway time-out</body></html>", "text/html"};
         case Fault::Busy: {
-            held.retryAfter = 1 + int(m_faultSerial % 90);
-            held.answer = refusal(429, QStringLiteral("Too many requests, please slow down"));
-            held.answer.retryAfter = QByteArray::number(held.retryAfter);
-            break;
+            Answer answer = refusal(429, QStringLiteral("Too many requests, please slow down"));
+            answer.retryAfter = QByteArray::number(1 + int(h % 90));
+            return answer;
         }
         case Fault::Portal:
-            held.answer = {200, "<html><head><title>Sign in to the Wi-Fi</title></head><body>...</body></html>",
-                           "text/html"};
-            break;
+            return {200, "<html><head><title>Sign in to the Wi-Fi</title></head><body>...</body></html>", "text/html"};
         case Fault::EmptyBody:
-            held.answer = {200, {}, {}};
-            break;
-        case Fault::OtherShape:
-            // A step, a dish switch and the open switch are answered with any JSON: a store that says
-            // no more than `{"ok":true}` has made the change. Elsewhere the kind tells the store's answer.
-            if (method == "PATCH") {
-                held.answer = storeAnswer(method, path, key, body);
-                if (held.answer.status >= 200 && held.answer.status <= 299)
-                    held.answer = json(200, QJsonObject{{QStringLiteral("ok"), true}});
-                break;
-            }
-            held.answer = json(200, QJsonObject{{QStringLiteral("redirect"), QStringLiteral("http://portal.test/")},
-                                                {QStringLiteral("ok"), true}});
-            break;
-        case Fault::ForeignRefusal:
-            held.answer = m_faultSerial % 2 ? Answer{409, "request in progress", "text/plain"}
-                                            : Answer{403, "<html><body>Forbidden by proxy</body></html>", "text/html"};
-            break;
+            return {200, {}, {}};
+        case Fault::OtherShape: {
+            // JSON of another kind than the store answers here: an object where a list is due, a
+            // list or an object without the record's fields where an object is.
+            const bool list = trip.path == QStringLiteral("/api/orders") || trip.path == QStringLiteral("/api/orders/search");
+            if (!list && h % 2)
+                return json(200, QJsonArray{QJsonObject{{QStringLiteral("ad"), true}}});
+            return json(200, QJsonObject{{QStringLiteral("redirect"), QStringLiteral("http://portal.test/")},
+                                         {QStringLiteral("ok"), true}});
         }
-        m_held.append(held);
+        case Fault::ForeignRefusal:
+            return h % 2 ? Answer{409, "request in progress", "text/plain"}
+                         : Answer{403, "<html><body>Forbidden by proxy</body></html>", "text/html"};
+        case Fault::Redirect:
+            return {302, "<html><body>Moved</body></html>", "text/html", {}, "http://portal.test/login"};
+        case Fault::AuthPage: {
+            static const int statuses[] = {401, 403, 407, 511};
+            const int status = statuses[(trip.hash >> 20) % 4];
+            return {status, "<html><body>Sign in to the network</body></html>", "text/html"};
+        }
+        case Fault::BrokenRecord: {
+            QJsonArray list;
+            for (const QJsonValue &value : QJsonDocument::fromJson(trip.stored.body).array()) {
+                QJsonObject record = value.toObject();
+                record.insert(QStringLiteral("status"), QJsonValue::Null);
+                list.append(record);
+            }
+            return isSuccess(trip.stored.status) ? json(200, list) : trip.stored;
+        }
+        case Fault::Denied:
+            if (trip.path == QStringLiteral("/api/orders/search"))
+                m_searchRefused.insert(trip.body.value(QStringLiteral("q")).toString().toLower());
+            // Now and then the store has ended this sign-in.
+            return (h % 4 == 0 && m_signOuts && trip.caller == Caller::Queue) ? refusal(401, kSignIn)
+                                                                              : refusal(403, kNoPermission);
+        }
+        return {0, {}};
     }
 
-    Fault nextFault()
-    {
-        ++m_faultSerial;
-        if (m_faultAt >= m_faults.size())
-            return Fault::None;
-        return m_faults.at(m_faultAt++);
-    }
-
-    // Answers the session's own reads (profile, store) that came in, until none is left.
+    // Answers the session's own reads that came in, until none is left.
     void settleEvents()
     {
         for (int round = 0; round < 50; ++round) {
@@ -632,42 +1007,268 @@ private:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (m_auto.isEmpty())
                 break;
-            const QList<Held> answers = std::exchange(m_auto, {});
-            for (const Held &held : answers) {
-                if (held.reply)
-                    held.reply->answer(held.answer.status, held.answer.body, held.answer.contentType,
-                                       held.answer.retryAfter);
+            QList<Trip> answers = std::exchange(m_auto, {});
+            for (Trip &trip : answers) {
+                const Answer answer = answerOf(trip);
+                if (trip.path == QStringLiteral("/api/auth/me") && trip.fault == Fault::None) {
+                    m_rightsRead = m_rights;
+                    m_roleRead = m_role;
+                    noteRights(m_role, m_rights);
+                }
+                if (trip.fault != Fault::None)
+                    m_trace.append(QStringLiteral("    answer %1 to %2").arg(answer.status).arg(trip.what));
+                if (trip.path == QStringLiteral("/api/store") && trip.session == m_sessions && signedIn())
+                    noteRead(trip, answer);
+                if (trip.reply)
+                    trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location);
             }
         }
+        m_trips.removeIf([this](const Trip &trip) { return !onItsWay(trip) && (!trip.reaches || trip.landed); });
         noteTimers();
     }
 
-    void deliver()
+    // One request on its way, chosen by `pick`, reaches the store.
+    void landOne(quint32 pick)
     {
-        while (!m_held.isEmpty() && (!m_held.first().reply || m_held.first().reply->isFinished()))
-            m_held.removeFirst();
-        if (m_held.isEmpty())
+        QList<int> candidates;
+        for (int i = 0; i < m_trips.size(); ++i) {
+            if (m_trips.at(i).reaches && !m_trips.at(i).landed)
+                candidates.append(i);
+        }
+        if (!candidates.isEmpty())
+            land(m_trips[candidates.at(int(pick % candidates.size()))]);
+    }
+
+    // The answer of one request on its way, chosen by `pick`, comes back.
+    void deliver(quint32 pick)
+    {
+        QList<int> candidates;
+        for (int i = 0; i < m_trips.size(); ++i) {
+            if (onItsWay(m_trips.at(i)))
+                candidates.append(i);
+        }
+        if (candidates.isEmpty())
             return;
-        Held held = m_held.takeFirst();
-        if (held.readLater)
-            held.answer = held.readLater();
-        m_trace.append(QStringLiteral("    answer %1 to %2").arg(held.answer.status).arg(held.what));
-        if (held.answer.status == 429)
-            m_retryAfterUntil = m_clock + qint64(held.retryAfter) * 1000;
-        m_lastWasBusy = held.answer.status == 429;
-        held.reply->answer(held.answer.status, held.answer.body, held.answer.contentType, held.answer.retryAfter);
+        Trip trip = m_trips.takeAt(candidates.at(int(pick % candidates.size())));
+        const Answer answer = answerOf(trip);
+        m_trace.append(QStringLiteral("    answer %1 to %2").arg(answer.status).arg(trip.what));
+        // An answer to a request of an ended sign-in is never heard.
+        const bool heard = trip.session == m_sessions && signedIn();
+        const bool wasFailing = m_readsFailing;
+        if (heard && trip.caller == Caller::Queue) {
+            beforeQueueAnswer(trip, answer);
+            const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
+            if (write) {
+                m_lastTryWasSent.insert(QString::fromUtf8(trip.key), trip.wasSent);
+                m_lastAnswer.insert(QString::fromUtf8(trip.key), storeOwn(trip, answer) ? answer.status : 0);
+                m_lastBody.insert(QString::fromUtf8(trip.key), QString::fromUtf8(answer.body));
+            }
+            if (answer.status == 429) {
+                m_retryAfterUntil = m_clock + answer.retryAfter.toLongLong() * 1000;
+                m_queueWaits = true;
+            }
+            m_lastWasBusy = answer.status == 429;
+        }
+        if (heard && trip.method == "GET")
+            noteRead(trip, answer);
+        if (heard && trip.fault == Fault::Denied && answer.status == 401)
+            m_signOutDue = true;
+        const int profileReads = m_profileReads;
+        const bool unheard = !heard && signedIn();
+        const QString queueBefore = unheard ? queueText() : QString();
+        const int signalsBefore = m_signals;
+        trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location);
+        // The queue took the answer; what the session asks next (the rights) comes after.
+        if (heard && trip.caller == Caller::Queue)
+            afterQueueAnswer(trip, answer);
+        settleEvents();
+        if (unheard && signedIn() && (m_signals != signalsBefore || queueText() != queueBefore))
+            fault(Check::EndedAnswer, QStringLiteral("the answer to %1, sent before the sign-in ended, changed the queue").arg(trip.what));
+        // The store says this account may not: the session reads its rights again at once.
+        if (heard && answer.status == 403 && storeOwn(trip, answer) && m_profileReads == profileReads)
+            fault(Check::RightsReread, QStringLiteral("the store refused %1 for permission; the profile was not read again").arg(trip.what));
+        if (heard && trip.caller == Caller::Poll && wasFailing && !m_readsFailing)
+            checkWokenUp(trip);
+    }
+
+    // The queue as the screens see it.
+    QString queueText() const
+    {
+        return QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(outbox()->pending())).toJson(QJsonDocument::Compact)
+                                 + QJsonDocument(QJsonArray::fromVariantList(outbox()->failed())).toJson(QJsonDocument::Compact));
+    }
+
+    // Reads that fail (no answer, a failing server) and one that succeeds after them, as the
+    // session counts them.
+    void noteRead(const Trip &trip, const Answer &answer)
+    {
+        // (what the session takes for the store's answer is the session's rule)
+        const bool own = !kSessionJudgesAnswers
+                         || Session::isStoreAnswer(trip.method, trip.path, answer.status, answer.body);
+        if (answer.status == 0 || answer.status >= 500 || !own)
+            m_readsFailing = true;
+        else if (isSuccess(answer.status))
+            m_readsFailing = false;
+    }
+
+    // Whether the answer is the store's own (what the queue may act on).
+    static bool storeOwn(const Trip &trip, const Answer &answer)
+    {
+        if (answer.status == 0)
+            return false;
+        switch (trip.fault) {
+        case Fault::None:
+        case Fault::AnyJson:
+        case Fault::ServerError:
+        case Fault::ServerErrorAfter:
+        case Fault::Busy:
+        case Fault::Denied:
+        case Fault::BrokenRecord:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // What the queue's look and search showed, for the step right after them.
+    struct LookView
+    {
+        bool valid = false;
+        QHash<QString, QString> listed; // the live list: order id -> status
+        QHash<QString, QString> found;  // the search since: order id -> status
+        QHash<QString, QString> truth;  // what the store held when the last of them reached it
+        std::optional<QString> statusOf(const QString &order) const
+        {
+            if (found.contains(order))
+                return found.value(order);
+            if (listed.contains(order))
+                return listed.value(order);
+            return std::nullopt;
+        }
+    };
+
+    void beforeQueueAnswer(const Trip &trip, const Answer &answer)
+    {
+        const bool look = trip.method == "GET" && trip.path == QStringLiteral("/api/orders");
+        const bool search = trip.path == QStringLiteral("/api/orders/search");
+        if (!look && !search)
+            return;
+        // A list with unreadable records is the store's, and tells nothing of those orders.
+        const bool broken = trip.fault == Fault::BrokenRecord;
+        const bool good = (trip.fault == Fault::None || broken) && isSuccess(answer.status);
+        if (broken)
+            m_failedReadAt = m_at;
+        if (look && answer.status == 403 && storeOwn(trip, answer)) {
+            // Each refused look parks a step: they never outnumber the steps that waited meanwhile.
+            for (const Change &change : std::as_const(m_changes)) {
+                if (change.kind == QStringLiteral("orderStatus") && isQueued(change))
+                    m_refusedLookSteps.insert(change.id);
+            }
+            const auto steps = m_refusedLookSteps.size();
+            if (steps > 0 && ++m_refusedLooks > steps + 1)
+                fault(Check::ParkedSent, QStringLiteral("%1 looks in a row were refused for permission with %2 steps queued: "
+                                                        "a step whose look is refused waits for permission")
+                                             .arg(m_refusedLooks)
+                                             .arg(steps));
+        }
+        if (look) {
+            m_look = {};
+            m_looking = false;
+        }
+        if (!good) {
+            if (answer.status != 403 || !storeOwn(trip, answer))
+                m_failedReadAt = m_at;
+            if (search || look)
+                m_look.valid = false;
+            return;
+        }
+        m_look.truth = trip.truth;
+        QHash<QString, QString> &into = look ? m_look.listed : m_look.found;
+        for (const QJsonValue &value : QJsonDocument::fromJson(answer.body).array())
+            into.insert(value.toObject().value(QStringLiteral("_id")).toString(),
+                        value.toObject().value(QStringLiteral("status")).toString()); // "" when unreadable
+        if (look)
+            m_look.valid = true;
+    }
+
+    // The queue's own rules for an answer that says the store made nothing of this try: a busy
+    // store or the store's refusal for permission. A step that no earlier try may have reached takes
+    // in the undo queued behind it.
+    void afterQueueAnswer(const Trip &trip, const Answer &answer)
+    {
+        const QString id = QString::fromUtf8(trip.key);
+        if (!m_changes.contains(id) || !storeOwn(trip, answer))
+            return;
+        Change &change = m_changes[id];
+        if (!isQueued(change) || m_session->state() != Session::LoggedIn)
+            return;
+        const bool denied = answer.status == 403
+                            && QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("message")).toString()
+                                   == kNoPermission;
+        if ((answer.status == 429 || denied) && !trip.wasSent) {
+            change.sent = false;
+            takeInUndo(change);
+        }
+        if (denied && isQueued(change))
+            change.parked = true;
+    }
+
+    // Rights that may allow what the last ones did not (another role that is the owner's, a new
+    // right, an empty list) let every change that waits for permission go again.
+    void noteRights(const QString &role, const QStringList &rights)
+    {
+        const bool gained = (role != m_roleSeen && role == QStringLiteral("owner")) || (rights.isEmpty() && !m_rightsSeen.isEmpty())
+                            || std::any_of(rights.cbegin(), rights.cend(), [this](const QString &right) { return !m_rightsSeen.contains(right); });
+        m_roleSeen = role;
+        m_rightsSeen = rights;
+        if (!gained)
+            return;
+        m_refusedLooks = 0;
+        m_refusedLookSteps.clear();
+        for (Change &change : m_changes)
+            change.parked = false;
+    }
+
+    // A read that succeeds after reads failed shows the store is back: what waits goes at once.
+    void checkWokenUp(const Trip &trip)
+    {
+        // The queue counts the store's Retry-After wait on the machine's clock, which the day's
+        // timers outrun: until the queue's next request or the cashier's own try, it may still hold.
+        if (m_session->state() != Session::LoggedIn || m_retryAfterUntil > m_clock || m_queueWaits)
+            return;
+        if (outbox()->pendingCount() <= outbox()->parkedCount() || outbox()->syncing())
+            return;
+        if (!m_sendTimer->isActive() || m_sendNote.due > m_clock)
+            fault(Check::WakeUp, QStringLiteral("%1 answered after failing reads; the queue waits until %2 ms (now %3 ms)")
+                                     .arg(trip.what)
+                                     .arg(m_sendTimer->isActive() ? m_sendNote.due : -1)
+                                     .arg(m_clock));
     }
 
     // The program ---------------------------------------------------------------------------------
 
+    void unparkAll()
+    {
+        m_refusedLooks = 0;
+        m_refusedLookSteps.clear();
+        for (Change &change : m_changes)
+            change.parked = false;
+    }
+
     void startSession()
     {
+        ++m_sessions;
+        unparkAll();
+        m_roleSeen.clear();
+        m_rightsSeen.clear();
+        m_readsFailing = false;
         m_network = std::make_unique<FakeNetwork>();
         m_network->handler = [this](FakeReply *reply, const QByteArray &method, const QNetworkRequest &request,
                                     const QByteArray &body) { onRequest(reply, method, request, body); };
         m_session = std::make_unique<Session>();
         m_session->setNetwork(m_network.get());
         Outbox *outbox = m_session->outbox();
+        outbox->setRandomSource([this] { return m_queueRandom(); });
         QObject::connect(outbox, &Outbox::done, outbox, [this](const QString &id, const QString &kind, const QVariant &) {
             onDone(id, kind);
         });
@@ -682,47 +1283,67 @@ private:
                 if (!m_intent.contains(serverId) || m_intent.value(serverId).at < intent.at)
                     m_intent.insert(serverId, intent);
             }
+            if (m_latest.contains(tempId))
+                m_latest.insert(serverId, m_latest.take(tempId));
         });
         m_sendTimer = outbox->findChild<QTimer *>(QStringLiteral("sendTimer"));
         m_rightsTimer = outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"));
-        m_sendTimerId = -1;
-        m_rightsTimerId = -1;
+        m_sendNote = {};
+        m_rightsNote = {};
         settleEvents();
-        if (m_session->state() != Session::LoggedIn)
-            fault(QStringLiteral("the session did not start"));
+        if (m_session->state() == Session::LoggedIn)
+            m_signedIn = true;
     }
 
     void stopSession()
     {
         m_session.reset();
-        // Answers still on their way belong to the program that ended: they are never heard, and
-        // what they answered may have landed.
-        for (const Held &held : std::as_const(m_held)) {
-            if (!held.key.isEmpty() && held.reply && !held.reply->isFinished()) {
-                m_mayHaveLanded.insert(held.key);
-                m_takenBack.remove(QString::fromUtf8(held.key)); // the program never learned it was not made
-            }
-        }
-        m_held.clear();
+        // Requests still on their way belong to the program that ended: their answers are never
+        // heard, and they may still reach the store.
         m_auto.clear();
         m_network.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_trips.removeIf([](const Trip &trip) { return !trip.reaches || trip.landed; });
+        m_look = {};
     }
 
     Outbox *outbox() const { return m_session->outbox(); }
 
-    // Notes when each timer was last started: it is due its interval later on the day's clock.
+    // Notes when each timer is due on the day's clock. A timer started again while it ran keeps
+    // its id; its interval or the time it has left (as coarse as the timer) tells the new start.
+    struct TimerNote
+    {
+        bool active = false;
+        int interval = 0;
+        int left = 0;
+        qint64 due = 0;
+    };
+
     void noteTimers()
     {
-        if (m_sendTimer->isActive() && m_sendTimer->timerId() != m_sendTimerId) {
-            m_sendTimerId = m_sendTimer->timerId();
-            m_sendDue = m_clock + m_sendTimer->interval();
-            checkSchedule(m_sendTimer->interval());
+        if (!m_session)
+            return;
+        if (noteTimer(m_sendTimer, m_sendNote))
+            checkSchedule(int(m_sendNote.due - m_clock));
+        noteTimer(m_rightsTimer, m_rightsNote);
+    }
+
+    bool noteTimer(QTimer *timer, TimerNote &note)
+    {
+        if (!timer->isActive()) {
+            note.active = false;
+            return false;
         }
-        if (m_rightsTimer->isActive() && m_rightsTimer->timerId() != m_rightsTimerId) {
-            m_rightsTimerId = m_rightsTimer->timerId();
-            m_rightsDue = m_clock + m_rightsTimer->interval();
-        }
+        const int left = qMax(0, timer->remainingTime());
+        const int slack = timer->interval() / 16 + 20;
+        const bool started = !note.active || timer->interval() != note.interval || left > note.left + slack
+                             || left < note.left - slack;
+        note.active = true;
+        note.left = left;
+        note.interval = timer->interval();
+        if (started)
+            note.due = m_clock + timer->interval();
+        return started;
     }
 
     // A step set aside holds the changes behind it no longer than one back-off from the start.
@@ -732,59 +1353,66 @@ private:
             return;
         if (m_setAside == SetAside::Now) {
             if (interval > 600)
-                fault(QStringLiteral("after a step was set aside the queue waits %1 ms").arg(interval));
+                fault(Check::Schedule, QStringLiteral("after a change left the queue it waits %1 ms").arg(interval));
             m_setAside = SetAside::NextBackoff;
             return;
         }
         // The next wait, unless the store asked for it, is at most a first back-off.
         if (!m_lastWasBusy && interval > 2500)
-            fault(QStringLiteral("the first wait after a step was set aside is %1 ms").arg(interval));
+            fault(Check::Schedule, QStringLiteral("the first wait after a change left the queue is %1 ms").arg(interval));
         m_setAside = SetAside::No;
     }
 
     void fireSend()
     {
-        if (!m_sendTimer->isActive())
+        if (!m_session || !m_sendTimer->isActive())
             return;
-        m_clock = qMax(m_clock, m_sendDue);
+        m_clock = qMax(m_clock, m_sendNote.due);
         m_sendTimer->stop();
-        m_sendTimerId = -1;
+        m_sendNote.active = false;
         outbox()->pump();
     }
 
     void fireRights()
     {
-        if (!m_rightsTimer->isActive())
+        if (!m_session || !m_rightsTimer->isActive())
             return;
-        m_clock = qMax(m_clock, m_rightsDue);
-        m_rightsTimerId = -1;
+        m_clock = qMax(m_clock, m_rightsNote.due);
+        m_rightsNote.active = false;
         m_session->refreshMe();
     }
 
-    QVariantList pending() const { return outbox()->pending(); }
-    QVariantList failed() const { return outbox()->failed(); }
+    bool signedIn() const { return m_session && m_session->state() == Session::LoggedIn; }
 
     // The order id the cashier's screens use for `order` now (the server's once it has it).
     QString serverIdOf(const QString &order) const { return m_created.value(order, order); }
 
-    // The status the cashier sees for an order: the last queued step laid over the store's.
+    static bool isQueued(const Change &change) { return !change.failed && !change.withdrawn && !change.done; }
+
+    bool hasOpenChange(const QString &kind, const QString &target) const
+    {
+        return std::any_of(m_changes.cbegin(), m_changes.cend(), [&](const Change &change) {
+            return change.kind == kind && isQueued(change)
+                   && (kind != QStringLiteral("orderStatus") || serverIdOf(change.order) == serverIdOf(target))
+                   && (kind == QStringLiteral("orderStatus") || change.order == target);
+        });
+    }
+
+    // The status the cashier sees for an order: the cashier's last word while a change of it waits,
+    // the store's otherwise; an order made here that the store has not answered for yet is
+    // "Pending" until the cashier says more.
     std::optional<QString> shown(const QString &order) const
     {
-        const QString path = statusPath(serverIdOf(order));
-        std::optional<QString> status;
-        for (const QVariant &value : pending()) {
-            const QVariantMap op = value.toMap();
-            if (op.value(QStringLiteral("path")).toString() == path)
-                status = op.value(QStringLiteral("status")).toString();
-        }
-        if (status)
-            return status;
-        if (const StoreOrder *known = const_cast<Day *>(this)->storeOrder(serverIdOf(order)))
+        const QString key = serverIdOf(order);
+        if (m_intent.contains(key) && hasOpenChange(QStringLiteral("orderStatus"), order))
+            return m_intent.value(key).status;
+        if (const StoreOrder *known = const_cast<Day *>(this)->storeOrder(key); known && m_created.values().contains(key))
             return known->status;
-        for (const QVariant &value : pending()) {
-            if (value.toMap().value(QStringLiteral("id")).toString() == order)
-                return QStringLiteral("Pending");
-        }
+        if (const StoreOrder *known = const_cast<Day *>(this)->storeOrder(key); known && known->key.isEmpty())
+            return known->status;
+        if (order.startsWith(QStringLiteral("local-")) && !m_created.contains(order) && m_changes.contains(order)
+            && isQueued(m_changes.value(order)))
+            return QStringLiteral("Pending");
         return std::nullopt;
     }
 
@@ -793,112 +1421,244 @@ private:
     {
         QStringList list;
         for (const StoreOrder &order : m_store) {
-            // An order made here shows as the local one until its answer comes.
-            if (!order.key.isEmpty() && !m_created.contains(order.key))
-                continue;
             const auto status = shown(order.id);
             if (status && isLive(*status))
                 list.append(order.id);
         }
-        for (const QVariant &value : pending()) {
-            const QVariantMap op = value.toMap();
-            if (op.value(QStringLiteral("kind")).toString() == QStringLiteral("counterOrder")
-                && !m_created.contains(op.value(QStringLiteral("id")).toString())) {
-                const QString id = op.value(QStringLiteral("id")).toString();
-                const auto status = shown(id);
-                if (status && isLive(*status))
-                    list.append(id);
-            }
+        for (const QString &id : m_queueOrder) {
+            const Change &change = m_changes[id];
+            if (change.kind != QStringLiteral("counterOrder") || m_created.contains(id))
+                continue;
+            const auto status = shown(id);
+            if (status && isLive(*status))
+                list.append(id);
         }
         return list;
     }
 
-    QString queue(const QString &kind, const QString &path, const QJsonObject &body, const QJsonObject &meta)
+    // Presses -------------------------------------------------------------------------------------------
+
+    enum class Outcome { New, Fold, Cancel, Nothing };
+
+    static QString outcomeText(Outcome outcome, const QString &into)
     {
-        return outbox()->add(kind, QStringLiteral("PATCH"), path, body.toVariantMap(), meta.toVariantMap());
+        switch (outcome) {
+        case Outcome::New:
+            return QStringLiteral("a new change");
+        case Outcome::Fold:
+            return QStringLiteral("the change folded into %1").arg(into);
+        case Outcome::Cancel:
+            return QStringLiteral("nothing queued, %1 cancelled").arg(into);
+        case Outcome::Nothing:
+            return QStringLiteral("nothing queued");
+        }
+        return {};
     }
 
-    // `since`: the event of the step whose effect the cashier means (for an undo, the step it takes
-    // back): what another PC did before that is no part of it.
-    int makeStep(const QString &order, const QString &from, const QString &to, bool undo, int since)
+    // The last change of `kind` waiting for `target` in the queue's order (the dish or the order).
+    Change *lastQueued(const QString &kind, const QString &target)
     {
-        const QSet<QString> queuedBefore = idsOf(pending());
-        const QString orderKey = serverIdOf(order);
-        const bool hadIntent = m_intent.contains(orderKey);
-        const Intent before = m_intent.value(orderKey);
-        m_earlierQueued = false;
-        for (const QVariant &value : pending())
-            m_earlierQueued = m_earlierQueued
-                              || value.toMap().value(QStringLiteral("path")).toString() == statusPath(serverIdOf(order));
-        const QString id = queue(QStringLiteral("orderStatus"), statusPath(serverIdOf(order)),
-                                 {{QStringLiteral("status"), to}}, {{QStringLiteral("from"), from}});
-        m_lastMade = id;
-        // Nothing queued: the step cancelled a waiting one, and the cashier's word goes back to when
-        // that one's step was made.
-        // An order made here is seen by the cashier as it was made until the store answers for it:
-        // what another PC did to it before then is unseen.
+        for (qsizetype i = m_queueOrder.size() - 1; i >= 0; --i) {
+            Change &change = m_changes[m_queueOrder.at(i)];
+            if (change.kind != kind || !isQueued(change))
+                continue;
+            if (kind == QStringLiteral("orderStatus") ? serverIdOf(change.order) == serverIdOf(target)
+                                                       : change.order == target)
+                return &change;
+        }
+        return nullptr;
+    }
+
+    int queuedCount(const QString &kind, const QString &target) const
+    {
+        return int(std::count_if(m_changes.cbegin(), m_changes.cend(), [&](const Change &change) {
+            return change.kind == kind && isQueued(change) && change.order == target;
+        }));
+    }
+
+    // What a step pressed on `order` from `from` to `to` leaves queued, by the queue's rules: the
+    // latest step taken back (cancelled or folded while it never went, followed by the undo once it
+    // may have reached the store), or folded into the last waiting step of the order, or new.
+    Outcome predictStep(const QString &order, const QString &from, const QString &to, QString *into, QString *undoes)
+    {
         const QString key = serverIdOf(order);
-        if (order.startsWith(QStringLiteral("local-")))
-            since = 0;
-        // What the cashier saw was the queue's own word laid over the store's while an earlier step
-        // was still queued: the cashier's word goes back to that one.
-        bool overlaid = false;
-        for (const QVariant &value : pending())
-            overlaid = overlaid || value.toMap().value(QStringLiteral("path")).toString() == statusPath(key);
-        if ((id.isEmpty() || overlaid || m_earlierQueued) && m_intent.contains(key))
-            since = qMin(since, m_intent.value(key).at);
-        else if (m_changes.contains(id))
-            since = qMin(since, m_changes.value(id).since);
-        m_intent[key] = {to, since};
+        const QString latest = m_latest.value(key);
+        if (m_changes.contains(latest)) {
+            const Change &step = m_changes[latest];
+            const int start = stepIndex(step.from);
+            const int back = stepIndex(to);
+            const bool takesBack = from == step.to && !from.isEmpty()
+                                   && (to == step.from || (start >= 0 && start < back && back < stepIndex(step.to)));
+            if (isQueued(step) && takesBack) {
+                // One that may have reached the store is followed by the undo (unless the undo folds
+                // into a later step of the order that waits, a retried one).
+                if (step.sent || inFlight(step.id)) {
+                    *undoes = step.id;
+                } else {
+                    *into = step.id;
+                    return to == step.from ? Outcome::Cancel : Outcome::Fold;
+                }
+            }
+            if ((step.failed || (kUndoFindsDroppedStep && step.dropped)) && takesBack && !(step.sent && !step.judged))
+                return Outcome::Nothing;
+        }
+        if (key.startsWith(QStringLiteral("local-")) && !(m_changes.contains(key) && isQueued(m_changes[key])))
+            return Outcome::Nothing;
+        if (const Change *last = lastQueued(QStringLiteral("orderStatus"), order); last && !last->sent && !inFlight(last->id)) {
+            *into = last->id;
+            undoes->clear();
+            return Outcome::Fold;
+        }
+        return Outcome::New;
+    }
+
+    bool expect(const QString &what, Outcome outcome, const QString &into, const QString &id)
+    {
+        const bool fine = outcome == Outcome::New      ? !id.isEmpty() && !m_changes.contains(id)
+                          : outcome == Outcome::Fold ? id == into
+                                                     : id.isEmpty();
+        if (!fine)
+            fault(Check::Press, QStringLiteral("%1 left %2; by the rules it leaves %3")
+                                    .arg(what, id.isEmpty() ? QStringLiteral("nothing queued")
+                                                            : m_changes.contains(id) ? QStringLiteral("it in %1").arg(id)
+                                                                                     : QStringLiteral("the new change %1").arg(id),
+                                         outcomeText(outcome, into)));
+        return fine;
+    }
+
+    void makeStep(const QString &order, const QString &from, const QString &to, bool undo, int since)
+    {
+        const QString key = serverIdOf(order);
+        QString into;
+        QString undoes;
+        const Outcome outcome = predictStep(order, from, to, &into, &undoes);
+        const bool hadIntent = m_intent.contains(key);
+        const Intent before = m_intent.value(key);
+        const bool waiting = hasOpenChange(QStringLiteral("orderStatus"), order);
+        const QString id = outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"), statusPath(key),
+                                         QJsonObject{{QStringLiteral("status"), to}}.toVariantMap(),
+                                         QJsonObject{{QStringLiteral("from"), from}}.toVariantMap());
+        m_lastMade = id;
         m_trace.append(QStringLiteral("    %1 %2: %3 -> %4 = %5")
                            .arg(undo ? QStringLiteral("undo of") : QStringLiteral("step"), order, from, to,
                                 id.isEmpty() ? QStringLiteral("nothing queued") : id));
-        // A step folded into a waiting one, or one that cancelled it, replaces what it touched.
-        for (Change &change : m_changes) {
-            if (change.kind == QStringLiteral("orderStatus") && !change.done && !change.withdrawn
-                && serverIdOf(change.order) == serverIdOf(order) && !isQueued(change.id) && !isFailed(change.id))
-                change.withdrawn = true;
+        if (!expect(QStringLiteral("the step %1 -> %2 of %3").arg(from, to, order), outcome, into, id))
+            return;
+        // What the cashier saw was the cashier's own word while an earlier change of the order waited:
+        // the word goes back to that one.
+        if (waiting && hadIntent)
+            since = qMin(since, before.at);
+        switch (outcome) {
+        case Outcome::New: {
+            Change change{id, QStringLiteral("orderStatus"), order, from, to};
+            change.undoes = undoes;
+            change.since = since;
+            change.madeAt = m_at;
+            change.hadIntent = hadIntent;
+            change.intentBefore = before.status;
+            change.intentBeforeAt = before.at;
+            m_changes.insert(id, change);
+            m_queueOrder.append(id);
+            m_latest.insert(key, id);
+            m_intent[key] = {to, since};
+            break;
         }
-        if (id.isEmpty()) {
-            // It cancelled a step still queued: the two leave the cashier's word as it was before
-            // that step.
-            const QSet<QString> queuedAfter = idsOf(pending());
-            for (const Change &gone : std::as_const(m_changes)) {
-                if (gone.kind == QStringLiteral("orderStatus") && queuedBefore.contains(gone.id)
-                    && !queuedAfter.contains(gone.id) && serverIdOf(gone.order) == orderKey) {
-                    if (gone.hadIntent)
-                        m_intent[orderKey] = {gone.intentBefore, gone.intentBeforeAt};
-                    else
-                        m_intent.remove(orderKey);
-                }
-            }
-            return since;
+        case Outcome::Fold: {
+            Change &change = m_changes[into];
+            change.to = to;
+            since = qMin(since, change.since);
+            m_latest.insert(key, into);
+            m_intent[key] = {to, since};
+            break;
         }
-        if (m_changes.contains(id)) {
-            m_changes[id].to = to;
-            return since;
+        case Outcome::Cancel: {
+            // The two cancel each other: the cashier's word is as it was before that step.
+            Change &gone = m_changes[into];
+            gone.withdrawn = true;
+            if (m_changes.contains(gone.undoes) && isQueued(m_changes[gone.undoes]))
+                m_latest.insert(key, gone.undoes);
+            else
+                m_latest.remove(key);
+            if (gone.hadIntent)
+                m_intent[key] = {gone.intentBefore, gone.intentBeforeAt};
+            else
+                m_intent.remove(key);
+            break;
         }
-        m_changes.insert(id, {id, QStringLiteral("orderStatus"), order, from, to, {}, undo, since, hadIntent,
-                              before.status, before.at});
-        return since;
+        case Outcome::Nothing: {
+            // The undo of a step that never reached the store: the cashier's word is as it was before it.
+            const QString latest = m_latest.take(key);
+            if (m_changes.contains(latest) && m_changes[latest].hadIntent)
+                m_intent[key] = {m_changes[latest].intentBefore, m_changes[latest].intentBeforeAt};
+            else
+                m_intent.remove(key);
+            break;
+        }
+        }
     }
 
-    bool isQueued(const QString &id) const
+    // A switch of a dish: a waiting switch that never went is folded into (or cancelled when it
+    // comes back to what the store holds and nothing else of the dish waits).
+    void toggleDish(const QString &dish)
     {
-        for (const QVariant &value : pending()) {
-            if (value.toMap().value(QStringLiteral("id")).toString() == id)
-                return true;
+        const bool store = !m_dishesOff.contains(dish);
+        const Change *open = lastQueued(QStringLiteral("menuToggle"), dish);
+        const bool shownOn = open ? open->to == QStringLiteral("on") : store;
+        const bool on = !shownOn;
+        QString into;
+        Outcome outcome = Outcome::New;
+        if (open && !open->sent && !inFlight(open->id)) {
+            into = open->id;
+            outcome = on == store && queuedCount(QStringLiteral("menuToggle"), dish) == 1 ? Outcome::Cancel : Outcome::Fold;
         }
-        return false;
+        const QString id = outbox()->add(QStringLiteral("menuToggle"), QStringLiteral("PATCH"), togglePath(dish),
+                                         QJsonObject{{QStringLiteral("available"), on}}.toVariantMap(),
+                                         QJsonObject{{QStringLiteral("current"), store}}.toVariantMap());
+        m_trace.append(QStringLiteral("    switch %1 %2 = %3").arg(dish, on ? QStringLiteral("on") : QStringLiteral("off"),
+                                                                   id.isEmpty() ? QStringLiteral("nothing queued") : id));
+        if (!expect(QStringLiteral("switching %1").arg(dish), outcome, into, id))
+            return;
+        m_dishIntent[dish] = {on ? QStringLiteral("on") : QStringLiteral("off"), m_at};
+        if (outcome == Outcome::New) {
+            Change change{id, QStringLiteral("menuToggle"), dish, {}, on ? QStringLiteral("on") : QStringLiteral("off")};
+            change.current = store;
+            change.madeAt = m_at;
+            m_changes.insert(id, change);
+            m_queueOrder.append(id);
+        } else if (outcome == Outcome::Fold) {
+            m_changes[into].to = on ? QStringLiteral("on") : QStringLiteral("off");
+            m_changes[into].current = store;
+        } else {
+            m_changes[into].withdrawn = true;
+        }
     }
 
-    bool isFailed(const QString &id) const
+    void switchStore()
     {
-        for (const QVariant &value : failed()) {
-            if (value.toMap().value(QStringLiteral("id")).toString() == id)
-                return true;
+        const QString target = QStringLiteral("store");
+        const Change *open = lastQueued(QStringLiteral("storeOpen"), target);
+        const bool on = !(open ? open->to == QStringLiteral("on") : m_isOpen);
+        QString into;
+        Outcome outcome = Outcome::New;
+        if (open && !open->sent && !inFlight(open->id)) {
+            into = open->id;
+            outcome = Outcome::Fold;
         }
-        return false;
+        const QString id = outbox()->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), QStringLiteral("/api/store/open"),
+                                         QJsonObject{{QStringLiteral("isOpen"), on}}.toVariantMap());
+        m_trace.append(QStringLiteral("    open switch %1 = %2").arg(on ? QStringLiteral("on") : QStringLiteral("off"),
+                                                                     id.isEmpty() ? QStringLiteral("nothing queued") : id));
+        if (!expect(QStringLiteral("the open switch"), outcome, into, id))
+            return;
+        m_openIntent = {on ? QStringLiteral("on") : QStringLiteral("off"), m_at};
+        if (outcome == Outcome::New) {
+            Change change{id, QStringLiteral("storeOpen"), target, {}, m_openIntent.status};
+            change.madeAt = m_at;
+            m_changes.insert(id, change);
+            m_queueOrder.append(id);
+        } else {
+            m_changes[into].to = m_openIntent.status;
+        }
     }
 
     void makeCounterOrder(const QString &sale)
@@ -911,15 +1671,75 @@ private:
         const QString id = outbox()->add(QStringLiteral("counterOrder"), QStringLiteral("POST"),
                                          QStringLiteral("/api/orders/counter"), body.toVariantMap(), QVariantMap());
         m_trace.append(QStringLiteral("    counter order for %1 = %2").arg(sale, id));
-        if (!id.isEmpty())
-            m_changes.insert(id, {id, QStringLiteral("counterOrder"), id, {}, {}, sale});
+        if (!expect(QStringLiteral("the counter order for %1").arg(sale), Outcome::New, {}, id))
+            return;
+        Change change{id, QStringLiteral("counterOrder"), id, {}, {}, sale};
+        change.madeAt = m_at;
+        m_changes.insert(id, change);
+        m_queueOrder.append(id);
+    }
+
+    // The queue's rules for the undo queued behind a step the store did not make.
+    static bool leadsOn(const Change &undo, const QString &started)
+    {
+        const int start = stepIndex(started);
+        const int from = stepIndex(undo.from);
+        const int target = stepIndex(undo.to);
+        if (start < 0 || from < 0 || target < 0)
+            return false;
+        return target < qMin(start, from) || target > qMax(start, from);
+    }
+
+    QList<Change *> undosOf(const Change &step)
+    {
+        QList<Change *> undos;
+        for (const QString &id : std::as_const(m_queueOrder)) {
+            Change &undo = m_changes[id];
+            if (undo.kind == QStringLiteral("orderStatus") && isQueued(undo) && undo.undoes == step.id && !undo.sent
+                && !inFlight(undo.id))
+                undos.append(&undo);
+        }
+        return undos;
+    }
+
+    // Refused, or set aside by a look: an undo that only took it back leaves; one that leads on
+    // stays, from where the step started.
+    void dropUndoOf(const Change &step)
+    {
+        for (Change *undo : undosOf(step)) {
+            if (!leadsOn(*undo, step.from)) {
+                undo->withdrawn = true;
+            } else {
+                undo->from = step.from;
+                undo->undoes.clear();
+            }
+        }
+    }
+
+    // Not made (busy, not allowed): the step takes in its undos; the two leave together, or the
+    // step leads only as far as the last undo did.
+    void takeInUndo(Change &step)
+    {
+        const QList<Change *> undos = undosOf(step);
+        if (undos.isEmpty())
+            return;
+        const QString back = undos.last()->to;
+        for (Change *undo : undos)
+            undo->withdrawn = true;
+        m_trace.append(QStringLiteral("    %1 takes in its undo, back to %2").arg(step.id, back));
+        if (back == step.from) {
+            step.withdrawn = true;
+            return;
+        }
+        step.to = back;
+        m_latest.insert(serverIdOf(step.order), step.id);
     }
 
     template<typename Pred>
     QStringList failedIds(Pred pred) const
     {
         QStringList ids;
-        for (const QVariant &value : failed()) {
+        for (const QVariant &value : outbox()->failed()) {
             const QVariantMap op = value.toMap();
             if (pred(op))
                 ids.append(op.value(QStringLiteral("id")).toString());
@@ -931,15 +1751,29 @@ private:
     {
         m_trace.append(QStringLiteral("%1. %2 (%3)").arg(m_at).arg(QString::fromLatin1(kindName(event.kind))).arg(event.pick));
         const quint32 pick = event.pick;
+        // The cashier works on signed in; the store and the line go on either way.
+        const bool cashier = event.kind >= Kind::Step && event.kind <= Kind::Remake;
+        if (cashier && !signedIn())
+            return;
         switch (event.kind) {
         case Kind::Deliver:
-            deliver();
+            deliver(pick);
+            break;
+        case Kind::Land:
+            landOne(pick);
             break;
         case Kind::FireSend:
             fireSend();
             break;
         case Kind::FireRights:
             fireRights();
+            break;
+        case Kind::Poll:
+            if (signedIn()) {
+                m_polling = true;
+                m_session->poll(QStringLiteral("/api/orders"), quint64(0), [](const Session::Result &) {});
+                m_polling = false;
+            }
             break;
         case Kind::OtherStep:
         case Kind::OtherBack:
@@ -967,13 +1801,21 @@ private:
             break;
         }
         case Kind::OtherDish: {
+            if (pick % 4 == 3) {
+                m_isOpen = !m_isOpen;
+                m_otherTouched[QStringLiteral("store")] = m_at;
+                break;
+            }
             const QString dish = kDishes.at(int(pick % kDishes.size()));
             if (!m_dishesOff.remove(dish))
                 m_dishesOff.insert(dish);
+            m_otherTouched[dish] = m_at;
             break;
         }
         case Kind::OtherNewOrder:
-            m_store.append({newOrderId(pick * 2654435761u + m_seed), QStringLiteral("Pending"), ++m_numbers, {}});
+            ++m_numbers;
+            m_store.append({newOrderId(pick * 2654435761u + m_seed), QStringLiteral("Pending"), m_numbers, {}, {},
+                            phoneOf(m_numbers)});
             break;
         case Kind::Step: {
             const QStringList orders = steppable();
@@ -982,53 +1824,79 @@ private:
             const QString order = orders.at(int(pick % orders.size()));
             const QString from = *shown(order);
             const QString to = kSteps.at(stepIndex(from) + 1);
-            // A step made again is the cashier's word again.
-            m_takenBack.removeIf([&](const auto &it) {
-                return serverIdOf(it.value().order) == serverIdOf(order) && it.value().status == to;
-            });
-            m_lastStep = {order, from, to, makeStep(order, from, to, false, m_at), m_lastMade};
+            m_lastStep = {order, from, to, m_at};
+            makeStep(order, from, to, false, m_at);
             m_undone = false;
             break;
         }
-        case Kind::Undo: {
+        case Kind::Undo:
             // The undo bar offers the last step the cashier made.
             if (m_lastStep.order.isEmpty() || m_undone)
                 break;
-            const QString step = m_lastStep.id;
-            if (!step.isEmpty() && !m_applied.contains(step) && !m_mayHaveLanded.contains(step.toUtf8()))
-                m_takenBack.insert(step, {m_lastStep.order, m_lastStep.to});
             makeStep(m_lastStep.order, m_lastStep.to, m_lastStep.from, true, m_lastStep.at);
             m_undone = true;
             break;
+        case Kind::Cancel: {
+            const QStringList orders = steppable();
+            if (orders.isEmpty())
+                break;
+            const QString order = orders.at(int(pick % orders.size()));
+            makeStep(order, *shown(order), kCancelledStatus, false, m_at);
+            m_lastStep = {};
+            break;
         }
+        case Kind::Toggle:
+            if (!m_kitchen)
+                toggleDish(kDishes.at(int(pick % kDishes.size())));
+            break;
+        case Kind::OpenSwitch:
+            if (!m_kitchen)
+                switchStore();
+            break;
         case Kind::Counter:
             if (!m_kitchen)
                 makeCounterOrder(QStringLiteral("sale-%1").arg(++m_sales));
             break;
         case Kind::Retry: {
             const QStringList ids = failedIds([](const QVariantMap &) { return true; });
-            if (!ids.isEmpty()) {
-                m_retryAfterUntil = 0; // the cashier's own try goes now
-                const QString id = ids.at(int(pick % ids.size()));
-                outbox()->retry(id);
-                m_takenBack.remove(id);
-                // Tried again, a step is the cashier's last word on its order.
-                if (m_changes.contains(id) && m_changes[id].kind == QStringLiteral("orderStatus"))
-                    m_intent[serverIdOf(m_changes[id].order)] = {m_changes[id].to, m_changes[id].since};
-            }
+            if (ids.isEmpty())
+                break;
+            m_retryAfterUntil = 0; // the cashier's own try goes now
+            m_queueWaits = false;
+            const QString id = ids.at(int(pick % ids.size()));
+            outbox()->retry(id);
+            m_refusedLooks = 0;
+            m_refusedLookSteps.clear();
+            if (!m_changes.contains(id))
+                break;
+            Change &change = m_changes[id];
+            change.failed = false;
+            m_queueOrder.removeAll(id);
+            m_queueOrder.append(id);
+            // Tried again, a step is the cashier's last word on its order.
+            if (change.kind == QStringLiteral("orderStatus"))
+                m_intent[serverIdOf(change.order)] = {change.to, change.since};
             break;
         }
         case Kind::Discard: {
             const QStringList ids = failedIds([](const QVariantMap &) { return true; });
-            if (!ids.isEmpty()) {
-                const QString id = ids.at(int(pick % ids.size()));
-                outbox()->discard(id);
-                if (m_changes.contains(id)) {
-                    m_changes[id].withdrawn = true;
-                    // The cashier lets the step go: the store's word stands.
-                    if (m_changes[id].kind == QStringLiteral("orderStatus"))
-                        m_intent.remove(serverIdOf(m_changes[id].order));
-                }
+            if (ids.isEmpty())
+                break;
+            const QString id = ids.at(int(pick % ids.size()));
+            outbox()->discard(id);
+            if (m_changes.contains(id)) {
+                m_changes[id].withdrawn = true;
+                m_changes[id].failed = false;
+                m_changes[id].dropped = m_latest.value(serverIdOf(m_changes[id].order)) == id;
+                // The cashier lets the step go: the store's word stands (unless a later word waits).
+                const QString order = serverIdOf(m_changes[id].order);
+                if (m_changes[id].kind == QStringLiteral("orderStatus")
+                    && !hasOpenChange(QStringLiteral("orderStatus"), m_changes[id].order))
+                    m_intent.remove(order);
+                else if (m_changes[id].kind == QStringLiteral("menuToggle"))
+                    m_dishIntent.remove(m_changes[id].order);
+                else if (m_changes[id].kind == QStringLiteral("storeOpen"))
+                    m_openIntent = {};
             }
             break;
         }
@@ -1045,17 +1913,29 @@ private:
                 break;
             const QString sale = m_changes.value(id).sale;
             outbox()->discard(id);
-            if (m_changes.contains(id))
+            if (m_changes.contains(id)) {
                 m_changes[id].withdrawn = true;
+                m_changes[id].failed = false;
+            }
             makeCounterOrder(sale);
             break;
         }
         case Kind::Restart:
             // A program that starts knows nothing of the last one's waits.
             m_retryAfterUntil = 0;
+            m_queueWaits = false;
             m_setAside = SetAside::No;
             stopSession();
             startSession();
+            break;
+        case Kind::SignOut:
+            if (!signedIn() || !m_signOuts)
+                break;
+            m_session->logout();
+            signedOut();
+            break;
+        case Kind::SignIn:
+            signIn();
             break;
         case Kind::TakeRights:
             if (m_kitchen)
@@ -1072,6 +1952,49 @@ private:
             m_role = m_role == usual ? QStringLiteral("custom") : usual;
             break;
         }
+        case Kind::ListsBreak:
+            m_listsBroken = !m_listsBroken;
+            break;
+        case Kind::TakeForGood: {
+            if (m_kitchen)
+                break;
+            const QString right = pick % 2 ? QStringLiteral("pos") : QStringLiteral("orders.history");
+            m_fullRights.removeAll(right);
+            m_rights.removeAll(right);
+            m_trace.append(QStringLiteral("    %1 is taken for good").arg(right));
+            break;
+        }
+        }
+    }
+
+    void signedOut()
+    {
+        ++m_sessions;
+        m_signedIn = false;
+        m_signOutDue = false;
+        unparkAll();
+        m_roleSeen.clear();
+        m_rightsSeen.clear();
+        m_readsFailing = false;
+        m_retryAfterUntil = 0;
+        m_queueWaits = false;
+        m_setAside = SetAside::No;
+        m_look = {};
+    }
+
+    void signIn()
+    {
+        if (!m_session || signedIn())
+            return;
+        m_calmRequests = true;
+        m_session->loginStaff(QStringLiteral("model"), QStringLiteral("amina"), QStringLiteral("secret-1"));
+        settleEvents();
+        m_calmRequests = false;
+        if (signedIn()) {
+            ++m_sessions;
+            m_signedIn = true;
+        } else {
+            fault(Check::Setup, QStringLiteral("the cashier could not sign in again: %1").arg(m_session->error()));
         }
     }
 
@@ -1080,6 +2003,10 @@ private:
     void onDone(const QString &id, const QString &kind)
     {
         m_trace.append(QStringLiteral("    done %1").arg(id));
+        ++m_signals;
+        // A change made: the next change goes after a pause, and the next back-off starts afresh.
+        if (m_setAside == SetAside::No)
+            m_setAside = SetAside::Now;
         if (!m_changes.contains(id))
             return;
         Change &change = m_changes[id];
@@ -1087,185 +2014,181 @@ private:
         if (m_applied.contains(id))
             return;
         if (kind == QStringLiteral("orderStatus")) {
-            // Already where the cashier meant it, by another hand, or past it after a try that may
-            // have landed (its answer lost): nothing was lost.
-            const StoreOrder *order = storeOrder(serverIdOf(change.order));
-            if (order && order->status == change.to)
+            // The look found the order already where the cashier meant it, by another hand, or past
+            // it after a try that may have landed (its answer lost): nothing was lost.
+            const QString order = serverIdOf(change.order);
+            const QString status = m_look.truth.value(order);
+            if (m_look.statusOf(order) && status == change.to)
                 return;
             const bool forward = stepIndex(change.to) > stepIndex(change.from);
-            if (order && forward && m_sends.contains(id.toUtf8()) && stepIndex(order->status) > stepIndex(change.to))
+            if (m_look.statusOf(order) && forward && change.sent && stepIndex(status) > stepIndex(change.to))
                 return;
         }
-        fault(QStringLiteral("%1 %2 is reported as made, but the store never applied it").arg(kind, id));
+        fault(Check::ReportedMade, QStringLiteral("%1 %2 is reported as made, but the store never applied it").arg(kind, id));
     }
 
-    void onFailed(const QString &id, const QString &message)
+    void onFailed(const QString &id, const QString &error)
     {
-        m_trace.append(QStringLiteral("    refused %1: %2").arg(id, message));
-        // A step set aside after a try of it went out says so, for the same reason.
-        QString error = message;
-        bool saidSent = false;
-        for (const Outbox::Look look : {Outbox::Look::TakenBack, Outbox::Look::MovedOn, Outbox::Look::Cancelled,
-                                        Outbox::Look::Completed, Outbox::Look::NotListed, Outbox::Look::Unknown}) {
-            if (message == Outbox::lookMessage(look, true)) {
-                error = Outbox::lookMessage(look, false);
-                saidSent = true;
-            }
-        }
-        const bool lookReason = error == kTakenBack || error == kMovedOn || error == kCancelled || error == kCompleted
-                                || error == kUnread || error == kNotListed;
-        if (lookReason && !saidSent && m_applied.contains(id))
-            fault(QStringLiteral("%1, which the store applied, is set aside as not sent: %2").arg(id, message));
+        m_trace.append(QStringLiteral("    refused %1: %2").arg(id, error));
+        ++m_signals;
+        const Seen look = seenBy(error);
+        const bool lookReason = look != Seen::None;
         if (lookReason && m_setAside == SetAside::No)
             m_setAside = SetAside::Now;
         if (!m_changes.contains(id))
             return;
-        m_changes[id].outrun = lookReason && error != kUnread;
-        const Change &change = m_changes[id];
+        Change &change = m_changes[id];
+        const int answered = m_lastAnswer.value(id);
+        // The queue's rules: a step set aside by a look, or refused by the store, takes along the
+        // undo queued behind it (not one set aside unread after a try that may have landed); one
+        // refused after server errors keeps it.
+        if (lookReason) {
+            if (!change.sent || look != Seen::Unread)
+                dropUndoOf(change);
+        } else if (answered < 500 && !m_lastTryWasSent.value(id)) {
+            // Refused, and no earlier try may have reached the store.
+            change.sent = false;
+            dropUndoOf(change);
+        }
+        change.failed = true;
+        change.judged = lookReason;
+        change.outrun = lookReason && look != Seen::Unread;
+        change.reason = error;
         if (change.kind == QStringLiteral("counterOrder")) {
             // The steps queued for a refused counter order go with it (its row stands for them).
             for (Change &step : m_changes) {
-                if (step.order == id && step.kind == QStringLiteral("orderStatus") && !isQueued(step.id))
+                if (step.order == id && step.kind == QStringLiteral("orderStatus") && isQueued(step))
                     step.withdrawn = true;
             }
             m_intent.remove(id);
         }
-        if (m_applied.contains(id) && !lookReason)
-            fault(QStringLiteral("%1, which the store applied, is listed as refused: %2").arg(id, error));
         if (!lookReason) {
-            // The store's own refusal, or the last of its server errors.
-            const QString said = m_refused.value(id);
-            if (error != kServerError && !said.contains(error))
-                fault(QStringLiteral("%1 is listed as refused with \"%2\", which the store never said").arg(id, error));
+            if (answered >= 500) {
+                if (error != kServerError)
+                    fault(Check::UntrueRefusal, QStringLiteral("%1 is listed after server errors as \"%2\"").arg(id, error));
+                return;
+            }
+            if (m_applied.contains(id))
+                fault(Check::RefusedButApplied, QStringLiteral("%1, which the store applied, is listed as refused: %2").arg(id, error));
+            // The store's own refusal, in its words (in the answer that came back: a try that
+            // reached the store later may have met another refusal).
+            const QString said = m_lastBody.value(id);
+            if (answered == 0 || !said.contains(error))
+                fault(Check::UntrueRefusal, QStringLiteral("%1 is listed as refused with \"%2\", which the store never said (its "
+                                                           "last answer to it: %3)")
+                                                .arg(id, error)
+                                                .arg(answered));
             return;
         }
-        const StoreOrder *order = storeOrder(serverIdOf(change.order));
-        const QString status = order ? order->status : QString();
+        // Set aside by a look: what the store held when the look (or search) reached it says so.
+        const QString order = serverIdOf(change.order);
+        const std::optional<QString> seen = m_look.statusOf(order);
+        const QString status = m_look.truth.value(order);
         bool truthful = false;
-        if (error == kCancelled)
+        if (look == Seen::Unread)
+            truthful = m_failedReadAt >= change.madeAt;
+        else if (!seen && searchRefusedFor(order))
+            truthful = (look == Seen::MovedOn || look == Seen::NotListed) && !isLive(status) && change.from != kSteps.last();
+        else if (look == Seen::NotListed)
+            truthful = !seen;
+        else if (look == Seen::Cancelled)
             truthful = status == kCancelledStatus;
-        else if (error == kCompleted)
-            truthful = status == kSteps.last();
-        else if (error == kTakenBack)
+        else if (look == Seen::Completed)
+            truthful = status == kSteps.last() && status != change.to;
+        else if (look == Seen::TakenBack)
             truthful = isLive(status) && stepIndex(status) < stepIndex(change.from);
-        else if (error == kMovedOn)
-            truthful = stepIndex(status) > stepIndex(change.from) || status == kCancelledStatus;
-        else if (error == kNotListed)
-            truthful = !isLive(status);
-        else
-            truthful = true;
+        else if (look == Seen::MovedOn)
+            truthful = status != change.to && (stepIndex(status) > stepIndex(change.from) || status == kCancelledStatus);
         if (!truthful)
-            fault(QStringLiteral("the step %1 -> %2 of %3 is refused with \"%4\" while the store holds it at %5")
-                      .arg(change.from, change.to, change.order, error, status));
+            fault(Check::UntrueSetAside,
+                  QStringLiteral("the step %1 -> %2 of %3 is set aside with \"%4\"; the look found it at %5 (the store held %6)")
+                      .arg(change.from, change.to, order, error, seen.value_or(QStringLiteral("nothing")), status));
     }
 
     // Checks ----------------------------------------------------------------------------------------
 
-    static QSet<QString> idsOf(const QVariantList &list)
-    {
-        QSet<QString> ids;
-        for (const QVariant &value : list)
-            ids.insert(value.toMap().value(QStringLiteral("id")).toString());
-        return ids;
-    }
-
-    bool leftSilently(const Change &change) const
-    {
-        return !change.done && !change.withdrawn && !m_queuedNow.contains(change.id) && !m_failedNow.contains(change.id);
-    }
-
     void checkAlways()
     {
-        m_queuedNow = idsOf(pending());
-        m_failedNow = idsOf(failed());
-        // A step that took in its undo (the store did not make it) now leads where the undo led.
-        for (const QVariant &value : pending()) {
-            const QVariantMap op = value.toMap();
-            const QString id = op.value(QStringLiteral("id")).toString();
-            const QString status = op.value(QStringLiteral("status")).toString();
-            if (!m_changes.contains(id) || op.value(QStringLiteral("kind")).toString() != QStringLiteral("orderStatus")
-                || m_changes[id].to == status)
-                continue;
-            Change &step = m_changes[id];
-            for (Change &undo : m_changes) {
-                if (undo.id != id && undo.kind == step.kind && serverIdOf(undo.order) == serverIdOf(step.order)
-                    && takesBack(undo, step) && undo.to == status && !m_queuedNow.contains(undo.id))
-                    undo.withdrawn = true;
-            }
-            step.to = status;
-        }
-        // A change the cashier made is at the store, in the queue or in the problems list; a step and
-        // its undo may leave together.
-        for (Change &change : m_changes) {
-            if (!leftSilently(change) || change.kind != QStringLiteral("orderStatus"))
-                continue;
-            for (Change &other : m_changes) {
-                if (&other != &change && other.kind == change.kind && leftSilently(other)
-                    && serverIdOf(other.order) == serverIdOf(change.order) && other.from == change.to
-                    && other.to == change.from) {
-                    change.withdrawn = true;
-                    other.withdrawn = true;
-                    break;
-                }
-            }
-        }
-        for (Change &change : m_changes) {
-            if (!leftSilently(change))
-                continue;
-            if (droppedWithItsOrder(change))
-                continue;
-            if (leftWithItsStep(change)) {
-                change.withdrawn = true; // whatever becomes of that step's row later
-                continue;
-            }
-            fault(QStringLiteral("%1 %2 (%3 -> %4) left the queue silently")
-                      .arg(change.kind, change.id, change.from, change.to));
+        if (!m_session)
+            return;
+        if (m_signedIn && !signedIn()) {
+            if (!m_signOutDue)
+                fault(Check::SignedOut, QStringLiteral("the cashier was signed out; the store never ended the sign-in"));
+            signedOut();
             return;
         }
-    }
-
-    // A step that takes back (all or part of) another leaves with it when the refused list holds
-    // that step: the store did not make it, or its record showed the order away from where the step
-    // led (nothing there to take back).
-    bool leftWithItsStep(const Change &undo) const
-    {
-        return std::any_of(m_changes.cbegin(), m_changes.cend(), [&](const Change &step) {
-            return step.id != undo.id && step.kind == undo.kind && serverIdOf(step.order) == serverIdOf(undo.order)
-                   && takesBack(undo, step) && m_failedNow.contains(step.id)
-                   && (!m_applied.contains(step.id) || step.outrun);
-        });
-    }
-
-    static bool takesBack(const Change &undo, const Change &step)
-    {
-        // All the way back, or (a step folded from several) to a status it passed on its way.
-        const int back = stepIndex(undo.to);
-        return undo.from == step.to
-               && (undo.to == step.from || (back > stepIndex(step.from) && back < stepIndex(step.to)));
-    }
-
-    // A step of a counter order that never reached the store leaves with that order.
-    bool droppedWithItsOrder(const Change &change) const
-    {
-        if (!change.order.startsWith(QStringLiteral("local-")) || m_created.contains(change.order))
-            return false;
-        const Change order = m_changes.value(change.order);
-        return order.withdrawn || m_failedNow.contains(order.id);
+        if (!signedIn())
+            return;
+        if (m_session->permissions() != m_rightsRead || m_session->role() != m_roleRead)
+            fault(Check::SessionRights, QStringLiteral("the session holds the rights %1 (%2); the store's last profile said %3 (%4)")
+                                            .arg(m_session->permissions().join(QLatin1Char(',')), m_session->role(),
+                                                 m_rightsRead.join(QLatin1Char(',')), m_roleRead));
+        QHash<QString, QVariantMap> queued;
+        for (const QVariant &value : outbox()->pending())
+            queued.insert(value.toMap().value(QStringLiteral("id")).toString(), value.toMap());
+        QSet<QString> failed;
+        for (const QVariant &value : outbox()->failed())
+            failed.insert(value.toMap().value(QStringLiteral("id")).toString());
+        for (auto it = queued.cbegin(); it != queued.cend(); ++it) {
+            if (!m_changes.contains(it.key()))
+                fault(Check::QueuedUnexpected, QStringLiteral("%1 is queued; the cashier never made it").arg(it.key()));
+        }
+        for (const QString &id : std::as_const(m_queueOrder)) {
+            const Change &change = m_changes[id];
+            const bool inQueue = queued.contains(id);
+            const bool inProblems = failed.contains(id);
+            const QString what = QStringLiteral("%1 %2 (%3 -> %4)").arg(change.kind, id, change.from, change.to);
+            if (isQueued(change)) {
+                if (!inQueue) {
+                    fault(Check::LeftSilently, QStringLiteral("%1 left the queue silently").arg(what));
+                    return;
+                }
+                const QVariantMap op = queued.value(id);
+                QString target;
+                if (change.kind == QStringLiteral("orderStatus"))
+                    target = op.value(QStringLiteral("status")).toString();
+                else if (change.kind == QStringLiteral("menuToggle"))
+                    target = op.value(QStringLiteral("available")).toBool() ? QStringLiteral("on") : QStringLiteral("off");
+                else if (change.kind == QStringLiteral("storeOpen"))
+                    target = op.value(QStringLiteral("isOpen")).toBool() ? QStringLiteral("on") : QStringLiteral("off");
+                else
+                    target = change.to;
+                if (target != change.to) {
+                    fault(Check::WrongTarget, QStringLiteral("%1 is queued leading to %2").arg(what, target));
+                    return;
+                }
+            } else if (change.failed) {
+                if (!inProblems) {
+                    fault(inQueue ? Check::QueuedUnexpected : Check::LeftSilently,
+                          QStringLiteral("%1, set aside, %2").arg(what, inQueue ? QStringLiteral("is queued again")
+                                                                                 : QStringLiteral("left the problems list")));
+                    return;
+                }
+            } else if (inQueue || inProblems) {
+                fault(Check::QueuedUnexpected, QStringLiteral("%1 is %2; by the rules it left (%3)")
+                                                   .arg(what, inQueue ? QStringLiteral("still queued") : QStringLiteral("in the problems list"),
+                                                        change.done ? QStringLiteral("made") : QStringLiteral("taken back or dropped")));
+                return;
+            }
+        }
     }
 
     void endOfDay()
     {
         m_at = int(m_events.size());
-        m_trace.append(QStringLiteral("end of day: the line is calm, every right is back"));
+        m_event = {Kind::Deliver, 0, 0xfffffffeu};
+        m_trace.append(QStringLiteral("end of day: the line is calm, the rights are back"));
         m_calm = true;
         m_rights = m_fullRights;
-        m_retryAfterUntil = 0;
+        if (!signedIn())
+            signIn();
         bool retried = false;
-        for (int round = 0; round < 200 && m_failure.isEmpty(); ++round) {
-            const bool onItsWay = std::any_of(m_held.cbegin(), m_held.cend(),
-                                              [](const Held &held) { return held.reply && !held.reply->isFinished(); });
-            if (onItsWay) {
-                deliver();
+        for (int round = 0; round < 300 && m_failure.isEmpty(); ++round) {
+            const bool busy = std::any_of(m_trips.cbegin(), m_trips.cend(), [this](const Trip &trip) { return onItsWay(trip); });
+            if (!signedIn()) {
+                signIn();
+            } else if (busy) {
+                deliver(0);
             } else if (m_sendTimer->isActive()) {
                 fireSend();
             } else if (outbox()->parkedCount() > 0 && m_rightsTimer->isActive() && !retried) {
@@ -1274,10 +2197,11 @@ private:
                     // Rights taken and given back while a change was on its way look unchanged here:
                     // told the right is back, the cashier tries the waiting changes again.
                     retried = true;
-                    for (const QVariant &value : pending()) {
+                    for (const QVariant &value : outbox()->pending()) {
                         if (value.toMap().value(QStringLiteral("parked")).toBool())
                             outbox()->retry(value.toMap().value(QStringLiteral("id")).toString());
                     }
+                    unparkAll();
                 }
             } else {
                 break;
@@ -1288,31 +2212,50 @@ private:
         }
         if (!m_failure.isEmpty())
             return;
-        if (outbox()->pendingCount() != 0) {
-            fault(QStringLiteral("%1 changes are still queued on a calm line with every right").arg(outbox()->pendingCount()));
+        // Every change the cashier meant went, or waits in the problems list with a true reason; a
+        // right taken for good holds back only what needs it.
+        const bool noCounter = !m_fullRights.contains(QStringLiteral("pos"));
+        for (const QVariant &value : outbox()->pending()) {
+            const QVariantMap op = value.toMap();
+            const bool needsCounter = op.value(QStringLiteral("kind")).toString() == QStringLiteral("counterOrder")
+                                      || op.value(QStringLiteral("path")).toString().contains(QStringLiteral("/local-"));
+            if (noCounter && needsCounter)
+                continue;
+            fault(Check::StillQueued, QStringLiteral("%1 %2 is still queued on a calm line with the rights back")
+                                          .arg(op.value(QStringLiteral("kind")).toString(), op.value(QStringLiteral("id")).toString()));
             return;
         }
-        // After the cashier's last word on an order, the store holds it there, or the problems list
-        // says why not (unless another PC touched the order since).
+        // After the cashier's last word on an order, a dish or the store, the store holds it there,
+        // or the problems list says why not (unless another PC touched it since).
+        const auto explained = [&](const QString &kind, const QString &target) {
+            return std::any_of(m_changes.cbegin(), m_changes.cend(), [&](const Change &change) {
+                return change.kind == kind && change.failed
+                       && (kind == QStringLiteral("orderStatus") ? serverIdOf(change.order) == target : change.order == target);
+            });
+        };
         for (auto it = m_intent.cbegin(); it != m_intent.cend(); ++it) {
             const QString id = serverIdOf(it.key());
             if (m_otherTouched.value(id, -1) >= it->at)
                 continue;
             const StoreOrder *order = storeOrder(id);
-            if (!order)
-                continue; // a counter order that never reached the store: its own fate is checked
-            if (order->status == it->status)
-                continue;
-            const bool explained = std::any_of(m_changes.cbegin(), m_changes.cend(), [&](const Change &change) {
-                return change.kind == QStringLiteral("orderStatus") && serverIdOf(change.order) == id
-                       && isFailed(change.id);
-            });
-            if (!explained) {
-                fault(QStringLiteral("the cashier left %1 at %2; the store holds %3 and the problems list says nothing")
-                          .arg(id, it->status, order->status));
-                return;
-            }
+            if (!order || order->status == it->status || explained(QStringLiteral("orderStatus"), id))
+                continue; // an order that never reached the store: its own fate is checked
+            fault(Check::LeftAt, QStringLiteral("the cashier left %1 at %2; the store holds %3 and the problems list says nothing")
+                                     .arg(id, it->status, order->status));
+            return;
         }
+        for (auto it = m_dishIntent.cbegin(); it != m_dishIntent.cend(); ++it) {
+            const QString store = m_dishesOff.contains(it.key()) ? QStringLiteral("off") : QStringLiteral("on");
+            if (m_otherTouched.value(it.key(), -1) >= it->at || store == it->status
+                || explained(QStringLiteral("menuToggle"), it.key()))
+                continue;
+            fault(Check::LeftAt, QStringLiteral("the cashier switched %1 %2; the store holds it %3").arg(it.key(), it->status, store));
+            return;
+        }
+        const QString open = m_isOpen ? QStringLiteral("on") : QStringLiteral("off");
+        if (!m_openIntent.status.isEmpty() && m_otherTouched.value(QStringLiteral("store"), -1) < m_openIntent.at
+            && open != m_openIntent.status && !explained(QStringLiteral("storeOpen"), QStringLiteral("store")))
+            fault(Check::LeftAt, QStringLiteral("the cashier switched the store %1; it is %2").arg(m_openIntent.status, open));
     }
 
     struct Intent
@@ -1326,81 +2269,94 @@ private:
         QString from;
         QString to;
         int at = 0;
-        QString id; // the queued change that holds it ("" when it cancelled a waiting one)
-    };
-    // A step taken back before the store could have made it: the order (as the cashier named it)
-    // and the status the step led to.
-    struct TakenBack
-    {
-        QString order;
-        QString status;
     };
     enum class SetAside { No, Now, NextBackoff };
 
     quint64 m_seed;
     QList<Event> m_events;
-    QList<Fault> m_faults;
-    int m_faultAt = 0;
-    quint64 m_faultSerial = 0;
+    QSet<quint64> m_plain;
+    std::mt19937_64 m_queueRandom;
+    QList<quint64> m_faulted;
+    Event m_event{Kind::Deliver, 0, 0};
+    int m_ordinal = 0;
     int m_at = 0;
     QString m_failure;
+    Check m_check = Check::Setup;
     QStringList m_trace;
 
     QList<StoreOrder> m_store;
     QStringList m_rights;
     QString m_role;
     QSet<QString> m_dishesOff;
+    bool m_isOpen = true;
     QHash<QByteArray, Answer> m_stored;
     QSet<QString> m_applied;
     QHash<QString, QString> m_refused;
-    QSet<QByteArray> m_triedKeys;
-    // Keys of changes a try of which met something other than the store's own answer.
-    QSet<QByteArray> m_mayHaveLanded;
-    // Orders (their ids in lower case) whose last search the store refused this account.
+    // The last answer to each change as the queue could take it (0: none that was the store's).
+    QHash<QString, int> m_lastAnswer;
+    QHash<QString, QString> m_lastBody;
+    QHash<QString, bool> m_lastTryWasSent;
+    // Searches (their text in lower case) the store last refused this account.
     QSet<QString> m_searchRefused;
-    // Orders the store held at "Completed" at some moment of the day.
     QSet<QString> m_everCompleted;
-    // Steps (by key) the cashier took back before the store could have made them.
-    QHash<QString, TakenBack> m_takenBack;
+    QHash<QString, int> m_landedAt;
     QString m_lastMade;
-    // The rights of the profile this PC read last.
     QStringList m_rightsRead;
+    QString m_roleRead;
     bool m_kitchen = false;
+    bool m_byReference = false;
+    bool m_signOuts = false;
+    bool m_listsBroken = false;
+    int m_profileReads = 0;
+    QString m_roleSeen;
+    QStringList m_rightsSeen;
+    int m_signals = 0;
+    int m_refusedLooks = 0;
+    QSet<QString> m_refusedLookSteps;
     QStringList m_fullRights;
-    QHash<QByteArray, int> m_sends;
     int m_numbers = 20;
     int m_idSerial = 0;
     int m_sales = 0;
+    int m_tokens = 0;
 
     std::unique_ptr<FakeNetwork> m_network;
     std::unique_ptr<Session> m_session;
-    QList<Held> m_held;
-    QList<Held> m_auto;
+    QList<Trip> m_trips;
+    QList<Trip> m_auto;
+    bool m_polling = false;
+    bool m_calm = false;
+    bool m_calmRequests = false;
+    quint64 m_sessions = 0;
+    bool m_signedIn = false;
+    bool m_signOutDue = false;
+    bool m_readsFailing = false;
+    LookView m_look;
+    bool m_looking = false;
+    int m_failedReadAt = -1;
     QTimer *m_sendTimer = nullptr;
     QTimer *m_rightsTimer = nullptr;
-    int m_sendTimerId = -1;
-    int m_rightsTimerId = -1;
+    TimerNote m_sendNote;
+    TimerNote m_rightsNote;
     qint64 m_clock = 0;
-    qint64 m_sendDue = 0;
-    qint64 m_rightsDue = 0;
     qint64 m_retryAfterUntil = 0;
-    bool m_calm = false;
+    bool m_queueWaits = false;
     bool m_lastWasBusy = false;
     SetAside m_setAside = SetAside::No;
 
     QHash<QString, Change> m_changes;
+    QStringList m_queueOrder;
+    QHash<QString, QString> m_latest;
     QHash<QString, QString> m_created;
     QHash<QString, Intent> m_intent;
+    QHash<QString, Intent> m_dishIntent;
+    Intent m_openIntent;
     QHash<QString, int> m_otherTouched;
     LastStep m_lastStep;
     bool m_undone = false;
-    bool m_earlierQueued = false;
-    QSet<QString> m_queuedNow;
-    QSet<QString> m_failedNow;
 };
 
-// A random day from its seed: its events and the faults its requests meet.
-QPair<QList<Event>, QList<Fault>> randomDay(quint64 seed, int length)
+// A random day from its seed.
+QList<Event> randomDay(quint64 seed, int length)
 {
     std::mt19937_64 rng(seed);
     int total = 0;
@@ -1417,61 +2373,65 @@ QPair<QList<Event>, QList<Fault>> randomDay(quint64 seed, int length)
             }
             roll -= weight.second;
         }
-        events.append({kind, quint32(rng())});
+        events.append({kind, quint32(rng()), quint32(i)});
     }
-    // About half of the requests meet a fault.
-    QList<Fault> faults;
-    for (int i = 0; i < length; ++i)
-        faults.append(rng() % 2 ? Fault::None : Fault(1 + rng() % (kFaultCount - 1)));
-    return {events, faults};
+    return events;
 }
 
-QString runDay(quint64 seed, const QList<Event> &events, const QList<Fault> &faults, QStringList *trace = nullptr,
-               int *faultsUsed = nullptr)
+struct DayResult
 {
-    Day day(seed, events, faults);
-    const QString failure = day.run();
-    if (trace)
-        *trace = day.trace();
-    if (faultsUsed)
-        *faultsUsed = day.faultsUsed();
-    return failure;
+    QString failure;
+    Check check = Check::Setup;
+    QStringList trace;
+    QList<quint64> faulted;
+};
+
+DayResult runDay(quint64 seed, const QList<Event> &events, const QSet<quint64> &plain)
+{
+    Day day(seed, events, plain);
+    DayResult outcome;
+    outcome.failure = day.run();
+    outcome.check = day.check();
+    outcome.trace = day.trace();
+    outcome.faulted = day.faulted();
+    return outcome;
 }
 
-// The shortest list of events (and plainest faults) that still fails: chunks are taken out while the
-// day keeps failing, then single faults are made plain. Within a minute: what is left then is
+// The shortest list of events (and plainest requests) that still fails the same check: chunks are
+// taken out while the day keeps failing so, then faults of single requests are taken away. Each
+// request keeps the fault drawn for it, whatever else is cut. Within a minute: what is left then is
 // printed as it is.
-QString shrink(quint64 seed, QList<Event> &events, QList<Fault> &faults)
+DayResult shrink(quint64 seed, QList<Event> &events, QSet<quint64> &plain, const DayResult &first)
 {
     QElapsedTimer clock;
     clock.start();
     const auto late = [&] { return clock.elapsed() > 60000; };
-    QString failure = runDay(seed, events, faults);
+    DayResult failing = first;
+    const auto same = [&](const DayResult &outcome) { return !outcome.failure.isEmpty() && outcome.check == first.check; };
     for (qsizetype chunk = events.size() / 2; chunk >= 1 && !late(); chunk /= 2) {
         for (qsizetype start = 0; start + chunk <= events.size() && !late();) {
             QList<Event> shorter = events;
             shorter.remove(start, chunk);
-            const QString again = runDay(seed, shorter, faults);
-            if (!again.isEmpty()) {
+            const DayResult again = runDay(seed, shorter, plain);
+            if (same(again)) {
                 events = shorter;
-                failure = again;
+                failing = again;
             } else {
                 start += chunk;
             }
         }
     }
-    for (qsizetype i = 0; i < faults.size() && !late(); ++i) {
-        if (faults.at(i) == Fault::None)
-            continue;
-        QList<Fault> plainer = faults;
-        plainer[i] = Fault::None;
-        const QString again = runDay(seed, events, plainer);
-        if (!again.isEmpty()) {
-            faults = plainer;
-            failure = again;
+    for (qsizetype i = 0; i < failing.faulted.size() && !late(); ++i) {
+        QSet<quint64> plainer = plain;
+        plainer.insert(failing.faulted.at(i));
+        const DayResult again = runDay(seed, events, plainer);
+        if (same(again)) {
+            plain = plainer;
+            failing = again;
+            i = -1;
         }
     }
-    return failure;
+    return failing;
 }
 
 } // namespace
@@ -1483,35 +2443,40 @@ class QueueModelTest : public QObject
     std::unique_ptr<QTemporaryDir> m_home;
 
 private:
-    // Runs the days of `seeds`; fails with the first failing day, shrunk.
-    void runSeeds(quint64 first, int count, int length)
+    // Runs the days of `seeds` (every `every`-th from `first`); fails with the first failing day, shrunk.
+    // A long run (`keepGoing`) names every failing day and goes on; each one shrinks with ZANVO_MODEL_SEED.
+    void runSeeds(quint64 first, int count, int length, int every = 1, bool keepGoing = false)
     {
+        QStringList failing;
         for (int n = 0; n < count; ++n) {
-            const quint64 seed = first + quint64(n);
-            auto [events, faults] = randomDay(seed, length);
-            if (runDay(seed, events, faults).isEmpty())
+            const quint64 seed = first + quint64(n) * quint64(every);
+            QList<Event> events = randomDay(seed, length);
+            QSet<quint64> plain;
+            const DayResult outcome = runDay(seed, events, plain);
+            if (outcome.failure.isEmpty())
                 continue;
-            const QString failure = shrink(seed, events, faults);
-            QStringList trace;
-            int used = 0;
-            runDay(seed, events, faults, &trace, &used);
+            if (keepGoing) {
+                qWarning().noquote() << QStringLiteral("seed %1: %2").arg(seed).arg(outcome.failure);
+                failing.append(QString::number(seed));
+                continue;
+            }
+            const DayResult shrunk = shrink(seed, events, plain, outcome);
             qWarning().noquote() << QStringLiteral("The day of seed %1 fails (%2 events after shrinking):")
                                         .arg(seed)
                                         .arg(events.size());
-            for (const QString &line : std::as_const(trace))
+            for (const QString &line : std::as_const(shrunk.trace))
                 qWarning().noquote() << line;
-            qWarning().noquote() << "Faults of its requests, in order:";
-            QStringList names;
-            for (int i = 0; i < used; ++i)
-                names.append(QString::fromLatin1(faultName(faults.at(i))));
-            qWarning().noquote() << names.join(QStringLiteral(", "));
-            QFAIL(qPrintable(QStringLiteral("seed %1: %2 (rerun with ZANVO_MODEL_SEED=%1)").arg(seed).arg(failure)));
+            QFAIL(qPrintable(QStringLiteral("seed %1: %2 (rerun with ZANVO_MODEL_SEED=%1)").arg(seed).arg(shrunk.failure)));
         }
+        if (!failing.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("%1 of %2 days fail: %3").arg(failing.size()).arg(count).arg(failing.join(QLatin1Char(' ')))));
     }
 
 private slots:
     void initTestCase()
     {
+        // The same day makes the same hashes: a seed replays the same on every run.
+        QHashSeed::setDeterministicGlobalSeed();
         // The queue writes its file safely at every change, which costs a flush to the disk: the
         // days keep their files in memory where the machine has such a folder.
         if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
@@ -1542,7 +2507,8 @@ private slots:
         // Days that long runs found failing once, kept beside the fixed seeds.
         for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
-                                   1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL}) {
+                                   1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
+                                   5094519ULL, 7000764ULL, 9090648ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
@@ -1550,15 +2516,37 @@ private slots:
         runSeeds(1, 2000, 60);
         if (QTest::currentTestFailed())
             return;
-        const int more = qEnvironmentVariableIntValue("ZANVO_MODEL_DAYS");
+        qInfo("%d days in %lld ms", 2000, clock.elapsed());
+    }
+
+    // A long run: ZANVO_MODEL_DAYS days from ZANVO_MODEL_FIRST (1000000 unless set); with
+    // ZANVO_MODEL_JOBS=k and ZANVO_MODEL_JOB=j (0 to k-1) only every k-th of them from the j-th.
+    void longRun()
+    {
+        const int days = qEnvironmentVariableIntValue("ZANVO_MODEL_DAYS");
+        if (days <= 0 || !qgetenv("ZANVO_MODEL_SEED").isEmpty())
+            QSKIP("no long run asked for (ZANVO_MODEL_DAYS)");
         const QByteArray from = qgetenv("ZANVO_MODEL_FIRST");
-        if (more > 0)
-            runSeeds(from.isEmpty() ? 1000000 : from.toULongLong(), more, 60);
-        if (QTest::currentTestFailed())
-            return;
-        qInfo("%d days in %lld ms", 2000 + qMax(0, more), clock.elapsed());
+        const int jobs = qMax(1, qEnvironmentVariableIntValue("ZANVO_MODEL_JOBS"));
+        const int job = qBound(0, qEnvironmentVariableIntValue("ZANVO_MODEL_JOB"), jobs - 1);
+        const quint64 first = (from.isEmpty() ? 1000000 : from.toULongLong()) + quint64(job);
+        const int count = (days - job + jobs - 1) / jobs;
+        QElapsedTimer clock;
+        clock.start();
+        runSeeds(first, count, 60, jobs, true);
+        if (!QTest::currentTestFailed())
+            qInfo("%d days in %lld ms", count, clock.elapsed());
     }
 };
 
-QTEST_GUILESS_MAIN(QueueModelTest)
+int main(int argc, char *argv[])
+{
+    // A long run takes longer than Qt Test's five minutes per function.
+    if (qEnvironmentVariableIntValue("ZANVO_MODEL_DAYS") > 0 && qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
+    QCoreApplication app(argc, argv);
+    QueueModelTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_queuemodel.moc"
