@@ -969,9 +969,11 @@ private slots:
         QTest::newRow("429") << "fail" << QJsonObject{{"path", me}, {"status", 429}, {"retryAfter", 30}} << true
                              << QString() << false;
         // A proxy's bare 408 is not the store's answer: as none.
-        QTest::newRow("408") << "fail" << QJsonObject{{"path", me}, {"status", 408}} << true << QString() << true;
+        QTest::newRow("408") << "fail" << QJsonObject{{"path", me}, {"status", 408}, {"count", 1000}} << true
+                             << QString() << true;
         // An empty answer is not the store's: like none, it signs nobody out.
-        QTest::newRow("204") << "fail" << QJsonObject{{"path", me}, {"status", 204}} << true << QString() << true;
+        QTest::newRow("204") << "fail" << QJsonObject{{"path", me}, {"status", 204}, {"count", 1000}} << true
+                             << QString() << true;
         QTest::newRow("401") << "fail" << QJsonObject{{"path", me}, {"status", 401}, {"message", "Expired"}} << false
                              << QString() << false;
         QTest::newRow("403") << "fail" << QJsonObject{{"path", me}, {"status", 403}, {"message", "Account disabled"}}
@@ -1005,7 +1007,8 @@ private slots:
         QCOMPARE(c.session.offline(), offline);
         QCOMPARE(users.size(), staysSignedIn ? 0 : 1);
         QCOMPARE(OfflineAccounts::count(), staysSignedIn ? 1 : 0);
-        if (command == QLatin1String("drop"))
+        // Another try of the read, answered, would have put the session back online before the checks.
+        if (command == QLatin1String("drop") || scriptBody.value("count").toInt() > 1)
             QVERIFY(script(command, {{"clear", true}}));
     }
 
