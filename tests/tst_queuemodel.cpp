@@ -999,6 +999,12 @@ private:
         return {0, {}};
     }
 
+    void forgetDropped()
+    {
+        for (auto it = m_changes.begin(); it != m_changes.end(); ++it)
+            it->dropped = false;
+    }
+
     // Answers the session's own reads that came in, until none is left.
     void settleEvents()
     {
@@ -1921,10 +1927,12 @@ private:
             break;
         }
         case Kind::Restart:
-            // A program that starts knows nothing of the last one's waits.
+            // A program that starts knows nothing of the last one's waits, nor of the steps its
+            // cashier dropped (the queue keeps those for their undo while it runs).
             m_retryAfterUntil = 0;
             m_queueWaits = false;
             m_setAside = SetAside::No;
+            forgetDropped();
             stopSession();
             startSession();
             break;
@@ -1933,6 +1941,7 @@ private:
                 break;
             m_session->logout();
             signedOut();
+            forgetDropped();
             break;
         case Kind::SignIn:
             signIn();
@@ -2508,7 +2517,7 @@ private slots:
         for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
                                    1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
-                                   5094519ULL, 7000764ULL, 9090648ULL}) {
+                                   5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
