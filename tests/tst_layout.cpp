@@ -851,7 +851,7 @@ class LayoutTest : public QObject
             // its pages (the links under them may scroll). Kept in the smallest window only for now:
             // at 1200 x 716 the usual layout, offline with refused changes, still needs the owner's
             // last entries scrolled into view (a known gap, not yet mended).
-            if (m_size == kSizes.first() && it->objectName().startsWith(QLatin1String("nav-"))
+            if (it->objectName().startsWith(QLatin1String("nav-"))
                 && names.contains(QLatin1String("sidebarEntries"))
                 && it->objectName() != QLatin1String("nav-website") && it->objectName() != QLatin1String("nav-dashboard")) {
                 const Place place = placeOf(it, bounds);

@@ -1,6 +1,7 @@
 // The offline queue: folding, the protected per-store file, and sending against the local store
 // server. Timing is checked by reading the send timer's interval and then running the send step
 // by hand, never by waiting for the timer.
+#include "errortable.h"
 #include "hanglimit.h"
 #include "outbox.h"
 #include "securedata.h"
@@ -2206,13 +2207,8 @@ private slots:
     // text the same, each in the three languages.
     void theQueuesSentencesAreInTheErrorTable()
     {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQml\nimport Zanvo\nQtObject { property var errors: I18n.errors }", QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        const QVariantMap errors = root->property("errors").value<QJSValue>().toVariant().toMap();
+        const QVariantMap errors = errorTable();
+        QVERIFY(!errors.isEmpty());
         const QStringList messages = Outbox::nativeMessages();
         QCOMPARE(QSet<QString>(messages.cbegin(), messages.cend()).size(), 12);
         for (const QString &message : messages) {

@@ -1,4 +1,5 @@
 #include "desktop.h"
+#include "errortable.h"
 #include "hanglimit.h"
 #include "offlineaccounts.h"
 #include "outbox.h"
@@ -1523,13 +1524,8 @@ private slots:
     // Every fixed message of the native layer is a row of the UI's error table, its English text the same.
     void nativeMessagesAreInTheErrorTable()
     {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQml\nimport Zanvo\nQtObject { property var errors: I18n.errors }", QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        const QVariantMap errors = root->property("errors").value<QJSValue>().toVariant().toMap();
+        const QVariantMap errors = errorTable();
+        QVERIFY(!errors.isEmpty());
         QCOMPARE(Session::nativeMessages().size(), 11);
         const QStringList messages = Session::nativeMessages() + Desktop::nativeMessages();
         for (const QString &message : messages) {

@@ -183,6 +183,8 @@ TestCase {
     }
 
     function init() {
+        // A binding that feeds itself (the list's height and what it shows) is a fault, not noise.
+        failOnWarning(/Binding loop detected/)
         Prefs.kitchenScale = 1.0
         Prefs.sound = true
         I18n.setLang("en")

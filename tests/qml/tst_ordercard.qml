@@ -204,6 +204,36 @@ Item {
                 compare(test.part(name).enabled, data.enabled[name], name)
         }
 
+        // While a card settles, every button on it that a press would reach is drawn dimmed (as the
+        // person sees it: its own opacity and its parents' within the card); settled, none is.
+        function test_settleDimsEveryButton_data() {
+            return [
+                { tag: "waiting for its call", order: test.web(),
+                  buttons: ["confirmButton", "cancelButton", "callButton"] },
+                { tag: "a delivery with a place on the map", order: test.web({
+                      confirmedAt: "2026-03-04T11:45:00.000Z", type: "delivery", address: "Rue 1",
+                      location: { lat: 35.69, lng: -0.63 } }),
+                  buttons: ["stepButton", "cancelButton", "mapButton"] },
+            ]
+        }
+
+        function test_settleDimsEveryButton(data) {
+            const card = test.make(data.order, { settling: true })
+            const seen = name => {
+                let opacity = 1
+                for (let it = test.part(name); it && it !== card; it = it.parent)
+                    opacity *= it.opacity
+                return opacity
+            }
+            for (const name of data.buttons) {
+                verify(test.shows(name), name)
+                verify(seen(name) < 0.6, name + " drawn at " + seen(name) + " while the card settles")
+            }
+            card.settling = false
+            for (const name of data.buttons)
+                compare(seen(name), 1, name)
+        }
+
         // Each button emits its own signal and nothing else; the card changes nothing itself.
         function test_signals() {
             const card = test.make(test.web())

@@ -310,6 +310,8 @@ Item {
             const shell = test.makeShell()
             const bar = test.find(shell, "sidebar")
             compare(bar.width, 240)
+            // Laid out for the window's height first: the fold button's place follows it.
+            waitForRendering(bar)
             for (const name of ["storeName", "openStateCard", "navLabel", "linksCaption", "avatar", "userName"])
                 verify(test.shows(bar, name), name)
             const fold = test.find(bar, "nav-fold")
@@ -734,6 +736,64 @@ Item {
                     Session.refreshStore()
                     tryCompare(Session, "offline", false, 5000)
                 }
+                test.setStore({ openState: null })
+            }
+        }
+
+        // The owner's every page in the list without scrolling in both usual windows and every
+        // language, with the queue's state at the foot at its largest (offline, changes waiting,
+        // changes refused); and no entry, nor the fold and settings entries, moves as that state
+        // comes: the list's layout follows the window, not the queue.
+        function test_everyPageWithTheQueueAtItsLargest_data() {
+            const rows = []
+            for (const size of [{ name: "900x596", w: 900, h: 560 }, { name: "1200x716", w: 1200, h: 680 }]) {
+                for (const lang of ["ar", "en", "fr"])
+                    rows.push({ tag: size.name + " " + lang, w: size.w, h: size.h, lang: lang })
+            }
+            return rows
+        }
+
+        function test_everyPageWithTheQueueAtItsLargest(data) {
+            I18n.setLang(data.lang)
+            test.setStore({ publicUrl: "https://petit-tlemcen.example/",
+                            openState: { open: false, reason: "schedule", nextOpen: "2026-03-03T10:30:00.000Z" } })
+            test.signAs("owner", [])
+            const box = Session.outbox
+            const frame = createTemporaryObject(framedShell, host, { width: data.w, height: data.h })
+            const shell = frame.shell
+            const names = shell.servicePages.concat(["display"], shell.managePages, ["fold", "settings"]).map(n => "nav-" + n)
+            const places = () => names.map(name => {
+                const entry = test.find(shell, name)
+                return name + " " + (entry ? Math.round(entry.mapToItem(shell, 0, 0).y) : "none")
+            })
+            waitForRendering(shell)
+            const before = places()
+            try {
+                for (const dish of ["m-06", "m-07"]) {
+                    verify(TestSystem.mock("fail", { path: "/api/store/menu/" + dish + "/toggle", status: 404,
+                                                     message: "Menu item not found" }))
+                    box.add("menuToggle", "PATCH", "/api/store/menu/" + dish + "/toggle", { available: false })
+                }
+                tryCompare(box, "failedCount", 2, 5000)
+                verify(TestSystem.mock("offline"))
+                Session.refreshStore()
+                tryCompare(Session, "offline", true, 5000)
+                for (const dish of ["m-01", "m-02", "m-03"])
+                    box.add("menuToggle", "PATCH", "/api/store/menu/" + dish + "/toggle", { available: false })
+                tryVerify(() => test.shows(shell, "syncStateBox") && test.shows(shell, "syncProblemsButton"), 5000)
+                waitForRendering(shell)
+                compare(places(), before)
+                const hidden = names.slice(0, -2).filter(name => !test.wholeInList(shell, name))
+                compare(hidden, [], "out of view: " + hidden.join(", "))
+            } finally {
+                verify(TestSystem.mock("online"))
+                verify(TestSystem.mock("fail", { clear: true }))
+                for (const id of box.failed.map(op => op.id))
+                    box.discard(id)
+                box.syncNow()
+                tryCompare(box, "pendingCount", 0, 15000)
+                Session.refreshStore()
+                tryCompare(Session, "offline", false, 5000)
                 test.setStore({ openState: null })
             }
         }

@@ -439,6 +439,7 @@ Card {
                         size: "sm"
                         iconName: "external-link"
                         text: I18n.t("orders.map")
+                        opacity: root.pressable
                         onClicked: Qt.openUrlExternally(root.mapLink)
                     }
                 }

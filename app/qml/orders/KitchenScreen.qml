@@ -602,9 +602,19 @@ Rectangle {
                     && (list.countAbove(list.contentY, list.count, list.contentHeight) > 0
                         || list.countBelow(list.contentY, listArea.shortHeight, list.count, list.contentHeight) > 0)
 
+                // The strip on show: taken from hasSigns once the change that moved it is done. The
+                // list's height follows it, and the list's height moves what hasSigns reads (the
+                // cards' cut lines, the place of a list scrolled to its end).
+                property bool stripShown: false
+
+                function takeStrip() {
+                    listArea.stripShown = listArea.hasSigns
+                }
+
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 onHeightChanged: Qt.callLater(listArea.measure)
+                onHasSignsChanged: Qt.callLater(listArea.takeStrip)
 
                 ListView {
                     id: list
@@ -642,7 +652,7 @@ Rectangle {
                     anchors.top: listArea.top
                     anchors.left: listArea.left
                     anchors.right: listArea.right
-                    height: listArea.hasSigns ? listArea.shortHeight : listArea.height
+                    height: listArea.stripShown ? listArea.shortHeight : listArea.height
                     // Room for the scroll bar beside the cards, not over them.
                     anchors.rightMargin: listArea.overflows ? scrollBar.width + 4 : 0
                     clip: true
@@ -739,7 +749,7 @@ Rectangle {
                                                     > strip.width
 
                     height: listArea.stripHeight
-                    visible: listArea.hasSigns
+                    visible: listArea.stripShown
                     // Moved with the column's foot (a message or the undo bar coming or going): its
                     // signs take no tap, and show it, until they have been seen there a moment.
                     opacity: strip.SettleWatch.settling ? 0.4 : 1

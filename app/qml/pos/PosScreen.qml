@@ -915,13 +915,19 @@ Rectangle {
 
         // The ticket panel: the heading and the source at its top; the totals, the cash and the
         // create button pinned at its foot, always in view together; between them the lines, and the
-        // customer's details under them, the one part that scrolls. In a delivery the address and
-        // the phone stand pinned above the totals, where the cashier sees them while taking the
-        // order. A low panel (the window's smallest size) closes its gaps to 8 px.
+        // customer's details pinned under them; the lines are the one part that scrolls. A low
+        // panel (the window's smallest size) closes its gaps to 8 px; a delivery there pins only the
+        // address and the phone, and its name and time scroll under the lines.
         Rectangle {
             id: ticketPanel
 
             readonly property int gap: ticketPanel.height < 620 ? 8 : 14
+            // A delivery's name and time scroll under the lines only in a low panel, which has no
+            // room for them beside the lines, the address, the phone and the totals.
+            readonly property bool customerScrolls: root.delivery && ticketPanel.gap < 14
+            // A delivery's four fields stand 8 px apart, so that the lines keep room for more than
+            // one of them.
+            readonly property int fieldGap: root.delivery ? 8 : ticketPanel.gap
 
             objectName: "posTicket"
             // In the smallest window the panel keeps to its narrowest, so that the menu's tiles
@@ -1217,7 +1223,7 @@ Rectangle {
                                 // An empty ticket keeps room for its empty state; lines take their own
                                 // height, and more where the details under them leave it.
                                 Layout.preferredHeight: {
-                                    const below = root.delivery ? customer.implicitHeight + ticketColumn.spacing : 0
+                                    const below = ticketPanel.customerScrolls ? customer.implicitHeight + ticketColumn.spacing : 0
                                     return Math.max(lineList.contentHeight, root.lines.length === 0 ? 120 : 0,
                                                     ticketRoom.height - below)
                                 }
@@ -1260,16 +1266,16 @@ Rectangle {
                                 }
                             }
 
-                            // The customer's details: pinned under the lines in a walk-in or a phone
-                            // pickup, so that only the lines scroll; in a delivery under the lines in
-                            // the scrolling rows, with the address and the phone pinned instead.
+                            // The customer's details: pinned under the lines, so that only the lines
+                            // scroll; in a delivery in a low panel under the lines in the scrolling
+                            // rows, with the address and the phone pinned instead.
                             ColumnLayout {
                                 id: customer
 
                                 objectName: "posCustomer"
-                                parent: root.delivery ? ticketColumn : pinnedContact
+                                parent: ticketPanel.customerScrolls ? ticketColumn : pinnedContact
                                 Layout.fillWidth: true
-                                spacing: ticketPanel.gap
+                                spacing: ticketPanel.fieldGap
 
                                 Field {
                                     id: nameField
@@ -1281,15 +1287,17 @@ Rectangle {
                                 }
 
                                 // The address and the phone with their warnings, and the time: under the
-                                // name here; in a delivery the address and the phone stand pinned above
-                                // the totals and the time, which may stay empty, under the name.
+                                // name here; in a delivery in a low panel the address and the phone stand
+                                // pinned above the totals and the time, which may stay empty, under the
+                                // name. The time stands beside the phone where the row holds both, else
+                                // under the phone and its warning.
                                 ColumnLayout {
                                     id: contact
 
                                     objectName: "posContact"
-                                    parent: root.delivery ? pinnedContact : customer
+                                    parent: ticketPanel.customerScrolls ? pinnedContact : customer
                                     Layout.fillWidth: true
-                                    spacing: ticketPanel.gap
+                                    spacing: ticketPanel.fieldGap
 
                                     // Each warning stands 4 px under its field and keeps its line while
                                     // the order is a delivery, so that no field moves as it goes away.
@@ -1327,11 +1335,11 @@ Rectangle {
 
                                             objectName: "posPhoneRow"
                                             Layout.fillWidth: true
-                                            columns: !root.delivery && phoneField.placeholderWidth + 8
+                                            columns: !ticketPanel.customerScrolls && phoneField.placeholderWidth + 8
                                                      + Math.max(150, timeField.placeholderWidth) <= phoneRow.width
                                                      ? 2 : 1
                                             columnSpacing: 8
-                                            rowSpacing: ticketPanel.gap
+                                            rowSpacing: ticketPanel.fieldGap
 
                                             Field {
                                                 id: phoneField
@@ -1347,7 +1355,7 @@ Rectangle {
                                                 id: timeField
 
                                                 objectName: "posTimeField"
-                                                parent: root.delivery ? customer : phoneRow
+                                                parent: ticketPanel.customerScrolls ? customer : phoneRow.columns === 2 ? phoneRow : contact
                                                 // 150 px, wider only where the language's placeholder needs it.
                                                 Layout.fillWidth: phoneRow.columns === 1
                                                 Layout.preferredWidth: Math.max(150, timeField.placeholderWidth)

@@ -20,9 +20,19 @@ Rectangle {
     // also offline, with changes waiting and refused, in every language. Taken after the layout
     // that gave the sidebar its height, never while it runs: it shows and hides rows of that layout.
     property bool low: false
+    // A window higher than that, but too low for every page's entry at the usual sizes once the
+    // queue's state at the foot is at its largest (offline, changes waiting and refused, each on
+    // two lines): the entries and captions stand closer and the fold button beside the settings
+    // entry; the user's row stays. Taken from the window's height and the account's pages, never
+    // from the queue's present state, so that no entry moves when that state comes or goes.
+    property bool tight: false
+    // The entries and captions closer together.
+    readonly property bool closeEntries: root.low || root.tight
     // The open state in the header: unfolded in a low window.
     readonly property bool stateInHeader: root.low && !root.compact && root.showsOpenState
-    // The fold button and the way out beside the settings entry: unfolded in a low window.
+    // The fold button beside the settings entry: unfolded in a low or tight window.
+    readonly property bool foldInRow: root.closeEntries && !root.compact
+    // The way out beside the settings entry too, in place of the user's row: unfolded in a low window.
     readonly property bool footInRow: root.low && !root.compact
     readonly property var store: root.shell.store
     readonly property var openState: root.shell.openState
@@ -39,8 +49,24 @@ Rectangle {
                                          : root.textOf(root.store["ownerName"]) !== "" ? root.textOf(root.store["ownerName"])
                                          : root.roleText
 
+    // The height the usual layout takes, unfolded, with every page's entry in view and the queue's
+    // state at its largest. Counted from the rows' own sizes, none of which depends on the
+    // closeness it decides.
+    readonly property real usualNeed: {
+        const gap = column.spacing
+        const pages = root.shell.servicePages.length + (Access.seesOrders ? 1 : 0) + root.shell.managePages.length
+        const captions = root.shell.managePages.length > 0 ? 2 : 1
+        const list = captions * (14 + 2 + Math.ceil(captionMetrics.height)) + pages * 34 + (captions + pages - 1) * entryColumn.spacing
+        const twoLines = 2 * Math.ceil(queueMetrics.lineSpacing)
+        const queue = twoLines + 20 + 6 + Math.max(34, twoLines + 14) + 6
+        const state = root.showsOpenState ? 10 + openCard.Layout.preferredHeight + gap : 0
+        return column.anchors.margins * 2 + header.implicitHeight + 8 + gap + state + list + gap + queue + gap
+               + 34 + gap + settingsEntry.implicitHeight + gap + 13 + gap + userRow.implicitHeight
+    }
+
     function takeLow() {
         root.low = root.height > 0 && root.height < 640
+        root.tight = !root.low && !root.compact && root.height > 0 && root.height < root.usualNeed
     }
 
     function textOf(value) {
@@ -55,6 +81,8 @@ Rectangle {
 
     objectName: "sidebar"
     onHeightChanged: Qt.callLater(root.takeLow)
+    onUsualNeedChanged: Qt.callLater(root.takeLow)
+    onCompactChanged: Qt.callLater(root.takeLow)
     Component.onCompleted: root.takeLow()
     implicitWidth: root.compact ? 64 : 240
     color: Theme.sidebarBg
@@ -101,13 +129,34 @@ Rectangle {
         color: Theme.border
     }
 
+    // The texts the height of the usual layout is counted in.
+    FontMetrics {
+        id: captionMetrics
+
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontXs
+        font.weight: Font.DemiBold
+    }
+
+    FontMetrics {
+        id: queueMetrics
+
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSm
+        font.weight: Font.DemiBold
+    }
+
     ColumnLayout {
+        id: column
+
         anchors.fill: parent
         anchors.margins: 12
         spacing: 2
 
         // Store header.
         RowLayout {
+            id: header
+
             Layout.fillWidth: true
             Layout.margins: 4
             spacing: 10
@@ -456,7 +505,7 @@ Rectangle {
 
                     GroupLabel {
                         Layout.fillWidth: true
-                        low: root.low
+                        low: root.closeEntries
                         visible: !root.compact
                         text: I18n.t("nav.service")
                     }
@@ -477,7 +526,7 @@ Rectangle {
                             text: I18n.t("nav." + modelData)
                             iconName: root.shell.icons[modelData]
                             compact: root.compact
-                            low: root.low
+                            low: root.closeEntries
                             current: root.shell.page === modelData
                             badge: modelData === "orders" ? Orders.pendingCount : 0
                             onClicked: root.shell.go(modelData)
@@ -491,14 +540,14 @@ Rectangle {
                         text: I18n.t("nav.display")
                         iconName: "monitor"
                         compact: root.compact
-                        low: root.low
+                        low: root.closeEntries
                         current: root.displayOpen
                         onClicked: root.shell.go("display")
                     }
 
                     GroupLabel {
                         Layout.fillWidth: true
-                        low: root.low
+                        low: root.closeEntries
                         visible: !root.compact && root.shell.managePages.length > 0
                         text: I18n.t("nav.manage")
                     }
@@ -520,7 +569,7 @@ Rectangle {
                             text: I18n.t("nav." + modelData)
                             iconName: root.shell.icons[modelData]
                             compact: root.compact
-                            low: root.low
+                            low: root.closeEntries
                             current: root.shell.page === modelData
                             onClicked: root.shell.go(modelData)
                         }
@@ -529,7 +578,7 @@ Rectangle {
                     GroupLabel {
                         objectName: "linksCaption"
                         Layout.fillWidth: true
-                        low: root.low
+                        low: root.closeEntries
                         visible: !root.compact
                         text: I18n.t("nav.links")
                     }
@@ -549,7 +598,7 @@ Rectangle {
                         iconName: "globe"
                         external: true
                         compact: root.compact
-                        low: root.low
+                        low: root.closeEntries
                         onClicked: root.openWebsite()
                     }
 
@@ -561,7 +610,7 @@ Rectangle {
                         iconName: "layout-dashboard"
                         external: true
                         compact: root.compact
-                        low: root.low
+                        low: root.closeEntries
                         onClicked: Qt.openUrlExternally(Session.baseUrl + "/dashboard.html")
                     }
                 }
@@ -589,12 +638,13 @@ Rectangle {
             Component.onCompleted: syncStatus.takeHintFit()
         }
 
-        // The fold button over the settings entry, or in a low window beside it with the way out
-        // after it (the user's name in its tooltip), both with their text as a tooltip.
+        // The fold button over the settings entry, or in a low or tight window beside it, in a low
+        // one with the way out after it (the user's name in its tooltip), both with their text as a
+        // tooltip.
         NavItem {
             objectName: "nav-fold"
             Layout.fillWidth: true
-            visible: !root.footInRow
+            visible: !root.foldInRow
             text: I18n.t(root.compact ? "nav.expand" : "nav.collapse")
             iconName: root.compact !== I18n.rtl ? "panel-left-open" : "panel-left-close"
             compact: root.compact
@@ -609,15 +659,17 @@ Rectangle {
             NavItem {
                 objectName: "nav-fold"
                 Layout.preferredWidth: 34
-                visible: root.footInRow
-                text: I18n.t("nav.collapse")
-                iconName: I18n.rtl ? "panel-left-open" : "panel-left-close"
+                visible: root.foldInRow
+                text: I18n.t(root.compact ? "nav.expand" : "nav.collapse")
+                iconName: root.compact !== I18n.rtl ? "panel-left-open" : "panel-left-close"
                 compact: true
                 low: root.low
                 onClicked: Prefs.sidebarCompact = !Prefs.sidebarCompact
             }
 
             NavItem {
+                id: settingsEntry
+
                 objectName: "nav-settings"
                 Layout.fillWidth: true
                 text: I18n.t("nav.settings")
@@ -647,6 +699,8 @@ Rectangle {
 
         // The signed-in user and the way out.
         RowLayout {
+            id: userRow
+
             Layout.fillWidth: true
             visible: !root.footInRow
             spacing: 10
