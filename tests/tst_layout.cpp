@@ -848,9 +848,7 @@ class LayoutTest : public QObject
             if (it->inherits("QQuickText") && !it->property("text").toString().isEmpty())
                 checkTextWhole(where, it, bounds);
             // Every page of the account in the sidebar at rest, without scrolling: the entries of
-            // its pages (the links under them may scroll). Kept in the smallest window only for now:
-            // at 1200 x 716 the usual layout, offline with refused changes, still needs the owner's
-            // last entries scrolled into view (a known gap, not yet mended).
+            // its pages (the links under them may scroll).
             if (it->objectName().startsWith(QLatin1String("nav-"))
                 && names.contains(QLatin1String("sidebarEntries"))
                 && it->objectName() != QLatin1String("nav-website") && it->objectName() != QLatin1String("nav-dashboard")) {
