@@ -205,6 +205,7 @@ void SettleWatch::setView(QQuickItem *view)
     if (m_view) {
         connect(m_view, &QQuickItem::windowChanged, this, &SettleWatch::windowChanged);
         connect(m_view, SIGNAL(contentYChanged()), this, SLOT(contentYChanged()));
+        connect(m_view, &QQuickItem::heightChanged, this, &SettleWatch::heightChanged);
         m_lastContentY = contentY();
     }
     // Each card made from now on, as the view makes it.
@@ -264,6 +265,38 @@ void SettleWatch::contentYChanged()
     m_lastContentY = now;
 }
 
+// The foot moved from `from` to `to` (the view's heights): the foot settles, and so does every card
+// in view whose foot lies below the higher of the two, which the move cuts or uncuts.
+QSet<QQuickItem *> SettleWatch::settleCutByFoot(qreal from, qreal to)
+{
+    QSet<QQuickItem *> settled;
+    if (m_foot)
+        m_guard.settle(m_foot);
+    if (!m_content || !m_view)
+        return settled;
+    const QRectF box(0, 0, m_view->width(), m_view->height());
+    const QList<QQuickItem *> cards = m_content->childItems();
+    for (QQuickItem *card : cards) {
+        if (!card->isVisible() || card->height() <= 0)
+            continue;
+        const QRectF shown = m_content->mapRectToItem(m_view, QRectF(card->position(), card->size()));
+        if (shown.intersects(box) && shown.bottom() > std::min(from, to) + 0.5) {
+            m_guard.settle(card);
+            settled.insert(card);
+        }
+    }
+    return settled;
+}
+
+// The view's height changes between frames too (a message's timer, a binding): the foot and what
+// it cuts settle at once, not at the next frame, so that no press finds them where they now stand
+// unguarded.
+void SettleWatch::heightChanged()
+{
+    if (m_view && m_lastHeight >= 0 && std::abs(m_view->height() - m_lastHeight) > 0.5)
+        settleCutByFoot(m_lastHeight, m_view->height());
+}
+
 void SettleWatch::windowChanged(QQuickWindow *window)
 {
     disconnect(m_frames);
@@ -304,8 +337,8 @@ void SettleWatch::frame()
     const qreal footFrom = m_lastHeight;
     const bool footMoved = footFrom >= 0 && std::abs(box.height() - footFrom) > 0.5;
     m_lastHeight = box.height();
-    if (footMoved && m_foot)
-        m_guard.settle(m_foot);
+    if (footMoved)
+        settled = settleCutByFoot(footFrom, box.height());
     QHash<QQuickItem *, Drawn> drawn;
     const QList<QQuickItem *> cards = content->childItems();
     drawn.reserve(cards.size());
@@ -320,13 +353,11 @@ void SettleWatch::frame()
         const auto before = m_drawn.constFind(card);
         // On screen the card moves by its move in the content less the view's: the user's own
         // scrolling moves nothing they did not do.
-        const qreal bottom = content->mapRectToItem(m_view, QRectF(card->position(), card->size())).bottom();
         const bool moved = before == m_drawn.cend() || before->card != card || !before->inView
                                ? !userScrolled
                                : std::abs(now.inContent.x() - before->inContent.x()) > 0.5
-                                     || std::abs(now.inContent.y() - before->inContent.y() - otherShift) > 0.5
-                                     || (footMoved && bottom > std::min(footFrom, box.height()) + 0.5);
-        if (moved) {
+                                     || std::abs(now.inContent.y() - before->inContent.y() - otherShift) > 0.5;
+        if (moved && !settled.contains(card)) {
             m_guard.settle(card);
             settled.insert(card);
         }

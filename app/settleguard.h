@@ -145,6 +145,7 @@ signals:
 
 private slots:
     void contentYChanged();
+    void heightChanged();
 
 private:
     // The card itself is kept too: a card made where one just went may take the same address.
@@ -158,6 +159,7 @@ private:
     void windowChanged(QQuickWindow *window);
     void cardsChanged();
     void frame();
+    QSet<QQuickItem *> settleCutByFoot(qreal from, qreal to);
     qreal contentY() const;
     QQuickItem *content() const;
 
