@@ -56,12 +56,13 @@ Rectangle {
         const gap = column.spacing
         const pages = root.shell.servicePages.length + (Access.seesOrders ? 1 : 0) + root.shell.managePages.length
         const captions = root.shell.managePages.length > 0 ? 2 : 1
-        const list = captions * (14 + 2 + Math.ceil(captionMetrics.height)) + pages * 34 + (captions + pages - 1) * entryColumn.spacing
-        const twoLines = 2 * Math.ceil(queueMetrics.lineSpacing)
-        const queue = twoLines + 20 + 6 + Math.max(34, twoLines + 14) + 6
+        const entry = settingsEntry.implicitHeight
+        const list = captions * (14 + 2 + Math.ceil(captionMetrics.height)) + pages * entry
+                     + (captions + pages - 1) * entryColumn.spacing
+        const queue = syncStatus.largestHeight + syncStatus.Layout.bottomMargin
         const state = root.showsOpenState ? 10 + openCard.Layout.preferredHeight + gap : 0
         return column.anchors.margins * 2 + header.implicitHeight + 8 + gap + state + list + gap + queue + gap
-               + 34 + gap + settingsEntry.implicitHeight + gap + 13 + gap + userRow.implicitHeight
+               + entry + gap + entry + gap + 13 + gap + userRow.implicitHeight
     }
 
     function takeLow() {
@@ -129,20 +130,12 @@ Rectangle {
         color: Theme.border
     }
 
-    // The texts the height of the usual layout is counted in.
+    // The captions' text, which the height of the usual layout is counted in.
     FontMetrics {
         id: captionMetrics
 
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontXs
-        font.weight: Font.DemiBold
-    }
-
-    FontMetrics {
-        id: queueMetrics
-
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontSm
         font.weight: Font.DemiBold
     }
 

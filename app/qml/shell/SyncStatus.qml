@@ -16,6 +16,9 @@ ColumnLayout {
     property bool hintShown: true
     // The height the hint adds to the box.
     readonly property real hintSpace: hint.implicitHeight + inner.spacing
+    // The height at its largest, the hint aside: the state and the problems button each on two lines.
+    readonly property real largestHeight: 2 * Math.ceil(lineMetrics.lineSpacing) + 20 + root.spacing
+                                          + Math.max(34, 2 * Math.ceil(lineMetrics.lineSpacing) + 14)
     readonly property bool hintOnShow: hint.visible && root.visible
 
     property var box: Session.outbox
@@ -45,6 +48,12 @@ ColumnLayout {
 
     visible: root.lineInBox || root.refused > 0 || root.parked > 0
     spacing: 6
+
+    FontMetrics {
+        id: lineMetrics
+
+        font: problemsText.font
+    }
 
     Rectangle {
         id: stateBox
