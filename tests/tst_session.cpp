@@ -992,12 +992,17 @@ private slots:
         QVERIFY(signIn(c));
         QVERIFY(script(command, scriptBody));
         QSignalSpy users(&c.session, &Session::userChanged);
-        QSignalSpy offlines(&c.session, &Session::offlineChanged);
         QSignalSpy states(&c.session, &Session::stateChanged);
+        // What the profile's answer made of the connection: read as it changes, since a late answer
+        // to another read of the sign-in (taken by the store before the script) may put the session
+        // back online on a busy machine before the checks below.
+        QList<bool> offlines;
+        QObject::connect(&c.session, &Session::offlineChanged, &c.session,
+                         [&] { offlines.append(c.session.offline()); });
         c.session.refreshMe();
         if (!staysSignedIn || offline) {
             // The session signs out or goes offline.
-            QVERIFY(QTest::qWaitFor([&] { return states.size() > 0 || offlines.size() > 0; }, testlimits::kHangMs));
+            QVERIFY(QTest::qWaitFor([&] { return states.size() > 0 || !offlines.isEmpty(); }, testlimits::kHangMs));
         } else {
             // Nothing may change: the answer is out before the checks.
             QVERIFY(waitAnswered("GET", QStringLiteral("/api/auth/me")));
@@ -1005,7 +1010,7 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(c.session.state(), staysSignedIn ? Session::LoggedIn : Session::LoggedOut);
         QCOMPARE(c.session.error(), error);
-        QCOMPARE(c.session.offline(), offline);
+        QCOMPARE(offlines.value(0, c.session.offline()), offline);
         QCOMPARE(users.size(), staysSignedIn ? 0 : 1);
         QCOMPARE(OfflineAccounts::count(), staysSignedIn ? 1 : 0);
         // Another try of the read, answered, would have put the session back online before the checks.
