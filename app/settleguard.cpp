@@ -1,5 +1,7 @@
 #include "settleguard.h"
 
+#include <QCursor>
+#include <QEnterEvent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSet>
@@ -14,20 +16,14 @@ SettleWatchAttached::SettleWatchAttached(QObject *parent)
 {
 }
 
-void SettleWatchAttached::setSettling(bool settling, SettleGuard *guard)
+void SettleWatchAttached::setSettling(bool settling, bool dimmed)
 {
-    m_guard = guard;
-    if (settling == m_settling)
+    dimmed = dimmed && settling;
+    if (settling == m_settling && dimmed == m_dimmed)
         return;
     m_settling = settling;
+    m_dimmed = dimmed;
     emit settlingChanged();
-}
-
-bool SettleWatchAttached::holdsPress()
-{
-    if (m_settling && m_guard)
-        m_guard->refresh();
-    return m_settling;
 }
 
 SettleGuard::SettleGuard(QObject *parent)
@@ -64,7 +60,10 @@ void SettleGuard::setWindow(QQuickWindow *window)
     disconnect(m_synced);
     disconnect(m_swapped);
     disconnect(m_presented);
+    if (m_window)
+        m_window->removeEventFilter(this);
     m_window = window;
+    m_pointer.reset();
     // A new count of frames: what waited for the old window's next frame waits for this one's.
     m_frames = std::make_shared<Frames>();
     for (Entry &entry : m_entries) {
@@ -73,6 +72,11 @@ void SettleGuard::setWindow(QQuickWindow *window)
     }
     if (!window)
         return;
+    // Until the window sees the pointer move, it stands where the platform's cursor is.
+    window->installEventFilter(this);
+    const QPoint cursor = window->mapFromGlobal(QCursor::pos());
+    if (QRect(QPoint(0, 0), window->size()).contains(cursor))
+        m_pointer = QPointF(cursor);
     // Both emitted by the render thread where there is one, which runs the frames one after the
     // other: synchronised, drawn, presented. The note of a presented frame reaches this thread
     // later, perhaps once the next frame is synchronised; it carries the count of its own.
@@ -87,28 +91,69 @@ void SettleGuard::setWindow(QQuickWindow *window)
                           Qt::QueuedConnection);
 }
 
+// Pointer events pass on untouched; the guard only notes where they happen.
+bool SettleGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::HoverMove:
+    case QEvent::Enter:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove: {
+        auto *pointer = static_cast<QPointerEvent *>(event);
+        if (pointer->pointCount() > 0)
+            m_pointer = pointer->point(0).scenePosition();
+        break;
+    }
+    case QEvent::Leave:
+        m_pointer.reset();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool SettleGuard::underPointer(const QQuickItem *card) const
+{
+    return m_pointer && card->isVisible() && card->isEnabled() && card->opacity() > 0
+           && card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).contains(*m_pointer);
+}
+
 void SettleGuard::settle(QQuickItem *card)
 {
+    if (!card)
+        return;
+    if (!underPointer(card)) {
+        release(card);
+        return;
+    }
     // The next frame synchronised shows the card where it is now.
-    place(card, m_frames->synced.load() + 1);
-    if (card && m_window)
+    place(card, m_frames->synced.load() + 1, true);
+    if (m_window)
         m_window->update();
 }
 
 void SettleGuard::hold(QQuickItem *card)
 {
-    // Shown by no frame until it is settled.
-    place(card, std::numeric_limits<quint64>::max());
+    // Shown by no frame until it is settled; drawn dimmed from its first frame where it stands
+    // under the pointer, as that frame's settle will find it.
+    place(card, std::numeric_limits<quint64>::max(), card && underPointer(card));
 }
 
-void SettleGuard::place(QQuickItem *card, quint64 frame)
+void SettleGuard::place(QQuickItem *card, quint64 frame, bool dimmed)
 {
     if (!card)
         return;
     if (!m_entries.contains(card))
         connect(card, &QObject::destroyed, this, [this, card] { m_entries.remove(card); });
     m_entries.insert(card, Entry{frame, -1});
-    attachedTo(card)->setSettling(true, this);
+    attachedTo(card)->setSettling(true, dimmed);
 }
 
 void SettleGuard::release(QQuickItem *card)
@@ -116,13 +161,7 @@ void SettleGuard::release(QQuickItem *card)
     if (!card)
         return;
     forget(card);
-    attachedTo(card)->setSettling(false);
-}
-
-void SettleGuard::refresh()
-{
-    framePresented();
-    expire();
+    attachedTo(card)->setSettling(false, false);
 }
 
 void SettleGuard::forget(QQuickItem *card)
@@ -172,7 +211,7 @@ void SettleGuard::expire()
         QQuickItem *card = it.key();
         disconnect(card, &QObject::destroyed, this, nullptr);
         it = m_entries.erase(it);
-        attachedTo(card)->setSettling(false);
+        attachedTo(card)->setSettling(false, false);
     }
     if (next >= 0)
         m_timer.start(int(next));
@@ -250,6 +289,15 @@ void SettleWatch::cardsChanged()
             continue;
         m_made.append(card);
         m_guard.hold(card);
+        // The view places a card it makes after making it, before the frame that shows it: held
+        // again where it comes to stand.
+        const auto placed = [this, card] {
+            if (m_made.contains(card))
+                m_guard.hold(card);
+        };
+        connect(card, &QQuickItem::xChanged, this, placed);
+        connect(card, &QQuickItem::yChanged, this, placed);
+        connect(card, &QQuickItem::heightChanged, this, placed);
     }
 }
 
@@ -322,7 +370,12 @@ void SettleWatch::frame()
     QSet<QQuickItem *> settled;
     const auto letGoUnsettled = [&] {
         for (const QPointer<QQuickItem> &card : std::as_const(made)) {
-            if (card && !settled.contains(card))
+            if (!card)
+                continue;
+            disconnect(card, &QQuickItem::xChanged, this, nullptr);
+            disconnect(card, &QQuickItem::yChanged, this, nullptr);
+            disconnect(card, &QQuickItem::heightChanged, this, nullptr);
+            if (!settled.contains(card))
                 m_guard.release(card);
         }
     };

@@ -9,40 +9,46 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class QQuickWindow;
 
 class SettleGuard;
 
 // What a card reads about itself, as `SettleWatch.settling`: true while it takes no press because
-// it has just moved or arrived under a pointer that may have stood still (SettleGuard), or has not
-// been shown yet. `holdsPress()` asks at the moment of a press: `settling` follows a timer, which a
-// busy moment may hold up, while the press is judged by the clock.
+// it has just moved or arrived under the pointer (SettleGuard), or has not been shown yet.
+// `dimmed` is what the card draws: true while it settles where a frame showed it, so that a card
+// drawn dimmed is exactly a card that lets a press go. A card not shown yet is not dimmed: no
+// frame drew it. `holdsPress()` asks at the moment of a press and answers what the card shows:
+// one clock decides both.
 class SettleWatchAttached : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool settling READ settling NOTIFY settlingChanged)
+    Q_PROPERTY(bool dimmed READ dimmed NOTIFY settlingChanged)
     QML_ANONYMOUS
 
 public:
     explicit SettleWatchAttached(QObject *parent);
 
     bool settling() const { return m_settling; }
-    void setSettling(bool settling, SettleGuard *guard = nullptr);
+    bool dimmed() const { return m_dimmed; }
+    void setSettling(bool settling, bool dimmed);
     // Whether a press now finds the card still settling.
-    Q_INVOKABLE bool holdsPress();
+    Q_INVOKABLE bool holdsPress() const { return m_settling; }
 
 signals:
     void settlingChanged();
 
 private:
     bool m_settling = false;
-    QPointer<SettleGuard> m_guard;
+    bool m_dimmed = false;
 };
 
-// The one rule for cards that move under a finger: a card that moved or arrived takes no press
-// from that moment until the frame that shows it in its new place has been presented and half a
-// second more. A slow frame does not eat that time, and the note that an earlier frame was
+// The one rule for cards that move under a finger: a card that moved or arrived where the pointer
+// stands (the last place the mouse or a finger was seen in the window) takes no press from that
+// moment until the frame that shows it in its new place has been presented and half a second more.
+// A card that moves elsewhere takes presses as it did: a press there is aimed at what it sees. A slow frame does not eat that time, and the note that an earlier frame was
 // presented, which may come while the next one is drawn (a render thread), starts no card's time:
 // each card waits for the frame synchronised after it moved. The half second counts from the
 // moment the frame was presented, not from when its note is read. Used by the layouts that place
@@ -61,7 +67,7 @@ public:
 
     // The window whose frames show the cards.
     void setWindow(QQuickWindow *window);
-    // The card takes no press from now on.
+    // The card takes no press from now on when it stands under the pointer; elsewhere it is let go.
     void settle(QQuickItem *card);
     // The card takes no press until it is settled or let go: made, and not placed and shown yet.
     void hold(QQuickItem *card);
@@ -70,10 +76,11 @@ public:
     // The card is no longer followed (it left the view or its list); it keeps what it shows.
     void forget(QQuickItem *card);
     void forgetAll();
-    // Brings the cards up to this moment: the frames presented so far, the time gone by.
-    void refresh();
 
     static SettleWatchAttached *attachedTo(QQuickItem *card);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The frames of the window: counted as they are synchronised, and the count of the last one
@@ -93,9 +100,12 @@ private:
         qint64 shownAt = -1;
     };
 
+    // Whether a press at the pointer's place would land on the card as it stands now.
+    bool underPointer(const QQuickItem *card) const;
+
     // Milliseconds on the monotonic clock, the same on every thread.
     static qint64 nowMs();
-    void place(QQuickItem *card, quint64 frame);
+    void place(QQuickItem *card, quint64 frame, bool dimmed);
     void framePresented();
     void expire();
 
@@ -106,6 +116,8 @@ private:
     QMetaObject::Connection m_synced;
     QMetaObject::Connection m_swapped;
     QMetaObject::Connection m_presented;
+    // Where the pointer was last seen in the window, in its scene; none while it is outside.
+    std::optional<QPointF> m_pointer;
 };
 
 // Watches the cards of a list view (a Flickable whose content item holds one card per row): a card

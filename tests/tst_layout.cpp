@@ -39,6 +39,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -571,6 +572,29 @@ bool ignoresPressesVisibly(const QQuickItem *item)
     return std::any_of(signs.cbegin(), signs.cend(), [](const QQuickItem *sign) { return effectivelyShown(sign); });
 }
 
+// Where the pointer was last seen over a window of the program (none until it moves), in that
+// window's scene: a card the data moves elsewhere is one no press was aimed at.
+class PointerNote : public QObject
+{
+public:
+    std::optional<QPointF> at;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWindowType()
+            && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress
+                || event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::HoverMove)) {
+            auto *pointer = static_cast<QPointerEvent *>(event);
+            if (pointer->pointCount() > 0)
+                at = pointer->point(0).scenePosition();
+        } else if (watched->isWindowType() && event->type() == QEvent::Leave) {
+            at.reset();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 class LayoutTest : public QObject
@@ -579,6 +603,7 @@ class LayoutTest : public QObject
 
     TestServer m_server;
     Program m_program;
+    PointerNote m_pointer;
     QStringList m_findings;
     QSize m_size;
     QString m_lang;
@@ -1513,7 +1538,9 @@ class LayoutTest : public QObject
         std::function<bool()> left;
         // Object names, or starts of type names, of the transient's own items.
         QStringList own;
-        // Cards that arrive: a control new in view ignores presses, visibly, from its first frame.
+        // Cards that arrive: a control new in view, or moved by the arrival, ignores presses,
+        // visibly, from its first frame where the pointer stands on it; elsewhere no press was
+        // aimed at it.
         bool arrives = false;
     };
 
@@ -1601,7 +1628,8 @@ class LayoutTest : public QObject
                     movedAt[it] = shiftOf(p.rect, rect) > 0.5 ? now : -SettleGuard::kSettleMs;
                 last[it] = rect;
                 const qreal shift = shiftOf(p.rect, rect);
-                if (shift <= 1 || now - movedAt.value(it) >= SettleGuard::kSettleMs || ignoresPresses(it))
+                if (shift <= 1 || now - movedAt.value(it) >= SettleGuard::kSettleMs || ignoresPresses(it)
+                    || (transient.arrives && !underPointer(rect)))
                     continue;
                 // Out of view now (a card gone from its column): nothing to press there.
                 if (placeOf(it, QRectF(0, 0, m_program.window()->width(), m_program.window()->height())).shown.isEmpty())
@@ -1620,7 +1648,7 @@ class LayoutTest : public QObject
                     if (known.contains(p.item))
                         continue;
                     known.insert(p.item);
-                    if (!ownItem(p.item, transient.own) && !ignoresPresses(p.item))
+                    if (!ownItem(p.item, transient.own) && !ignoresPresses(p.item) && underPointer(p.rect))
                         moved << QStringLiteral("%1 new at %2,%3, taking presses at once%4")
                                      .arg(describe(p.item))
                                      .arg(p.rect.x(), 0, 'f', 0)
@@ -1641,6 +1669,8 @@ class LayoutTest : public QObject
     }
 
     static bool ignoresPresses(const QQuickItem *it) { return ignoresPressesVisibly(it); }
+
+    bool underPointer(const QRectF &rect) const { return m_pointer.at && rect.contains(*m_pointer.at); }
 
     void runTransient(const Transient &transient)
     {
@@ -2396,6 +2426,7 @@ private slots:
     void initTestCase()
     {
         Program::setUpApplication();
+        qApp->installEventFilter(&m_pointer);
         QVERIFY(m_server.start());
     }
 

@@ -219,7 +219,8 @@ var strings = {
     "kds.back": ["رجوع", "Back", "Retour"],
     "kds.more": ["+%1 أخرى", "+%1 more", "+%1 de plus"],
     "kds.above": ["%1 في الأعلى", "%1 above", "%1 au-dessus"],
-    "kds.hiddenLines": ["%1 سطر مخفي", "%1 lines hidden", "%1 lignes masquées"],
+    "kds.hiddenDishes": ["%1 طبق آخر في الأسفل", "%1 more dishes below", "%1 autres plats en dessous"],
+    "kds.hiddenNotes": ["ملاحظات أخرى في الأسفل", "More notes below", "Autres notes en dessous"],
 
     // rep
     "rep.today": ["اليوم", "Today", "Aujourd'hui"],
@@ -735,10 +736,10 @@ var plurals = {
         { one: "+%1 more", other: "+%1 more" },
         { one: "+%1 de plus", other: "+%1 de plus" }
     ],
-    "kds.hiddenLines": [
-        { zero: "لا سطر مخفي", one: "سطر واحد مخفي", two: "سطران مخفيان", few: "%1 أسطر مخفية", many: "%1 سطرًا مخفيًا", other: "%1 سطر مخفي" },
-        { one: "%1 line hidden", other: "%1 lines hidden" },
-        { one: "%1 ligne masquée", other: "%1 lignes masquées" }
+    "kds.hiddenDishes": [
+        { zero: "لا أطباق أخرى في الأسفل", one: "طبق آخر في الأسفل", two: "طبقان آخران في الأسفل", few: "%1 أطباق أخرى في الأسفل", many: "%1 طبقًا آخر في الأسفل", other: "%1 طبق آخر في الأسفل" },
+        { one: "%1 more dish below", other: "%1 more dishes below" },
+        { one: "%1 autre plat en dessous", other: "%1 autres plats en dessous" }
     ],
     "rep.ordersCount": [
         { zero: "%1 طلب", one: "طلب واحد", two: "طلبان", few: "%1 طلبات", many: "%1 طلبًا", other: "%1 طلب" },

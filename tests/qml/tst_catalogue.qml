@@ -71,7 +71,7 @@ TestCase {
         kds: [
             "kds.new", "kds.preparing", "kds.ready", "kds.empty", "kds.start", "kds.done", "kds.handed",
             "kds.waitingCall", "kds.fullscreen", "kds.exitFullscreen", "kds.min", "kds.back", "kds.more",
-            "kds.above", "kds.hiddenLines"
+            "kds.above", "kds.hiddenDishes", "kds.hiddenNotes"
         ],
         rep: [
             "rep.today", "rep.yesterday", "rep.last7", "rep.thisMonth", "rep.byDay", "rep.byWeek",
@@ -194,7 +194,7 @@ TestCase {
     // How many keys each family holds.
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
-        filter: 2, src: 3, type: 2, pos: 35, undo: 2, kds: 15, rep: 55, ins: 42, exp: 13, staff: 18,
+        filter: 2, src: 3, type: 2, pos: 35, undo: 2, kds: 16, rep: 55, ins: 42, exp: 13, staff: 18,
         perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 25,
         display: 7, stock: 83
     })
@@ -204,7 +204,7 @@ TestCase {
         "login.retryIn", "login.server", "header.opensAt", "header.closesAt", "orders.table",
         "orders.cancelConfirm", "orders.confirmedToast", "orders.by", "pos.created", "pos.from", "undo.moved",
         "pos.refusedTitle",
-        "pos.changeServer", "pos.missingServer", "kds.min", "kds.more", "kds.above", "kds.hiddenLines", "rep.savedPdf", "rep.printedAt", "rep.ordersCount",
+        "pos.changeServer", "pos.missingServer", "kds.min", "kds.more", "kds.above", "kds.hiddenDishes", "rep.savedPdf", "rep.printedAt", "rep.ordersCount",
         "rep.periodVs", "rep.before", "rep.customersSplit", "rep.cancelRate", "rep.perDay", "rep.avgDay",
         "rep.sold", "rep.fees", "rep.prepLine", "ins.emptyPrev", "ins.revenueNew", "ins.revenueFlat",
         "ins.revenueUp", "ins.revenueDown", "ins.basketUp", "ins.basketDown", "ins.cancelHigh", "ins.peak",
@@ -228,7 +228,7 @@ TestCase {
 
     // The sentences that take a count, and so have every plural form of each language.
     readonly property var countedKeys: [
-        "orders.subtitle", "orders.shown", "kds.more", "kds.above", "kds.hiddenLines", "sync.parked", "rep.ordersCount", "rep.sold", "ins.emptyPrev", "ins.cancelHigh",
+        "orders.subtitle", "orders.shown", "kds.more", "kds.above", "kds.hiddenDishes", "sync.parked", "rep.ordersCount", "rep.sold", "ins.emptyPrev", "ins.cancelHigh",
         "ins.topItem", "ins.returning", "ins.prep", "ins.topStaff", "ins.unsold", "perm.count",
         "settings.offlineSignInHint", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.logoutBody",
         "stock.days", "stock.pcs", "stock.receiveSummary", "stock.received", "stock.imported",

@@ -467,6 +467,43 @@ TestCase {
         tryCompare(pill, "visible", false, 15000)
     }
 
+    // A step made offline that the store's state sets aside (another PC cancelled the order
+    // meanwhile) is told in the kitchen as on every account's screen: the header names the
+    // changes set aside, and a tap on it opens the list that says why. Gone once discarded.
+    function test_setAsideStepIsTold() {
+        serve([root.order("gone", {})])
+        const host = root.open()
+        const problems = root.find(host.kitchen, "kitchenProblems")
+        verify(!problems.visible)
+        verify(TestSystem.mock("offline"))
+        tryVerify(() => {
+            Orders.refresh()
+            return Session.offline
+        }, 10000)
+        host.kitchen.advance(root.orderById("gone"))
+        compare(Session.outbox.pendingCount, 1)
+        verify(TestSystem.mock("status", { id: "gone", status: "Cancelled" }))
+        verify(TestSystem.mock("online"))
+        tryVerify(() => {
+            Orders.refresh()
+            return !Session.offline
+        }, 10000)
+        tryCompare(Session.outbox, "failedCount", 1, 20000)
+        compare(Session.outbox.pendingCount, 0)
+        verify(problems.visible)
+        const words = TestSystem.plain(root.find(problems, "kitchenProblemsText").text)
+        compare(words, TestSystem.plain(Orders.setAsideText(Session.outbox.failed)))
+        verify(words.indexOf("1") >= 0 && words.length > 2, words)
+        let asked = 0
+        const onAsk = () => ++asked
+        Notify.syncProblemsRequested.connect(onAsk)
+        mouseClick(problems)
+        Notify.syncProblemsRequested.disconnect(onAsk)
+        compare(asked, 1)
+        Session.outbox.discard(Session.outbox.failed[0].id)
+        tryCompare(problems, "visible", false, 1000)
+    }
+
     function test_headers_data() {
         return [
             { tag: "standalone", standalone: true },
@@ -682,9 +719,13 @@ TestCase {
         const column = root.find(host.kitchen, "kitchenColumn_Pending")
         const more = root.find(column, "kitchenMore")
         const bar = root.find(column, "kitchenScrollBar")
-        // Equal cards: those whose top lies in view, whole or cut, and the rest wholly below.
-        const h = card(host, "q00").height
-        const inView = Math.ceil(view.height / (h + view.spacing))
+        // The cards drawn in view, whole or cut showing a dish and their action, and the rest below.
+        let inView = 0
+        for (let i = 0; i < view.count; ++i) {
+            const c = view.itemAtIndex(i)
+            if (c && c.fits && c.y < view.contentY + view.height)
+                ++inView
+        }
         verify(inView >= 1 && inView < 9, "in view " + inView)
         verify(more.visible)
         compare(TestSystem.plain(root.find(more, "kitchenMoreText").text), "+" + (9 - inView) + " more")
@@ -707,7 +748,7 @@ TestCase {
         const first = view.count - view.hiddenBelow
         const bottom = view.contentY + view.height
         verify(view.itemAtIndex(first - 1).y < bottom, "the card before the first counted is in view")
-        verify(view.itemAtIndex(first).y >= bottom - 0.5, "a card below is not counted")
+        verify(view.itemAtIndex(first).y >= bottom - 0.5 || !view.itemAtIndex(first).fits, "a card below is not counted")
         mouseClick(more)
         waitForRendering(host.kitchen)
         compare(Array.from(Orders.active).filter(o => o.status === "Pending").length, 9)
@@ -744,11 +785,12 @@ TestCase {
         return view
     }
 
-    // Only cards wholly out of view count: a card cut by the column's foot is one the cook sees.
+    // The cards out of view count: those wholly below, and one cut by the column's foot that
+    // cannot show its dish and its whole action there, which is not drawn at all.
     function test_countsWhollyHidden_data() {
         return [
-            { tag: "two orders, the second cut", count: 2, text: "" },
-            { tag: "seven orders, the second cut", count: 7, text: "+5 more" }
+            { tag: "two orders, the second cut", count: 2, text: "+1 more" },
+            { tag: "seven orders, the second cut", count: 7, text: "+6 more" }
         ]
     }
 
@@ -756,6 +798,7 @@ TestCase {
         serve(root.queue(data.count))
         const host = root.open()
         root.cutSecondCard(host)
+        verify(!card(host, "q01").fits && card(host, "q01").opacity === 0, "half a card of one dish is drawn")
         const more = root.find(root.find(host.kitchen, "kitchenColumn_Pending"), "kitchenMore")
         if (data.text === "") {
             verify(!more.visible, "shows " + root.find(more, "kitchenMoreText").text)
@@ -777,10 +820,16 @@ TestCase {
         waitForRendering(host.kitchen)
         verify(above.visible)
         compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 above")
-        // A card cut by the top edge is in view, so it does not count.
+        // A card cut by the top edge through its number is not drawn, so it counts; one cut above
+        // its number is in view and does not.
         view.contentY -= card(host, "q03").height / 2
         waitForRendering(host.kitchen)
+        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 above")
+        compare(card(host, "q02").opacity, 0)
+        view.contentY = card(host, "q02").y + 8
+        waitForRendering(host.kitchen)
         compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "2 above")
+        compare(card(host, "q02").opacity, 1)
 
         mouseClick(above)
         waitForRendering(host.kitchen)
@@ -862,6 +911,9 @@ TestCase {
         tryCompare(host, "width", 900)
         waitForRendering(host.kitchen)
         for (const id of ["o-6f2a9b1e4c7d0a11", "o-6f2a9b1e4c7d0a12"]) {
+            const view = root.list(host, "Pending")
+            view.positionViewAtIndex(view.model.indexOf(id), ListView.Beginning)
+            waitForRendering(host.kitchen)
             const shown = card(host, id)
             const refs = []
             const collect = item => {
@@ -955,7 +1007,7 @@ TestCase {
         const cards = view.contentItem.children
         for (let i = 0; i < cards.length; ++i) {
             const c = cards[i]
-            if (!c.visible || String(c.objectName).indexOf("kitchenCard_") !== 0)
+            if (!c.visible || c.opacity === 0 || String(c.objectName).indexOf("kitchenCard_") !== 0)
                 continue
             if ((c.y < top - 0.5 && c.y + c.height > top + 0.5))
                 cut.push(c.order._id + " at the top")
@@ -995,7 +1047,11 @@ TestCase {
             verify(cut.height > view.height, "the card is " + cut.height + " px high in a column of " + view.height)
         view.contentY = cut.y + Math.min(cut.height / 2, cut.height - 40)
         waitForRendering(host.kitchen)
-        compare(root.cutCards(host, "Pending"), ["q10 at the top"])
+        // A card that fits the column is not drawn once its head is cut through its number; one
+        // taller than the column is read part by part.
+        const cutInView = data.lines > 1 ? ["q10 at the top"] : []
+        compare(root.cutCards(host, "Pending"), cutInView)
+        compare(cut.opacity === 1, data.lines > 1)
         const place = c => c.mapToItem(host.kitchen, 0, 0).y
         const before = root.cardsInView(host)
         const placesBefore = {}
@@ -1022,7 +1078,7 @@ TestCase {
             verify(Math.abs(place(after[id]) - placesBefore[id]) < 1,
                    "card " + id + " moved from " + placesBefore[id] + " to " + place(after[id]))
         }
-        compare(root.cutCards(host, "Pending"), ["q10 at the top"])
+        compare(root.cutCards(host, "Pending"), cutInView)
     }
 
     // A tap acts only on the card that was under the finger when it came down, once that card has
@@ -1134,6 +1190,56 @@ TestCase {
         kitchen.undoChanged.disconnect(onUndo)
     }
 
+    // What a card draws and what it does with a press are one state: twenty times an order arrives
+    // at the top and deals the card under the pointer one place down; pressed while it is drawn
+    // dimmed, it never steps, however late a busy machine lets its half second end. Cards away from
+    // the pointer are neither dimmed nor guarded.
+    function test_pressWhileDimmedNeverActs() {
+        let orders = root.queue(6)
+        serve(orders)
+        const host = root.open()
+        const kitchen = host.kitchen
+        const view = root.list(host, "Pending")
+        const target = card(host, "q01")
+        const at = target.mapToItem(view, target.width / 2, target.height / 2)
+        const cardAt = () => view.itemAtIndex(view.indexAt(at.x, at.y + view.contentY))
+        mouseMove(view, at.x, at.y)
+        let pressedDimmed = 0
+        for (let k = 1; k <= 20; ++k) {
+            tryVerify(() => { wait(0); return cardAt() !== null && !cardAt().SettleWatch.settling }, 5000)
+            const before = cardAt().order._id
+            const early = root.order("dim" + k, { dailyNo: 300 + k,
+                                                  createdAt: new Date(root.t0ms - k * 60000).toISOString(),
+                                                  confirmedAt: new Date(root.t0ms - k * 60000).toISOString() })
+            orders = [early].concat(orders)
+            serve(orders)
+            tryVerify(() => { wait(0); return cardAt() !== null && cardAt().order._id !== before }, 5000)
+            const under = cardAt()
+            // Every other card in view takes presses and is drawn as usual.
+            for (const c of Object.values(root.cardsInView(host))) {
+                if (c !== under)
+                    verify(!c.SettleWatch.settling && !c.SettleWatch.dimmed, c.order._id + " is guarded away from the pointer")
+            }
+            const dimmed = under.SettleWatch.dimmed
+            compare(dimmed, under.SettleWatch.settling)
+            const id = under.order._id
+            mousePress(view, at.x, at.y)
+            mouseRelease(view, at.x, at.y)
+            if (dimmed) {
+                ++pressedDimmed
+                compare(root.orderById(id).status, "Pending", "a card drawn dimmed took the press")
+                compare(kitchen.undo, null)
+            } else if (kitchen.undo !== null) {
+                // Its half second was over: the press stepped it. Taken back for the next round.
+                kitchen.takeBack()
+                tryCompare(Session.outbox, "pendingCount", 0, 10000)
+                orders = orders.map(o => o._id === id ? Object.assign({}, o, { status: "Pending" }) : o)
+                serve(orders)
+            }
+        }
+        verify(pressedDimmed > 0, "no press came while a card was dimmed")
+    }
+
     // The display opens over the shell under a pointer that may be at rest, or a second click of
     // the one that opened it: a tap 0 to 800 ms after the frame that first shows the display acts
     // on nothing while that frame's cards settle, and then on the card under it. Its first frame
@@ -1230,9 +1336,11 @@ TestCase {
         const column = root.find(host.kitchen, "kitchenColumn_Pending")
         const strip = root.find(column, "kitchenMoreStrip")
         const area = view.parent
-        verify(!root.find(column, "kitchenMore").visible)
-        verify(!strip.visible, "an empty strip of " + strip.height + " px under the cut card")
-        compare(view.height, area.height)
+        // Half a card of one dish shows neither its dish nor its action: it is not drawn, and the
+        // strip says so; never a strip without a sign.
+        verify(!card(host, "q01").fits)
+        verify(root.find(column, "kitchenMore").visible)
+        verify(strip.visible)
         // Still a column that scrolls: its scroll bar shows and the cut card can be brought in.
         verify(root.find(column, "kitchenScrollBar").visible)
         view.positionViewAtEnd()
@@ -1424,8 +1532,9 @@ TestCase {
 
     // No button over a line it hides: at the window's smallest size, with the undo bar and a
     // message at the foot, a card that its column's foot cuts (one that fits the column, No. 21
-    // under a card, and one taller than the column) hides the lines under the cut whole and says
-    // how many; its action stays under that sign. A tap on the sign steps nothing and brings the
+    // under a card, and one taller than the column) shows its first dish, hides the lines under the
+    // cut whole and says in words how many dishes (or that notes) lie below; its action stays
+    // whole under that sign. A tap on the sign steps nothing and brings the
     // card into view: the whole card where it fits, else its next lines, until its action stands
     // at its foot.
     function test_cutCardSaysWhatItHides_data() {
@@ -1465,14 +1574,24 @@ TestCase {
         for (const [status, id] of [["Pending", "no21"], ["Preparing", "tallPrep"]]) {
             const view = root.list(host, status)
             let c = card(host, id)
-            // No. 21 with its lower part under the column's foot; the tall card from its top.
-            view.contentY = id === "no21" ? Math.max(0, c.y + c.height * 0.6 - view.height) : c.y
+            // No. 21 with its lower part under the column's foot, as little of it shown as it may
+            // be drawn with; the tall card from its top.
+            view.contentY = id === "no21" && c.leastShown + 2 <= view.height
+                            ? Math.max(0, c.y + c.leastShown + 2 - view.height) : c.y
             waitForRendering(kitchen)
             c = card(host, id)
             const what = status + " " + id
             verify(c.y + c.height > view.contentY + view.height, what + " is not cut by its column's foot")
             for (let tap = 0; tap < 12; ++tap) {
                 c = card(host, id)
+                // Too short a column for the card's head, first dish, sign and action: the card
+                // stands at the top with its action whole at the cut.
+                if (c.leastShown > view.height) {
+                    const box = root.find(c, "kitchenAction").mapToItem(view, 0, 0, c.width, 42 * data.scale)
+                    verify(Math.abs(c.y - view.contentY) < 0.5, what + ": too tall for its least, and not at the top")
+                    verify(box.y >= 0 && box.y + box.height <= view.height + 0.5, what + ": the action is cut")
+                    break
+                }
                 const hidden = root.hiddenLines(c, view, what + " before tap " + tap)
                 const sign = root.find(c, "kitchenHiddenLines")
                 const action = root.find(c, "kitchenAction")
@@ -1489,28 +1608,24 @@ TestCase {
                     grabImage(kitchen).save(TestSystem.shotPath("kitchen-cut-" + data.lang + "-" + id + "-" + tap))
                 const signBox = sign.mapToItem(view, 0, 0, sign.width, sign.height)
                 verify(signBox.y >= -0.5 && signBox.y + signBox.height <= view.height + 0.5, what + ": the sign is cut")
-                // The action stays in view, under the sign; where the card's number leaves no room
-                // above it, the sign stands beside it with its count alone.
-                // Its whole sentence where it fits, else the count alone.
-                const beside = Math.abs(signBox.y - actionBox.y) < 0.5
+                // The card shows its first dish, whatever it hides.
+                verify(root.drawn(root.find(c, "kitchenDish"), c), what + ": the cut card shows no dish")
+                // A sentence that names what it counts, whole: the dishes whose name the cut hides,
+                // or the notes when every dish shows; never a bare count beside the action.
+                const dishesHidden = root.findAll(c, ["kitchenDish"]).filter(d => !root.drawn(d, c)).length
                 const signText = root.find(sign, "kitchenHiddenLinesText")
-                const textBox = signText.mapToItem(sign, 0, 0, signText.implicitWidth, signText.height)
-                verify(signText.implicitWidth <= signText.width + 0.5 && textBox.x >= 8 && textBox.x + textBox.width <= sign.width - 8,
-                       what + ": the sign's text is cut or reaches its edge: " + JSON.stringify(textBox) + " in " + sign.width)
-                if (TestSystem.plain(signText.text) !== String(hidden)) {
-                    verify(!beside, what + ": the sign beside the action holds more than the count")
-                    compare(TestSystem.plain(signText.text), TestSystem.plain(I18n.say("kds.hiddenLines", [hidden], hidden)))
-                    if (data.lang === "en")
-                        compare(TestSystem.plain(signText.text), hidden + (hidden === 1 ? " line hidden" : " lines hidden"))
-                }
-                if (data.lang === "en" && data.scale === 1.0)
-                    verify(!beside && TestSystem.plain(signText.text) !== String(hidden), what + ": the sentence does not show")
-                if (beside)
-                    verify(signBox.x >= actionBox.x + actionBox.width || signBox.x + signBox.width <= actionBox.x,
-                           what + ": the sign lies over the action")
-                else
-                    verify(actionBox.y >= signBox.y + signBox.height, what + ": the action at "
-                           + JSON.stringify(actionBox) + ", the sign at " + JSON.stringify(signBox))
+                verify(signText.contentWidth <= signText.width + 0.5 && signText.contentHeight <= sign.height - 4,
+                       what + ": the sign's text is cut: " + signText.contentWidth + " x " + signText.contentHeight
+                       + " in " + signText.width + " x " + sign.height)
+                compare(TestSystem.plain(signText.text),
+                        TestSystem.plain(dishesHidden > 0 ? I18n.say("kds.hiddenDishes", [dishesHidden], dishesHidden)
+                                                          : I18n.t("kds.hiddenNotes")))
+                if (data.lang === "en")
+                    compare(TestSystem.plain(signText.text),
+                            dishesHidden === 0 ? "More notes below"
+                                               : dishesHidden + (dishesHidden === 1 ? " more dish below" : " more dishes below"))
+                verify(actionBox.y >= signBox.y + signBox.height, what + ": the action at "
+                       + JSON.stringify(actionBox) + ", the sign at " + JSON.stringify(signBox))
                 verify(actionBox.y + actionBox.height <= view.height + 0.5, what + ": the action is cut")
                 tryVerify(() => settled(c), 5000)
                 mouseClick(sign)
@@ -1543,8 +1658,8 @@ TestCase {
             const guard = root.find(c, "settlingGuard")
             return guard !== null && guard.enabled
         }
-        tryVerify(() => { wait(0); return !settling(card(host, "q01")) }, 5000)
-        const moved = card(host, "q01")
+        tryVerify(() => { wait(0); return !settling(card(host, "q00")) }, 5000)
+        const moved = card(host, "q00")
         const action = root.find(moved, "kitchenAction")
         compare(action.opacity, 1)
         // The card's edge at its middle, where it is most orange (a card may stand between pixels),
@@ -1562,6 +1677,9 @@ TestCase {
         const orange = pixel(first, edgeX)
         const far = (p, q) => Math.abs(p.r - q.r) + Math.abs(p.g - q.g) + Math.abs(p.b - q.b)
         verify(orange.r > orange.b + 0.1, "the New card's edge is not orange: " + orange)
+        // The pointer rests where the card comes to stand: one place down.
+        const landing = moved.mapToItem(view, moved.width / 2, moved.height + view.spacing + moved.height / 2)
+        mouseMove(view, landing.x, landing.y)
         // An order arrives at the top: every card moves one place down.
         serve([root.order("early", { dailyNo: 99, createdAt: "2026-03-02T09:00:00.000Z",
                                      confirmedAt: "2026-03-02T09:00:00.000Z" })].concat(root.queue(3)))
@@ -1571,7 +1689,7 @@ TestCase {
         const orangeThen = pixel(grabImage(kitchen), edgeX)
         verify(settling(moved), "the card settled before the press")
         mouseClick(moved, moved.width / 2, 12)
-        compare(root.orderById("q01").status, "Pending")
+        compare(root.orderById("q00").status, "Pending")
         const letGo = root.find(moved, "pressLetGo")
         tryVerify(() => letGo.visible && letGo.opacity > 0.8, 1000)
         // On the edge and just inside it, where the answer draws.

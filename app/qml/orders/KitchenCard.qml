@@ -17,9 +17,10 @@ Item {
     property bool isNew: false
     property string actionIcon: ""
     property string actionText: ""
-    // How far down, in the card's own terms, the card shows in its column: less than its height
-    // while the column's foot cuts it.
+    // How far down and from how far up, in the card's own terms, the card shows in its column: less
+    // than its height while the column's foot cuts it, above 0 while its head does.
     property real shownBottom: root.height
+    property real shownTop: 0
 
     readonly property var order: root.item
     readonly property bool waitingCall: Orders.needsConfirm(root.order)
@@ -32,8 +33,32 @@ Item {
     // Not while a step of this order waits for permission: a further one would only queue up behind it.
     readonly property bool reacts: root.busyId === "" && Access.can("orders.update") && !root.waitingCall
                                    && !root.order.parkedStep
+    // The foot of the card cuts the lines under the action (or, on a card waiting for its call,
+    // under the sign): it is cut while the column's foot lies above the action's own place.
+    readonly property real restFoot: content.y + (root.waitingCall ? actionSlot.lastLineBottom
+                                                                    : actionSlot.y + actionSlot.height)
+    readonly property bool cut: root.shownBottom < root.restFoot - 0.5
+    // The least a column shows of the card: its head down to its first dish's name, then the sign
+    // and the action, whole. A card that cannot show that much at the column's foot, or whose
+    // number its head cuts, is not drawn at all: the column's signs count it with the cards out of
+    // view. A card that fills the column from its top, or is taller than the column, is drawn all
+    // the same, as much as fits.
+    readonly property real leastShown: content.y + actionSlot.firstDishBottom + content.spacing + actionSlot.footHeight + 16
+    readonly property bool taller: root.height > root.shownBottom - root.shownTop + 0.5
+    readonly property bool fits: (!root.cut || root.shownBottom >= root.leastShown - 0.5 || Math.abs(root.shownTop) <= 0.5)
+                                 && (root.shownTop <= content.y + numberRow.y + 0.5 || root.taller)
     // The lines a cut card hides under its sign, and where they start in the content (none: Infinity).
-    readonly property real hideFrom: actionSlot.signed ? actionSlot.y + sign.y - 4 * root.textScale : Infinity
+    readonly property real hideFrom: root.cut ? actionSlot.signY - 4 * root.textScale : Infinity
+    // The dishes whose name the cut hides: the sign counts dishes, not lines.
+    readonly property int hiddenDishes: {
+        let count = 0
+        for (let i = 0; i < dishes.count; ++i) {
+            const line = dishes.itemAt(i)
+            if (line && line.nameCut)
+                ++count
+        }
+        return count
+    }
     readonly property int hiddenLines: {
         let count = 0
         const children = content.children
@@ -41,8 +66,8 @@ Item {
             count += children[i].cutLines ?? 0
         return count
     }
-    // The action and the sign take no press while the card settles, and show it.
-    readonly property real pressable: root.SettleWatch.settling ? 0.4 : 1
+    // The action and the sign take no press while the card settles where it was drawn, and show it.
+    readonly property real pressable: root.SettleWatch.dimmed ? 0.4 : 1
     readonly property string info: {
         const o = root.order
         const parts = []
@@ -74,6 +99,9 @@ Item {
 
     objectName: "kitchenCard_" + String(root.order._id || "")
     implicitHeight: content.implicitHeight + 32
+    // Kept in its place in the column (a card that goes moves none of the others), drawn or not.
+    opacity: root.fits ? 1 : 0
+    enabled: root.fits
 
     Rectangle {
         anchors.fill: parent
@@ -96,8 +124,8 @@ Item {
         onClicked: root.activated(root.order)
     }
 
-    // Over the whole card while it has just moved or arrived under a finger that may not have seen
-    // it come: the press acts on nothing, and the card lights up, edge and face, to say it let it
+    // Over the whole card while it has just moved or arrived under the pointer, which may not have
+    // seen it come: the press acts on nothing, and the card lights up, edge and face, to say it let it
     // go (in the kitchen's light text colour: a New card's edge is orange already). A press that
     // comes once the card has settled goes on to the card.
     MouseArea {
@@ -118,7 +146,7 @@ Item {
             anchors.fill: parent
             radius: 12
             color: Qt.rgba(0.071, 0.067, 0.063, 0.3) // kdsBg at 0.3
-            visible: parent.enabled
+            visible: root.SettleWatch.dimmed
         }
     }
 
@@ -399,7 +427,8 @@ Item {
 
                 required property var modelData
                 // The dish's name, then its notes, each hidden whole by a cut.
-                readonly property bool nameCut: line.y + dishName.y + dishName.height > root.hideFrom
+                readonly property real nameBottom: Math.max(quantity.height, dishName.height)
+                readonly property bool nameCut: line.y + line.nameBottom > root.hideFrom
                 readonly property int cutLines: {
                     let count = line.nameCut ? 1 : 0
                     const notes = dish.children
@@ -482,93 +511,113 @@ Item {
         }
 
         // The action's place at the card's foot. While the column's foot cuts the card, the action
-        // rises to stay in view above the cut, so that a card taller than its column still shows
-        // what a tap on it does; the lines it would lie over are hidden whole, and a sign above it
-        // says how many: a tap on the sign brings the card into view. No line shows under the
-        // action or the sign.
+        // rises to stay whole in view above the cut, and above it a sign says in words how many
+        // dishes (or notes) the cut hides: the lines it would lie over are hidden whole, and a tap
+        // on the sign brings the card into view. No line shows under the sign or the action. A card
+        // waiting for its call has no action: its sign alone stands at the cut.
         Item {
             id: actionSlot
 
-            // Where the action stands in the slot: its own place, or higher while the card is cut.
             readonly property real restY: 4
-            readonly property real shownY: root.shownBottom - 16 - action.height - content.y - actionSlot.y
-            readonly property bool lifted: actionSlot.shownY < actionSlot.restY - 0.5
-            // Never over the card's number and minutes.
-            readonly property real lowestY: numberRow.y + numberRow.height + 8 - actionSlot.y
-            // The action lifted with no room for the sign.
-            readonly property real bareY: Math.max(Math.min(actionSlot.restY, actionSlot.shownY), actionSlot.lowestY)
-            // The bottom of the card's last line, in the content's terms.
+            // The bottom of the card's last line, and of its first dish's name, in the content's terms.
             readonly property real lastLineBottom: {
                 const last = dishes.count > 0 ? dishes.itemAt(dishes.count - 1) : null
                 return last ? last.y + last.height : infoLine.y + infoLine.height
             }
-            // A line lies under the lifted action: the card hides it and says so.
-            readonly property bool signed: actionSlot.lifted && actionSlot.lastLineBottom > actionSlot.y + actionSlot.bareY - 2
-            readonly property real signRoom: Math.round(30 * root.textScale) + 6 * root.textScale
-            // Where the sign has no room above the action (the card's number takes it), it stands
-            // beside the action, with its arrow and count alone.
-            readonly property bool beside: actionSlot.signed
-                && actionSlot.lowestY + actionSlot.signRoom > Math.min(actionSlot.restY, actionSlot.shownY)
+            readonly property real firstDishBottom: {
+                const first = dishes.count > 0 ? dishes.itemAt(0) : null
+                return first ? first.y + first.nameBottom : infoLine.y + infoLine.height
+            }
+            // The sign's room above the action (its own height and the gap under it), whatever it says.
+            readonly property real signRoom: sign.height + 6 * root.textScale
+            // The sign and the action, as they stand at a cut.
+            readonly property real footHeight: actionSlot.signRoom + (root.waitingCall ? 0 : 4 + action.height)
+            // In the content's terms: the top of the action lifted to the cut, and of the sign above it.
+            readonly property real liftedY: root.shownBottom - 16 - content.y - (root.waitingCall ? 0 : action.height)
+            readonly property real signY: actionSlot.liftedY - (root.waitingCall ? sign.height : actionSlot.signRoom)
 
-            visible: !root.waitingCall
+            // The slot keeps its place in the column of lines; what it shows stands where the cut wants it.
             width: content.width
-            height: 42 * root.textScale + 4
+            height: root.waitingCall ? 0 : 42 * root.textScale + 4
 
             Rectangle {
                 id: sign
 
                 objectName: "kitchenHiddenLines"
-                anchors.right: parent.right
-                y: actionSlot.beside ? action.y : action.y - actionSlot.signRoom
-                visible: actionSlot.signed && root.hiddenLines > 0
-                width: actionSlot.beside ? signRow.implicitWidth + 24 : parent.width
-                height: actionSlot.beside ? action.height : Math.round(30 * root.textScale)
+                y: actionSlot.signY - actionSlot.y
+                // Not over the card's number: where the column is too short for the card's head,
+                // first dish, sign and action together, the action alone stands at the cut.
+                visible: root.cut && root.hiddenLines > 0 && actionSlot.signY >= numberRow.y + numberRow.height
+                width: parent.width
+                // As high as the longest of its sentences takes, so that a count that changes never
+                // moves the action.
+                height: {
+                    let lines = 0
+                    for (let i = 0; i < signProbes.count; ++i) {
+                        const probe = signProbes.itemAt(i)
+                        lines = Math.max(lines, probe ? probe.implicitHeight : 0)
+                    }
+                    return Math.max(Math.round(30 * root.textScale), lines + 8 * root.textScale)
+                }
                 radius: Theme.radiusButton
                 color: hover.hovered ? Theme.kdsBorder : Theme.kdsCardHover
                 border.width: 1
                 border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
                 opacity: root.pressable
 
-                Row {
-                    id: signRow
+                Icon {
+                    id: signIcon
 
-                    anchors.centerIn: parent
-                    spacing: 6
+                    anchors.left: parent.left
+                    anchors.leftMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron-down"
+                    size: Math.round(16 * root.textScale)
+                    color: Theme.kdsText
+                }
 
-                    Icon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "chevron-down"
-                        size: Math.round(16 * root.textScale)
-                        color: Theme.kdsText
-                    }
+                // Always a sentence that names what it counts, never a bare number beside the action.
+                Text {
+                    id: signText
 
-                    // The whole sentence where it fits, else the count alone: never a cut word.
+                    objectName: "kitchenHiddenLinesText"
+                    anchors.left: signIcon.right
+                    anchors.leftMargin: 6
+                    anchors.right: parent.right
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    horizontalAlignment: Text.AlignLeft
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    text: root.hiddenDishes > 0 ? I18n.say("kds.hiddenDishes", [root.hiddenDishes], root.hiddenDishes)
+                                                : I18n.t("kds.hiddenNotes")
+                    color: Theme.kdsText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15 * root.textScale
+                    font.bold: true
+                }
+
+                // Each form of the sign's sentences (every plural form of the count, and the notes),
+                // laid out at its width.
+                Repeater {
+                    id: signProbes
+
+                    model: [1, 2, 3, 11, 88, 100, 0]
+
                     Text {
-                        id: signText
+                        required property int modelData
 
-                        readonly property string sentence: I18n.say("kds.hiddenLines", [root.hiddenLines], root.hiddenLines)
-                        readonly property bool countOnly: actionSlot.beside
-                            || sentenceMetrics.advanceWidth > sign.width - 40 - Math.round(16 * root.textScale) - 6
-
-                        objectName: "kitchenHiddenLinesText"
-                        anchors.verticalCenter: parent.verticalCenter
+                        visible: false
+                        width: signText.width
                         textFormat: Text.PlainText
-                        text: countOnly ? I18n.number(root.hiddenLines) : sentence
-
-                        TextMetrics {
-                            id: sentenceMetrics
-
-                            font: signText.font
-                            text: signText.sentence
-                        }
-                        color: Theme.kdsText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15 * root.textScale
-                        font.bold: true
+                        wrapMode: Text.Wrap
+                        text: modelData > 0 ? I18n.say("kds.hiddenDishes", [modelData], modelData) : I18n.t("kds.hiddenNotes")
+                        font: signText.font
                     }
                 }
 
                 MouseArea {
+                    objectName: "kitchenHiddenLinesArea"
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     onClicked: root.revealWanted(root.firstHiddenTop())
@@ -580,9 +629,9 @@ Item {
 
                 objectName: "kitchenAction"
                 anchors.left: parent.left
-                y: actionSlot.signed && !actionSlot.beside ? Math.min(actionSlot.restY, actionSlot.shownY)
-                                                           : actionSlot.bareY
-                width: actionSlot.beside && sign.visible ? parent.width - sign.width - 8 : parent.width
+                visible: !root.waitingCall
+                y: root.cut ? actionSlot.liftedY - actionSlot.y : actionSlot.restY
+                width: parent.width
                 height: 42 * root.textScale
                 radius: Theme.radiusButton
                 color: hover.hovered ? Theme.accentHover : Theme.accent

@@ -32,12 +32,10 @@ Rectangle {
     property var undo: null
     // From 0 to 1 while the undo bar fades in, back to 0 as it goes.
     property real undoPresence: root.undo ? 1 : 0
-    // The undo bar's room at the foot of the display, its margin included, from the moment a step
-    // offers its undo until the bar has faded out; 0 otherwise.
-    readonly property real undoRoom: root.undo !== null || root.undoPresence > 0 ? undoBar.height + 28 : 0
-    // Messages stand at the foot of the display (above the undo bar while it shows), in the light
-    // look of the dark theme; the columns end above the bar and the messages while they show, so
-    // that neither lies over a card.
+    // The undo bar and the messages stand side by side in a band of their own at the foot of the
+    // display, under the columns, kept whether they show or not: in a rush the undo bar is up after
+    // every step, and neither it nor a message coming or going shortens a column or lies over a
+    // card. Messages take the light look of the dark theme.
     readonly property Item toastArea: messageArea
     readonly property bool darkSurface: true
 
@@ -252,8 +250,7 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 16
-        anchors.bottomMargin: Math.max(16, root.undoRoom > 0 ? root.undoRoom + 12 : 0,
-                                       Notify.toastSpace > 0 ? messageArea.anchors.bottomMargin + Notify.toastSpace + 12 : 0)
+        anchors.bottomMargin: 16 + dock.height + 14
         spacing: 14
 
         RowLayout {
@@ -304,6 +301,10 @@ Rectangle {
 
             SyncPill {
                 Layout.leftMargin: 8
+            }
+
+            ProblemsPill {
+                Layout.maximumWidth: 240
             }
 
             Item {
@@ -399,6 +400,59 @@ Rectangle {
                 KitchenColumn {
                     width: (columnsRow.width - 2 * columnsRow.spacing) / 3
                     height: columnsRow.height
+                }
+            }
+        }
+    }
+
+    // Changes set aside (refused by the store, or not sent because the order had moved on): the kitchen
+    // hears of them as every account does, and a tap opens the list that says why.
+    component ProblemsPill: AbstractButton {
+        id: problems
+
+        readonly property var failed: Session.outbox ? Session.outbox.failed : []
+
+        objectName: "kitchenProblems"
+        visible: Session.outbox !== null && Session.outbox.failedCount > 0
+        focusPolicy: Qt.NoFocus
+        hoverEnabled: true
+        implicitHeight: 28
+        implicitWidth: problemsRow.implicitWidth + 20
+        onClicked: Notify.requestSyncProblems()
+
+        background: Rectangle {
+            radius: 14
+            color: problems.hovered ? "#4a1d1d" : "#3b1717"
+            border.width: 1
+            border.color: "#f87171"
+        }
+
+        contentItem: Item {
+            Row {
+                id: problemsRow
+
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, problems.width - 20)
+                spacing: 6
+
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "triangle-alert"
+                    size: 14
+                    color: "#fca5a5"
+                }
+
+                Text {
+                    objectName: "kitchenProblemsText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, problemsRow.width - 20)
+                    text: Orders.setAsideText(problems.failed)
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: "#fca5a5"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSm
+                    font.weight: Font.DemiBold
                 }
             }
         }
@@ -634,18 +688,30 @@ Rectangle {
                         return at >= 0 ? at : list.indexAt(x, y + step * list.spacing)
                     }
 
+                    // A card whose head the view cuts through its number is not drawn: counted above.
                     function countAbove(top, count, laidOut) {
                         if (count === 0 || laidOut <= 0)
                             return 0
                         const at = list.cardAt(top + 0.5, 1)
-                        return at < 0 ? 0 : at
+                        if (at < 0)
+                            return 0
+                        const card = list.itemAtIndex(at)
+                        return at + (card && !card.fits && card.y < top ? 1 : 0)
                     }
 
+                    // A card at the foot that cannot show its least there (its first dish and its
+                    // action) is not drawn: counted below, for the view's height or a shorter one.
                     function countBelow(top, height, count, laidOut) {
                         if (count === 0 || top + height >= laidOut - 0.5)
                             return 0
                         const at = list.cardAt(top + height - 0.5, -1)
-                        return at < 0 ? 0 : Math.max(0, count - at - 1)
+                        if (at < 0)
+                            return 0
+                        const card = list.itemAtIndex(at)
+                        const shown = top + height - (card ? card.y : 0)
+                        const drawn = !card || card.y <= top + 0.5 || shown >= card.restFoot - 0.5
+                                      || shown >= card.leastShown - 0.5
+                        return Math.max(0, count - at - (drawn ? 1 : 0))
                     }
 
                     objectName: "kitchenList"
@@ -660,6 +726,29 @@ Rectangle {
                     model: lane.orders
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: scrollBar
+                    // Where the cook's last scroll started: it comes to rest on the side it went.
+                    property real movedFrom: 0
+
+                    onMovementStarted: list.movedFrom = list.contentY
+                    onMovementEnded: Qt.callLater(list.restOnACard)
+
+                    // A column the cook scrolled comes to rest with no card cut through its head:
+                    // scrolled down, the card cut at the top goes up out of view; scrolled up, it
+                    // shows whole. A card taller than the column is read part by part and stays
+                    // where it was left.
+                    function restOnACard() {
+                        if (list.moving || list.dragging || scrollBar.pressed)
+                            return
+                        const at = list.cardAt(list.contentY + 0.5, 1)
+                        const card = at >= 0 ? list.itemAtIndex(at) : null
+                        if (!card || card.y >= list.contentY - 0.5 || card.height > list.height)
+                            return
+                        const up = card.y
+                        const down = card.y + card.height + list.spacing
+                        const lowest = list.originY + Math.max(0, list.contentHeight - list.height)
+                        const wanted = list.contentY > list.movedFrom ? down : up
+                        list.contentY = Math.max(list.originY, Math.min(wanted, lowest))
+                    }
                     onContentHeightChanged: Qt.callLater(listArea.measure)
 
                     // The column never scrolls by itself when its cards change: the cards in view
@@ -698,6 +787,7 @@ Rectangle {
 
                         width: ListView.view.width
                         shownBottom: list.contentY + list.height - y
+                        shownTop: list.contentY - y
                         now: root.now
                         textScale: root.fontScale
                         busyId: root.busyId
@@ -818,28 +908,46 @@ Rectangle {
         }
     }
 
-    // Where messages stand: the whole display, ending 12 px above the undo bar while it shows.
+    // The foot band: the undo bar at the reading start, the messages in the rest. As high as the bar
+    // or a message of three lines, whichever is higher.
+    Item {
+        id: dock
+
+        objectName: "kitchenDock"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        height: Math.max(undoBar.height, Notify.toastRoom - 24)
+        // The undo bar's share: what its text and button take, at most half the band.
+        readonly property real undoWidth: Math.min(undoRow.implicitWidth + 32, Math.round(dock.width * 0.5))
+    }
+
+    // Where messages stand: the band beside the undo bar's share. A message keeps 24 px above its
+    // area's foot: the area reaches that far under the band, so a message rests on the band's foot.
     Item {
         id: messageArea
 
+        objectName: "kitchenMessageArea"
         readonly property bool darkSurface: true
 
-        anchors.fill: parent
-        // A message keeps 24 px above its area's foot.
-        anchors.bottomMargin: root.undoRoom > 0 ? root.undoRoom + 12 - 24 : 0
+        x: root.LayoutMirroring.enabled ? dock.x - 16 : dock.x + dock.undoWidth + 16 - 16
+        width: dock.width - dock.undoWidth - 16 + 32
+        y: dock.y - 24
+        height: dock.height + 24 + 24
     }
 
     Rectangle {
         id: undoBar
 
         objectName: "kitchenUndoBar"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 28 - (1 - root.undoPresence) * 12
+        // At the band's reading start; it rises 12 px into its place as it fades in.
+        x: root.LayoutMirroring.enabled ? dock.x + dock.width - width : dock.x
+        y: dock.y + (dock.height - height) / 2 + (1 - root.undoPresence) * 12
         z: 1
         visible: root.undoPresence > 0
         opacity: root.undoPresence
-        width: Math.min(undoRow.implicitWidth + 32, root.width - 48)
+        width: dock.undoWidth
         height: 56
         radius: Theme.radiusButton
         color: Theme.kdsCard
@@ -856,7 +964,7 @@ Rectangle {
             Text {
                 objectName: "kitchenUndoText"
                 Layout.fillWidth: true
-                Layout.maximumWidth: Math.max(120, root.width - 260)
+                Layout.maximumWidth: Math.max(120, Math.round(dock.width * 0.5) - 32 - 16 - undoButton.implicitWidth)
                 text: root.undo ? Orders.undoText(root.undo.order, root.undo.to) : ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -867,6 +975,8 @@ Rectangle {
             }
 
             KdsButton {
+                id: undoButton
+
                 objectName: "kitchenUndoButton"
                 iconName: "undo-2"
                 text: I18n.t("undo.action")

@@ -1,0 +1,179 @@
+#include "settleguard.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
+
+// The guard of cards that move under the pointer, on a bare list of plain items: a scrolling view
+// 200 px wide whose cards the test places itself, in a window of its own, frame by frame.
+class TestSettleGuard : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Fixture
+    {
+        QQmlEngine engine;
+        std::unique_ptr<QQuickWindow> window;
+        QQuickItem *view = nullptr;
+        QQuickItem *content = nullptr;
+    };
+
+    static std::unique_ptr<Fixture> fixture()
+    {
+        auto f = std::make_unique<Fixture>();
+        f->engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&f->engine);
+        component.setData("import QtQuick\nimport Zanvo\n"
+                          "Flickable { width: 200; height: 300; contentWidth: 200; contentHeight: 2000; clip: true\n"
+                          "  property SettleWatch watch: SettleWatch {} }",
+                          QUrl());
+        f->window = std::make_unique<QQuickWindow>();
+        f->window->resize(200, 400);
+        f->view = qobject_cast<QQuickItem *>(component.create());
+        if (!f->view) {
+            qWarning() << component.errors();
+            return f;
+        }
+        f->view->setParent(f->window.get());
+        f->view->setParentItem(f->window->contentItem());
+        f->content = qvariant_cast<QQuickItem *>(f->view->property("contentItem"));
+        f->window->show();
+        if (!QTest::qWaitForWindowExposed(f->window.get()))
+            f->view = nullptr;
+        return f;
+    }
+
+    static QObject *watchOf(const Fixture &f) { return qvariant_cast<QObject *>(f.view->property("watch")); }
+
+    static QQuickItem *card(const Fixture &f, qreal y, qreal height)
+    {
+        auto *item = new QQuickItem(f.content);
+        item->setPosition(QPointF(0, y));
+        item->setSize(QSizeF(200, height));
+        return item;
+    }
+
+    // One frame drawn and shown.
+    static bool frame(const Fixture &f)
+    {
+        QSignalSpy shown(f.window.get(), &QQuickWindow::frameSwapped);
+        f.window->contentItem()->update();
+        f.window->update();
+        return shown.wait(5000);
+    }
+
+    // A move to where the pointer already is tells the window nothing: it goes by a place beside it.
+    static void pointAt(const Fixture &f, QPoint at)
+    {
+        QTest::mouseMove(f.window.get(), at + QPoint(1, 1));
+        QTest::mouseMove(f.window.get(), at);
+    }
+
+    static bool settling(QQuickItem *card) { return SettleGuard::attachedTo(card)->settling(); }
+    static bool dimmed(QQuickItem *card) { return SettleGuard::attachedTo(card)->dimmed(); }
+
+private slots:
+    // A card that moves takes no press, and is drawn dimmed, exactly when it comes to stand under
+    // the pointer; a card that moves elsewhere takes presses as before, and so does every card
+    // while the pointer is outside the window. Once settled, it takes presses again.
+    void onlyTheCardUnderThePointerSettles_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<bool>("outside");
+        QTest::addColumn<bool>("guarded");
+        QTest::newRow("under the pointer") << QPoint(100, 150) << false << true;
+        QTest::newRow("elsewhere") << QPoint(100, 20) << false << false;
+        QTest::newRow("pointer outside the window") << QPoint(100, 150) << true << false;
+    }
+
+    void onlyTheCardUnderThePointerSettles()
+    {
+        QFETCH(QPoint, pointer);
+        QFETCH(bool, outside);
+        QFETCH(bool, guarded);
+        const auto f = fixture();
+        QVERIFY(f->view);
+        QQuickItem *moving = card(*f, 0, 80);
+        watchOf(*f)->setProperty("view", QVariant::fromValue(f->view));
+        pointAt(*f, pointer);
+        QVERIFY(frame(*f));
+        QTRY_VERIFY(!settling(moving));
+        if (outside) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(f->window.get(), &leave);
+        }
+        moving->setY(110);
+        QVERIFY(frame(*f));
+        QCOMPARE(settling(moving), guarded);
+        // What the card draws and what it does with a press come from one state.
+        QCOMPARE(dimmed(moving), guarded);
+        QCOMPARE(SettleGuard::attachedTo(moving)->holdsPress(), guarded);
+        QTRY_VERIFY_WITH_TIMEOUT(!settling(moving) && !dimmed(moving), 5000);
+    }
+
+    // The view's foot moves (it shrinks from 300 to 200 px, or grows back): a card whose foot lies
+    // below the higher of the two foot places is cut or uncut by the move and settles; one wholly
+    // above both does not.
+    void aMovingFootSettlesTheCardsItCuts_data()
+    {
+        QTest::addColumn<qreal>("from");
+        QTest::addColumn<qreal>("to");
+        QTest::newRow("shrinks") << 300.0 << 200.0;
+        QTest::newRow("grows") << 200.0 << 300.0;
+    }
+
+    void aMovingFootSettlesTheCardsItCuts()
+    {
+        QFETCH(qreal, from);
+        QFETCH(qreal, to);
+        const auto f = fixture();
+        QVERIFY(f->view);
+        f->view->setHeight(from);
+        QQuickItem *above = card(*f, 20, 100);
+        QQuickItem *between = card(*f, 130, 120);
+        watchOf(*f)->setProperty("view", QVariant::fromValue(f->view));
+        QVERIFY(frame(*f));
+        QTRY_VERIFY(!settling(between) && !settling(above));
+        pointAt(*f, QPoint(100, 180));
+        f->view->setHeight(to);
+        QVERIFY(settling(between));
+        QVERIFY(frame(*f));
+        QVERIFY(!settling(above));
+        QVERIFY(settling(between));
+        QTRY_VERIFY_WITH_TIMEOUT(!settling(between), 5000);
+    }
+
+    // A card made where one just went, at the same place (and, as allocators do, at the same
+    // address) is a card the pointer has not seen: it settles.
+    void aCardMadeWhereOneWentIsNew()
+    {
+        const auto f = fixture();
+        QVERIFY(f->view);
+        watchOf(*f)->setProperty("view", QVariant::fromValue(f->view));
+        QQuickItem *old = card(*f, 100, 80);
+        pointAt(*f, QPoint(100, 140));
+        QVERIFY(frame(*f));
+        QTRY_VERIFY_WITH_TIMEOUT(!settling(old), 5000);
+        QVERIFY(frame(*f));
+        QVERIFY(!settling(old));
+        const void *address = old;
+        delete old;
+        QQuickItem *made = card(*f, 100, 80);
+        if (static_cast<const void *>(made) != address)
+            qInfo("the new card took another address; the check still holds");
+        QVERIFY(frame(*f));
+        QVERIFY(settling(made));
+        QVERIFY(dimmed(made));
+    }
+};
+
+QTEST_MAIN(TestSettleGuard)
+#include "tst_settleguard.moc"
