@@ -1,5 +1,6 @@
 #include "settleguard.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QQmlEngine>
@@ -10,6 +11,82 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
+
+namespace {
+
+// Where the pointer was last seen over a window of the program, on the screen: noted from the
+// program's start, so that a screen made later (the board after the sign-in) knows it too.
+class PointerSeen : public QObject
+{
+public:
+    using QObject::QObject;
+
+    std::optional<QPointF> global;
+    QPointer<QWindow> window;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWindowType())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::HoverMove:
+        case QEvent::Enter:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove: {
+            auto *pointer = static_cast<QPointerEvent *>(event);
+            if (pointer->pointCount() > 0) {
+                global = pointer->point(0).globalPosition();
+                window = static_cast<QWindow *>(watched);
+            }
+            break;
+        }
+        case QEvent::Leave:
+            if (watched == window)
+                global.reset();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+QPointer<PointerSeen> &pointerSeen()
+{
+    static QPointer<PointerSeen> seen;
+    return seen;
+}
+
+void notePointer()
+{
+    auto *seen = new PointerSeen(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(seen);
+    pointerSeen() = seen;
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(notePointer)
+
+// The pointer's place in the window's scene: where it was last seen, or, before it has been seen
+// to move, where the platform's cursor stands; none while it is outside the window.
+std::optional<QPointF> SettleGuard::pointerIn(const QQuickWindow *window)
+{
+    const PointerSeen *seen = pointerSeen();
+    const QPointF at = seen && seen->global ? window->mapFromGlobal(*seen->global)
+                       : seen && seen->window ? QPointF(-1, -1) : QPointF(window->mapFromGlobal(QCursor::pos()));
+    if (!QRectF(QPointF(0, 0), window->size()).contains(at))
+        return std::nullopt;
+    return at;
+}
 
 SettleWatchAttached::SettleWatchAttached(QObject *parent)
     : QObject(parent)
@@ -60,10 +137,7 @@ void SettleGuard::setWindow(QQuickWindow *window)
     disconnect(m_synced);
     disconnect(m_swapped);
     disconnect(m_presented);
-    if (m_window)
-        m_window->removeEventFilter(this);
     m_window = window;
-    m_pointer.reset();
     // A new count of frames: what waited for the old window's next frame waits for this one's.
     m_frames = std::make_shared<Frames>();
     for (Entry &entry : m_entries) {
@@ -72,11 +146,6 @@ void SettleGuard::setWindow(QQuickWindow *window)
     }
     if (!window)
         return;
-    // Until the window sees the pointer move, it stands where the platform's cursor is.
-    window->installEventFilter(this);
-    const QPoint cursor = window->mapFromGlobal(QCursor::pos());
-    if (QRect(QPoint(0, 0), window->size()).contains(cursor))
-        m_pointer = QPointF(cursor);
     // Both emitted by the render thread where there is one, which runs the frames one after the
     // other: synchronised, drawn, presented. The note of a presented frame reaches this thread
     // later, perhaps once the next frame is synchronised; it carries the count of its own.
@@ -91,38 +160,12 @@ void SettleGuard::setWindow(QQuickWindow *window)
                           Qt::QueuedConnection);
 }
 
-// Pointer events pass on untouched; the guard only notes where they happen.
-bool SettleGuard::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::HoverMove:
-    case QEvent::Enter:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove: {
-        auto *pointer = static_cast<QPointerEvent *>(event);
-        if (pointer->pointCount() > 0)
-            m_pointer = pointer->point(0).scenePosition();
-        break;
-    }
-    case QEvent::Leave:
-        m_pointer.reset();
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 bool SettleGuard::underPointer(const QQuickItem *card) const
 {
-    return m_pointer && card->isVisible() && card->isEnabled() && card->opacity() > 0
-           && card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).contains(*m_pointer);
+    if (!m_window || !card->isVisible() || !card->isEnabled() || card->opacity() <= 0)
+        return false;
+    const std::optional<QPointF> at = pointerIn(m_window);
+    return at && card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).contains(*at);
 }
 
 void SettleGuard::settle(QQuickItem *card)

@@ -78,9 +78,8 @@ public:
     void forgetAll();
 
     static SettleWatchAttached *attachedTo(QQuickItem *card);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Where the pointer stands in the window's scene (none while it is outside the window).
+    static std::optional<QPointF> pointerIn(const QQuickWindow *window);
 
 private:
     // The frames of the window: counted as they are synchronised, and the count of the last one
@@ -116,8 +115,6 @@ private:
     QMetaObject::Connection m_synced;
     QMetaObject::Connection m_swapped;
     QMetaObject::Connection m_presented;
-    // Where the pointer was last seen in the window, in its scene; none while it is outside.
-    std::optional<QPointF> m_pointer;
 };
 
 // Watches the cards of a list view (a Flickable whose content item holds one card per row): a card

@@ -572,29 +572,6 @@ bool ignoresPressesVisibly(const QQuickItem *item)
     return std::any_of(signs.cbegin(), signs.cend(), [](const QQuickItem *sign) { return effectivelyShown(sign); });
 }
 
-// Where the pointer was last seen over a window of the program (none until it moves), in that
-// window's scene: a card the data moves elsewhere is one no press was aimed at.
-class PointerNote : public QObject
-{
-public:
-    std::optional<QPointF> at;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched->isWindowType()
-            && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress
-                || event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::HoverMove)) {
-            auto *pointer = static_cast<QPointerEvent *>(event);
-            if (pointer->pointCount() > 0)
-                at = pointer->point(0).scenePosition();
-        } else if (watched->isWindowType() && event->type() == QEvent::Leave) {
-            at.reset();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 } // namespace
 
 class LayoutTest : public QObject
@@ -603,7 +580,6 @@ class LayoutTest : public QObject
 
     TestServer m_server;
     Program m_program;
-    PointerNote m_pointer;
     QStringList m_findings;
     QSize m_size;
     QString m_lang;
@@ -1670,7 +1646,11 @@ class LayoutTest : public QObject
 
     static bool ignoresPresses(const QQuickItem *it) { return ignoresPressesVisibly(it); }
 
-    bool underPointer(const QRectF &rect) const { return m_pointer.at && rect.contains(*m_pointer.at); }
+    bool underPointer(const QRectF &rect) const
+    {
+        const std::optional<QPointF> at = SettleGuard::pointerIn(m_program.window());
+        return at && rect.contains(*at);
+    }
 
     void runTransient(const Transient &transient)
     {
@@ -2426,7 +2406,6 @@ private slots:
     void initTestCase()
     {
         Program::setUpApplication();
-        qApp->installEventFilter(&m_pointer);
         QVERIFY(m_server.start());
     }
 

@@ -219,8 +219,8 @@ var strings = {
     "kds.back": ["رجوع", "Back", "Retour"],
     "kds.more": ["+%1 أخرى", "+%1 more", "+%1 de plus"],
     "kds.above": ["%1 في الأعلى", "%1 above", "%1 au-dessus"],
-    "kds.hiddenDishes": ["%1 طبق آخر في الأسفل", "%1 more dishes below", "%1 autres plats en dessous"],
-    "kds.hiddenNotes": ["ملاحظات أخرى في الأسفل", "More notes below", "Autres notes en dessous"],
+    "kds.hiddenDishes": ["%1 طبق آخر", "%1 more dishes", "%1 autres plats"],
+    "kds.hiddenNotes": ["ملاحظات أخرى", "More notes", "Autres notes"],
 
     // rep
     "rep.today": ["اليوم", "Today", "Aujourd'hui"],
@@ -737,9 +737,9 @@ var plurals = {
         { one: "+%1 de plus", other: "+%1 de plus" }
     ],
     "kds.hiddenDishes": [
-        { zero: "لا أطباق أخرى في الأسفل", one: "طبق آخر في الأسفل", two: "طبقان آخران في الأسفل", few: "%1 أطباق أخرى في الأسفل", many: "%1 طبقًا آخر في الأسفل", other: "%1 طبق آخر في الأسفل" },
-        { one: "%1 more dish below", other: "%1 more dishes below" },
-        { one: "%1 autre plat en dessous", other: "%1 autres plats en dessous" }
+        { zero: "لا أطباق أخرى", one: "طبق آخر", two: "طبقان آخران", few: "%1 أطباق أخرى", many: "%1 طبقًا آخر", other: "%1 طبق آخر" },
+        { one: "%1 more dish", other: "%1 more dishes" },
+        { one: "%1 autre plat", other: "%1 autres plats" }
     ],
     "rep.ordersCount": [
         { zero: "%1 طلب", one: "طلب واحد", two: "طلبان", few: "%1 طلبات", many: "%1 طلبًا", other: "%1 طلب" },

@@ -940,9 +940,9 @@ TestCase {
         Toast {}
     }
 
-    // While the undo bar shows, the columns end above it, as they do above a message: the bar
-    // lies over no card for its 10 s. A message that comes meanwhile stands above the bar, the
-    // columns above both; once the bar is gone the columns take their room back.
+    // The undo bar and a message stand side by side in the display's foot band, under the
+    // columns: neither lies over a card or the other, and the columns keep their height whether
+    // they come or go.
     function test_undoBarCoversNoCard_data() {
         return [
             { tag: "1280x800 en", w: 1280, h: 800, scale: 1.0, lang: "en" },
@@ -976,18 +976,23 @@ TestCase {
         barLife.stop()
         tryCompare(bar, "opacity", 1, 5000)
         waitForRendering(kitchen)
-        const barTop = bar.mapToItem(kitchen, 0, 0).y
+        const barBox = bar.mapToItem(kitchen, 0, 0, bar.width, bar.height)
+        const barTop = barBox.y
         for (const bottom of columnBottoms())
             verify(bottom <= barTop - 8, "a column reaches " + bottom + ", the bar's top is at " + barTop)
+        compare(columnBottoms(), before)
 
         const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
         Notify.info("Saved on this PC: it will be sent when the connection is back.", 3600000)
         tryCompare(toast, "shown", 1, 5000)
         waitForRendering(kitchen)
         const toastBox = toast.mapToItem(kitchen, 0, 0, toast.width, toast.height)
-        verify(toastBox.y + toastBox.height <= barTop - 4, "the message lies over the undo bar")
+        verify(toastBox.x + toastBox.width <= barBox.x - 8 || barBox.x + barBox.width <= toastBox.x - 8,
+               "the message " + JSON.stringify(toastBox) + " meets the undo bar " + JSON.stringify(barBox))
         for (const bottom of columnBottoms())
             verify(bottom <= toastBox.y - 8, "a column reaches " + bottom + " under the message at " + toastBox.y)
+        compare(columnBottoms(), before)
+        compare(bar.mapToItem(kitchen, 0, 0, bar.width, bar.height), barBox)
         toast.shown = 0
         tryCompare(toast, "visible", false, 5000)
 
@@ -1260,6 +1265,7 @@ TestCase {
         tryVerify(() => { wait(0); return firstList.itemAtIndex(1) !== null }, 5000)
         const second = firstList.itemAtIndex(1)
         const at = second.mapToItem(host.contentItem, second.width / 2, second.height / 2)
+        mouseMove(host.contentItem, at.x, at.y)
         host.loader.active = false
         let checked = 0
         let late = 0
@@ -1622,8 +1628,8 @@ TestCase {
                                                           : I18n.t("kds.hiddenNotes")))
                 if (data.lang === "en")
                     compare(TestSystem.plain(signText.text),
-                            dishesHidden === 0 ? "More notes below"
-                                               : dishesHidden + (dishesHidden === 1 ? " more dish below" : " more dishes below"))
+                            dishesHidden === 0 ? "More notes"
+                                               : dishesHidden + (dishesHidden === 1 ? " more dish" : " more dishes"))
                 verify(actionBox.y >= signBox.y + signBox.height, what + ": the action at "
                        + JSON.stringify(actionBox) + ", the sign at " + JSON.stringify(signBox))
                 verify(actionBox.y + actionBox.height <= view.height + 0.5, what + ": the action is cut")
@@ -1798,8 +1804,14 @@ TestCase {
             tryCompare(host, "width", size.w)
             const counter = Array.from(Orders.active).find(o => o.source === "counter" && o.status === "Preparing")
             host.kitchen.undo = { order: counter, from: "Pending", to: "Preparing" }
+            // The undo bar and a message of two lines up together, as in a rush.
+            const toast = createTemporaryObject(toastComponent, host.kitchen.toastArea)
+            Notify.error(I18n.t("Connection problem, check your internet and try again") + " "
+                         + I18n.t("Server error, please try again"), 60000)
+            tryCompare(toast, "shown", 1, 5000)
             wait(400)
             grabImage(host.kitchen).save(TestSystem.shotPath("kitchen-" + size.name + "-" + data.lang + "-" + data.theme))
+            toast.destroy()
             // The New column scrolled down a little: the signs of cards above and below.
             const view = root.list(host, "Pending")
             view.contentY = Math.min(view.contentHeight - view.height, 200)

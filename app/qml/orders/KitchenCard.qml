@@ -38,17 +38,23 @@ Item {
     readonly property real restFoot: content.y + (root.waitingCall ? actionSlot.lastLineBottom
                                                                     : actionSlot.y + actionSlot.height)
     readonly property bool cut: root.shownBottom < root.restFoot - 0.5
-    // The least a column shows of the card: its head down to its first dish's name, then the sign
-    // and the action, whole. A card that cannot show that much at the column's foot, or whose
-    // number its head cuts, is not drawn at all: the column's signs count it with the cards out of
-    // view. A card that fills the column from its top, or is taller than the column, is drawn all
-    // the same, as much as fits.
-    readonly property real leastShown: content.y + actionSlot.firstDishBottom + content.spacing + actionSlot.footHeight + 16
+    // The least a column shows of the card: its number, its first dish's name, then the sign and the
+    // action, whole. A cut card gives up its info line for that (its dishes are drawn that much
+    // higher; its place in the column stays as it is). A card that cannot show that much at the
+    // column's foot, or whose number its head cuts, is not drawn at all: the column's signs count it
+    // with the cards out of view. A card that fills the column from its top, or is taller than the
+    // column, is drawn all the same, as much as fits.
+    readonly property real leastWhole: content.y + actionSlot.firstDishBottom + content.spacing + actionSlot.footHeight + 16
+    readonly property real infoRoom: dishes.count > 0 && dishes.itemAt(0) ? dishes.itemAt(0).y - infoLine.y : 0
+    readonly property real leastShown: root.leastWhole - root.infoRoom
+    readonly property bool squeezed: root.cut && root.infoRoom > 0 && root.shownBottom < root.leastWhole - 0.5
+    readonly property real shift: root.squeezed ? root.infoRoom : 0
     readonly property bool taller: root.height > root.shownBottom - root.shownTop + 0.5
     readonly property bool fits: (!root.cut || root.shownBottom >= root.leastShown - 0.5 || Math.abs(root.shownTop) <= 0.5)
                                  && (root.shownTop <= content.y + numberRow.y + 0.5 || root.taller)
     // The lines a cut card hides under its sign, and where they start in the content (none: Infinity).
-    readonly property real hideFrom: root.cut ? actionSlot.signY - 4 * root.textScale : Infinity
+    readonly property real hideFrom: root.cut ? actionSlot.signY - 2 : Infinity
+    // The lines the cut hides are counted in the place they are drawn: the dishes less the shift.
     // The dishes whose name the cut hides: the sign counts dishes, not lines.
     readonly property int hiddenDishes: {
         let count = 0
@@ -396,10 +402,10 @@ Item {
         Text {
             id: infoLine
 
-            readonly property int cutLines: opacity === 0 ? 1 : 0
+            readonly property int cutLines: y + height > root.hideFrom ? 1 : 0
 
             objectName: "kitchenInfo"
-            opacity: y + height > root.hideFrom ? 0 : 1
+            opacity: y + height > root.hideFrom || root.squeezed ? 0 : 1
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
             width: content.width
@@ -414,7 +420,7 @@ Item {
             width: content.width
             height: 1
             color: Theme.kdsBorder
-            opacity: y > root.hideFrom ? 0 : 1
+            opacity: y > root.hideFrom || root.squeezed ? 0 : 1
         }
 
         Repeater {
@@ -428,7 +434,7 @@ Item {
                 required property var modelData
                 // The dish's name, then its notes, each hidden whole by a cut.
                 readonly property real nameBottom: Math.max(quantity.height, dishName.height)
-                readonly property bool nameCut: line.y + line.nameBottom > root.hideFrom
+                readonly property bool nameCut: line.y - root.shift + line.nameBottom > root.hideFrom
                 readonly property int cutLines: {
                     let count = line.nameCut ? 1 : 0
                     const notes = dish.children
@@ -449,6 +455,7 @@ Item {
 
                 width: content.width
                 spacing: 10
+                transform: Translate { y: -root.shift }
 
                 Text {
                     id: quantity
@@ -495,7 +502,7 @@ Item {
                             readonly property int cutLines: opacity === 0 ? 1 : 0
 
                             objectName: "kitchenNote"
-                            opacity: line.y + dish.y + note.y + note.height > root.hideFrom ? 0 : 1
+                            opacity: line.y - root.shift + dish.y + note.y + note.height > root.hideFrom ? 0 : 1
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignLeft
                             width: dish.width
@@ -529,7 +536,7 @@ Item {
                 return first ? first.y + first.nameBottom : infoLine.y + infoLine.height
             }
             // The sign's room above the action (its own height and the gap under it), whatever it says.
-            readonly property real signRoom: sign.height + 6 * root.textScale
+            readonly property real signRoom: sign.height + 4 * root.textScale
             // The sign and the action, as they stand at a cut.
             readonly property real footHeight: actionSlot.signRoom + (root.waitingCall ? 0 : 4 + action.height)
             // In the content's terms: the top of the action lifted to the cut, and of the sign above it.
@@ -557,7 +564,7 @@ Item {
                         const probe = signProbes.itemAt(i)
                         lines = Math.max(lines, probe ? probe.implicitHeight : 0)
                     }
-                    return Math.max(Math.round(30 * root.textScale), lines + 8 * root.textScale)
+                    return Math.max(Math.round(30 * root.textScale), lines + 6 * root.textScale)
                 }
                 radius: Theme.radiusButton
                 color: hover.hovered ? Theme.kdsBorder : Theme.kdsCardHover
