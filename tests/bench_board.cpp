@@ -44,16 +44,6 @@
 
 #include <cstdio>
 
-// The counting marks come from valgrind's header when it is installed; without it they do nothing
-// and the benchmark still builds and times.
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define RUNNING_ON_VALGRIND 0
-#define CALLGRIND_TOGGLE_COLLECT do { } while (0)
-#define CALLGRIND_DUMP_STATS_AT(name) ((void)(name))
-#endif
-
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 
 namespace {

@@ -38,30 +38,6 @@ bool waitFor(const std::function<bool()> &done, int ms)
     return true;
 }
 
-// 150 live orders shaped like the demo store's own (their lines, notes and kinds), all Pending.
-QJsonObject seedWithLiveOrders(const QJsonObject &state)
-{
-    QJsonArray templates;
-    for (const QJsonValue order : state["orders"].toArray()) {
-        const QString status = order["status"].toString();
-        if (status == QLatin1String("Pending") || status == QLatin1String("Preparing")
-            || status == QLatin1String("Ready"))
-            templates.append(order);
-    }
-    QJsonArray orders;
-    for (int i = 0; i < kLiveOrders; ++i) {
-        QJsonObject order = templates.at(i % templates.size()).toObject();
-        order[QStringLiteral("_id")] = QStringLiteral("o-bench%1").arg(i, 9, 10, QLatin1Char('0'));
-        order[QStringLiteral("status")] = QStringLiteral("Pending");
-        order[QStringLiteral("confirmedAt")] = order["createdAt"];
-        order[QStringLiteral("dailyNo")] = i + 1;
-        orders.append(order);
-    }
-    QJsonObject seed = state;
-    seed[QStringLiteral("orders")] = orders;
-    return seed;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -76,7 +52,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     qputenv("ZANVO_BASE_URL", server.baseUrl().toUtf8());
-    if (!server.command(QStringLiteral("reset"), {{"seed", seedWithLiveOrders(server.state())}})) {
+    if (!server.command(QStringLiteral("reset"), {{"seed", withLiveOrders(server.state(), kLiveOrders)}})) {
         std::fprintf(stderr, "the store could not be seeded\n");
         return 1;
     }

@@ -123,6 +123,29 @@ QProcessEnvironment withoutFakedClock(const QProcessEnvironment &env)
     return result;
 }
 
+QJsonObject withLiveOrders(const QJsonObject &state, int count)
+{
+    QJsonArray templates;
+    for (const QJsonValue order : state["orders"].toArray()) {
+        const QString status = order["status"].toString();
+        if (status == QLatin1String("Pending") || status == QLatin1String("Preparing")
+            || status == QLatin1String("Ready"))
+            templates.append(order);
+    }
+    QJsonArray orders;
+    for (int i = 0; i < count; ++i) {
+        QJsonObject order = templates.at(i % templates.size()).toObject();
+        order[QStringLiteral("_id")] = QStringLiteral("o-bench%1").arg(i, 9, 10, QLatin1Char('0'));
+        order[QStringLiteral("status")] = QStringLiteral("Pending");
+        order[QStringLiteral("confirmedAt")] = order["createdAt"];
+        order[QStringLiteral("dailyNo")] = i + 1;
+        orders.append(order);
+    }
+    QJsonObject seed = state;
+    seed[QStringLiteral("orders")] = orders;
+    return seed;
+}
+
 void TestServer::stop()
 {
     if (m_process.state() == QProcess::NotRunning)

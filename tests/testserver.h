@@ -14,6 +14,10 @@ class QDateTime;
 bool hasFakedClock(const QProcessEnvironment &env);
 // `env` without libfaketime and its settings.
 QProcessEnvironment withoutFakedClock(const QProcessEnvironment &env);
+// The store `state` (as TestServer::state() gives it) with `count` live orders in place of its
+// orders, shaped like its own live ones (their lines, notes and kinds), all Pending; hand it to
+// the "reset" command as "seed".
+QJsonObject withLiveOrders(const QJsonObject &state, int count);
 
 class TestServer
 {
