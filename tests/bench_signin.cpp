@@ -5,7 +5,8 @@
 // BENCH_ACCOUNT=cashier the demo cashier's restaurant code, user name and password), and times
 // from the Enter that signs in to
 //   - the board's first frame: the first frame presented that shows the board with its cards;
-//   - its cards taking presses: every card in view no longer settling (SettleWatch), from that frame on;
+//   - its cards taking presses: every card in view no longer settling (SettleWatch), from that frame on,
+//     but for one that came under the pointer, which takes its half second by design;
 // with the processor time of the whole program (every thread) up to that first frame, steadier
 // than the wall time on a busy machine. Prints one line each, with the median of BENCH_RUNS fresh
 // programs (5 unless set) and their range; on the standard error the medians of the steps between
@@ -19,6 +20,7 @@
 #include "benchstats.h"
 #include "hanglimit.h"
 #include "program.h"
+#include "settleguard.h"
 #include "session.h"
 #include "testserver.h"
 
@@ -183,9 +185,14 @@ int signInOnce(const QString &baseUrl)
     QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
         if (board.ns < 0)
             return;
+        // A card that came under the pointer takes its half second by design: a press there was
+        // aimed at what stood there before.
+        const std::optional<QPointF> pointer = SettleGuard::pointerIn(window);
         const QList<QQuickItem *> cards = cardsInView(program, masonry);
         for (QQuickItem *card : cards) {
-            if (card->property("settling").toBool())
+            const bool underPointer
+                = pointer && card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).contains(*pointer);
+            if (card->property("settling").toBool() && !underPointer)
                 return;
         }
         if (!cards.isEmpty()) {
