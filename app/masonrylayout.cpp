@@ -465,9 +465,10 @@ void MasonryLayout::fill(const QHash<QString, int> &rowsBefore)
         const bool moved = card->drawn
                            && (card->drawnAt.x() != slot.pos.x()
                                || std::abs(slot.pos.y() - card->drawnAt.y() - m_shift) > 0.5);
+        // Placed first: the guard looks whether the card now stands under the pointer.
+        item->setPosition(slot.pos);
         if (inView && (arrived || moved))
             m_guard.settle(item);
-        item->setPosition(slot.pos);
         if (card->row != row) {
             card->row = row;
             item->setProperty(kIndex, row);

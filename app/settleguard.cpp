@@ -162,9 +162,10 @@ void SettleGuard::setWindow(QQuickWindow *window)
 
 bool SettleGuard::underPointer(const QQuickItem *card) const
 {
-    if (!m_window || !card->isVisible() || !card->isEnabled() || card->opacity() <= 0)
+    const QQuickWindow *window = card->window();
+    if (!window || !card->isEnabled() || card->opacity() <= 0)
         return false;
-    const std::optional<QPointF> at = pointerIn(m_window);
+    const std::optional<QPointF> at = pointerIn(window);
     return at && card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).contains(*at);
 }
 
@@ -172,12 +173,10 @@ void SettleGuard::settle(QQuickItem *card)
 {
     if (!card)
         return;
-    if (!underPointer(card)) {
-        release(card);
-        return;
-    }
-    // The next frame synchronised shows the card where it is now.
-    place(card, m_frames->synced.load() + 1, true);
+    // The next frame synchronised shows the card where it is now. It takes no press until then,
+    // drawn dimmed where it stands under the pointer now; that frame tells for sure.
+    place(card, m_frames->synced.load() + 1, underPointer(card));
+    m_entries[card].placeUnknown = true;
     if (m_window)
         m_window->update();
 }
@@ -226,12 +225,23 @@ void SettleGuard::framePresented()
     const quint64 presented = m_frames->presented.load();
     const qint64 presentedAt = m_frames->presentedAt.load();
     bool shown = false;
-    for (Entry &entry : m_entries) {
-        if (entry.shownAt < 0 && entry.frame <= presented) {
-            entry.shownAt = presentedAt;
+    QList<QQuickItem *> elsewhere;
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->shownAt < 0 && it->frame <= presented) {
+            it->shownAt = presentedAt;
             shown = true;
+            // Where the frame showed it: under the pointer it settles, drawn so; elsewhere it is let go.
+            if (it->placeUnknown) {
+                it->placeUnknown = false;
+                if (underPointer(it.key()))
+                    attachedTo(it.key())->setSettling(true, true);
+                else
+                    elsewhere.append(it.key());
+            }
         }
     }
+    for (QQuickItem *card : std::as_const(elsewhere))
+        release(card);
     if (shown && !m_timer.isActive())
         m_timer.start(int(std::clamp<qint64>(presentedAt + kSettleMs - nowMs(), 0, kSettleMs)));
 }

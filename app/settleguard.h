@@ -97,6 +97,9 @@ private:
     {
         quint64 frame = 0;
         qint64 shownAt = -1;
+        // Whether it stands under the pointer is known for sure once a frame has shown it: the
+        // layouts around it may still move it before that frame.
+        bool placeUnknown = false;
     };
 
     // Whether a press at the pointer's place would land on the card as it stands now.

@@ -112,10 +112,18 @@ private slots:
         }
         moving->setY(110);
         QVERIFY(frame(*f));
-        QCOMPARE(settling(moving), guarded);
+        // Once the frame that shows it is known to be out: guarded and drawn dimmed under the
+        // pointer; elsewhere neither (and never drawn dimmed on the way).
+        if (guarded) {
+            QTRY_VERIFY_WITH_TIMEOUT(settling(moving) && dimmed(moving), 5000);
+            QVERIFY(SettleGuard::attachedTo(moving)->holdsPress());
+        } else {
+            QVERIFY(!dimmed(moving));
+            QTRY_VERIFY_WITH_TIMEOUT(!settling(moving), 5000);
+            QVERIFY(!dimmed(moving));
+        }
         // What the card draws and what it does with a press come from one state.
-        QCOMPARE(dimmed(moving), guarded);
-        QCOMPARE(SettleGuard::attachedTo(moving)->holdsPress(), guarded);
+        QCOMPARE(dimmed(moving), settling(moving));
         QTRY_VERIFY_WITH_TIMEOUT(!settling(moving) && !dimmed(moving), 5000);
     }
 

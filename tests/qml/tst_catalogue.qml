@@ -336,7 +336,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 550)
+        compare(root.allExpectedKeys().length, 551)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -344,7 +344,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 550)
+        compare(actual.length, 551)
     }
 
     function test_familySizes() {
