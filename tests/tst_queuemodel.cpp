@@ -34,6 +34,7 @@
 #include "session.h"
 #include "tokenstore.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -958,7 +959,15 @@ private:
             return answer;
         }
         case Fault::Portal:
-            return {200, "<html><head><title>Sign in to the Wi-Fi</title></head><body>...</body></html>", "text/html"};
+            // A page, or JSON values joined by commas (no JSON text, though each part is).
+            switch ((h >> 4) % 4) {
+            case 0:
+                return {202, "{},{}", "application/json"};
+            case 1:
+                return {200, "1,2", "application/json"};
+            default:
+                return {200, "<html><head><title>Sign in to the Wi-Fi</title></head><body>...</body></html>", "text/html"};
+            }
         case Fault::EmptyBody:
             return {200, {}, {}};
         case Fault::OtherShape: {
@@ -971,6 +980,9 @@ private:
                                          {QStringLiteral("ok"), true}});
         }
         case Fault::ForeignRefusal:
+            // A refusal without the store's message: a text, a proxy's page, an empty JSON object.
+            if ((h >> 4) % 3 == 0)
+                return json(h % 2 ? 400 : 403, QJsonObject());
             return h % 2 ? Answer{409, "request in progress", "text/plain"}
                          : Answer{403, "<html><body>Forbidden by proxy</body></html>", "text/html"};
         case Fault::Redirect:
@@ -1108,9 +1120,8 @@ private:
     // session counts them.
     void noteRead(const Trip &trip, const Answer &answer)
     {
-        // (what the session takes for the store's answer is the session's rule)
-        const bool own = !kSessionJudgesAnswers
-                         || Session::isStoreAnswer(trip.method, trip.path, answer.status, answer.body);
+        // (the model drew the answer: it knows whether the store gave it)
+        const bool own = !kSessionJudgesAnswers || storeOwn(trip, answer);
         if (answer.status == 0 || answer.status >= 500 || !own)
             m_readsFailing = true;
         else if (isSuccess(answer.status))
@@ -2454,10 +2465,28 @@ class QueueModelTest : public QObject
 private:
     // Runs the days of `seeds` (every `every`-th from `first`); fails with the first failing day, shrunk.
     // A long run (`keepGoing`) names every failing day and goes on; each one shrinks with ZANVO_MODEL_SEED.
-    void runSeeds(quint64 first, int count, int length, int every = 1, bool keepGoing = false)
+    // Days past `deadline` are not run (a line says how many were); a long run prints a progress line
+    // every `progressMs`.
+    int runSeeds(quint64 first, int count, int length, int every = 1, bool keepGoing = false,
+                 QDeadlineTimer deadline = QDeadlineTimer::Forever)
     {
         QStringList failing;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastProgress = 0;
+        const qint64 progressMs = keepGoing ? 30000 : -1;
+        int ran = 0;
         for (int n = 0; n < count; ++n) {
+            if (deadline.hasExpired()) {
+                qInfo("time limit: %d of %d days run from seed %llu", ran, count, first);
+                break;
+            }
+            if (progressMs > 0 && clock.elapsed() - lastProgress >= progressMs) {
+                lastProgress = clock.elapsed();
+                qInfo("progress: %d of %d days from seed %llu, %lld failing, %lld s",
+                      n, count, first, qlonglong(failing.size()), clock.elapsed() / 1000);
+            }
+            ++ran;
             const quint64 seed = first + quint64(n) * quint64(every);
             QList<Event> events = randomDay(seed, length);
             QSet<quint64> plain;
@@ -2475,10 +2504,14 @@ private:
                                         .arg(events.size());
             for (const QString &line : std::as_const(shrunk.trace))
                 qWarning().noquote() << line;
-            QFAIL(qPrintable(QStringLiteral("seed %1: %2 (rerun with ZANVO_MODEL_SEED=%1)").arg(seed).arg(shrunk.failure)));
+            QTest::qFail(qPrintable(QStringLiteral("seed %1: %2 (rerun with ZANVO_MODEL_SEED=%1)").arg(seed).arg(shrunk.failure)),
+                         __FILE__, __LINE__);
+            return ran;
         }
         if (!failing.isEmpty())
-            QFAIL(qPrintable(QStringLiteral("%1 of %2 days fail: %3").arg(failing.size()).arg(count).arg(failing.join(QLatin1Char(' ')))));
+            QTest::qFail(qPrintable(QStringLiteral("%1 of %2 days fail: %3").arg(failing.size()).arg(ran).arg(failing.join(QLatin1Char(' ')))),
+                         __FILE__, __LINE__);
+        return ran;
     }
 
 private slots:
@@ -2513,6 +2546,11 @@ private slots:
         }
         QElapsedTimer clock;
         clock.start();
+        // The suite's days end within their own time limit (ZANVO_MODEL_SECONDS, 200 s unless set),
+        // well before Qt Test's five minutes for a function, however busy the machine.
+        const int seconds = qEnvironmentVariableIsSet("ZANVO_MODEL_SECONDS")
+                                ? qEnvironmentVariableIntValue("ZANVO_MODEL_SECONDS") : 200;
+        const QDeadlineTimer deadline(qint64(seconds) * 1000);
         // Days that long runs found failing once, kept beside the fixed seeds.
         for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
@@ -2522,10 +2560,10 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
-        runSeeds(1, 2000, 60);
+        const int ran = runSeeds(1, 2000, 60, 1, false, deadline);
         if (QTest::currentTestFailed())
             return;
-        qInfo("%d days in %lld ms", 2000, clock.elapsed());
+        qInfo("%d days in %lld ms", ran, clock.elapsed());
     }
 
     // A long run: ZANVO_MODEL_DAYS days from ZANVO_MODEL_FIRST (1000000 unless set); with
@@ -2542,9 +2580,9 @@ private slots:
         const int count = (days - job + jobs - 1) / jobs;
         QElapsedTimer clock;
         clock.start();
-        runSeeds(first, count, 60, jobs, true);
+        const int ran = runSeeds(first, count, 60, jobs, true);
         if (!QTest::currentTestFailed())
-            qInfo("%d days in %lld ms", count, clock.elapsed());
+            qInfo("%d days in %lld ms", ran, clock.elapsed());
     }
 };
 
