@@ -69,6 +69,8 @@ constexpr bool kSearchByReference = true;
 constexpr bool kUndoFindsDroppedStep = true;
 
 const QString kStoreId = QStringLiteral("st-model");
+// The store's server errors to one change that refuse it.
+constexpr int kRefusedAtServerErrors = 8;
 const QString kNoPermission = QStringLiteral("You do not have permission to do this");
 const QString kServerError = QStringLiteral("Server error, please try again");
 const QString kInvalidStatus = QStringLiteral("Invalid status");
@@ -196,6 +198,7 @@ enum class Check {
     RightsReread,
     ParkedSent,     // a change waiting for permission goes again only for a right gained
     EndedAnswer,    // an answer to a request of an ended sign-in changes nothing
+    ServerErrors,   // the 8th server error of the store to a change refuses it, no earlier one
 };
 
 const char *checkName(Check check)
@@ -205,7 +208,7 @@ const char *checkName(Check check)
                                   "untrue refusal", "untrue set-aside", "left silently", "queued unexpected",
                                   "wrong target", "press",        "schedule",          "still queued",
                                   "left at",      "session rights", "signed out",      "wake-up",
-                                  "rights read again", "parked sent", "ended answer"};
+                                  "rights read again", "parked sent", "ended answer", "server errors"};
     return names[int(check)];
 }
 
@@ -438,6 +441,7 @@ struct Change
     bool done = false;
     bool sent = false;      // a try went out that the store may have taken (the queue's own mark)
     bool parked = false;    // waits for an account that may make it (the store refused it for permission)
+    int serverErrors = 0;   // the store's server errors to its tries since it was queued or tried again
     bool outrun = false;    // set aside because the store's record showed its order elsewhere
     bool dropped = false;   // set aside, then dropped by the cashier
     QString reason;
@@ -741,10 +745,14 @@ private:
             return Fault::BrokenRecord;
         const quint64 h = mix(m_seed * 0x100000001b3ULL ^ mix(request));
         trip.hash = h;
+        const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
+        // On one day in six the store's server fails most of the queue's writes for a while, so that
+        // a change meets server error after server error.
+        if (write && trip.caller == Caller::Queue && mix(m_seed ^ 0x5e12e12ULL) % 6 == 0 && (h >> 48) % 8 != 0)
+            return (h >> 47) & 1 ? Fault::ServerErrorAfter : Fault::ServerError;
         if (h % 2)
             return Fault::None;
         Fault fault = Fault(1 + int((h >> 8) % quint64(kFaultCount - 1)));
-        const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
         const bool session = trip.caller == Caller::Session;
         switch (fault) {
         case Fault::AnyJson:
@@ -1081,6 +1089,10 @@ private:
                 m_lastAnswer.insert(QString::fromUtf8(trip.key), storeOwn(trip, answer) ? answer.status : 0);
                 m_lastBody.insert(QString::fromUtf8(trip.key), QString::fromUtf8(answer.body));
             }
+            const QString key = QString::fromUtf8(trip.key);
+            if (write && storeOwn(trip, answer) && answer.status >= 500 && m_changes.contains(key)
+                && isQueued(m_changes.value(key)))
+                ++m_changes[key].serverErrors;
             if (answer.status == 429) {
                 m_retryAfterUntil = m_clock + answer.retryAfter.toLongLong() * 1000;
                 m_queueWaits = true;
@@ -1097,8 +1109,15 @@ private:
         const int signalsBefore = m_signals;
         trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location);
         // The queue took the answer; what the session asks next (the rights) comes after.
-        if (heard && trip.caller == Caller::Queue)
+        if (heard && trip.caller == Caller::Queue) {
             afterQueueAnswer(trip, answer);
+            const QString key = QString::fromUtf8(trip.key);
+            if (m_failure.isEmpty() && m_changes.contains(key) && isQueued(m_changes.value(key))
+                && m_changes.value(key).serverErrors >= kRefusedAtServerErrors)
+                fault(Check::ServerErrors, QStringLiteral("%1 is still queued after %2 server errors")
+                                               .arg(key)
+                                               .arg(m_changes.value(key).serverErrors));
+        }
         settleEvents();
         if (unheard && signedIn() && (m_signals != signalsBefore || queueText() != queueBefore))
             fault(Check::EndedAnswer, QStringLiteral("the answer to %1, sent before the sign-in ended, changed the queue").arg(trip.what));
@@ -1888,6 +1907,7 @@ private:
                 break;
             Change &change = m_changes[id];
             change.failed = false;
+            change.serverErrors = 0;
             m_queueOrder.removeAll(id);
             m_queueOrder.append(id);
             // Tried again, a step is the cashier's last word on its order.
@@ -2086,6 +2106,10 @@ private:
             if (answered >= 500) {
                 if (error != kServerError)
                     fault(Check::UntrueRefusal, QStringLiteral("%1 is listed after server errors as \"%2\"").arg(id, error));
+                else if (change.serverErrors != kRefusedAtServerErrors)
+                    fault(Check::ServerErrors, QStringLiteral("%1 is refused after %2 server errors")
+                                                   .arg(id)
+                                                   .arg(change.serverErrors));
                 return;
             }
             if (m_applied.contains(id))
