@@ -199,6 +199,7 @@ enum class Check {
     ParkedSent,     // a change waiting for permission goes again only for a right gained
     EndedAnswer,    // an answer to a request of an ended sign-in changes nothing
     ServerErrors,   // the 8th server error of the store to a change refuses it, no earlier one
+    Backoff,        // failed tries in a row wait 2 s, doubling to 60 s, plus up to a quarter
 };
 
 const char *checkName(Check check)
@@ -208,7 +209,7 @@ const char *checkName(Check check)
                                   "untrue refusal", "untrue set-aside", "left silently", "queued unexpected",
                                   "wrong target", "press",        "schedule",          "still queued",
                                   "left at",      "session rights", "signed out",      "wake-up",
-                                  "rights read again", "parked sent", "ended answer", "server errors"};
+                                  "rights read again", "parked sent", "ended answer", "server errors", "back-off"};
     return names[int(check)];
 }
 
@@ -442,6 +443,11 @@ struct Change
     bool sent = false;      // a try went out that the store may have taken (the queue's own mark)
     bool parked = false;    // waits for an account that may make it (the store refused it for permission)
     int serverErrors = 0;   // the store's server errors to its tries since it was queued or tried again
+    // A step whose search the store refused while the account's rights as last read named the
+    // history of orders: it waits for that right, and no longer once a read shows the right gone.
+    bool searchParked = false;
+    // Queued when the store refused a look for permission: it may be the step that look parked.
+    bool lookParked = false;
     bool outrun = false;    // set aside because the store's record showed its order elsewhere
     bool dropped = false;   // set aside, then dropped by the cashier
     QString reason;
@@ -1039,7 +1045,6 @@ private:
                 if (trip.path == QStringLiteral("/api/auth/me") && trip.fault == Fault::None) {
                     m_rightsRead = m_rights;
                     m_roleRead = m_role;
-                    noteRights(m_role, m_rights);
                 }
                 if (trip.fault != Fault::None)
                     m_trace.append(QStringLiteral("    answer %1 to %2").arg(answer.status).arg(trip.what));
@@ -1108,6 +1113,8 @@ private:
         const QString queueBefore = unheard ? queueText() : QString();
         const int signalsBefore = m_signals;
         trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location);
+        if (heard)
+            checkBackoff(trip, answer);
         // The queue took the answer; what the session asks next (the rights) comes after.
         if (heard && trip.caller == Caller::Queue) {
             afterQueueAnswer(trip, answer);
@@ -1126,6 +1133,37 @@ private:
             fault(Check::RightsReread, QStringLiteral("the store refused %1 for permission; the profile was not read again").arg(trip.what));
         if (heard && trip.caller == Caller::Poll && wasFailing && !m_readsFailing)
             checkWokenUp(trip);
+    }
+
+    // A try of the queue that failed (no answer of the store, a server error) waits 2 s, then twice
+    // as long at each failed try in a row, at most 60 s, plus up to a quarter of that; any other
+    // answer heard, and any word of the cashier, may start it anew (the wait is then at least 2 s).
+    void checkBackoff(const Trip &trip, const Answer &answer)
+    {
+        if (trip.caller != Caller::Queue) {
+            m_backoffRun = 0;
+            return;
+        }
+        const bool failed = answer.status != 429 && (!storeOwn(trip, answer) || answer.status >= 500);
+        if (!failed || !signedIn()) {
+            m_backoffRun = 0;
+            return;
+        }
+        // A try that failed after its change left the queue, or a search that failed after the step
+        // it was for changed (the queue then goes on at once), waits for nothing: not counted.
+        if (!m_sendTimer->isActive())
+            return;
+        ++m_backoffRun;
+        const int least = int(qMin<qint64>(60000, 2000LL << qMin(m_backoffRun - 1, 10)));
+        const int wait = m_sendTimer->interval();
+        if (wait < least || (wait > 60000 + 15000 && !m_queueWaits))
+            fault(Check::Backoff, QStringLiteral("after %1 failed tries in a row (the last %2) the queue waits %3 ms, "
+                                                 "not %4 to %5 ms")
+                                      .arg(m_backoffRun)
+                                      .arg(trip.what)
+                                      .arg(wait)
+                                      .arg(least)
+                                      .arg(qMin(least * 5 / 4, 75000)));
     }
 
     // The queue as the screens see it.
@@ -1194,11 +1232,21 @@ private:
         const bool good = (trip.fault == Fault::None || broken) && isSuccess(answer.status);
         if (broken)
             m_failedReadAt = m_at;
+        if (search && answer.status == 403 && storeOwn(trip, answer) && holdsHistory()) {
+            const QString query = trip.body.value(QStringLiteral("q")).toString().toLower();
+            for (Change &change : m_changes) {
+                if (change.kind == QStringLiteral("orderStatus") && isQueued(change)
+                    && serverIdOf(change.order).right(6).toLower() == query)
+                    change.searchParked = true;
+            }
+        }
         if (look && answer.status == 403 && storeOwn(trip, answer)) {
             // Each refused look parks a step: they never outnumber the steps that waited meanwhile.
             for (const Change &change : std::as_const(m_changes)) {
-                if (change.kind == QStringLiteral("orderStatus") && isQueued(change))
+                if (change.kind == QStringLiteral("orderStatus") && isQueued(change)) {
                     m_refusedLookSteps.insert(change.id);
+                    m_changes[change.id].lookParked = true;
+                }
             }
             const auto steps = m_refusedLookSteps.size();
             if (steps > 0 && ++m_refusedLooks > steps + 1)
@@ -1257,12 +1305,25 @@ private:
                             || std::any_of(rights.cbegin(), rights.cend(), [this](const QString &right) { return !m_rightsSeen.contains(right); });
         m_roleSeen = role;
         m_rightsSeen = rights;
+        if (!holdsHistory()) {
+            for (Change &change : m_changes)
+                change.searchParked = false;
+        }
         if (!gained)
             return;
         m_refusedLooks = 0;
         m_refusedLookSteps.clear();
-        for (Change &change : m_changes)
+        for (Change &change : m_changes) {
             change.parked = false;
+            change.searchParked = false;
+            change.lookParked = false;
+        }
+    }
+
+    // The rights the session read last name the history of orders (the owner's hold everything).
+    bool holdsHistory() const
+    {
+        return m_roleSeen == QStringLiteral("owner") || m_rightsSeen.contains(QStringLiteral("orders.history"));
     }
 
     // A read that succeeds after reads failed shows the store is back: what waits goes at once.
@@ -1287,8 +1348,11 @@ private:
     {
         m_refusedLooks = 0;
         m_refusedLookSteps.clear();
-        for (Change &change : m_changes)
+        for (Change &change : m_changes) {
             change.parked = false;
+            change.searchParked = false;
+            change.lookParked = false;
+        }
     }
 
     void startSession()
@@ -1310,6 +1374,9 @@ private:
         });
         QObject::connect(outbox, &Outbox::opFailed, outbox,
                          [this](const QString &id, const QString &, const QString &error) { onFailed(id, error); });
+        // The rights the session holds, however it came by them (a read, a restart offline).
+        QObject::connect(m_session.get(), &Session::userChanged, outbox,
+                         [this] { noteRights(m_session->role(), m_session->permissions()); });
         QObject::connect(outbox, &Outbox::orderCreated, outbox, [this](const QString &tempId, const QVariantMap &order) {
             m_created.insert(tempId, order.value(QStringLiteral("_id")).toString());
             const QString serverId = m_created.value(tempId);
@@ -1789,6 +1856,10 @@ private:
         const quint32 pick = event.pick;
         // The cashier works on signed in; the store and the line go on either way.
         const bool cashier = event.kind >= Kind::Step && event.kind <= Kind::Remake;
+        // What may start the queue's back-off anew (the cashier's word, another answer heard, a
+        // sign-in): the next failed try is counted as a first one.
+        if (event.kind != Kind::Deliver && event.kind != Kind::Land && event.kind != Kind::FireSend)
+            m_backoffRun = 0;
         if (cashier && !signedIn())
             return;
         switch (event.kind) {
@@ -2235,18 +2306,19 @@ private:
                 deliver(0);
             } else if (m_sendTimer->isActive()) {
                 fireSend();
-            } else if (outbox()->parkedCount() > 0 && m_rightsTimer->isActive() && !retried) {
+            } else if (m_rightsTimer->isActive() && !retried) {
+                // (the queue reads the rights again while a change waits for permission)
                 fireRights();
-                if (outbox()->parkedCount() > 0) {
-                    // Rights taken and given back while a change was on its way look unchanged here:
-                    // told the right is back, the cashier tries the waiting changes again.
-                    retried = true;
-                    for (const QVariant &value : outbox()->pending()) {
-                        if (value.toMap().value(QStringLiteral("parked")).toBool())
-                            outbox()->retry(value.toMap().value(QStringLiteral("id")).toString());
-                    }
-                    unparkAll();
+                // Rights taken and given back while a change was on its way look unchanged here:
+                // told the right is back, the cashier tries again what the model holds waiting for a
+                // right (a refused look or search, or its own request). A step whose search waited for
+                // a right taken for good waits no more: it is not tried again here.
+                retried = true;
+                for (const Change &change : std::as_const(m_changes)) {
+                    if (isQueued(change) && (change.parked || change.searchParked || change.lookParked))
+                        outbox()->retry(change.id);
                 }
+                unparkAll();
             } else {
                 break;
             }
@@ -2385,6 +2457,8 @@ private:
     qint64 m_retryAfterUntil = 0;
     bool m_queueWaits = false;
     bool m_lastWasBusy = false;
+    // The queue's failed tries in a row since anything that may start its back-off anew.
+    int m_backoffRun = 0;
     SetAside m_setAside = SetAside::No;
 
     QHash<QString, Change> m_changes;
