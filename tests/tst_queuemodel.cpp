@@ -988,6 +988,14 @@ private:
             // JSON of another kind than the store answers here: an object where a list is due, a
             // list or an object without the record's fields where an object is.
             const bool list = trip.path == QStringLiteral("/api/orders") || trip.path == QStringLiteral("/api/orders/search");
+            // A profile without its rights, or rights without a role.
+            if (trip.path == QStringLiteral("/api/auth/me") && (h >> 4) % 2)
+                return json(200, (h >> 5) % 2 ? QJsonObject{{QStringLiteral("role"), QStringLiteral("custom")},
+                                                            {QStringLiteral("name"), QStringLiteral("Amina")},
+                                                            {QStringLiteral("storeId"), kStoreId}}
+                                              : QJsonObject{{QStringLiteral("name"), QStringLiteral("Amina")},
+                                                            {QStringLiteral("storeId"), kStoreId},
+                                                            {QStringLiteral("permissions"), QJsonArray{QStringLiteral("orders")}}});
             if (!list && h % 2)
                 return json(200, QJsonArray{QJsonObject{{QStringLiteral("ad"), true}}});
             return json(200, QJsonObject{{QStringLiteral("redirect"), QStringLiteral("http://portal.test/")},
