@@ -139,9 +139,15 @@ Outbox::Outbox(Session *session)
     // through: the profile read that follows a refusal often shows just that.
     connect(session, &Session::userChanged, this, [this] {
         const bool gained = rightsGained();
-        if (m_parked.isEmpty() || !gained)
+        // A step whose search was refused needs the history right only while the rights read last
+        // name it: once they do not, nothing it needs is lacking.
+        const qsizetype before = m_parked.size();
+        if (gained)
+            m_parked.clear();
+        else if (!holdsHistoryRight())
+            m_parked.removeIf([](const auto &parked) { return parked.value(); });
+        if (m_parked.size() == before)
             return;
-        m_parked.clear();
         watchRights();
         emit changed();
         if (m_opened && !m_syncing)
@@ -1379,7 +1385,7 @@ void Outbox::onSearch(quint64 sendSerial, const QString &stepId, quint64 lookedA
             // moment. Judged by absence alone, a hand-over whose answer was lost would go again to
             // an order that may have been cancelled meanwhile; the step waits for the right like
             // one whose look the store refused.
-            park(op.id);
+            park(op.id, true);
             emit changed();
             schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
             return;
@@ -1474,9 +1480,9 @@ bool Outbox::holdsHistoryRight() const
            || m_session->permissions().contains(QLatin1String("orders.history"));
 }
 
-void Outbox::park(const QString &id)
+void Outbox::park(const QString &id, bool onSearch)
 {
-    m_parked.insert(id);
+    m_parked.insert(id, onSearch);
     watchRights();
 }
 

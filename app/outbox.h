@@ -200,7 +200,7 @@ private:
     void keepDiscardedStep(const Op &op);
     void accept(const QString &id, const Session::Result *answer);
     void waitRetryAfter(const Session::Result &result);
-    void park(const QString &id);
+    void park(const QString &id, bool onSearch = false);
     bool rightsGained();
     bool holdsHistoryRight() const;
     static bool takesBack(const Op &step, const QJsonObject &body);
@@ -257,8 +257,10 @@ private:
     QString m_lastQueued;
     // Changes the signed-in account may not make (the server said so): they wait, with the changes
     // that depend on them, for an account that may (the next sign-in or a change of rights, which
-    // the profile, read again while any waits, shows).
-    QSet<QString> m_parked;
+    // the profile, read again while any waits, shows). By id: whether it waits only because its
+    // search was refused while the rights read last named the history of orders (a read that shows
+    // that right gone lets it go on, judged as an account without the right judges).
+    QHash<QString, bool> m_parked;
     // The rights of the signed-in account as last seen (role and permission keys).
     QString m_role;
     QStringList m_permissions;

@@ -202,60 +202,107 @@ Session::Result Session::readReply(QNetworkReply *reply)
 namespace {
 
 // What the store answers a request with when it takes it.
-enum class Kind { AnyJson, Object, List, Record, Profile };
+enum class Kind {
+    AnyJson,      // any JSON text
+    List,         // an array
+    Record,       // an object with its `_id` (a created order, a saved dish or staff account)
+    Profile,      // an object with a role and a list of rights
+    StoreMap,     // an object that names its store by its `_id`
+    SignIn,       // an object with the session's token
+    StockSummary, // an object with the list of ingredients
+    Report,       // an object with the period's totals
+};
+
+// A path of `prefix` followed by one segment (an id), then `suffix` when one is given.
+bool isItemPath(const QString &path, QLatin1String prefix, QLatin1String suffix = QLatin1String())
+{
+    if (!path.startsWith(prefix) || !path.endsWith(suffix))
+        return false;
+    const qsizetype length = path.size() - prefix.size() - suffix.size();
+    if (length <= 0)
+        return false;
+    return !path.mid(prefix.size(), length).contains(QLatin1Char('/'));
+}
 
 Kind answerKind(const QByteArray &method, const QString &fullPath)
 {
     const QString path = fullPath.section(QLatin1Char('?'), 0, 0);
+    const QLatin1String stockItem("/api/stock/ingredients/");
+    const QLatin1String staffItem("/api/staff/");
+    const QLatin1String dishItem("/api/store/menu/");
     if (method == "GET") {
         if (path == QLatin1String("/api/auth/me"))
             return Kind::Profile;
         if (path == QLatin1String("/api/store"))
-            return Kind::Object;
+            return Kind::StoreMap;
+        if (path == QLatin1String("/api/stock"))
+            return Kind::StockSummary;
+        if (path == QLatin1String("/api/reports/summary"))
+            return Kind::Report;
         if (path == QLatin1String("/api/orders") || path == QLatin1String("/api/store/menu")
-            || path == QLatin1String("/api/staff"))
+            || path == QLatin1String("/api/staff") || path == QLatin1String("/api/stock/movements")
+            || path == QLatin1String("/api/stock/usage"))
             return Kind::List;
     } else if (method == "POST") {
         if (path == QLatin1String("/api/orders/search"))
             return Kind::List;
-        if (path == QLatin1String("/api/orders/counter"))
+        if (path == QLatin1String("/api/orders/counter") || path == QLatin1String("/api/staff")
+            || path == QLatin1String("/api/store/menu"))
             return Kind::Record;
         if (path == QLatin1String("/api/auth/login") || path == QLatin1String("/api/auth/staff-login"))
-            return Kind::Object;
+            return Kind::SignIn;
+        if (path == QLatin1String("/api/stock/import") || path == QLatin1String("/api/stock/ingredients")
+            || path == QLatin1String("/api/stock/restock") || isItemPath(path, stockItem, QLatin1String("/movements")))
+            return Kind::StockSummary;
+    } else if (method == "PUT") {
+        if (isItemPath(path, staffItem) || isItemPath(path, dishItem))
+            return Kind::Record;
+        if (path == QLatin1String("/api/stock/recipes") || isItemPath(path, stockItem))
+            return Kind::StockSummary;
+    } else if (method == "DELETE") {
+        if (isItemPath(path, stockItem))
+            return Kind::StockSummary;
     }
     return Kind::AnyJson;
 }
 
-// Any JSON text: an object, an array or a single value.
+// One JSON text: an object, an array or a single value (values joined by commas are not one).
 bool isJson(const QByteArray &body, const QJsonDocument &document)
 {
     if (!document.isNull())
         return true;
     QJsonParseError error;
-    QJsonDocument::fromJson('[' + body + ']', &error);
-    return error.error == QJsonParseError::NoError && !body.trimmed().isEmpty();
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + body + ']', &error);
+    return error.error == QJsonParseError::NoError && wrapped.array().size() == 1;
+}
+
+bool isText(const QJsonValue &value)
+{
+    return value.isString() && !value.toString().isEmpty();
 }
 
 bool holdsKind(Kind kind, const QByteArray &body)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonObject object = document.object();
     switch (kind) {
     case Kind::AnyJson:
         return isJson(body, document);
-    case Kind::Object:
-        return document.isObject();
     case Kind::List:
         return document.isArray();
-    case Kind::Record: {
-        const QJsonValue id = document.object().value(QStringLiteral("_id"));
-        return document.isObject() && id.isString() && !id.toString().isEmpty();
-    }
-    case Kind::Profile: {
-        const QJsonObject me = document.object();
-        return document.isObject() && me.value(QStringLiteral("role")).isString()
-               && !me.value(QStringLiteral("role")).toString().isEmpty()
-               && me.value(QStringLiteral("permissions")).isArray();
-    }
+    case Kind::Record:
+        return document.isObject() && isText(object.value(QStringLiteral("_id")));
+    case Kind::Profile:
+        return document.isObject() && isText(object.value(QStringLiteral("role")))
+               && object.value(QStringLiteral("permissions")).isArray();
+    case Kind::StoreMap:
+        return document.isObject() && isText(object.value(QStringLiteral("_id")));
+    case Kind::SignIn:
+        return document.isObject() && isText(object.value(QStringLiteral("token")));
+    case Kind::StockSummary:
+        return document.isObject() && object.value(QStringLiteral("ingredients")).isArray();
+    case Kind::Report:
+        return document.isObject() && object.value(QStringLiteral("totals")).isObject();
     }
     return false;
 }
@@ -264,14 +311,21 @@ bool holdsKind(Kind kind, const QByteArray &body)
 
 bool Session::isStoreAnswer(const QByteArray &method, const QString &path, int status, const QByteArray &body)
 {
-    if (status >= 200 && status <= 299)
+    if (status >= 200 && status <= 299) {
+        // A deletion the store made may come back without a body.
+        if (method == "DELETE" && body.trimmed().isEmpty())
+            return true;
         return holdsKind(answerKind(method, path), body);
+    }
     if (status == 511)
         return false;
     if (status >= 500 || status == 429)
         return true;
-    if (status >= 400)
-        return QJsonDocument::fromJson(body).isObject();
+    if (status >= 400) {
+        // The store's refusal says why in its "message"; it refuses a token with a bare object.
+        const QJsonDocument document = QJsonDocument::fromJson(body);
+        return document.isObject() && (status == 401 || isText(document.object().value(QStringLiteral("message"))));
+    }
     return false;
 }
 
@@ -906,15 +960,8 @@ void Session::loginAnswer(QNetworkReply *reply, const QString &path, const QStri
         setError(errorFor(result));
         return;
     }
-    const QString token = result.object.value(QStringLiteral("token")).toString();
-    if (token.isEmpty()) {
-        m_pendingKey.clear();
-        m_pendingPassword.clear();
-        setBusy(false);
-        setError(kServerError);
-        return;
-    }
-    m_token = token;
+    // The store's sign-in answer carries the token (a JSON answer without one is no answer).
+    m_token = result.object.value(QStringLiteral("token")).toString();
     TokenStore::write(m_token);
     const QString lang = result.object.value(QStringLiteral("store"))
                              .toObject()

@@ -128,11 +128,14 @@ public:
     static Result readReply(QNetworkReply *reply, const QByteArray &body);
     // Whether an answer to `method` on `path` is the store's own. A success is when its body is
     // JSON of the kind the store answers there (the profile: an object with a role and a list of
-    // rights; the store map and a sign-in: an object; a list: an array; a created counter order:
-    // an object with its `_id`; anything else: any JSON). A refusal (4xx) is when its body is the
-    // store's JSON object. 5xx and 429 are the store's or its gateway's whatever they hold, but
-    // 511, which only a network's sign-in portal sends. The rest (1xx, 3xx, an empty body, a page
-    // of HTML or text) is not: some network between this PC and the store answered instead.
+    // rights; the store map: an object with its store's `_id`; a sign-in: an object with a token;
+    // the stock and every write of it: a summary with its list of ingredients; a report: an object
+    // with its totals; a list: an array; a created counter order, a saved dish or staff account:
+    // an object with its `_id`; anything else: one JSON text), or, to a DELETE, no body at all. A
+    // refusal (4xx) is when its body is the store's JSON object with a "message" (a 401: any
+    // object). 5xx and 429 are the store's or its gateway's whatever they hold, but 511, which
+    // only a network's sign-in portal sends. The rest (1xx, 3xx, an empty body, a page of HTML or
+    // text) is not: some network between this PC and the store answered instead.
     static bool isStoreAnswer(const QByteArray &method, const QString &path, int status, const QByteArray &body);
     // The answer as every caller takes it: one that is not the store's is no answer (status 0,
     // nothing in it), whatever the caller.

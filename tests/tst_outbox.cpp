@@ -2103,6 +2103,45 @@ private slots:
         QCOMPARE(m_outbox->pendingCount(), 0);
     }
 
+    // The owner takes the history of orders from the cashier for good while her hand-over waits on a
+    // search: the refused search parks the step, and the profile read that follows shows the right
+    // gone. The step needs no right the account lacks now (it is judged by its order's absence, as
+    // after a restart), so it waits no longer: it is set aside at once, unsent.
+    void aStepParkedOnARefusedSearchGoesOnOnceTheRightIsGone()
+    {
+        signIn(QStringLiteral("amina"), QStringLiteral("caisse123"));
+        const QStringList rights{"orders", "orders.history", "orders.update", "pos", "menu.availability"};
+        setCashierRights(rights);
+        const QString order = QStringLiteral("o-5e1a2b3c4d5e6f73");
+        putOrder(order, QStringLiteral("Ready"));
+        stepElsewhere(order, QStringLiteral("Cancelled"));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        const QString step = queueStep(order, QStringLiteral("Ready"), QStringLiteral("Completed"));
+        m_timer->stop();
+        // The session still holds the right; the store no longer gives it.
+        QStringList without = rights;
+        without.removeAll(QStringLiteral("orders.history"));
+        QVERIFY(m_server.command(QStringLiteral("staff"),
+                                 {{"username", "amina"}, {"permissions", QJsonArray::fromStringList(without)}}));
+        const qsizetype answered = m_profileAnswers;
+        sendStep(); // the look, then the search, refused: the step waits for the right
+        QCOMPARE(m_outbox->parkedCount(), 1);
+        // The profile read after the refusal shows the right gone.
+        QTRY_VERIFY_WITH_TIMEOUT(m_profileAnswers > answered && !profileReadInFlight(), testlimits::kTryMs);
+        QCOMPARE(m_session->permissions(), without);
+        QCOMPARE(m_outbox->parkedCount(), 0);
+        for (int i = 0; i < 3 && m_outbox->pendingCount() > 0; ++i)
+            sendStep();
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(m_outbox->failed()[0].toMap()["id"].toString(), step);
+        QCOMPARE(failed.at(0).at(2).toString(),
+                 QStringLiteral("The order is no longer among the store's live orders; this step was not sent"));
+        QCOMPARE(requestsTo(statusPath(order)).size(), 0);
+        QCOMPARE(storeStatus(order), QStringLiteral("Cancelled"));
+        QVERIFY(!m_outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"))->isActive());
+    }
+
     // On a line that swallows requests, a request of the queue would wait for its 15 s time-out.
     // Once another request of the session is answered, a look or a change that has waited longer
     // than an answer takes is given up and made again at once (a change under its own key: the

@@ -34,6 +34,7 @@
 #include "session.h"
 #include "tokenstore.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -68,6 +69,8 @@ constexpr bool kSearchByReference = true;
 constexpr bool kUndoFindsDroppedStep = true;
 
 const QString kStoreId = QStringLiteral("st-model");
+// The store's server errors to one change that refuse it.
+constexpr int kRefusedAtServerErrors = 8;
 const QString kNoPermission = QStringLiteral("You do not have permission to do this");
 const QString kServerError = QStringLiteral("Server error, please try again");
 const QString kInvalidStatus = QStringLiteral("Invalid status");
@@ -195,6 +198,8 @@ enum class Check {
     RightsReread,
     ParkedSent,     // a change waiting for permission goes again only for a right gained
     EndedAnswer,    // an answer to a request of an ended sign-in changes nothing
+    ServerErrors,   // the 8th server error of the store to a change refuses it, no earlier one
+    Backoff,        // failed tries in a row wait 2 s, doubling to 60 s, plus up to a quarter
 };
 
 const char *checkName(Check check)
@@ -204,7 +209,7 @@ const char *checkName(Check check)
                                   "untrue refusal", "untrue set-aside", "left silently", "queued unexpected",
                                   "wrong target", "press",        "schedule",          "still queued",
                                   "left at",      "session rights", "signed out",      "wake-up",
-                                  "rights read again", "parked sent", "ended answer"};
+                                  "rights read again", "parked sent", "ended answer", "server errors", "back-off"};
     return names[int(check)];
 }
 
@@ -437,6 +442,12 @@ struct Change
     bool done = false;
     bool sent = false;      // a try went out that the store may have taken (the queue's own mark)
     bool parked = false;    // waits for an account that may make it (the store refused it for permission)
+    int serverErrors = 0;   // the store's server errors to its tries since it was queued or tried again
+    // A step whose search the store refused while the account's rights as last read named the
+    // history of orders: it waits for that right, and no longer once a read shows the right gone.
+    bool searchParked = false;
+    // Queued when the store refused a look for permission: it may be the step that look parked.
+    bool lookParked = false;
     bool outrun = false;    // set aside because the store's record showed its order elsewhere
     bool dropped = false;   // set aside, then dropped by the cashier
     QString reason;
@@ -740,10 +751,14 @@ private:
             return Fault::BrokenRecord;
         const quint64 h = mix(m_seed * 0x100000001b3ULL ^ mix(request));
         trip.hash = h;
+        const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
+        // On one day in six the store's server fails most of the queue's writes for a while, so that
+        // a change meets server error after server error.
+        if (write && trip.caller == Caller::Queue && mix(m_seed ^ 0x5e12e12ULL) % 6 == 0 && (h >> 48) % 8 != 0)
+            return (h >> 47) & 1 ? Fault::ServerErrorAfter : Fault::ServerError;
         if (h % 2)
             return Fault::None;
         Fault fault = Fault(1 + int((h >> 8) % quint64(kFaultCount - 1)));
-        const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
         const bool session = trip.caller == Caller::Session;
         switch (fault) {
         case Fault::AnyJson:
@@ -958,19 +973,38 @@ private:
             return answer;
         }
         case Fault::Portal:
-            return {200, "<html><head><title>Sign in to the Wi-Fi</title></head><body>...</body></html>", "text/html"};
+            // A page, or JSON values joined by commas (no JSON text, though each part is).
+            switch ((h >> 4) % 4) {
+            case 0:
+                return {202, "{},{}", "application/json"};
+            case 1:
+                return {200, "1,2", "application/json"};
+            default:
+                return {200, "<html><head><title>Sign in to the Wi-Fi</title></head><body>...</body></html>", "text/html"};
+            }
         case Fault::EmptyBody:
             return {200, {}, {}};
         case Fault::OtherShape: {
             // JSON of another kind than the store answers here: an object where a list is due, a
             // list or an object without the record's fields where an object is.
             const bool list = trip.path == QStringLiteral("/api/orders") || trip.path == QStringLiteral("/api/orders/search");
+            // A profile without its rights, or rights without a role.
+            if (trip.path == QStringLiteral("/api/auth/me") && (h >> 4) % 2)
+                return json(200, (h >> 5) % 2 ? QJsonObject{{QStringLiteral("role"), QStringLiteral("custom")},
+                                                            {QStringLiteral("name"), QStringLiteral("Amina")},
+                                                            {QStringLiteral("storeId"), kStoreId}}
+                                              : QJsonObject{{QStringLiteral("name"), QStringLiteral("Amina")},
+                                                            {QStringLiteral("storeId"), kStoreId},
+                                                            {QStringLiteral("permissions"), QJsonArray{QStringLiteral("orders")}}});
             if (!list && h % 2)
                 return json(200, QJsonArray{QJsonObject{{QStringLiteral("ad"), true}}});
             return json(200, QJsonObject{{QStringLiteral("redirect"), QStringLiteral("http://portal.test/")},
                                          {QStringLiteral("ok"), true}});
         }
         case Fault::ForeignRefusal:
+            // A refusal without the store's message: a text, a proxy's page, an empty JSON object.
+            if ((h >> 4) % 3 == 0)
+                return json(h % 2 ? 400 : 403, QJsonObject());
             return h % 2 ? Answer{409, "request in progress", "text/plain"}
                          : Answer{403, "<html><body>Forbidden by proxy</body></html>", "text/html"};
         case Fault::Redirect:
@@ -1019,7 +1053,6 @@ private:
                 if (trip.path == QStringLiteral("/api/auth/me") && trip.fault == Fault::None) {
                     m_rightsRead = m_rights;
                     m_roleRead = m_role;
-                    noteRights(m_role, m_rights);
                 }
                 if (trip.fault != Fault::None)
                     m_trace.append(QStringLiteral("    answer %1 to %2").arg(answer.status).arg(trip.what));
@@ -1069,6 +1102,10 @@ private:
                 m_lastAnswer.insert(QString::fromUtf8(trip.key), storeOwn(trip, answer) ? answer.status : 0);
                 m_lastBody.insert(QString::fromUtf8(trip.key), QString::fromUtf8(answer.body));
             }
+            const QString key = QString::fromUtf8(trip.key);
+            if (write && storeOwn(trip, answer) && answer.status >= 500 && m_changes.contains(key)
+                && isQueued(m_changes.value(key)))
+                ++m_changes[key].serverErrors;
             if (answer.status == 429) {
                 m_retryAfterUntil = m_clock + answer.retryAfter.toLongLong() * 1000;
                 m_queueWaits = true;
@@ -1084,9 +1121,18 @@ private:
         const QString queueBefore = unheard ? queueText() : QString();
         const int signalsBefore = m_signals;
         trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location);
+        if (heard)
+            checkBackoff(trip, answer);
         // The queue took the answer; what the session asks next (the rights) comes after.
-        if (heard && trip.caller == Caller::Queue)
+        if (heard && trip.caller == Caller::Queue) {
             afterQueueAnswer(trip, answer);
+            const QString key = QString::fromUtf8(trip.key);
+            if (m_failure.isEmpty() && m_changes.contains(key) && isQueued(m_changes.value(key))
+                && m_changes.value(key).serverErrors >= kRefusedAtServerErrors)
+                fault(Check::ServerErrors, QStringLiteral("%1 is still queued after %2 server errors")
+                                               .arg(key)
+                                               .arg(m_changes.value(key).serverErrors));
+        }
         settleEvents();
         if (unheard && signedIn() && (m_signals != signalsBefore || queueText() != queueBefore))
             fault(Check::EndedAnswer, QStringLiteral("the answer to %1, sent before the sign-in ended, changed the queue").arg(trip.what));
@@ -1095,6 +1141,37 @@ private:
             fault(Check::RightsReread, QStringLiteral("the store refused %1 for permission; the profile was not read again").arg(trip.what));
         if (heard && trip.caller == Caller::Poll && wasFailing && !m_readsFailing)
             checkWokenUp(trip);
+    }
+
+    // A try of the queue that failed (no answer of the store, a server error) waits 2 s, then twice
+    // as long at each failed try in a row, at most 60 s, plus up to a quarter of that; any other
+    // answer heard, and any word of the cashier, may start it anew (the wait is then at least 2 s).
+    void checkBackoff(const Trip &trip, const Answer &answer)
+    {
+        if (trip.caller != Caller::Queue) {
+            m_backoffRun = 0;
+            return;
+        }
+        const bool failed = answer.status != 429 && (!storeOwn(trip, answer) || answer.status >= 500);
+        if (!failed || !signedIn()) {
+            m_backoffRun = 0;
+            return;
+        }
+        // A try that failed after its change left the queue, or a search that failed after the step
+        // it was for changed (the queue then goes on at once), waits for nothing: not counted.
+        if (!m_sendTimer->isActive())
+            return;
+        ++m_backoffRun;
+        const int least = int(qMin<qint64>(60000, 2000LL << qMin(m_backoffRun - 1, 10)));
+        const int wait = m_sendTimer->interval();
+        if (wait < least || (wait > 60000 + 15000 && !m_queueWaits))
+            fault(Check::Backoff, QStringLiteral("after %1 failed tries in a row (the last %2) the queue waits %3 ms, "
+                                                 "not %4 to %5 ms")
+                                      .arg(m_backoffRun)
+                                      .arg(trip.what)
+                                      .arg(wait)
+                                      .arg(least)
+                                      .arg(qMin(least * 5 / 4, 75000)));
     }
 
     // The queue as the screens see it.
@@ -1108,9 +1185,8 @@ private:
     // session counts them.
     void noteRead(const Trip &trip, const Answer &answer)
     {
-        // (what the session takes for the store's answer is the session's rule)
-        const bool own = !kSessionJudgesAnswers
-                         || Session::isStoreAnswer(trip.method, trip.path, answer.status, answer.body);
+        // (the model drew the answer: it knows whether the store gave it)
+        const bool own = !kSessionJudgesAnswers || storeOwn(trip, answer);
         if (answer.status == 0 || answer.status >= 500 || !own)
             m_readsFailing = true;
         else if (isSuccess(answer.status))
@@ -1164,11 +1240,21 @@ private:
         const bool good = (trip.fault == Fault::None || broken) && isSuccess(answer.status);
         if (broken)
             m_failedReadAt = m_at;
+        if (search && answer.status == 403 && storeOwn(trip, answer) && holdsHistory()) {
+            const QString query = trip.body.value(QStringLiteral("q")).toString().toLower();
+            for (Change &change : m_changes) {
+                if (change.kind == QStringLiteral("orderStatus") && isQueued(change)
+                    && serverIdOf(change.order).right(6).toLower() == query)
+                    change.searchParked = true;
+            }
+        }
         if (look && answer.status == 403 && storeOwn(trip, answer)) {
             // Each refused look parks a step: they never outnumber the steps that waited meanwhile.
             for (const Change &change : std::as_const(m_changes)) {
-                if (change.kind == QStringLiteral("orderStatus") && isQueued(change))
+                if (change.kind == QStringLiteral("orderStatus") && isQueued(change)) {
                     m_refusedLookSteps.insert(change.id);
+                    m_changes[change.id].lookParked = true;
+                }
             }
             const auto steps = m_refusedLookSteps.size();
             if (steps > 0 && ++m_refusedLooks > steps + 1)
@@ -1227,12 +1313,25 @@ private:
                             || std::any_of(rights.cbegin(), rights.cend(), [this](const QString &right) { return !m_rightsSeen.contains(right); });
         m_roleSeen = role;
         m_rightsSeen = rights;
+        if (!holdsHistory()) {
+            for (Change &change : m_changes)
+                change.searchParked = false;
+        }
         if (!gained)
             return;
         m_refusedLooks = 0;
         m_refusedLookSteps.clear();
-        for (Change &change : m_changes)
+        for (Change &change : m_changes) {
             change.parked = false;
+            change.searchParked = false;
+            change.lookParked = false;
+        }
+    }
+
+    // The rights the session read last name the history of orders (the owner's hold everything).
+    bool holdsHistory() const
+    {
+        return m_roleSeen == QStringLiteral("owner") || m_rightsSeen.contains(QStringLiteral("orders.history"));
     }
 
     // A read that succeeds after reads failed shows the store is back: what waits goes at once.
@@ -1257,8 +1356,11 @@ private:
     {
         m_refusedLooks = 0;
         m_refusedLookSteps.clear();
-        for (Change &change : m_changes)
+        for (Change &change : m_changes) {
             change.parked = false;
+            change.searchParked = false;
+            change.lookParked = false;
+        }
     }
 
     void startSession()
@@ -1280,6 +1382,9 @@ private:
         });
         QObject::connect(outbox, &Outbox::opFailed, outbox,
                          [this](const QString &id, const QString &, const QString &error) { onFailed(id, error); });
+        // The rights the session holds, however it came by them (a read, a restart offline).
+        QObject::connect(m_session.get(), &Session::userChanged, outbox,
+                         [this] { noteRights(m_session->role(), m_session->permissions()); });
         QObject::connect(outbox, &Outbox::orderCreated, outbox, [this](const QString &tempId, const QVariantMap &order) {
             m_created.insert(tempId, order.value(QStringLiteral("_id")).toString());
             const QString serverId = m_created.value(tempId);
@@ -1759,6 +1864,10 @@ private:
         const quint32 pick = event.pick;
         // The cashier works on signed in; the store and the line go on either way.
         const bool cashier = event.kind >= Kind::Step && event.kind <= Kind::Remake;
+        // What may start the queue's back-off anew (the cashier's word, another answer heard, a
+        // sign-in): the next failed try is counted as a first one.
+        if (event.kind != Kind::Deliver && event.kind != Kind::Land && event.kind != Kind::FireSend)
+            m_backoffRun = 0;
         if (cashier && !signedIn())
             return;
         switch (event.kind) {
@@ -1877,6 +1986,7 @@ private:
                 break;
             Change &change = m_changes[id];
             change.failed = false;
+            change.serverErrors = 0;
             m_queueOrder.removeAll(id);
             m_queueOrder.append(id);
             // Tried again, a step is the cashier's last word on its order.
@@ -2075,6 +2185,10 @@ private:
             if (answered >= 500) {
                 if (error != kServerError)
                     fault(Check::UntrueRefusal, QStringLiteral("%1 is listed after server errors as \"%2\"").arg(id, error));
+                else if (change.serverErrors != kRefusedAtServerErrors)
+                    fault(Check::ServerErrors, QStringLiteral("%1 is refused after %2 server errors")
+                                                   .arg(id)
+                                                   .arg(change.serverErrors));
                 return;
             }
             if (m_applied.contains(id))
@@ -2200,18 +2314,19 @@ private:
                 deliver(0);
             } else if (m_sendTimer->isActive()) {
                 fireSend();
-            } else if (outbox()->parkedCount() > 0 && m_rightsTimer->isActive() && !retried) {
+            } else if (m_rightsTimer->isActive() && !retried) {
+                // (the queue reads the rights again while a change waits for permission)
                 fireRights();
-                if (outbox()->parkedCount() > 0) {
-                    // Rights taken and given back while a change was on its way look unchanged here:
-                    // told the right is back, the cashier tries the waiting changes again.
-                    retried = true;
-                    for (const QVariant &value : outbox()->pending()) {
-                        if (value.toMap().value(QStringLiteral("parked")).toBool())
-                            outbox()->retry(value.toMap().value(QStringLiteral("id")).toString());
-                    }
-                    unparkAll();
+                // Rights taken and given back while a change was on its way look unchanged here:
+                // told the right is back, the cashier tries again what the model holds waiting for a
+                // right (a refused look or search, or its own request). A step whose search waited for
+                // a right taken for good waits no more: it is not tried again here.
+                retried = true;
+                for (const Change &change : std::as_const(m_changes)) {
+                    if (isQueued(change) && (change.parked || change.searchParked || change.lookParked))
+                        outbox()->retry(change.id);
                 }
+                unparkAll();
             } else {
                 break;
             }
@@ -2350,6 +2465,8 @@ private:
     qint64 m_retryAfterUntil = 0;
     bool m_queueWaits = false;
     bool m_lastWasBusy = false;
+    // The queue's failed tries in a row since anything that may start its back-off anew.
+    int m_backoffRun = 0;
     SetAside m_setAside = SetAside::No;
 
     QHash<QString, Change> m_changes;
@@ -2454,10 +2571,28 @@ class QueueModelTest : public QObject
 private:
     // Runs the days of `seeds` (every `every`-th from `first`); fails with the first failing day, shrunk.
     // A long run (`keepGoing`) names every failing day and goes on; each one shrinks with ZANVO_MODEL_SEED.
-    void runSeeds(quint64 first, int count, int length, int every = 1, bool keepGoing = false)
+    // Days past `deadline` are not run (a line says how many were); a long run prints a progress line
+    // every `progressMs`.
+    int runSeeds(quint64 first, int count, int length, int every = 1, bool keepGoing = false,
+                 QDeadlineTimer deadline = QDeadlineTimer::Forever)
     {
         QStringList failing;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastProgress = 0;
+        const qint64 progressMs = keepGoing ? 30000 : -1;
+        int ran = 0;
         for (int n = 0; n < count; ++n) {
+            if (deadline.hasExpired()) {
+                qInfo("time limit: %d of %d days run from seed %llu", ran, count, first);
+                break;
+            }
+            if (progressMs > 0 && clock.elapsed() - lastProgress >= progressMs) {
+                lastProgress = clock.elapsed();
+                qInfo("progress: %d of %d days from seed %llu, %lld failing, %lld s",
+                      n, count, first, qlonglong(failing.size()), clock.elapsed() / 1000);
+            }
+            ++ran;
             const quint64 seed = first + quint64(n) * quint64(every);
             QList<Event> events = randomDay(seed, length);
             QSet<quint64> plain;
@@ -2475,10 +2610,14 @@ private:
                                         .arg(events.size());
             for (const QString &line : std::as_const(shrunk.trace))
                 qWarning().noquote() << line;
-            QFAIL(qPrintable(QStringLiteral("seed %1: %2 (rerun with ZANVO_MODEL_SEED=%1)").arg(seed).arg(shrunk.failure)));
+            QTest::qFail(qPrintable(QStringLiteral("seed %1: %2 (rerun with ZANVO_MODEL_SEED=%1)").arg(seed).arg(shrunk.failure)),
+                         __FILE__, __LINE__);
+            return ran;
         }
         if (!failing.isEmpty())
-            QFAIL(qPrintable(QStringLiteral("%1 of %2 days fail: %3").arg(failing.size()).arg(count).arg(failing.join(QLatin1Char(' ')))));
+            QTest::qFail(qPrintable(QStringLiteral("%1 of %2 days fail: %3").arg(failing.size()).arg(ran).arg(failing.join(QLatin1Char(' ')))),
+                         __FILE__, __LINE__);
+        return ran;
     }
 
 private slots:
@@ -2513,6 +2652,11 @@ private slots:
         }
         QElapsedTimer clock;
         clock.start();
+        // The suite's days end within their own time limit (ZANVO_MODEL_SECONDS, 200 s unless set),
+        // well before Qt Test's five minutes for a function, however busy the machine.
+        const int seconds = qEnvironmentVariableIsSet("ZANVO_MODEL_SECONDS")
+                                ? qEnvironmentVariableIntValue("ZANVO_MODEL_SECONDS") : 200;
+        const QDeadlineTimer deadline(qint64(seconds) * 1000);
         // Days that long runs found failing once, kept beside the fixed seeds.
         for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
@@ -2522,10 +2666,10 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
-        runSeeds(1, 2000, 60);
+        const int ran = runSeeds(1, 2000, 60, 1, false, deadline);
         if (QTest::currentTestFailed())
             return;
-        qInfo("%d days in %lld ms", 2000, clock.elapsed());
+        qInfo("%d days in %lld ms", ran, clock.elapsed());
     }
 
     // A long run: ZANVO_MODEL_DAYS days from ZANVO_MODEL_FIRST (1000000 unless set); with
@@ -2542,9 +2686,9 @@ private slots:
         const int count = (days - job + jobs - 1) / jobs;
         QElapsedTimer clock;
         clock.start();
-        runSeeds(first, count, 60, jobs, true);
+        const int ran = runSeeds(first, count, 60, jobs, true);
         if (!QTest::currentTestFailed())
-            qInfo("%d days in %lld ms", count, clock.elapsed());
+            qInfo("%d days in %lld ms", ran, clock.elapsed());
     }
 };
 

@@ -244,9 +244,11 @@ private slots:
             << "fail" << QJsonObject { { "path", me }, { "status", 409 }, { "message", "Taken" } } << false << 409
             << "object"
             << "Taken" << false;
+        // The store's refusals say why; a bare object refuses only a token.
         QTest::newRow("4xx without message")
-            << "fail" << QJsonObject { { "path", me }, { "status", 400 }, { "body", QJsonObject() } } << false << 400
-            << "object" << kServerError << false;
+            << "fail" << QJsonObject { { "path", me }, { "status", 400 }, { "body", QJsonObject() } } << false << 0
+            << "undefined" << kNetworkError << true;
+
         QTest::newRow("5xx not JSON") << "fail"
                                       << QJsonObject { { "path", me }, { "status", 502 }, { "raw", "<h1>Bad</h1>" } }
                                       << false << 502 << "undefined" << kServerError << false;
@@ -257,8 +259,29 @@ private slots:
             << "undefined" << kNetworkError << true;
         // Where the store answers any JSON, a single value is its answer.
         QTest::newRow("JSON text where any JSON is due")
-            << "fail" << QJsonObject { { "path", "/api/stock" }, { "status", 200 }, { "body", "hi" } } << true << 200
+            << "fail"
+            << QJsonObject { { "path", "/api/auth/password" }, { "method", "PUT" }, { "status", 200 }, { "body", "hi" } }
+            << true << 200 << "undefined" << QString() << false;
+        QTest::newRow("JSON text where the stock is due")
+            << "fail" << QJsonObject { { "path", "/api/stock" }, { "status", 200 }, { "body", "hi" } } << false << 0
+            << "undefined" << kNetworkError << true;
+        // A deletion the store made may come back without a body; a page is still no answer.
+        const QString dish = QStringLiteral("/api/store/menu/m-01");
+        const QString ingredient = QStringLiteral("/api/stock/ingredients/i-01");
+        QTest::newRow("204 to a DELETE")
+            << "fail" << QJsonObject { { "path", dish }, { "method", "DELETE" }, { "status", 204 } } << true << 204
             << "undefined" << QString() << false;
+        QTest::newRow("200 empty to a DELETE")
+            << "fail" << QJsonObject { { "path", ingredient }, { "method", "DELETE" }, { "status", 200 }, { "raw", "" } }
+            << true << 200 << "undefined" << QString() << false;
+        QTest::newRow("200 page to a DELETE")
+            << "fail"
+            << QJsonObject { { "path", dish }, { "method", "DELETE" }, { "status", 200 }, { "raw", "<html>Wi-Fi</html>" } }
+            << false << 0 << "undefined" << kNetworkError << true;
+        QTest::newRow("200 other JSON to a DELETE of the stock")
+            << "fail"
+            << QJsonObject { { "path", ingredient }, { "method", "DELETE" }, { "status", 200 }, { "body", QJsonObject { { "ok", true } } } }
+            << false << 0 << "undefined" << kNetworkError << true;
         QTest::newRow("no answer") << "drop" << QJsonObject { { "path", me } } << false << 0 << "undefined"
                                    << kNetworkError << true;
     }
@@ -277,7 +300,7 @@ private slots:
         if (!command.isEmpty())
             QVERIFY(script(command, scriptBody));
         const QString path = scriptBody.value("path").toString(QStringLiteral("/api/auth/me"));
-        c.session.request(QStringLiteral("GET"), path, QJSValue(), c.callback());
+        c.session.request(scriptBody.value("method").toString(QStringLiteral("GET")), path, QJSValue(), c.callback());
         QVERIFY(waitAnswers(c, 1));
         const QJSValue r = c.last();
         QCOMPARE(r.property("ok").toBool(), ok);
@@ -302,33 +325,56 @@ private slots:
     // the queue), nobody is signed out, and the next answer of the store is taken.
     void notTheStoresAnswer_data()
     {
-        QTest::addColumn<QString>("how"); // request, poll, me, store, queue, signin
+        QTest::addColumn<QString>("how"); // request, poll, me, store, queue, signin, upload
         QTest::addColumn<QString>("method");
+        // {order}, {dish}, {ingredient} and {staff} stand for records of the demo store.
         QTest::addColumn<QString>("path");
         QTest::addColumn<QJsonValue>("body");
-        // JSON of another kind than the store answers there (null: any JSON is the store's there).
-        QTest::addColumn<QJsonValue>("otherKind");
+        // JSON of other kinds than the store answers there (empty: any JSON is the store's there).
+        QTest::addColumn<QJsonArray>("otherKinds");
         const QJsonValue none;
         const QJsonObject object{{"ok", true}};
-        QTest::newRow("sign-in") << "signin" << "POST" << "/api/auth/login" << none << QJsonValue(QJsonArray{1});
-        QTest::newRow("profile") << "me" << "GET" << "/api/auth/me" << none << QJsonValue(object);
-        QTest::newRow("store map") << "store" << "GET" << "/api/store" << none << QJsonValue(QJsonArray{1});
-        QTest::newRow("live orders") << "poll" << "GET" << "/api/orders" << none << QJsonValue(object);
-        QTest::newRow("history") << "request" << "GET" << "/api/orders?status=All" << none << QJsonValue(object);
+        const QJsonArray anyJson;
+        QTest::newRow("sign-in") << "signin" << "POST" << "/api/auth/login" << none
+                                 << QJsonArray{QJsonArray{1}, object, QJsonObject{{"token", ""}}};
+        // Rights without a role, or a role without rights: not a profile of the store.
+        QTest::newRow("profile") << "me" << "GET" << "/api/auth/me" << none
+                                 << QJsonArray{object,
+                                               QJsonObject{{"name", "Karim"}, {"storeId", kStoreId},
+                                                           {"permissions", QJsonArray{"orders", "staff"}}},
+                                               QJsonObject{{"role", "owner"}, {"name", "Karim"}, {"storeId", kStoreId}}};
+        QTest::newRow("store map") << "store" << "GET" << "/api/store" << none
+                                   << QJsonArray{QJsonArray{1}, object, QJsonObject{{"name", "Zanvo"}}};
+        QTest::newRow("live orders") << "poll" << "GET" << "/api/orders" << none << QJsonArray{object};
+        QTest::newRow("history") << "request" << "GET" << "/api/orders?status=All" << none << QJsonArray{object};
         QTest::newRow("search") << "request" << "POST" << "/api/orders/search" << QJsonValue(QJsonObject{{"q", "0550"}})
-                                << QJsonValue(object);
-        QTest::newRow("menu") << "request" << "GET" << "/api/store/menu" << none << QJsonValue(object);
-        QTest::newRow("stock") << "request" << "GET" << "/api/stock" << none << none;
+                                << QJsonArray{object};
+        QTest::newRow("menu") << "request" << "GET" << "/api/store/menu" << none << QJsonArray{object};
+        QTest::newRow("stock") << "request" << "GET" << "/api/stock" << none
+                               << QJsonArray{object, QJsonObject(), QJsonArray()};
+        QTest::newRow("stock movements") << "request" << "GET" << "/api/stock/movements?limit=300" << none
+                                         << QJsonArray{object};
+        QTest::newRow("stock usage") << "request" << "GET" << "/api/stock/usage?ingredient={ingredient}&days=30"
+                                     << none << QJsonArray{object};
+        QTest::newRow("stock movement") << "request" << "POST" << "/api/stock/ingredients/{ingredient}/movements"
+                                        << QJsonValue(QJsonObject{{"kind", "restock"}, {"quantity", 500}, {"note", ""}})
+                                        << QJsonArray{object, QJsonArray()};
         QTest::newRow("reports") << "request" << "GET" << "/api/reports/summary?from=2026-12-01&to=2026-12-07&group=day"
-                                 << none << none;
-        QTest::newRow("staff") << "request" << "GET" << "/api/staff" << none << QJsonValue(object);
+                                 << none << QJsonArray{object, QJsonObject(), QJsonArray()};
+        QTest::newRow("staff") << "request" << "GET" << "/api/staff" << none << QJsonArray{object};
+        QTest::newRow("staff permissions") << "request" << "PUT" << "/api/staff/{staff}"
+                                           << QJsonValue(QJsonObject{{"permissions", QJsonArray{"orders", "pos"}}})
+                                           << QJsonArray{object};
+        QTest::newRow("dish editor") << "upload" << "PUT" << "/api/store/menu/{dish}"
+                                     << QJsonValue(QJsonObject{{"name", "Chorba frik"}, {"price", "350"}})
+                                     << QJsonArray{object};
         QTest::newRow("settings: password")
             << "request" << "PUT" << "/api/auth/password"
-            << QJsonValue(QJsonObject{{"currentPassword", kPassword}, {"newPassword", kPassword}}) << none;
-        QTest::newRow("counter order") << "queue" << "POST" << "/api/orders/counter" << none << QJsonValue(object);
-        QTest::newRow("status step") << "queue" << "PATCH" << "status" << none << none;
-        QTest::newRow("dish switch") << "queue" << "PATCH" << "toggle" << none << none;
-        QTest::newRow("open switch") << "queue" << "PATCH" << "/api/store/open" << none << none;
+            << QJsonValue(QJsonObject{{"currentPassword", kPassword}, {"newPassword", kPassword}}) << anyJson;
+        QTest::newRow("counter order") << "queue" << "POST" << "/api/orders/counter" << none << QJsonArray{object};
+        QTest::newRow("status step") << "queue" << "PATCH" << "status" << none << anyJson;
+        QTest::newRow("dish switch") << "queue" << "PATCH" << "toggle" << none << anyJson;
+        QTest::newRow("open switch") << "queue" << "PATCH" << "/api/store/open" << none << anyJson;
     }
 
     void notTheStoresAnswer()
@@ -337,7 +383,7 @@ private slots:
         QFETCH(QString, method);
         QFETCH(QString, path);
         QFETCH(QJsonValue, body);
-        QFETCH(QJsonValue, otherKind);
+        QFETCH(QJsonArray, otherKinds);
         const QString page
             = QStringLiteral("<html><head><title>Sign in to the Wi-Fi</title></head><body>Accept</body></html>");
         struct Answer
@@ -358,9 +404,18 @@ private slots:
             {"409 text", {{"status", 409}, {"raw", "request in progress"}}},
             {"502 page", {{"status", 502}, {"raw", "<html><body>Bad gateway</body></html>"}}},
             {"no answer", {{"drop", true}}},
+            // JSON, but no refusal of the store, which says why.
+            {"400 empty object", {{"status", 400}, {"body", QJsonObject()}}},
+            {"403 empty object", {{"status", 403}, {"body", QJsonObject()}}},
+            // Values joined by commas are no JSON text, where any JSON would do.
+            {"202 objects joined", {{"status", 202}, {"raw", "{},{}"}}},
+            {"200 numbers joined", {{"status", 200}, {"raw", "1,2"}}},
         };
-        if (!otherKind.isNull())
-            answers.append({"200, JSON of another kind", {{"status", 200}, {"body", otherKind}}});
+        QList<QByteArray> kindNames;
+        for (const QJsonValue &other : otherKinds)
+            kindNames << "200, JSON of another kind: " + QJsonDocument::fromVariant(other.toVariant()).toJson(QJsonDocument::Compact);
+        for (qsizetype i = 0; i < otherKinds.size(); ++i)
+            answers.append({kindNames.at(i).constData(), {{"status", 200}, {"body", otherKinds.at(i)}}});
 
         saveOwner();
         QNetworkAccessManager network;
@@ -386,6 +441,20 @@ private slots:
                 orderId = order["_id"].toString();
         }
         QVERIFY(!orderId.isEmpty() && !dishId.isEmpty());
+        QJsonObject stock;
+        QJsonArray staff;
+        const QJsonObject flour{{"name", "Farine"}, {"unit", "g"}, {"quantity", 5000}, {"minQuantity", 1000}, {"coverDays", 7}};
+        c.session.call("POST", QStringLiteral("/api/stock/ingredients"), flour, {},
+                       [&](const Session::Result &r) { stock = r.object; });
+        c.session.call("GET", QStringLiteral("/api/staff"), {}, {}, [&](const Session::Result &r) { staff = r.json.array(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!stock.isEmpty() && !staff.isEmpty(), testlimits::kTryMs);
+        const QString ingredientId = stock["ingredients"].toArray().at(0)["id"].toString();
+        const QString staffId = staff.at(0)["_id"].toString();
+        QVERIFY(!ingredientId.isEmpty() && !staffId.isEmpty());
+        path.replace(QLatin1String("{order}"), orderId)
+            .replace(QLatin1String("{dish}"), dishId)
+            .replace(QLatin1String("{ingredient}"), ingredientId)
+            .replace(QLatin1String("{staff}"), staffId);
 
         // What the PC holds, to be the same after each answer.
         auto held = [&] {
@@ -434,6 +503,8 @@ private slots:
 
             if (how == QLatin1String("request")) {
                 c.session.request(method, path, c.value(body.toObject().toVariantMap()), c.callback());
+            } else if (how == QLatin1String("upload")) {
+                c.session.upload(method, path, c.value(body.toObject().toVariantMap()), QString(), c.callback());
             } else if (how == QLatin1String("poll")) {
                 c.session.poll(path, 0.0, c.callback());
             } else if (how == QLatin1String("me")) {
@@ -459,6 +530,8 @@ private slots:
             QVERIFY2(QTest::qWaitFor([&] { return finished.size() > answered; }, testlimits::kHangMs), row);
             for (int t = 1; t < tries; ++t) {
                 QVERIFY2(QTest::qWaitFor([&] { return !outbox->syncing(); }, testlimits::kHangMs), row);
+                // Still queued after each try (taken or refused, it would go no more).
+                QVERIFY2(outbox->pendingCount() == 1 && outbox->failedCount() == 0, row);
                 const int sent = finished.size();
                 outbox->syncNow();
                 QVERIFY2(QTest::qWaitFor([&] { return finished.size() > sent; }, testlimits::kHangMs), row);
@@ -473,7 +546,7 @@ private slots:
                 QVERIFY2(c.session.account() == OfflineAccounts::ownerKey(kPhone), row);
                 QVERIFY2(QTest::qWaitFor([&] { return !c.session.store().isEmpty(); }, testlimits::kHangMs), row);
             }
-            if (how == QLatin1String("request") || how == QLatin1String("poll")) {
+            if (how == QLatin1String("request") || how == QLatin1String("poll") || how == QLatin1String("upload")) {
                 QVERIFY2(c.answers() == calls + 1, row);
                 const QJSValue r = c.last();
                 const bool cached = !gateway && (path == QLatin1String("/api/store/menu") || path == QLatin1String("/api/stock"));
@@ -506,8 +579,11 @@ private slots:
             // The next answer of the store is taken.
             const int good = finished.size();
             const int callsNow = c.answers();
-            if (how == QLatin1String("request")) {
-                c.session.request(method, path, c.value(body.toObject().toVariantMap()), c.callback());
+            if (how == QLatin1String("request") || how == QLatin1String("upload")) {
+                if (how == QLatin1String("request"))
+                    c.session.request(method, path, c.value(body.toObject().toVariantMap()), c.callback());
+                else
+                    c.session.upload(method, path, c.value(body.toObject().toVariantMap()), QString(), c.callback());
                 QVERIFY2(waitAnswers(c, callsNow + 1), row);
                 QVERIFY2(c.last().property("ok").toBool() && !c.last().property("cached").toBool(), row);
                 QVERIFY2(!c.session.offline(), row);
@@ -1187,13 +1263,13 @@ private slots:
         QCOMPARE(c.session.error(), QStringLiteral("Gone"));
         QCOMPARE(OfflineAccounts::count(), 0);
 
-        // Answer 200 without a token.
+        // Answer 200 without a token: not the store's, so as with no connection (and no copy saved).
         QVERIFY(script(QStringLiteral("fail"), { { "path", "/api/auth/login" },
                                                  { "status", 200 },
                                                  { "body", QJsonObject { { "store", QJsonObject() } } } }));
         c.session.loginOwner(kPhone, kPassword);
         QTRY_VERIFY_WITH_TIMEOUT(!c.session.busy(), testlimits::kTryMs);
-        QCOMPARE(c.session.error(), kServerError);
+        QCOMPARE(c.session.error(), kOfflineUnknown);
         QCOMPARE(c.session.state(), Session::LoggedOut);
     }
 

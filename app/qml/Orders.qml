@@ -515,12 +515,50 @@ QtObject {
         root.outbox.add("storeOpen", "PATCH", "/api/store/open", { isOpen: isOpen === true })
     }
 
+    // A dish switch the store took: the dish as it stands now, for the pages that hold copies of the
+    // menu. The store's record of the dish when its answer is one; else the dish's id with the
+    // availability the switch set (the store may answer a switch with other JSON).
+    signal dishSettled(var dish)
+
+    // Op id -> { _id, available } of the dish switches of the queue as the model last read it (a
+    // switch's answer is announced before it leaves the queue).
+    readonly property var switchesQueued: root.switchesOf(root.queue)
+
+    function switchesOf(queue) {
+        const map = {}
+        for (let i = 0; i < queue.length; ++i) {
+            const op = queue[i]
+            if (op.kind === "menuToggle" && (op.available === true || op.available === false))
+                map[op.id] = { _id: String(op.itemId), available: op.available }
+        }
+        return map
+    }
+
+    // The menu with `dish` laid over its record of the same id; the same list when none has that id.
+    function withDish(menu, dish) {
+        const id = dish && dish._id !== undefined && dish._id !== null ? String(dish._id) : ""
+        if (id === "" || !menu.some(d => d && String(d._id) === id))
+            return menu
+        return menu.map(d => d && String(d._id) === id ? Object.assign({}, d, dish) : d)
+    }
+
+    function settleSwitch(id, data) {
+        const set = root.has(root.switchesQueued, id) ? root.switchesQueued[id] : null
+        const record = data && typeof data === "object" && typeof data._id === "string" && data._id !== ""
+        if (record && (set === null || data._id === set._id))
+            root.dishSettled(data)
+        else if (set !== null)
+            root.dishSettled({ _id: set._id, available: set.available })
+    }
+
     readonly property Connections outboxEvents: Connections {
         target: root.outbox
 
         function onDone(id, kind, data) {
             if (kind === "orderStatus")
                 root.learn(data)
+            if (kind === "menuToggle")
+                root.settleSwitch(id, data)
             root.refreshSoon.restart()
         }
 

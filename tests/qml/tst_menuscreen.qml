@@ -241,6 +241,37 @@ Item {
             compare(JSON.stringify(page.menu), before)
         }
 
+        // The store took the switch and answered with JSON that is not the dish's record: the row keeps
+        // what the switch set, as the point of sale's tile does, until the menu is read again.
+        function test_switchTakenWithoutTheRecord_data() {
+            return [
+                { tag: "an object", body: { ok: true } },
+                { tag: "a single value", body: true },
+            ]
+        }
+
+        function test_switchTakenWithoutTheRecord(data) {
+            test.seed([test.dish("a", "Burger", "Burgers"), test.dish("b", "Frites", "Burgers")])
+            test.signIn(false)
+            const page = test.makePage()
+            verify(TestSystem.mock("fail", { path: "/api/store/menu/a/toggle", method: "PATCH", status: 200,
+                                             body: data.body }))
+            let settled = 0
+            const done = (id, kind) => { if (kind === "menuToggle") ++settled }
+            Session.outbox.done.connect(done)
+            page.toggle(page.menu[0])
+            tryVerify(() => settled === 1, 10000)
+            Session.outbox.done.disconnect(done)
+            compare(Session.outbox.pendingCount, 0)
+            const row = test.rowOf(page, "a")
+            compare(test.find(row, "availableSwitch").checked, false)
+            verify(test.find(row, "soldOutPill").visible)
+            compare(page.soldOutCount, 1)
+            compare(page.menu[0].available, false)
+            compare(page.menu[0].name, "Burger")
+            compare(page.menu[1].available, true)
+        }
+
         function test_checks_data() {
             return [
                 { tag: "nothing", name: "", category: "", price: "", sizes: [], sauces: [], extras: [], error: "dish.needName" },

@@ -1455,19 +1455,22 @@ Item {
             const ids = page.menu.map(d => d._id)
             const tea = test.dish(page, "m-08")
             verify(TestSystem.mock("log/clear"))
-            // The store answers a switch with any JSON: an answer without the dish settles the switch
-            // and changes nothing on the page (it holds no dish to put in place).
+            // The store answers a switch with any JSON: an answer without the dish settles the switch,
+            // and the page's copy keeps what the switch set (nothing else of it changes).
             verify(TestSystem.mock("fail", { path: "/api/store/menu/m-08/toggle", status: 200, body: { ok: true } }))
             const before = JSON.stringify(page.menu)
             Orders.toggleDish(tea)
             tryCompare(Session.outbox, "pendingCount", 0, 10000)
             compare(TestSystem.requestLog().filter(r => r.path === "/api/store/menu/m-08/toggle").length, 1)
+            compare(test.dish(page, "m-08").available, false)
+            verify(!page.sellable(test.dish(page, "m-08")))
             compare(JSON.stringify(page.menu.map(d => Object.assign({}, d, { available: undefined }))),
                     JSON.stringify(JSON.parse(before).map(d => Object.assign({}, d, { available: undefined }))))
-            // A switch answered with the dish: the dish as the server answers it replaces the page's copy in place.
+            // A switch answered with the dish: the dish as the server answers it (the mocked answer above
+            // left it on) replaces the page's copy in place.
             Orders.toggleDish(test.dish(page, "m-08"))
             tryCompare(Session.outbox, "pendingCount", 0, 10000)
-            tryVerify(() => test.dish(page, "m-08").available === false, 5000)
+            tryVerify(() => test.dish(page, "m-08").available === true, 5000)
             compare(page.menu.map(d => d._id), ids)
             compare(test.menuReads(), 0)
             test.setAvailable("m-08", true)

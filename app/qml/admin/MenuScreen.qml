@@ -118,17 +118,10 @@ Flickable {
     }
 
     Connections {
-        target: Session.outbox
+        target: Orders
 
-        function onDone(id, kind, data) {
-            if (kind !== "menuToggle" || !data || typeof data._id !== "string" || data._id === "")
-                return
-            const index = root.menu.findIndex(d => d._id === data._id)
-            if (index < 0)
-                return
-            const next = root.menu.slice()
-            next[index] = data
-            root.menu = next
+        function onDishSettled(dish) {
+            root.menu = Orders.withDish(root.menu, dish)
         }
     }
 

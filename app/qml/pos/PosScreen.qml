@@ -542,18 +542,20 @@ Rectangle {
             root.announce(tempId, order)
         }
 
-        function onDone(id, kind, data) {
-            if (kind !== "menuToggle" || !data || data._id === undefined || data._id === null)
-                return
-            root.menu = root.menu.map(dish => dish && dish._id === data._id ? data : dish)
-        }
-
         function onOpFailed(id, kind, error) {
             if (kind !== "counterOrder")
                 return
             if (error === "An item in your cart is no longer available")
                 root.load()
             root.bringBack(id)
+        }
+    }
+
+    Connections {
+        target: Orders
+
+        function onDishSettled(dish) {
+            root.menu = Orders.withDish(root.menu, dish)
         }
     }
 
