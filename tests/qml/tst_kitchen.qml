@@ -966,6 +966,9 @@ TestCase {
             const column = root.find(kitchen, "kitchenColumn_" + status)
             return column.mapToItem(kitchen, 0, column.height).y
         })
+        // The window's message bar is there from the program's start, as in the main window.
+        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
+        waitForRendering(kitchen)
         const before = columnBottoms()
 
         kitchen.advance(root.orderById("q00"))
@@ -982,7 +985,6 @@ TestCase {
             verify(bottom <= barTop - 8, "a column reaches " + bottom + ", the bar's top is at " + barTop)
         compare(columnBottoms(), before)
 
-        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
         Notify.info("Saved on this PC: it will be sent when the connection is back.", 3600000)
         tryCompare(toast, "shown", 1, 5000)
         waitForRendering(kitchen)
@@ -992,7 +994,7 @@ TestCase {
         for (const bottom of columnBottoms())
             verify(bottom <= toastBox.y - 8, "a column reaches " + bottom + " under the message at " + toastBox.y)
         compare(columnBottoms(), before)
-        compare(bar.mapToItem(kitchen, 0, 0, bar.width, bar.height), barBox)
+        compare(JSON.stringify(bar.mapToItem(kitchen, 0, 0, bar.width, bar.height)), JSON.stringify(barBox))
         toast.shown = 0
         tryCompare(toast, "visible", false, 5000)
 
