@@ -180,14 +180,19 @@ TestCase {
         compare(I18n.error(data.message), data.expected)
     }
 
-    // The form each language gives the counts 0, 1, 2, 3, 11 and 100, and fractions (in Arabic a
-    // fraction is "other" whatever its whole part: 3.5 is not "few", 11.5 not "many").
+    // The form each language gives the counts 0, 1, 2, 3, 11 and 100, the counts past a hundred
+    // (in Arabic 101 and 102 are "other": only 1 and 2 themselves are "one" and "two", while 103 and
+    // 111 take the "few" and "many" of their last two digits), and fractions (in Arabic a fraction
+    // is "other" whatever its whole part: 3.5 is not "few", 11.5 not "many").
     readonly property var categories: ({
-        ar: ["zero", "one", "two", "few", "many", "other", "other", "other", "other", "other", "other"],
-        en: ["other", "one", "other", "other", "other", "other", "other", "other", "other", "other", "other"],
-        fr: ["one", "one", "other", "other", "other", "other", "one", "one", "other", "other", "other"]
+        ar: ["zero", "one", "two", "few", "many", "other", "other", "other", "few", "many",
+             "other", "other", "other", "other", "other"],
+        en: ["other", "one", "other", "other", "other", "other", "other", "other", "other", "other",
+             "other", "other", "other", "other", "other"],
+        fr: ["one", "one", "other", "other", "other", "other", "other", "other", "other", "other",
+             "one", "one", "other", "other", "other"]
     })
-    readonly property var counts: [0, 1, 2, 3, 11, 100, 1.5, 0.5, 2.5, 3.5, 11.5]
+    readonly property var counts: [0, 1, 2, 3, 11, 100, 101, 102, 103, 111, 1.5, 0.5, 2.5, 3.5, 11.5]
 
     function test_pluralCategory_data() {
         return [ { tag: "ar", lang: "ar" }, { tag: "en", lang: "en" }, { tag: "fr", lang: "fr" } ]
