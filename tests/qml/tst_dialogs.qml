@@ -46,6 +46,8 @@ Item {
         ApplicationWindow {
             property alias tall: tallDialog
             property alias small: shortDialog
+            property alias toast: windowToast
+            property alias undoBar: windowUndo
 
             width: 900
             height: 596
@@ -82,6 +84,15 @@ Item {
                 id: shortDialog
 
                 title: "Short"
+            }
+
+            // The message and the undo bar over the window's content, as the main window has them.
+            Toast {
+                id: windowToast
+            }
+
+            UndoToast {
+                id: windowUndo
             }
         }
     }
@@ -259,6 +270,67 @@ Item {
             tryCompare(window.small, "opened", true)
             compare(window.small.y, Math.round((window.small.parent.height - window.small.height) / 2))
             window.small.close()
+        }
+
+        // An open dialog never moves: a message coming or going, of one line or two, with the undo
+        // bar up or not, or the bar ending, leaves its actions where they are, and the message shows
+        // whole under it.
+        function test_stillWhileTheBarsComeAndGo_data() {
+            return [
+                { tag: "undo bar up", undo: true, lang: "en" },
+                { tag: "undo bar up ar", undo: true, lang: "ar" },
+                { tag: "no undo bar", undo: false, lang: "en" }
+            ]
+        }
+
+        function test_stillWhileTheBarsComeAndGo(data) {
+            I18n.setLang(data.lang)
+            const window = createTemporaryObject(framedWindow, host)
+            tryCompare(window, "visible", true)
+            const toast = window.toast
+            if (data.undo) {
+                Notify.undo("Order 12: Preparing", function () {})
+                tryCompare(window.undoBar, "shown", 1)
+            }
+            const tall = window.tall
+            tall.open()
+            tryCompare(tall, "opened", true)
+            const action = tall.actions[0]
+            const place = () => action.mapToItem(null, 0, 0)
+            const before = place()
+            const still = what => {
+                const now = place()
+                compare(now.y, before.y, what + ": the action moved")
+                compare(now.x, before.x, what + ": the action moved")
+            }
+            const whole = what => {
+                const bottom = tall.parent.mapToItem(null, 0, tall.y + tall.height).y
+                const top = toast.mapToItem(null, 0, 0).y
+                verify(top >= bottom - 0.5, what + ": the dialog stands over the message (" + (bottom - top) + " px)")
+            }
+            const longText = "The change was refused by the store, which says the dish no longer exists on its menu, "
+                         + "so it is set aside with the others"
+            const steps = [
+                ["a message comes", () => toast.show("Saved", false, 60000), () => toast.shown === 1],
+                ["a longer one follows", () => toast.show(longText, true, 60000), () => toast.shown === 1],
+                ["the message goes", () => { toast.shown = 0 }, () => !toast.visible],
+                ["another comes", () => toast.show(longText, false, 60000), () => toast.shown === 1],
+                ["the undo bar ends", () => Notify.clearUndo(), () => !window.undoBar.visible],
+                ["the message goes again", () => { toast.shown = 0 }, () => !toast.visible]
+            ]
+            for (const [what, act, done] of steps) {
+                act()
+                // Every frame until it is done.
+                do {
+                    still(what)
+                    waitForRendering(window.contentItem)
+                } while (!done())
+                still(what)
+                if (toast.visible)
+                    whole(what)
+            }
+            tall.close()
+            tryCompare(tall, "visible", false)
         }
 
         function test_mirroredInArabic() {

@@ -8,15 +8,18 @@ import Zanvo
 // the dialog's own content and a row of actions. It lives in the window overlay, outside the
 // mirrored screens, so it mirrors its content itself in Arabic. However tall, it leaves the
 // window's own title bar in view and keeps 6 px from it and from the room a message takes at the
-// window's foot, whether or not one shows, so that a message coming or going moves none of its
-// buttons: where the window is too low for all of it, its body scrolls between the title and the
-// actions.
+// window's foot, whether or not one shows; that room is taken when it opens and kept while it is
+// open, so that a message coming or going, or the undo bar ending, moves none of its buttons:
+// where the window is too low for all of it, its body scrolls between the title and the actions.
 Popup {
     id: root
 
     property string title: ""
     property string message: ""
     property int maxWidth: 460
+    // The room kept under it for a message: what a message takes, taken as it opens and kept while
+    // it is open.
+    property real messageRoom: Math.max(Notify.toastRoom, Notify.toastSpace)
     default property alias content: body.data
     property alias actions: actionRow.data
     // The main window's title bar, when the dialog is in such a window and the bar shows.
@@ -41,9 +44,12 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(root.maxWidth, (parent ? parent.width : root.maxWidth + 32) - 32)
     topMargin: (root.titleBar ? root.titleBar.height : 0) + 6
-    // A message that comes while the dialog is open stays readable under it: the room of a
-    // message of up to three lines is kept free at all times, a longer one takes what it needs.
-    bottomMargin: 6 + Math.max(Notify.toastRoom, Notify.toastSpace)
+    // A message that comes while the dialog is open stays readable under it: the room a message
+    // takes there (with the undo bar under it, if that shows when the dialog opens), or the room of
+    // the one on show if it is larger, taken as the dialog opens.
+    bottomMargin: 6 + root.messageRoom
+    onAboutToShow: root.messageRoom = Math.max(Notify.toastRoom, Notify.toastSpace)
+    onClosed: root.messageRoom = Qt.binding(() => Math.max(Notify.toastRoom, Notify.toastSpace))
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -46,17 +46,13 @@ Item {
         value: root.visible ? root.height + 24 + (Notify.undoShown ? 56 : 0) : 0
     }
 
-    // The room of a message of three lines, from the label's own line height.
+    // The room a message takes beside a dialog: two lines, as many as the program's messages take
+    // in the smallest window, measured on lines that hold each script they are written in; over
+    // the undo bar while that shows, where the message then stands.
     Binding {
         target: Notify
         property: "toastRoom"
-        value: 3 * Math.ceil(roomMetrics.lineSpacing) + 20 + 24
-    }
-
-    FontMetrics {
-        id: roomMetrics
-
-        font: label.font
+        value: Math.ceil(roomProbe.implicitHeight) + 20 + 24 + (Notify.undoShown ? 56 : 0)
     }
 
     // Gone while it shows, it keeps no room: the screens take theirs back.
@@ -159,5 +155,16 @@ Item {
             font.weight: Font.Medium
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         }
+    }
+
+    // Two lines of a message, in each script the messages are written in: the room kept beside a
+    // dialog.
+    Label {
+        id: roomProbe
+
+        visible: false
+        textFormat: Text.PlainText
+        text: "Ag \u0639\u0631\u0628\u064a \u00e9\nAg \u0639\u0631\u0628\u064a \u00e9"
+        font: label.font
     }
 }
