@@ -312,6 +312,59 @@ Item {
             compare(dialog.width, 560)
         }
 
+        // The dialog stays where it opened while its rows leave (the waiting changes sent one by
+        // one, a refused one dropped): neither it nor its buttons move, nor does the list shrink
+        // under the pointer. Rows that come while it is open scroll in its list.
+        function test_stillWhileRowsLeave_data() {
+            return [ { tag: "900x596", w: 900, h: 596 }, { tag: "1200x716", w: 1200, h: 716 } ]
+        }
+
+        function test_stillWhileRowsLeave(data) {
+            const frame = createTemporaryObject(shotComponent, null, { width: data.w, height: data.h })
+            tryCompare(frame, "visible", true)
+            const box = createTemporaryObject(listedBoxComponent, test)
+            const refused = id => ({ id: id, kind: "menuToggle", createdAt: 0, error: "Menu item not found" })
+            const waiting = id => ({ id: id, kind: "menuToggle", createdAt: 0 })
+            box.failed = [refused("r1"), refused("r2")]
+            box.pending = ["w1", "w2", "w3", "w4", "w5"].map(waiting)
+            const dialog = frame.dialog
+            dialog.box = box
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            const list = test.find(dialog.contentItem, "syncProblemsList")
+            const close = test.find(dialog.contentItem, "syncProblemsClose")
+            tryVerify(() => list.count === 7)
+            waitForRendering(list)
+            const firstDiscard = () => test.find(list.itemAtIndex(0), "problemDiscard")
+            const spot = item => {
+                const at = item.mapToItem(null, 0, 0)
+                return Math.round(at.x) + "," + Math.round(at.y)
+            }
+            const before = [spot(close), spot(firstDiscard()), dialog.y, dialog.height, list.height]
+            const steps = [
+                ["a waiting change sent", () => { box.pending = box.pending.slice(1) }],
+                ["two more sent", () => { box.pending = box.pending.slice(2) }],
+                ["the last ones sent", () => { box.pending = [] }],
+                ["a refused one dropped", () => { box.failed = box.failed.slice(0, 1) }],
+                ["a refused one comes", () => { box.failed = box.failed.concat([refused("r3")]) }]
+            ]
+            for (const [what, act] of steps) {
+                act()
+                box.changed()
+                waitForRendering(frame.contentItem)
+                compare([spot(close), spot(firstDiscard()), dialog.y, dialog.height, list.height], before, what)
+                verify(dialog.opened, what)
+            }
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+            // Opened again, it takes the height of what it holds now.
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            tryVerify(() => list.height < before[4] - 1, 2000, "the list keeps the height it had when it was open")
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+        }
+
         function test_longListScrolls() {
             test.refuse(["m-01", "m-02", "m-03", "m-04", "m-05", "m-06", "m-07", "m-08"], "Menu item not found")
             const dialog = createTemporaryObject(dialogComponent, host)

@@ -29,8 +29,10 @@ AppDialog {
     readonly property int refused: root.box.failedCount
     readonly property int parked: root.box.parkedCount
     readonly property int waiting: root.box.pendingCount - root.box.parkedCount
-    // Only refused changes: the dialog as the refused list alone, without group sentences.
-    readonly property bool grouped: root.parked > 0 || root.waiting > 0
+    // Only refused changes: the dialog as the refused list alone, without group sentences. Once
+    // grouped while open, it stays so until it closes: a sentence leaving would move the rows.
+    readonly property bool grouped: root.parked > 0 || root.waiting > 0 || root.keptGrouped
+    property bool keptGrouped: false
 
     // The sentence over one kind of change, as the sidebar says it.
     function groupText(group) {
@@ -57,6 +59,17 @@ AppDialog {
         }
     ]
 
+    // Open, it stays as it opened: rows that leave leave room at the list's foot, rows that come
+    // scroll in it, and neither the dialog nor its buttons move under the pointer.
+    onOpened: {
+        list.heldHeight = list.height
+        root.keptGrouped = root.grouped
+    }
+    onClosed: {
+        list.heldHeight = -1
+        root.keptGrouped = false
+    }
+
     Connections {
         target: root.box
 
@@ -71,6 +84,8 @@ AppDialog {
 
         // Counts each row made, gone or of a new height: the height below is measured again.
         property int measured: 0
+        // The height it had when the dialog opened, kept while it is open; -1 while closed.
+        property real heldHeight: -1
 
         function measure() {
             list.measured += 1
@@ -81,6 +96,8 @@ AppDialog {
         // At most 360 px and the room the window leaves the dialog's body; where the rows do not
         // all fit, as high as the whole rows that do, so that no row shows cut at its foot.
         Layout.preferredHeight: {
+            if (list.heldHeight >= 0)
+                return list.heldHeight
             list.measured
             const room = Math.min(360, root.bodyRoom)
             if (list.contentHeight <= room + 0.5)
