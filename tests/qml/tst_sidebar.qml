@@ -208,7 +208,8 @@ Item {
             test.setStore({ openState: { open: true, closesAt: "2026-03-02T22:30:00Z" }, isOpen: true })
             test.signAs("owner", [])
             try {
-                const frame = createTemporaryObject(framedShell, host, { width: 1200, height: 680 })
+                // A window high enough for the card under the header, whatever the language.
+                const frame = createTemporaryObject(framedShell, host, { width: 1200, height: 900 })
                 const shell = frame.shell
                 const text = test.find(shell, "openText")
                 verify(test.find(shell, "openSwitch"))
@@ -455,7 +456,11 @@ Item {
                     verify(entry, page)
                     tryVerify(() => inView(entry), 2000, page + " in view")
                 }
-                compare(test.shows(shell, "syncHint"), data.hint)
+                // The hint takes its lines only where every entry still fits above it.
+                if (test.shows(shell, "syncHint"))
+                    verify(entries.contentHeight <= entries.height + 0.5, "the hint takes the room of an entry")
+                if (data.hint)
+                    verify(test.shows(shell, "syncHint"))
             } finally {
                 verify(TestSystem.mock("online"))
                 Session.outbox.syncNow()
@@ -744,11 +749,16 @@ Item {
         // language, with the queue's state at the foot at its largest (offline, changes waiting,
         // changes refused); and no entry, nor the fold and settings entries, moves as that state
         // comes: the list's layout follows the window, not the queue.
+        // With a change waiting for permission beside them, the state box says that too, on as many
+        // lines as its language needs.
         function test_everyPageWithTheQueueAtItsLargest_data() {
             const rows = []
             for (const size of [{ name: "900x596", w: 900, h: 560 }, { name: "1200x716", w: 1200, h: 680 }]) {
-                for (const lang of ["ar", "en", "fr"])
-                    rows.push({ tag: size.name + " " + lang, w: size.w, h: size.h, lang: lang })
+                for (const lang of ["ar", "en", "fr"]) {
+                    for (const parked of [false, true])
+                        rows.push({ tag: size.name + " " + lang + (parked ? " waiting for permission" : ""), w: size.w,
+                                    h: size.h, lang: lang, parked: parked })
+                }
             }
             return rows
         }
@@ -775,6 +785,12 @@ Item {
                     box.add("menuToggle", "PATCH", "/api/store/menu/" + dish + "/toggle", { available: false })
                 }
                 tryCompare(box, "failedCount", 2, 5000)
+                if (data.parked) {
+                    verify(TestSystem.mock("fail", { path: "/api/store/menu/m-08/toggle", status: 403,
+                                                     message: "You do not have permission to do this" }))
+                    box.add("menuToggle", "PATCH", "/api/store/menu/m-08/toggle", { available: false })
+                    tryCompare(box, "parkedCount", 1, 5000)
+                }
                 verify(TestSystem.mock("offline"))
                 Session.refreshStore()
                 tryCompare(Session, "offline", true, 5000)
@@ -790,11 +806,98 @@ Item {
                 verify(TestSystem.mock("fail", { clear: true }))
                 for (const id of box.failed.map(op => op.id))
                     box.discard(id)
+                for (const id of box.pending.filter(op => op.parked === true).map(op => op.id))
+                    box.discard(id)
                 box.syncNow()
                 tryCompare(box, "pendingCount", 0, 15000)
                 Session.refreshStore()
                 tryCompare(Session, "offline", false, 5000)
                 test.setStore({ openState: null })
+            }
+        }
+
+        // No entry moves as the store opens or closes, or as a read of the store map comes without
+        // its open state: the online-orders state keeps one room whatever it says, also in the
+        // windows whose height lies near the point where the entries stand closer.
+        function test_entriesStillAsTheStoreOpens_data() {
+            const rows = []
+            for (const size of [{ name: "900x596", w: 900, h: 560 }, { name: "1200x716", w: 1200, h: 680 },
+                                { name: "1200x737", w: 1200, h: 701 }, { name: "1200x751", w: 1200, h: 715 }]) {
+                for (const lang of ["ar", "en", "fr"]) {
+                    for (const compact of [false, true])
+                        rows.push({ tag: size.name + " " + lang + (compact ? " folded" : ""), w: size.w, h: size.h,
+                                    lang: lang, compact: compact })
+                }
+            }
+            return rows
+        }
+
+        function test_entriesStillAsTheStoreOpens(data) {
+            I18n.setLang(data.lang)
+            Prefs.sidebarCompact = data.compact
+            const open = { open: true, closesAt: "2026-03-02T22:30:00Z" }
+            test.setStore({ publicUrl: "https://petit-tlemcen.example/", openState: open, isOpen: true })
+            test.signAs("owner", [])
+            try {
+                const frame = createTemporaryObject(framedShell, host, { width: data.w, height: data.h })
+                const shell = frame.shell
+                const names = shell.servicePages.concat(["display"], shell.managePages, ["website", "dashboard", "fold",
+                                                                                             "settings"]).map(n => "nav-" + n)
+                const places = () => names.map(name => {
+                    const entry = test.find(shell, name)
+                    return name + " " + (entry ? Math.round(entry.mapToItem(shell, 0, 0).y) : "none")
+                })
+                waitForRendering(shell)
+                const before = places()
+                const states = [
+                    ["closed by the hours", { open: false, reason: "schedule", nextOpen: "2026-03-03T10:30:00.000Z" }, false],
+                    ["closed", { open: false }, false],
+                    ["a read without the state", {}, false],
+                    ["open again", open, true]
+                ]
+                for (const [what, state, isOpen] of states) {
+                    test.setStore({ openState: state, isOpen: isOpen })
+                    waitForRendering(shell)
+                    compare(places(), before, what)
+                    // Once the sidebar has taken its layout again, too.
+                    wait(0)
+                    waitForRendering(shell)
+                    compare(places(), before, what + ", laid out again")
+                }
+            } finally {
+                test.setStore({ openState: null, isOpen: null, publicUrl: null })
+                Prefs.sidebarCompact = false
+            }
+        }
+
+        // In the smallest window an account with few pages keeps the signed-in user's row: the
+        // closer layout that drops it is only for a list that would not fit otherwise.
+        function test_userRowWhereItFits_data() {
+            const rows = []
+            for (const lang of ["ar", "en", "fr"]) {
+                rows.push({ tag: "cashier " + lang, lang: lang, role: "cashier", permissions: [], userRow: true })
+                rows.push({ tag: "owner " + lang, lang: lang, role: "owner", permissions: [], userRow: false })
+            }
+            return rows
+        }
+
+        function test_userRowWhereItFits(data) {
+            I18n.setLang(data.lang)
+            test.setStore({ publicUrl: "https://petit-tlemcen.example/",
+                            openState: { open: false, reason: "schedule", nextOpen: "2026-03-03T10:30:00.000Z" } })
+            test.signAs(data.role, data.permissions)
+            try {
+                const frame = createTemporaryObject(framedShell, host, { width: 900, height: 560 })
+                const shell = frame.shell
+                waitForRendering(shell)
+                wait(0)
+                waitForRendering(shell)
+                compare(test.shows(shell, "userName"), data.userRow)
+                compare(test.shows(shell, "logoutButton") || test.shows(shell, "logoutButtonBeside"), true)
+                const pages = shell.servicePages.concat(shell.managePages).map(n => "nav-" + n)
+                compare(pages.filter(name => !test.wholeInList(shell, name)), [])
+            } finally {
+                test.setStore({ openState: null, publicUrl: null })
             }
         }
 

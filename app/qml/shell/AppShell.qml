@@ -40,17 +40,13 @@ Rectangle {
         const state = root.store["openState"]
         return state && typeof state === "object" && !Array.isArray(state) ? state : {}
     }
-    readonly property string openText: {
-        const state = root.openState
-        if (state.open === true) {
-            const closes = I18n.time(state.closesAt)
-            return I18n.line([I18n.t("header.open"), closes !== "" ? I18n.say("header.closesAt", [closes]) : ""])
-        }
-        if (state.reason === "schedule") {
-            const opens = I18n.time(state.nextOpen)
-            return I18n.line([I18n.t("header.closedSchedule"), opens !== "" ? I18n.say("header.opensAt", [opens]) : ""])
-        }
-        return I18n.t("header.closed")
+    readonly property string openText: root.openTextOf(root.openState)
+    // The longest lines the state may say in this language, open or closed by the hours, with a
+    // time: the sidebar keeps their room whatever the state says now.
+    readonly property var openTextsAtMost: {
+        const time = "2026-01-01T22:30:00.000Z"
+        return [root.openTextOf({ open: true, closesAt: time }),
+                root.openTextOf({ open: false, reason: "schedule", nextOpen: time })]
     }
     // Where messages stand: over the kitchen display while it is open, else in the part of the page
     // on show that it gives to them, else over the whole page; never over the sidebar.
@@ -63,6 +59,20 @@ Rectangle {
     }
     // The wanted position of a queued open or close of the store, or null.
     readonly property var pendingOpen: Orders.pendingOpen === undefined ? null : Orders.pendingOpen
+
+    // The line of an online-orders state: open until when, closed by the opening hours until when,
+    // or closed.
+    function openTextOf(state) {
+        if (state.open === true) {
+            const closes = I18n.time(state.closesAt)
+            return I18n.line([I18n.t("header.open"), closes !== "" ? I18n.say("header.closesAt", [closes]) : ""])
+        }
+        if (state.reason === "schedule") {
+            const opens = I18n.time(state.nextOpen)
+            return I18n.line([I18n.t("header.closedSchedule"), opens !== "" ? I18n.say("header.opensAt", [opens]) : ""])
+        }
+        return I18n.t("header.closed")
+    }
 
     // Untyped: the screenshot tour calls it by name with a variant argument.
     function go(name) {

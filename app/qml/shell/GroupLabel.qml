@@ -7,8 +7,11 @@ Label {
     readonly property bool caption: true
     // In a low window: closer to the entry above it.
     property bool low: false
+    // The room over the caption, usual and low: the sidebar counts its room with them.
+    readonly property int usualTop: 14
+    readonly property int lowTop: 6
 
-    topPadding: low ? 6 : 14
+    topPadding: low ? lowTop : usualTop
     bottomPadding: 2
     leftPadding: 10
     color: Theme.mutedText

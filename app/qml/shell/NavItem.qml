@@ -18,7 +18,11 @@ AbstractButton {
     // The tooltip of the folded entry.
     readonly property string tip: root.badge > 0 ? root.text + " (" + root.badge + ")" : root.text
 
-    implicitHeight: root.low ? 30 : 34
+    // The heights of an entry, usual and low: the sidebar counts its room with them.
+    readonly property int usualHeight: 34
+    readonly property int lowHeight: 30
+
+    implicitHeight: root.low ? root.lowHeight : root.usualHeight
     implicitWidth: 34
     hoverEnabled: true
     focusPolicy: Qt.TabFocus

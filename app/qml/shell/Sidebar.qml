@@ -14,11 +14,12 @@ Rectangle {
     property bool displayOpen: false
 
     readonly property bool compact: root.shell.compact
-    // A window too low for every page's entry at the usual sizes (the smallest one): the entries
-    // and captions stand closer, the fold button takes its place beside the settings entry and the
+    // A window too low for every page's entry even with the entries closer (the tight layout
+    // below): the fold button and the way out take their places beside the settings entry and the
     // store's open state its line under the store's name, so that the pages stay in view whole
-    // also offline, with changes waiting and refused, in every language. Taken after the layout
-    // that gave the sidebar its height, never while it runs: it shows and hides rows of that layout.
+    // also offline, with changes waiting and refused, in every language. Taken from the window's
+    // height and the account's pages, after the layout that gave the sidebar its height, never
+    // while it runs: it shows and hides rows of that layout.
     property bool low: false
     // A window higher than that, but too low for every page's entry at the usual sizes once the
     // queue's state at the foot is at its largest (offline, changes waiting and refused, each on
@@ -28,8 +29,10 @@ Rectangle {
     property bool tight: false
     // The entries and captions closer together.
     readonly property bool closeEntries: root.low || root.tight
-    // The open state in the header: unfolded in a low window.
-    readonly property bool stateInHeader: root.low && !root.compact && root.showsOpenState
+    // The open state in the header: unfolded in a low window. Its room stays there, and the card's
+    // room under the header otherwise, whether or not the store map says the state: a read
+    // without it moves no entry.
+    readonly property bool stateInHeader: root.low && !root.compact
     // The fold button beside the settings entry: unfolded in a low or tight window.
     readonly property bool foldInRow: root.closeEntries && !root.compact
     // The way out beside the settings entry too, in place of the user's row: unfolded in a low window.
@@ -50,23 +53,32 @@ Rectangle {
                                          : root.roleText
 
     // The height the usual layout takes, unfolded, with every page's entry in view and the queue's
-    // state at its largest. Counted from the rows' own sizes, none of which depends on the
-    // closeness it decides.
-    readonly property real usualNeed: {
+    // state at its largest, and the height the tight layout takes (entries and captions closer,
+    // the fold button beside the settings entry, the user's row kept). Counted from the rows' own
+    // sizes at each closeness, none of which depends on the closeness they decide.
+    readonly property real usualNeed: root.need(false)
+    readonly property real tightNeed: root.need(true)
+
+    function need(close) {
         const gap = column.spacing
         const pages = root.shell.servicePages.length + (Access.seesOrders ? 1 : 0) + root.shell.managePages.length
         const captions = root.shell.managePages.length > 0 ? 2 : 1
-        const entry = settingsEntry.implicitHeight
-        const list = captions * (14 + 2 + Math.ceil(captionMetrics.height)) + pages * entry
-                     + (captions + pages - 1) * entryColumn.spacing
+        const entry = close ? settingsEntry.lowHeight : settingsEntry.usualHeight
+        const captionTop = close ? serviceCaption.lowTop : serviceCaption.usualTop
+        const list = captions * (captionTop + serviceCaption.bottomPadding + Math.ceil(captionMetrics.height))
+                     + pages * entry + (captions + pages - 1) * entryColumn.spacing
         const queue = syncStatus.largestHeight + syncStatus.Layout.bottomMargin
-        const state = root.showsOpenState ? 10 + openCard.Layout.preferredHeight + gap : 0
-        return column.anchors.margins * 2 + header.implicitHeight + 8 + gap + state + list + gap + queue + gap
-               + entry + gap + entry + gap + 13 + gap + userRow.implicitHeight
+        const state = 10 + openRoom.Layout.preferredHeight + gap
+        // The fold entry over the settings entry, or beside it.
+        const foot = close ? settingsEntry.usualHeight + gap : 2 * (settingsEntry.usualHeight + gap)
+        // The header as these layouts show it: the store's name over its code, beside the logo.
+        const head = Math.max(34, storeName.implicitHeight + (storeCode.text !== "" ? storeCode.implicitHeight : 0))
+        return column.anchors.margins * 2 + head + 8 + gap + state + list + gap + queue + gap
+               + foot + 13 + gap + userRow.implicitHeight
     }
 
     function takeLow() {
-        root.low = root.height > 0 && root.height < 640
+        root.low = root.height > 0 && !root.compact && root.height < root.tightNeed
         root.tight = !root.low && !root.compact && root.height > 0 && root.height < root.usualNeed
     }
 
@@ -83,6 +95,7 @@ Rectangle {
     objectName: "sidebar"
     onHeightChanged: Qt.callLater(root.takeLow)
     onUsualNeedChanged: Qt.callLater(root.takeLow)
+    onTightNeedChanged: Qt.callLater(root.takeLow)
     onCompactChanged: Qt.callLater(root.takeLow)
     Component.onCompleted: root.takeLow()
     implicitWidth: root.compact ? 64 : 240
@@ -110,6 +123,42 @@ Rectangle {
             const wanted = openSwitch.checked
             openSwitch.checked = Qt.binding(() => root.switchOn)
             Orders.setStoreOpen(wanted)
+        }
+    }
+
+    // The state's line, as high as the longest line the state may say at its width and size, so
+    // that the store opening or closing moves nothing under it.
+    component StateText: Label {
+        id: stateText
+
+        readonly property real roomHeight: Math.max(stateText.implicitHeight, openProbe.implicitHeight,
+                                                    closedProbe.implicitHeight)
+
+        text: root.shell.openText
+        wrapMode: Text.Wrap
+
+        Label {
+            id: openProbe
+
+            visible: false
+            width: stateText.width
+            text: root.shell.openTextsAtMost[0]
+            font: stateText.font
+            fontSizeMode: stateText.fontSizeMode
+            minimumPixelSize: stateText.minimumPixelSize
+            wrapMode: stateText.wrapMode
+        }
+
+        Label {
+            id: closedProbe
+
+            visible: false
+            width: stateText.width
+            text: root.shell.openTextsAtMost[1]
+            font: stateText.font
+            fontSizeMode: stateText.fontSizeMode
+            minimumPixelSize: stateText.minimumPixelSize
+            wrapMode: stateText.wrapMode
         }
     }
 
@@ -184,6 +233,8 @@ Rectangle {
                 spacing: 0
 
                 Label {
+                    id: storeName
+
                     objectName: "storeName"
                     Layout.fillWidth: true
                     // The store map not read yet (just signed in): no name rather than the stand-in.
@@ -196,6 +247,8 @@ Rectangle {
                 }
 
                 Label {
+                    id: storeCode
+
                     objectName: "storeCode"
                     Layout.fillWidth: true
                     visible: text !== "" && !root.stateInHeader
@@ -205,139 +258,169 @@ Rectangle {
                     elide: Text.ElideRight
                 }
 
-                // The open state, wrapped rather than cut: the closing time is the point of it.
-                RowLayout {
-                    objectName: "headerOpenState"
+                // The open state, wrapped rather than cut: the closing time is the point of it. Its
+                // room stays while the store map does not say it.
+                Item {
                     Layout.fillWidth: true
+                    Layout.preferredHeight: headerOpenText.roomHeight
                     visible: root.stateInHeader
-                    spacing: 6
 
-                    Dot {
-                        Layout.alignment: Qt.AlignTop
-                        Layout.topMargin: 4
-                        size: 7
-                    }
+                    RowLayout {
+                        objectName: "headerOpenState"
+                        anchors.fill: parent
+                        visible: root.showsOpenState
+                        spacing: 6
 
-                    Label {
-                        objectName: "headerOpenText"
-                        Layout.fillWidth: true
-                        text: root.shell.openText
-                        color: Theme.textSecondary
-                        font.pixelSize: Theme.fontXs
-                        font.weight: Font.DemiBold
-                        wrapMode: Text.Wrap
+                        Dot {
+                            Layout.alignment: Qt.AlignTop
+                            Layout.topMargin: 4
+                            size: 7
+                        }
+
+                        StateText {
+                            id: headerOpenText
+
+                            objectName: "headerOpenText"
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            color: Theme.textSecondary
+                            font.pixelSize: Theme.fontXs
+                            font.weight: Font.DemiBold
+                        }
                     }
                 }
             }
 
-            OpenSwitch {
+            // Its room kept while the state is unknown, as the state's.
+            Item {
                 Layout.alignment: Qt.AlignVCenter
+                Layout.preferredWidth: headerSwitch.implicitWidth
+                Layout.preferredHeight: headerSwitch.implicitHeight
                 visible: root.stateInHeader && root.canOpen
+
+                OpenSwitch {
+                    id: headerSwitch
+
+                    visible: root.showsOpenState && root.canOpen
+                }
             }
         }
 
-        // Online orders, unfolded: a card with the state and the switch. Plain anchors inside: the
-        // wrapped state text inside nested layouts made their polish loop.
-        Rectangle {
-            id: openCard
+        // Online orders, unfolded: a card with the state and the switch, in a room that stays
+        // while the store map does not say the state. Plain anchors inside: the wrapped state
+        // text inside nested layouts made their polish loop.
+        Item {
+            id: openRoom
 
-            objectName: "openStateCard"
             Layout.fillWidth: true
             Layout.topMargin: 10
-            // Its texts' own heights: the state text may wrap on to a second line.
-            Layout.preferredHeight: Math.max(cardSwitch.visible ? cardSwitch.implicitHeight : 0, cardDot.height,
-                                             cardTexts.implicitHeight) + 16
-            visible: root.showsOpenState && !root.compact && !root.stateInHeader
-            radius: Theme.radiusButton
-            color: Theme.cardBg
-            border.width: 1
-            border.color: Theme.border
+            // Its texts' heights at their longest: the state text may wrap on to a second line.
+            Layout.preferredHeight: Math.max(root.canOpen ? cardSwitch.implicitHeight : 0, cardDot.height,
+                                             onlineCaption.implicitHeight + openStateText.roomHeight) + 16
+            visible: !root.compact && !root.stateInHeader
 
-            Dot {
-                id: cardDot
+            Rectangle {
+                id: openCard
 
-                objectName: "openDot"
-                anchors.left: openCard.left
-                anchors.leftMargin: 12
-                anchors.verticalCenter: openCard.verticalCenter
-            }
+                objectName: "openStateCard"
+                anchors.fill: parent
+                visible: root.showsOpenState
+                radius: Theme.radiusButton
+                color: Theme.cardBg
+                border.width: 1
+                border.color: Theme.border
 
-            Column {
-                id: cardTexts
+                Dot {
+                    id: cardDot
 
-                anchors.left: cardDot.right
-                anchors.leftMargin: 8
-                anchors.right: cardSwitch.visible ? cardSwitch.left : openCard.right
-                anchors.rightMargin: 8
-                anchors.verticalCenter: openCard.verticalCenter
-                spacing: 0
-
-                Label {
-                    id: onlineCaption
-
-                    width: cardTexts.width
-                    text: I18n.t("header.onlineOrders")
-                    color: Theme.mutedText
-                    font.pixelSize: 11
-                    elide: Text.ElideRight
+                    objectName: "openDot"
+                    anchors.left: openCard.left
+                    anchors.leftMargin: 12
+                    anchors.verticalCenter: openCard.verticalCenter
                 }
 
-                Label {
-                    id: openStateText
+                Column {
+                    id: cardTexts
 
-                    objectName: "openText"
-                    width: cardTexts.width
-                    text: root.shell.openText
-                    color: Theme.text
-                    font.pixelSize: Theme.fontSm
-                    font.weight: Font.DemiBold
-                    // A size smaller where the language's state does not fit beside the switch at
-                    // the usual one, so that the card keeps to one line and the pages under it
-                    // their room; wrapped, not cut, where even that is too long: the closing time is
-                    // the point of the line.
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 11
-                    wrapMode: Text.Wrap
+                    anchors.left: cardDot.right
+                    anchors.leftMargin: 8
+                    anchors.right: cardSwitch.visible ? cardSwitch.left : openCard.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: openCard.verticalCenter
+                    spacing: 0
+
+                    Label {
+                        id: onlineCaption
+
+                        width: cardTexts.width
+                        text: I18n.t("header.onlineOrders")
+                        color: Theme.mutedText
+                        font.pixelSize: 11
+                        elide: Text.ElideRight
+                    }
+
+                    StateText {
+                        id: openStateText
+
+                        objectName: "openText"
+                        width: cardTexts.width
+                        height: openStateText.roomHeight
+                        color: Theme.text
+                        font.pixelSize: Theme.fontSm
+                        font.weight: Font.DemiBold
+                        // A size smaller where the language's state does not fit beside the switch at
+                        // the usual one, so that the card keeps to one line and the pages under it
+                        // their room; wrapped, not cut, where even that is too long: the closing time is
+                        // the point of the line.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 11
+                    }
                 }
-            }
 
-            OpenSwitch {
-                id: cardSwitch
+                OpenSwitch {
+                    id: cardSwitch
 
-                anchors.right: openCard.right
-                anchors.rightMargin: 8
-                anchors.verticalCenter: openCard.verticalCenter
+                    anchors.right: openCard.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: openCard.verticalCenter
+                }
             }
         }
 
-        // Online orders, folded: the switch, or the dot for an account that may not use it.
+        // Online orders, folded: the switch, or the dot for an account that may not use it, in a
+        // room that stays while the store map does not say the state.
         Item {
-            id: strip
-
-            objectName: "openStateStrip"
             Layout.fillWidth: true
             Layout.topMargin: 10
             Layout.preferredHeight: 30
-            readonly property string tip: I18n.t("header.onlineOrders") + " · " + root.shell.openText
+            visible: root.compact
 
-            visible: root.showsOpenState && root.compact
-            ToolTip.visible: stripHover.hovered
-            ToolTip.delay: 0
-            ToolTip.text: strip.tip
+            Item {
+                id: strip
 
-            HoverHandler {
-                id: stripHover
-            }
+                objectName: "openStateStrip"
+                anchors.fill: parent
+                readonly property string tip: I18n.t("header.onlineOrders") + " · " + root.shell.openText
 
-            OpenSwitch {
-                anchors.centerIn: parent
-            }
+                visible: root.showsOpenState
+                ToolTip.visible: stripHover.hovered
+                ToolTip.delay: 0
+                ToolTip.text: strip.tip
 
-            Dot {
-                objectName: "openDotFolded"
-                anchors.centerIn: parent
-                size: 10
-                visible: !root.canOpen
+                HoverHandler {
+                    id: stripHover
+                }
+
+                OpenSwitch {
+                    anchors.centerIn: parent
+                }
+
+                Dot {
+                    objectName: "openDotFolded"
+                    anchors.centerIn: parent
+                    size: 10
+                    visible: !root.canOpen
+                }
             }
         }
 
@@ -497,6 +580,8 @@ Rectangle {
                     spacing: 2
 
                     GroupLabel {
+                        id: serviceCaption
+
                         Layout.fillWidth: true
                         low: root.closeEntries
                         visible: !root.compact
@@ -615,6 +700,8 @@ Rectangle {
 
             objectName: "syncStatus"
             Layout.fillWidth: true
+            boxWidth: column.width
+            terse: root.low
             Layout.bottomMargin: 6
             compact: root.compact
             // The hint takes its lines only where every entry still fits above it. Taken once the

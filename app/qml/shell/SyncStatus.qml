@@ -16,8 +16,17 @@ ColumnLayout {
     property bool hintShown: true
     // The height the hint adds to the box.
     readonly property real hintSpace: hint.implicitHeight + inner.spacing
-    // The height at its largest, the hint aside: the state and the problems button each on two lines.
-    readonly property real largestHeight: 2 * Math.ceil(lineMetrics.lineSpacing) + 20 + root.spacing
+    // The width it is laid out at, also while it is hidden (the sidebar's column).
+    property real boxWidth: root.width
+    // In a low sidebar: the changes waiting for permission beside refused ones are said in the box's
+    // tooltip, not on its lines, so that the box keeps to the lines that sidebar has for it (the
+    // problems button names the refused ones, the problems list both).
+    property bool terse: false
+    // The height at its largest, the hint aside: the state box saying the most it can (offline or
+    // sending, with many changes waiting and some waiting for permission, on as many lines as the
+    // language needs at this width) and the problems button on two lines.
+    readonly property real largestHeight: Math.max(offlineProbe.implicitHeight, sendingProbe.implicitHeight,
+                                                   15) + 20 + root.spacing
                                           + Math.max(34, 2 * Math.ceil(lineMetrics.lineSpacing) + 14)
     readonly property bool hintOnShow: hint.visible && root.visible
 
@@ -31,13 +40,10 @@ ColumnLayout {
     readonly property int sending: Math.max(0, root.waiting - root.parked)
     // The problems button names the refused changes first, else those waiting for permission; the
     // state box says the latter when the button is taken.
-    readonly property bool parkedInBox: root.parked > 0 && root.refused > 0
+    readonly property bool parkedInBox: root.parked > 0 && root.refused > 0 && !root.terse
+    readonly property bool parkedAside: root.parked > 0 && root.refused > 0 && root.terse
     readonly property bool lineInBox: root.offline || root.sending > 0
-    readonly property string stateText: [
-        root.offline ? (root.sending > 0 ? I18n.say("sync.offlineWaiting", [root.sending], root.sending) : I18n.t("header.offline"))
-                     : (root.sending > 0 ? I18n.say("sync.syncing", [root.sending], root.sending) : ""),
-        root.parkedInBox ? I18n.say("sync.parked", [root.parked], root.parked) : ""
-    ].filter(text => text !== "").join(" \u00b7 ")
+    readonly property string stateText: root.stateTextOf(root.offline, root.sending, root.parkedInBox ? root.parked : 0)
     readonly property string stateIcon: root.offline ? (root.sending > 0 ? "cloud-off" : "wifi-off")
                                                      : (root.sending > 0 ? "cloud-upload" : "lock")
     readonly property color stateColor: root.offline ? Theme.dangerText : Theme.accentText
@@ -46,6 +52,16 @@ ColumnLayout {
     readonly property string failedText: root.refused > 0 ? Orders.setAsideText(root.box.failed)
                                                           : I18n.say("sync.parked", [root.parked], root.parked)
 
+    // What the state box says: offline or sending, how many changes wait, and how many of them wait
+    // for permission (0: not said).
+    function stateTextOf(offline, sending, parked) {
+        return [
+            offline ? (sending > 0 ? I18n.say("sync.offlineWaiting", [sending], sending) : I18n.t("header.offline"))
+                    : (sending > 0 ? I18n.say("sync.syncing", [sending], sending) : ""),
+            parked > 0 ? I18n.say("sync.parked", [parked], parked) : ""
+        ].filter(text => text !== "").join(" \u00b7 ")
+    }
+
     visible: root.lineInBox || root.refused > 0 || root.parked > 0
     spacing: 6
 
@@ -53,6 +69,26 @@ ColumnLayout {
         id: lineMetrics
 
         font: problemsText.font
+    }
+
+    // The state's line at its longest, offline and while sending, at the state label's width.
+    component StateProbe: Label {
+        visible: false
+        width: root.boxWidth - 20 - 15 - 8
+        font: stateLabel.font
+        wrapMode: Text.Wrap
+    }
+
+    StateProbe {
+        id: offlineProbe
+
+        text: root.stateTextOf(true, 88, 88)
+    }
+
+    StateProbe {
+        id: sendingProbe
+
+        text: root.stateTextOf(false, 88, 88)
     }
 
     Rectangle {
@@ -69,8 +105,10 @@ ColumnLayout {
             id: stateHover
         }
 
-        ToolTip.visible: stateHover.hovered && (root.compact || (root.offline && !hint.visible))
-        ToolTip.text: root.compact ? root.stateText : I18n.t("sync.offlineHint")
+        ToolTip.visible: stateHover.hovered && (root.compact || root.parkedAside || (root.offline && !hint.visible))
+        ToolTip.text: root.compact ? root.stateText
+                      : root.parkedAside ? root.stateTextOf(root.offline, root.sending, root.parked)
+                      : I18n.t("sync.offlineHint")
 
         // A plain column: the wrapped hint inside nested layouts would make their polish loop.
         Column {
