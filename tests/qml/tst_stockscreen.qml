@@ -246,7 +246,8 @@ Item {
         }
 
         // Beside the sidebar of a 900 x 596 and a 1200 x 716 window, in each language: every name and
-        // the name column's head are whole, and a low or out pill sits beside its name, not over it.
+        // the name column's head are whole, each name starts where its head does, and a low or out
+        // pill sits beside its name, not over it.
         function test_namesWhole_data() {
             const rows = []
             for (const width of [660, 960]) {
@@ -271,6 +272,13 @@ Item {
                 verify(!name.truncated, label + " is cut to " + name.width + " px")
                 const at = name.mapToItem(row, 0, 0)
                 verify(at.x >= 0 && at.x + name.width <= row.width, label + " lies inside its row")
+                // Under its head, from the reading start: the right edge in Arabic.
+                const start = item => {
+                    const x = item.mapToItem(page, 0, 0).x
+                    return I18n.rtl ? x + item.width : x
+                }
+                verify(Math.abs(start(name) - start(head)) <= 2,
+                       label + " starts at " + start(name) + ", its head at " + start(head))
                 const pill = test.find(row, "stockPill")
                 if (!pill.visible)
                     continue

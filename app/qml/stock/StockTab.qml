@@ -275,7 +275,9 @@ Column {
                             Layout.fillWidth: true
                             implicitHeight: Math.max(nameText.implicitHeight, 30)
 
+                            // From the cell's start edge, under the column's head: at the right in Arabic.
                             Row {
+                                anchors.left: parent.left
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 8
 
