@@ -1814,6 +1814,86 @@ Item {
             I18n.setLang("en")
         }
 
+        // A phone delivery's lines, with its name and time pinned above the totals, rest on whole
+        // lines with the last one added in view, in the smallest, the restored and a laptop's window.
+        function test_deliveryLinesRestWhole_data() {
+            const rows = []
+            for (const size of [{ name: "900x596", w: 660, h: 556 }, { name: "1200x716", w: 960, h: 676 },
+                                { name: "1366x768", w: 1126, h: 728 }]) {
+                for (const lang of ["ar", "en", "fr"])
+                    rows.push({ tag: size.name + " " + lang, width: size.w, height: size.h, lang: lang })
+            }
+            return rows
+        }
+
+        function test_deliveryLinesRestWhole(data) {
+            host.width = data.width
+            host.height = data.height
+            I18n.setLang(data.lang)
+            const page = test.serverPage()
+            page.source = "phone"
+            page.orderType = "delivery"
+            // One of them with a long name, on two lines.
+            const longDish = Object.assign({}, test.dish(page, "m-02"),
+                                       { name: "Pizza quatre fromages du chef avec supplément de champignons frais" })
+            for (const dish of [test.dish(page, "m-01"), longDish, test.dish(page, "m-05"), test.dish(page, "m-07")]) {
+                page.addLine(dish, 1, "", [], [], "")
+                test.linesAtRest(page, dish.name)
+            }
+            I18n.setLang("en")
+        }
+
+        // Every ticket line whole in view or wholly out of it, the last one whole; a line higher than
+        // the whole room the view has shows from its top.
+        function linesAtRest(page, what) {
+            const scroll = test.find(page, "posTicketScroll")
+            const cut = () => {
+                const lines = test.findAll(page, "posTicketLine")
+                const found = []
+                lines.forEach((line, i) => {
+                    const top = line.mapToItem(scroll, 0, 0).y
+                    const hidden = top >= scroll.height - 0.5 || top + line.height <= 0.5
+                    if (line.height > scroll.room + 0.5) {
+                        if (i === lines.length - 1 && Math.abs(top) > 0.5)
+                            found.push("line " + (i + 1) + ", higher than the room, at " + Math.round(top))
+                        return
+                    }
+                    if (i === lines.length - 1 ? !test.wholeInView(line, page) : !hidden && !test.wholeInView(line, page))
+                        found.push("line " + (i + 1) + " of " + lines.length + " at " + Math.round(top) + ", "
+                                   + line.height + " px high in a view " + scroll.height + " px high")
+                })
+                return found
+            }
+            waitForRendering(page)
+            tryVerify(() => cut().length === 0, 2000, what + ": " + cut().join("; "))
+        }
+
+        // While the line of an order awaiting the store's answer shows at the ticket's foot, each new
+        // line of the next ticket rests whole in the shortened view, and none is cut by it.
+        function test_linesRestWholeBesideTheAwaitedOrder_data() {
+            return [{ tag: "1200x716", width: 960, height: 676 }, { tag: "900x596", width: 660, height: 556 }]
+        }
+
+        function test_linesRestWholeBesideTheAwaitedOrder(data) {
+            host.width = data.width
+            host.height = data.height
+            const page = test.serverPage()
+            const line = () => test.find(page, "posAwaiting")
+            verify(TestSystem.mock("delay", { path: "/api/orders/counter", method: "POST", hold: "late" }))
+            try {
+                page.addLine(test.dish(page, "m-05"), 1, "", [], [], "")
+                page.create()
+                tryVerify(() => line() && line().visible, 5000, "the line shows while the answer is late")
+                for (const id of ["m-01", "m-02", "m-05", "m-07", "m-08", "m-10"]) {
+                    page.addLine(test.dish(page, id), 1, "", [], [], "")
+                    test.linesAtRest(page, id)
+                }
+            } finally {
+                verify(TestSystem.mock("release", { hold: "late" }))
+                tryCompare(Session.outbox, "pendingCount", 0, 10000)
+            }
+        }
+
         // In a delivery the fields stand still while the cashier fills them in: a warning that goes
         // away moves no field.
         function test_deliveryFieldsStandStill_data() {

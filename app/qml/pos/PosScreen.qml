@@ -1059,6 +1059,9 @@ Rectangle {
                         property bool lastLineShown: true
                         // The height of the whole rows on show, set each time the view comes to rest.
                         property real shownHeight: ticketRoom.height
+                        // The room the view may take: the panel's, less the line of an order awaiting
+                        // its answer while that shows at its foot.
+                        readonly property real room: ticketRoom.height - (awaitingLine.visible ? awaitingLine.height + 8 : 0)
                         // Where a move of the user started: the view comes to rest on, never against,
                         // its way.
                         property real moveFrom: 0
@@ -1068,9 +1071,9 @@ Rectangle {
                         anchors.right: parent.right
                         anchors.top: parent.top
                         // Shorter from its foot while the line of an order awaiting its answer shows
-                        // there: the lines keep their place, the last ones may go under the foot.
-                        height: Math.min(ticketRoom.height - (awaitingLine.visible ? awaitingLine.height + 8 : 0),
-                                         ticketScroll.shownHeight)
+                        // there: the lines keep their place, the last ones go under the foot whole.
+                        height: Math.min(ticketScroll.room, ticketScroll.shownHeight)
+                        onRoomChanged: Qt.callLater(ticketScroll.settleHere)
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
                         contentWidth: ticketScroll.width
@@ -1098,7 +1101,8 @@ Rectangle {
                         }
 
                         // The rows that scroll, top to bottom, as [top, bottom]: the lines, and in a
-                        // delivery the name and the time under them.
+                        // delivery in a low panel the name and the time under them (elsewhere they
+                        // stand pinned above the totals).
                         function rows() {
                             const found = []
                             const add = item => {
@@ -1110,11 +1114,16 @@ Rectangle {
                                 if (line)
                                     add(line)
                             }
-                            if (root.delivery) {
+                            if (ticketPanel.customerScrolls) {
                                 add(nameField)
                                 add(timeField)
                             }
                             return found.sort((a, b) => a[0] - b[0])
+                        }
+
+                        // Where it is, on whole rows in the room it has now.
+                        function settleHere() {
+                            ticketScroll.settle(ticketScroll.contentY, 0)
                         }
 
                         // After a change of the rows or of the room: the last line stays in view where
@@ -1132,7 +1141,7 @@ Rectangle {
                         // there that fit.
                         function settle(wanted, way) {
                             lineList.forceLayout()
-                            const room = ticketRoom.height
+                            const room = ticketScroll.room
                             const laid = ticketScroll.contentHeight
                             if (laid <= room + 0.5) {
                                 ticketScroll.shownHeight = room
@@ -1173,7 +1182,7 @@ Rectangle {
                         // Scrolls as little as needed to show the band from `top` to `bottom`, on whole
                         // rows.
                         function showBand(top, bottom) {
-                            const room = ticketRoom.height
+                            const room = ticketScroll.room
                             if (bottom > ticketScroll.contentY + ticketScroll.height)
                                 ticketScroll.settle(bottom - room, 1)
                             else if (top < ticketScroll.contentY)
@@ -1183,12 +1192,12 @@ Rectangle {
                         function showLastLine() {
                             lineList.forceLayout()
                             const last = lineList.count > 0 ? lineList.itemAtIndex(lineList.count - 1) : null
-                            if (!last || ticketScroll.contentHeight <= ticketRoom.height + 0.5) {
+                            if (!last || ticketScroll.contentHeight <= ticketScroll.room + 0.5) {
                                 ticketScroll.settle(0, 0)
                                 return
                             }
                             const top = last.mapToItem(ticketScroll.contentItem, 0, 0).y
-                            ticketScroll.settle(top + last.height - ticketRoom.height, 1)
+                            ticketScroll.settle(top + last.height - ticketScroll.room, 1)
                             ticketScroll.lastLineShown = true
                         }
 
