@@ -229,11 +229,12 @@ Item {
                                         test.ingredient("b", "Farine", "g", "low", 1500)])
             I18n.setLang(data.lang)
             const dialog = test.shopping(page)
-            // Arabic: the amount, the box, then the name at the right, each in its cell; the others read
-            // "☐ name" on the start side and the amount on the end side.
+            // Arabic: the amount at the left, the name, then its box at the right edge, where the line
+            // starts, each in its cell; the others read "☐ name" on the start side and the amount on the
+            // end side.
             const row = (name, value) => data.rtl
-                ? "<tr><td align='left'>" + value + "</td><td align='left' width='1%'>\u2610</td><td align='right'>"
-                  + name + "</td></tr>"
+                ? "<tr><td align='left'>" + value + "</td><td align='right'>" + name
+                  + "</td><td align='right' width='1%'>\u2610</td></tr>"
                 : "<tr><td align='left'>" + "\u2610 " + name + "</td><td align='right'>" + value + "</td></tr>"
             // Names and amounts are isolates, so a Latin name or a number keeps its order in Arabic.
             const box = name => I18n.iso(name)
@@ -245,8 +246,9 @@ Item {
             compare(dialog.ticketHtml(), expected)
         }
 
-        // On paper the tick boxes stand one under the other whatever the length of the names: before
-        // each name in English and French, after it (at its left) in Arabic, which reads from the right.
+        // On paper the tick boxes stand one under the other whatever the length of the names, each
+        // right before its name: at its left in English and French, at its right in Arabic, which
+        // reads from the right, never out in the middle of the line.
         function test_ticketBoxesInOneColumn_data() {
             return [
                 { tag: "en", lang: "en", rtl: false },
@@ -266,12 +268,13 @@ Item {
                 const name = names[i]
                 // The amount, the box and the name of one printed line, in the order of the text.
                 const amount = I18n.amount(100 * (i + 1), "g").replace(/[\u200e\u200f\u2066-\u2069]/g, "")
-                const parts = data.rtl ? TestSystem.htmlPlaces(html, [amount, "\u2610", name])
+                const parts = data.rtl ? TestSystem.htmlPlaces(html, [amount, name, "\u2610"])
                                        : [amount].concat(TestSystem.htmlParts(html, ["\u2610", name]))
                 verify(parts.every(p => !p.missing), "the line of " + name + " is printed")
-                const box = parts[1], shownName = parts[2]
-                verify(box.right <= shownName.left, name + ": the box, ending at " + box.right
-                       + ", stands left of the name, from " + shownName.left)
+                const box = parts[data.rtl ? 2 : 1], shownName = parts[data.rtl ? 1 : 2]
+                // The gap between the box and its name: a space or a cell's padding, not the line.
+                const gap = data.rtl ? box.left - shownName.right : shownName.left - box.right
+                verify(gap >= 0 && gap <= 16, name + ": the box stands " + gap + " px from its name")
                 if (edge === null)
                     edge = box.left
                 verify(Math.abs(box.left - edge) <= 1, name + ": its box at " + box.left + ", the first one's at " + edge)

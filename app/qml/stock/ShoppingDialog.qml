@@ -36,11 +36,12 @@ AppDialog {
         for (const item of root.toBuy) {
             const name = I18n.iso(e(item.name))
             const amount = "<b>" + e(I18n.amount(item.toBuy, item.unit)) + "</b>"
-            // Arabic reads the name, then its box: the box has a column of its own beside the names'
-            // column, so the boxes stand one under the other whatever the length of the names.
+            // Arabic starts the line at the right: the box has a column of its own at the right edge,
+            // right before its name, so the boxes stand one under the other whatever the length of
+            // the names.
             if (I18n.rtl)
-                html += "<tr><td align='left'>" + amount + "</td><td align='left' width='1%'>\u2610</td>"
-                        + "<td align='right'>" + name + "</td></tr>"
+                html += "<tr><td align='left'>" + amount + "</td><td align='right'>" + name + "</td>"
+                        + "<td align='right' width='1%'>\u2610</td></tr>"
             else
                 html += I18n.ticketRow("\u2610 " + name, amount)
         }
