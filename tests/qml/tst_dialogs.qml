@@ -316,7 +316,11 @@ Item {
                 ["the message goes", () => { toast.shown = 0 }, () => !toast.visible],
                 ["another comes", () => toast.show(longText, false, 60000), () => toast.shown === 1],
                 ["the undo bar ends", () => Notify.clearUndo(), () => !window.undoBar.visible],
-                ["the message goes again", () => { toast.shown = 0 }, () => !toast.visible]
+                ["the message goes again", () => { toast.shown = 0 }, () => !toast.visible],
+                ["the undo bar comes while it is open", () => Notify.undo("Order 13: Ready", function () {}),
+                 () => window.undoBar.shown === 1],
+                ["a message comes beside it", () => toast.show(longText, false, 60000), () => toast.shown === 1],
+                ["both go", () => { Notify.clearUndo(); toast.shown = 0 }, () => !toast.visible && !window.undoBar.visible]
             ]
             for (const [what, act, done] of steps) {
                 act()

@@ -45,8 +45,7 @@ Popup {
     width: Math.min(root.maxWidth, (parent ? parent.width : root.maxWidth + 32) - 32)
     topMargin: (root.titleBar ? root.titleBar.height : 0) + 6
     // A message that comes while the dialog is open stays readable under it: the room a message
-    // takes there (with the undo bar under it, if that shows when the dialog opens), or the room of
-    // the one on show if it is larger, taken as the dialog opens.
+    // takes there, or the room of the one on show if it is larger, taken as the dialog opens.
     bottomMargin: 6 + root.messageRoom
     onAboutToShow: root.messageRoom = Math.max(Notify.toastRoom, Notify.toastSpace)
     onClosed: root.messageRoom = Qt.binding(() => Math.max(Notify.toastRoom, Notify.toastSpace))

@@ -22,10 +22,13 @@ Item {
     readonly property bool light: Theme.dark || (root.parent !== null && root.parent.darkSurface === true)
 
     readonly property real hostWidth: root.parent ? root.parent.width : 0
+    // Over the undo bar while that shows, unless a dialog is open: the bar then lies under the
+    // dialog's dim layer and takes no press, and the message keeps to the room the dialog left it.
+    readonly property bool lifted: Notify.undoShown && Notify.dialogsOpen === 0
 
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
     anchors.bottom: parent ? parent.bottom : undefined
-    anchors.bottomMargin: 24 - (1 - root.shown) * 12 + (Notify.undoShown ? 56 : 0)
+    anchors.bottomMargin: 24 - (1 - root.shown) * 12 + (root.lifted ? 56 : 0)
     width: Math.min(row.width + 32, root.hostWidth - 32)
     height: row.height + 20
     opacity: root.shown
@@ -43,16 +46,15 @@ Item {
     Binding {
         target: Notify
         property: "toastSpace"
-        value: root.visible ? root.height + 24 + (Notify.undoShown ? 56 : 0) : 0
+        value: root.visible ? root.height + 24 + (root.lifted ? 56 : 0) : 0
     }
 
     // The room a message takes beside a dialog: two lines, as many as the program's messages take
-    // in the smallest window, measured on lines that hold each script they are written in; over
-    // the undo bar while that shows, where the message then stands.
+    // in the smallest window, measured on lines that hold each script they are written in.
     Binding {
         target: Notify
         property: "toastRoom"
-        value: Math.ceil(roomProbe.implicitHeight) + 20 + 24 + (Notify.undoShown ? 56 : 0)
+        value: Math.ceil(roomProbe.implicitHeight) + 20 + 24
     }
 
     // Gone while it shows, it keeps no room: the screens take theirs back.
