@@ -1814,6 +1814,80 @@ Item {
             I18n.setLang("en")
         }
 
+        // In a laptop's window (1366 x 768) as in the others, with an empty ticket or a full one, for
+        // each kind of order: the ticket's fields, the totals and the create button each stand whole
+        // and apart, none drawn over another.
+        function test_ticketPartsApart_data() {
+            const rows = []
+            for (const size of [{ name: "900x596", w: 660, h: 556 }, { name: "1200x716", w: 960, h: 676 },
+                                { name: "1366x768", w: 1126, h: 728 }]) {
+                for (const lang of ["ar", "en", "fr"]) {
+                    for (const kind of ["walk-in", "pickup", "delivery"]) {
+                        for (const lines of [0, 6])
+                            rows.push({ tag: [size.name, lang, kind, lines + " lines"].join(" "), width: size.w,
+                                        height: size.h, lang: lang, kind: kind, lines: lines })
+                    }
+                }
+            }
+            return rows
+        }
+
+        function test_ticketPartsApart(data) {
+            host.width = data.width
+            host.height = data.height
+            I18n.setLang(data.lang)
+            const page = test.serverPage()
+            for (const id of ["m-01", "m-02", "m-05", "m-07", "m-08", "m-10"].slice(0, data.lines))
+                page.addLine(test.dish(page, id), 1, "", [], [], "")
+            if (data.kind !== "walk-in")
+                page.source = "phone"
+            if (data.kind === "delivery")
+                page.orderType = "delivery"
+            waitForRendering(page)
+            const names = ["posNameField", "posPhoneField", "posTimeField", "posAddressField", "posTotal", "posTotalLabel",
+                           "posPreviewNote", "posCashField", "posCreateButton"]
+            const parts = () => names.map(name => test.find(page, name)).filter(item => item && item.visible)
+            const crossing = () => {
+                const found = []
+                const shown = parts()
+                for (let i = 0; i < shown.length; ++i) {
+                    for (let j = i + 1; j < shown.length; ++j) {
+                        const a = test.shownRect(shown[i], page)
+                        const b = test.shownRect(shown[j], page)
+                        const w = Math.min(a.x + a.width, b.x + b.width) - Math.max(a.x, b.x)
+                        const h = Math.min(a.y + a.height, b.y + b.height) - Math.max(a.y, b.y)
+                        if (w > 1 && h > 1 && !test.within(shown[i], shown[j]) && !test.within(shown[j], shown[i]))
+                            found.push(shown[i].objectName + " over " + shown[j].objectName + " (" + Math.round(h) + " px)")
+                    }
+                }
+                return found
+            }
+            tryVerify(() => crossing().length === 0, 2000, crossing().join(", "))
+            I18n.setLang("en")
+        }
+
+        // The part of an item in view: cut by every clipping ancestor up to the page.
+        function shownRect(item, page) {
+            const r = item.mapToItem(page, 0, 0, item.width, item.height)
+            let x1 = r.x, y1 = r.y, x2 = r.x + r.width, y2 = r.y + r.height
+            for (let at = item.parent; at && at !== page; at = at.parent) {
+                if (!at.clip)
+                    continue
+                const c = at.mapToItem(page, 0, 0, at.width, at.height)
+                x1 = Math.max(x1, c.x); y1 = Math.max(y1, c.y)
+                x2 = Math.min(x2, c.x + c.width); y2 = Math.min(y2, c.y + c.height)
+            }
+            return Qt.rect(x1, y1, Math.max(0, x2 - x1), Math.max(0, y2 - y1))
+        }
+
+        function within(item, outer) {
+            for (let at = item.parent; at; at = at.parent) {
+                if (at === outer)
+                    return true
+            }
+            return false
+        }
+
         // A phone delivery's lines, with its name and time pinned above the totals, rest on whole
         // lines with the last one added in view, in the smallest, the restored and a laptop's window.
         function test_deliveryLinesRestWhole_data() {

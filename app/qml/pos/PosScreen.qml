@@ -1344,11 +1344,22 @@ Rectangle {
                                         GridLayout {
                                             id: phoneRow
 
+                                            // Both fit on one row. Taken after the layout that gave the
+                                            // row its width, never while it runs: it moves the time in or
+                                            // out of this layout, which a running layout leaves unplaced.
+                                            readonly property int fitting: !ticketPanel.customerScrolls
+                                                && phoneField.placeholderWidth + 8 + Math.max(150, timeField.placeholderWidth)
+                                                   <= phoneRow.width ? 2 : 1
+
+                                            function takeColumns() {
+                                                phoneRow.columns = phoneRow.fitting
+                                            }
+
                                             objectName: "posPhoneRow"
                                             Layout.fillWidth: true
-                                            columns: !ticketPanel.customerScrolls && phoneField.placeholderWidth + 8
-                                                     + Math.max(150, timeField.placeholderWidth) <= phoneRow.width
-                                                     ? 2 : 1
+                                            columns: 1
+                                            onFittingChanged: Qt.callLater(phoneRow.takeColumns)
+                                            Component.onCompleted: phoneRow.takeColumns()
                                             columnSpacing: 8
                                             rowSpacing: ticketPanel.fieldGap
 
