@@ -408,6 +408,32 @@ Item {
             compare(test.part("address").width, card.textWidth - 23 - test.part("mapButton").implicitWidth - 8)
         }
 
+        // Where the meta row holds the program's own labels whole (where from, what kind, the time), the
+        // author's name gives way first: a card of a laptop's board in French cuts "Par Amina Haddad",
+        // never "Comptoir" or "À emporter".
+        function test_ownMetaWholeBeforeTheAuthor_data() {
+            return [
+                { tag: "fr 300", lang: "fr", width: 300 }, { tag: "fr 340", lang: "fr", width: 340 },
+                { tag: "ar 300", lang: "ar", width: 300 }, { tag: "en 300", lang: "en", width: 300 }
+            ]
+        }
+
+        function test_ownMetaWholeBeforeTheAuthor(data) {
+            I18n.setLang(data.lang)
+            try {
+                const card = test.make(test.web({ source: "counter", type: "pickup", createdBy: "Amina Haddad", confirmedAt: "x" }))
+                card.width = data.width
+                waitForRendering(card)
+                for (const name of ["metaSource", "metaPlace"])
+                    verify(!test.part(name).children[1].truncated, name + " cut to " + test.part(name).width + " px")
+                const row = test.part("metaRow")
+                const last = test.part("metaAuthor")
+                verify(last.x + last.width <= row.width + 0.5, "the meta row stays inside the card")
+            } finally {
+                I18n.setLang("en")
+            }
+        }
+
         // A step made on this PC that waits for permission: the badge shows the store's status and a
         // mark under it names the status the step waits to set. Without such a step the mark is not made.
         function test_parkedStep_data() {

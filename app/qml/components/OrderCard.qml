@@ -338,25 +338,41 @@ Card {
             }
         }
 
-        // One row whose labels elide; the author, or an empty filler, takes what is left.
+        // One row whose labels elide; the author, or an empty filler, takes what is left. Where the
+        // row holds the program's own labels whole, they stay whole and the author's name gives way.
         RowLayout {
+            id: metaRow
+
+            readonly property bool ownWhole: metaSource.implicitWidth + metaRow.spacing + metaPlace.implicitWidth
+                                             + (metaPickup.visible ? metaRow.spacing + metaPickup.implicitWidth : 0)
+                                             <= metaRow.width
+
             objectName: "metaRow"
             width: parent.width
             spacing: 14
 
             Meta {
+                id: metaSource
+
                 objectName: "metaSource"
+                whole: metaRow.ownWhole
                 iconName: root.sourceIcons[root.source] ?? "globe"
                 label: I18n.source(root.source)
             }
             Meta {
+                id: metaPlace
+
                 objectName: "metaPlace"
+                whole: metaRow.ownWhole
                 iconName: root.hasTable ? "utensils" : root.delivery ? "bike" : "shopping-bag"
                 label: root.hasTable ? I18n.t("orders.table").arg(root.text(root.order.table))
                                      : I18n.t("type." + (root.text(root.order?.type) || "pickup"))
             }
             Meta {
+                id: metaPickup
+
                 objectName: "metaPickup"
+                whole: metaRow.ownWhole
                 visible: root.text(root.order?.pickupTime) !== ""
                 iconName: "clock"
                 label: root.text(root.order?.pickupTime)
@@ -746,11 +762,14 @@ Card {
 
         property string iconName: ""
         property string label: ""
+        // Kept at its natural width, never cut.
+        property bool whole: false
 
         // Up to its natural width, and less (its label cut) when the row is short; the author's
         // entry takes the rest of the row.
         Layout.fillWidth: true
         Layout.maximumWidth: meta.implicitWidth
+        Layout.minimumWidth: meta.whole ? meta.implicitWidth : 19
         spacing: 5
 
         Icon {
