@@ -307,6 +307,13 @@ Item {
                 const bottom = tall.parent.mapToItem(null, 0, tall.y + tall.height).y
                 const top = toast.mapToItem(null, 0, 0).y
                 verify(top >= bottom - 0.5, what + ": the dialog stands over the message (" + (bottom - top) + " px)")
+                // The undo bar, whose presses the dialog's dim layer takes, is not drawn under it.
+                const bar = window.undoBar
+                if (bar.visible) {
+                    const b = bar.mapToItem(null, 0, 0, bar.width, bar.height)
+                    const t = toast.mapToItem(null, 0, 0, toast.width, toast.height)
+                    verify(b.y >= t.y + t.height - 0.5 || b.y + b.height <= t.y + 0.5, what + ": the message stands over the undo bar")
+                }
             }
             const longText = "The change was refused by the store, which says the dish no longer exists on its menu, "
                          + "so it is set aside with the others"

@@ -25,13 +25,16 @@ Item {
         step.follow("")
     }
 
+    objectName: "undoBar"
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
     anchors.bottom: parent ? parent.bottom : undefined
     anchors.bottomMargin: 24 - (1 - root.shown) * 12
     width: Math.min(row.width + 32, root.hostWidth - 32)
     height: 48
     opacity: root.shown
-    visible: root.shown > 0
+    // Under a dialog, whose dim layer takes its presses, a message stands where the bar is: the bar
+    // steps aside while both show.
+    visible: root.shown > 0 && !(Notify.dialogsOpen > 0 && Notify.toastSpace > 0)
     z: 1000
 
     LayoutMirroring.enabled: false
