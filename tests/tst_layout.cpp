@@ -1,15 +1,19 @@
 // Every screen fits the window: signed in as each kind of account whose pages differ, the check
 // opens every page and every dialog they open, with long names and a busy board, at the smallest
-// window (900 x 596) and the restored one (1200 x 716), in Arabic, English and French, and walks
-// the item tree for controls out of reach or leaving their page, overlapping controls, texts cut
-// or running past their tile, rows half hidden at the edge of a scroll area and grids of boxes
-// with a ragged last row, and controls drawn over a text line of their own card or dialog. In
-// each view it then makes the program's transients come and go (a message, the undo bar, the
-// counter's line of an order awaiting its answer, the offline state, a card arriving in a full and
-// in an empty column) and follows every control that takes presses frame by frame: none moves
-// unless it ignores presses, visibly, until it has been still for its settle time. Each finding
-// names the view, size, language and item. With ZANVO_SHOT_DIR set it also saves each view in the
-// light and the dark palette, to look at.
+// window (900 x 596), the restored one (1200 x 716) and a laptop's screen (1366 x 768), in Arabic,
+// English and French, and walks the item tree for controls out of reach or leaving their page,
+// overlapping controls, texts cut or running past their tile, rows half hidden at the edge of a
+// scroll area and grids of boxes with a ragged last row, controls drawn over a text line of their
+// own card or dialog (mouse areas drawn as controls too), a card's control cut by its card or by
+// the column that holds the card, and a kitchen card in view without a dish. In each view it then
+// makes the program's transients come and go, alone and together as people meet them (a message,
+// the undo bar or the kitchen's with a long message, the counter's line of an order awaiting its
+// answer with a long message, the offline state, a card arriving in a full and in an empty
+// column), applies the rules above while each shows, and follows every control that takes presses
+// frame by frame: none moves unless it ignores presses, visibly, until it has been still for its
+// settle time. Each finding names the view, size, language and item. With ZANVO_SHOT_DIR set it
+// also saves each view in the light and the dark palette, to look at, and the views with two
+// transients up.
 #include "hanglimit.h"
 #include "outbox.h"
 #include "program.h"
@@ -43,8 +47,8 @@
 
 namespace {
 
-// The sizes the window must fit: its minimum and its restored size.
-const QList<QSize> kSizes{QSize(900, 596), QSize(1200, 716)};
+// The sizes the window must fit: its minimum, its restored size and a common laptop's screen.
+const QList<QSize> kSizes{QSize(900, 596), QSize(1200, 716), QSize(1366, 768)};
 const QStringList kLanguages{QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("fr")};
 
 // Data from outside (names, addresses, notes): a text holding some of it may be cut with an
@@ -162,11 +166,18 @@ const Allowance kSaysItGoesOn[] = {
     {"kitchenMore", "a kitchen column's count of the cards under its foot"},
 };
 
+// Surfaces that are controls without being one: the card under them takes the tap, they say what
+// it does.
+const Allowance kDrawnControls[] = {
+    {"kitchenAction", "a kitchen card's action: a tap on the card moves its order on, the action says to what"},
+};
+
 // Pairs of controls meant to lie over each other.
 const Allowance kMayOverlap[] = {
     {"kitchenLoader", "the kitchen display opens over the whole shell"},
     {"settlingGuard", "an order card that has just moved takes presses itself for half a second, on purpose"},
     {"settlingVeil", "a kitchen card that has just moved or arrived is veiled until it takes taps"},
+    {"undoBar", "the undo bar floats over the content for its ten seconds, as the message does"},
     {"posCategoryStartFade", "the counter's category line fades out over the chip cut at its start"},
     {"posCategoryEndFade", "the counter's category line fades out over the chip cut at its end"},
 };
@@ -466,6 +477,16 @@ bool overWindowOnPurpose(const QQuickItem *item)
     return false;
 }
 
+// The message and the undo bar: they float over the content by design and have rules of their own.
+bool floatingBar(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (at->objectName() == QLatin1String("toast") || at->objectName() == QLatin1String("undoBar"))
+            return true;
+    }
+    return false;
+}
+
 bool inScrollBar(const QQuickItem *item)
 {
     for (const QQuickItem *at = item; at; at = at->parentItem()) {
@@ -513,6 +534,32 @@ const QQuickItem *holderOf(const QQuickItem *item)
         if (type.endsWith("Card") || type.endsWith("Tile"))
             return at;
     }
+    return nullptr;
+}
+
+// A mouse area drawn as a control of its own: its parent is a filled surface smaller than the card
+// or dialog it stands in (a card-wide area is the card itself, which takes a tap anywhere).
+bool isDrawnClickArea(const QQuickItem *item)
+{
+    if (!isClickArea(item) || !item->parentItem())
+        return false;
+    const QQuickItem *face = item->parentItem();
+    if (!face->inherits("QQuickRectangle") || face->property("color").value<QColor>().alphaF() <= 0.05)
+        return false;
+    const QQuickItem *holder = holderOf(item);
+    if (!holder || holder == face)
+        return false;
+    return face->width() * face->height() < 0.9 * holder->width() * holder->height();
+}
+
+// The surface of a control drawn by hand (a mouse area's face, or a surface listed as one), or null.
+const QQuickItem *drawnControl(const QQuickItem *item)
+{
+    if (isDrawnClickArea(item))
+        return item->parentItem();
+    if (!item->objectName().isEmpty()
+        && listed({item->objectName()}, std::begin(kDrawnControls), std::end(kDrawnControls)))
+        return item;
     return nullptr;
 }
 
@@ -804,8 +851,9 @@ class LayoutTest : public QObject
         return window->contentItem();
     }
 
-    // Checks the view on screen now and files what it finds under `view`.
-    void inspect(const QString &view)
+    // Checks the view on screen now and files what it finds under `view`; saves its shots unless
+    // told not to.
+    void inspect(const QString &view, bool shots = true)
     {
         const QString where = QStringLiteral("%1 %2x%3 %4").arg(view).arg(m_size.width()).arg(m_size.height()).arg(m_lang);
         QQuickWindow *window = m_program.window();
@@ -907,9 +955,12 @@ class LayoutTest : public QObject
         checkToast(where, bounds);
         checkToastBesideDialogs(where);
         checkKitchenActions(where, items, bounds);
+        checkKitchenDishes(where, items, bounds);
+        checkCutByHolder(where, items, bounds);
         checkTitleBar(where);
         checkHiddenBehind(where, root, items, bounds);
-        shoot(view);
+        if (shots)
+            shoot(view);
     }
 
     // Each kitchen column that holds cards shows at least one card's action wholly at rest: a
@@ -940,6 +991,84 @@ class LayoutTest : public QObject
         }
     }
 
+    // Each kitchen card in view shows at least one of its dishes whole: a card that shows its number
+    // and its action but no dish tells the cook nothing to cook.
+    void checkKitchenDishes(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        for (QQuickItem *card : items) {
+            if (!card->objectName().startsWith(QLatin1String("kitchenCard_")) || !effectivelyShown(card))
+                continue;
+            const QRectF shown = placeOf(card, bounds).shown;
+            if (shown.width() <= 2 || shown.height() <= 2)
+                continue;
+            bool dish = false;
+            for (QQuickItem *it : items) {
+                if (it->objectName() != QLatin1String("kitchenDish") || !card->isAncestorOf(it) || !effectivelyShown(it))
+                    continue;
+                const Place place = placeOf(it, bounds, it->boundingRect());
+                if (!place.rect.isEmpty() && place.shown.adjusted(-1, -1, 1, 1).contains(place.rect)) {
+                    dish = true;
+                    break;
+                }
+            }
+            if (!dish)
+                m_findings << QStringLiteral("%1: %2 in view (%3 x %4 px) shows no dish whole")
+                                  .arg(where, describe(card))
+                                  .arg(shown.width(), 0, 'f', 0)
+                                  .arg(shown.height(), 0, 'f', 0);
+        }
+    }
+
+    // A control of a card is shown whole or not at all: the card's own edge, or the edge of the
+    // list that holds the card (a kitchen column), never cuts through it. Half a button reads as
+    // one and takes a press on a part that may not show what it does. Lists a person scrolls at
+    // will (a page, the ticket) are the scroll rule's.
+    void checkCutByHolder(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        QSet<const QQuickItem *> seen;
+        for (QQuickItem *it : items) {
+            const QQuickItem *face = drawnControl(it) ? drawnControl(it) : isControl(it) && it->isEnabled() ? it : nullptr;
+            if (!face || seen.contains(face) || !effectivelyShown(it))
+                continue;
+            seen.insert(face);
+            const QQuickItem *holder = holderOf(it);
+            // A control that is all of its card but its margins (a dish tile) is the list's to scroll.
+            if (!holder || holder->inherits("QQuickPopupItem")
+                || (face->width() >= holder->width() - 16 && face->height() >= holder->height() - 16))
+                continue;
+            const QRectF rect = face->mapRectToScene(QRectF(0, 0, face->width(), face->height()));
+            // What cuts it: the nearest clipping ancestor, from the control up through its card to
+            // the list that holds the card.
+            const QQuickItem *cutter = nullptr;
+            QRectF shown = rect;
+            for (const QQuickItem *at = face->parentItem(); at; at = at->parentItem()) {
+                const QQuickItem *flick = flickableOf(at);
+                const QQuickItem *edge = flick ? flick : at;
+                if (!flick && !at->clip())
+                    continue;
+                if (flick && listed(namesUp(flick), std::begin(kScrollsQuietly), std::end(kScrollsQuietly)))
+                    break;
+                const QRectF clip = edge->mapRectToScene(QRectF(0, 0, edge->width(), edge->height()));
+                const QRectF part = shown & clip;
+                if (!cutter && part.height() < shown.height() - 2)
+                    cutter = edge;
+                shown = part;
+                if (flick) {
+                    // Only the list that holds the card: the page around it scrolls at will.
+                    if (!holder->isAncestorOf(flick))
+                        break;
+                    at = flick;
+                }
+            }
+            if (!cutter || shown.width() <= 2 || shown.height() <= 2)
+                continue;
+            m_findings << QStringLiteral("%1: %2 cut by %3 (%4 of its %5 px high shown)")
+                              .arg(where, describe(face), describe(cutter))
+                              .arg(shown.height(), 0, 'f', 0)
+                              .arg(rect.height(), 0, 'f', 0);
+        }
+    }
+
     // A clickable item (a control, or a mouse area and what its parent draws with it) with
     // something painted over it that is not part of it (a pill, a badge, a strip, another mouse
     // area): what covers it hides it or takes its clicks. Controls over controls are reported as
@@ -952,11 +1081,9 @@ class LayoutTest : public QObject
         QHash<const QQuickItem *, int> rank;
         for (int i = 0; i < order.size(); ++i)
             rank.insert(order[i], i);
-        QQuickItem *toast = item(QStringLiteral("toast"));
         QList<QPair<QQuickItem *, QRectF>> coverers;
         for (QQuickItem *it : std::as_const(order)) {
-            if (!effectivelyShown(it) || !covers(it) || inScrollBar(it) || overWindowOnPurpose(it)
-                || (toast && (it == toast || toast->isAncestorOf(it))))
+            if (!effectivelyShown(it) || !covers(it) || inScrollBar(it) || overWindowOnPurpose(it) || floatingBar(it))
                 continue;
             const QRectF shown = placeOf(it, bounds).shown;
             if (!shown.isEmpty())
@@ -1051,11 +1178,9 @@ class LayoutTest : public QObject
         QHash<const QQuickItem *, int> rank;
         for (int i = 0; i < order.size(); ++i)
             rank.insert(order[i], i);
-        QQuickItem *toast = item(QStringLiteral("toast"));
         // Surfaces that hide what lies under them: filled rectangles and images.
         const auto surface = [&](const QQuickItem *it) {
-            return effectivelyShown(it) && !inScrollBar(it) && !overWindowOnPurpose(it)
-                   && !(toast && (it == toast || toast->isAncestorOf(it)))
+            return effectivelyShown(it) && !inScrollBar(it) && !overWindowOnPurpose(it) && !floatingBar(it)
                    && ((it->inherits("QQuickRectangle") && it->property("color").value<QColor>().alphaF() > 0.5)
                        || it->inherits("QQuickImage"));
         };
@@ -1448,7 +1573,7 @@ class LayoutTest : public QObject
             rank.insert(order[i], i);
         QList<QPair<QQuickItem *, QRectF>> over;
         for (QQuickItem *it : items) {
-            if (!effectivelyShown(it) || !(isControl(it) || barDrawn(it)) || !holderOf(it))
+            if (!effectivelyShown(it) || !(isControl(it) || barDrawn(it) || drawnControl(it)) || !holderOf(it))
                 continue;
             const QRectF shown = placeOf(it, bounds).shown;
             if (!shown.isEmpty())
@@ -1471,7 +1596,10 @@ class LayoutTest : public QObject
             const bool ofControl = !label || inControl(text);
             const int textRank = rank.value(text, -1);
             for (const auto &[control, shown] : std::as_const(over)) {
-                if (control == text || related(control, text) || rank.value(control, -1) <= textRank)
+                // A mouse area stands for the surface it is drawn with, painted where that is.
+                const QQuickItem *face = drawnControl(control) ? drawnControl(control) : control;
+                if (control == text || related(control, text) || related(face, text)
+                    || rank.value(face, -1) <= textRank)
                     continue;
                 // A field under a bar: its frame and what is typed there are hidden alike.
                 if (!label && control->inherits("QQuickScrollBar")) {
@@ -1487,6 +1615,8 @@ class LayoutTest : public QObject
                 if (holderOf(control) != holder && !holder->isAncestorOf(control))
                     continue;
                 if (ofControl && !control->inherits("QQuickScrollBar"))
+                    continue;
+                if (mayOverlap(namesUp(text), namesUp(control)))
                     continue;
                 const QRectF both = lines & shown;
                 if (both.width() <= 2 || both.height() <= 2)
@@ -1652,11 +1782,33 @@ class LayoutTest : public QObject
         return at && rect.contains(*at);
     }
 
-    void runTransient(const Transient &transient)
+    // The transient comes, the view's rules hold while it shows, and it goes; with `shots` the view
+    // is saved while it shows.
+    void runTransient(const Transient &transient, bool shots = false)
     {
         watchMoves(transient.name + QStringLiteral(" appeared"), transient, transient.appear, transient.appeared);
+        settle();
+        inspect(QStringLiteral("%1 with %2").arg(m_view, transient.name), shots);
         watchMoves(transient.name + QStringLiteral(" left"), transient, transient.leave, transient.left);
         settle();
+    }
+
+    // Two transients at once, as people meet them: both come, both go.
+    static Transient together(const Transient &a, const Transient &b)
+    {
+        return {a.name + QStringLiteral(" and ") + b.name,
+                [a, b] {
+                    a.appear();
+                    b.appear();
+                },
+                [a, b] { return a.appeared() && b.appeared(); },
+                [a, b] {
+                    a.leave();
+                    b.leave();
+                },
+                [a, b] { return a.left() && b.left(); },
+                a.own + b.own,
+                a.arrives || b.arrives};
     }
 
     bool toastUp()
@@ -1671,10 +1823,13 @@ class LayoutTest : public QObject
         return !toast || !toast->isVisible();
     }
 
-    Transient messageTransient()
+    // A message; a long one takes two lines or more at every size.
+    Transient messageTransient(bool longOne = false)
     {
-        return {QStringLiteral("a message"),
-                [this] { eval(QStringLiteral("toast.show(I18n.t('sync.logoutBody').arg(3), false, 60000)")); },
+        const QString text = longOne ? QStringLiteral("I18n.t('sync.logoutBody').arg(3) + ' ' + I18n.t('sync.offlineHint')")
+                                     : QStringLiteral("I18n.t('sync.logoutBody').arg(3)");
+        return {longOne ? QStringLiteral("a long message") : QStringLiteral("a message"),
+                [this, text] { eval(QStringLiteral("toast.show(%1, false, 60000)").arg(text)); },
                 [this] { return toastUp(); },
                 [this] { eval(QStringLiteral("toast.shown = 0")); },
                 [this] { return toastGone(); },
@@ -1694,11 +1849,15 @@ class LayoutTest : public QObject
                     eval(QStringLiteral("Notify.undo(Orders.active.length > 0 ? Orders.undoText(Orders.active[0], 'Preparing') "
                                         ": I18n.t('common.undo'), function () {})"));
                 },
-                [this] { return undoBarShown("undoButton"); },
+                // Up: it shows, or under a dialog with a message it stands aside for the message.
+                [this] {
+                    return undoBarShown("undoButton")
+                           || (eval(QStringLiteral("Notify.undoShown && Notify.dialogsOpen > 0")).toBool() && toastUp());
+                },
                 [this] { eval(QStringLiteral("Notify.clearUndo()")); },
                 [this] {
                     QQuickItem *button = item(QStringLiteral("undoButton"));
-                    return !button || !effectivelyShown(button);
+                    return !eval(QStringLiteral("Notify.undoShown")).toBool() && (!button || !effectivelyShown(button));
                 },
                 {QStringLiteral("UndoToast"), QStringLiteral("toast")}};
     }
@@ -1862,8 +2021,12 @@ class LayoutTest : public QObject
         if (signin)
             return;
         runTransient(kitchen ? kitchenUndoTransient() : undoTransient());
-        if (view.startsWith(QLatin1String("pos")) && !m_program.session()->property("offline").toBool())
+        // The undo bar with a message beside it (over a dialog, where one is open).
+        runTransient(together(kitchen ? kitchenUndoTransient() : undoTransient(), messageTransient(true)), true);
+        if (view.startsWith(QLatin1String("pos")) && !m_program.session()->property("offline").toBool()) {
             runTransient(waitingTransient());
+            runTransient(together(waitingTransient(), messageTransient(true)), true);
+        }
         if (m_account == QLatin1String("cashier") && (view == QLatin1String("orders") || view == QLatin1String("pos-walkin")))
             runTransient(offlineTransient());
         if (view == QLatin1String("orders") || view == QLatin1String("kitchen") || view == QLatin1String("kitchen-only")) {
@@ -1883,7 +2046,7 @@ class LayoutTest : public QObject
         if (qEnvironmentVariableIsEmpty("ZANVO_SHOT_DIR"))
             return;
         QString name = QStringLiteral("%1-%2x%3-%4").arg(view).arg(m_size.width()).arg(m_size.height()).arg(m_lang);
-        name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(' '), QLatin1Char('-'));
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9x-]+")), QStringLiteral("-"));
         // One folder per account: the same view of another account keeps its own shots.
         QDir(qEnvironmentVariable("ZANVO_SHOT_DIR")).mkpath(m_account);
         for (const char *theme : {"light", "dark"}) {
@@ -2104,7 +2267,8 @@ class LayoutTest : public QObject
         return withToast ? toastShown() : QString();
     }
 
-    // The counter's ticket with a few lines, one of them a long dish name.
+    // The counter's ticket with more lines than its view shows in any window, one of them a long dish
+    // name: they reach the pinned delivery fields and the totals.
     void fillTicket()
     {
         call(QStringLiteral("posScreen"), "clear");
@@ -2112,7 +2276,7 @@ class LayoutTest : public QObject
         int added = 0;
         for (const QVariant &entry : menu) {
             const QVariantMap dish = entry.toMap();
-            if (dish.value(QStringLiteral("available")).toBool() && added < 4) {
+            if (dish.value(QStringLiteral("available")).toBool() && added < 8) {
                 QMetaObject::invokeMethod(item(QStringLiteral("posScreen")), "addLine", Q_ARG(QVariant, entry),
                                           Q_ARG(QVariant, 1 + added), Q_ARG(QVariant, QString()),
                                           Q_ARG(QVariant, QVariantList()), Q_ARG(QVariant, QVariantList()),
