@@ -361,6 +361,13 @@ Place placeOf(const QQuickItem *item, const QRectF &window, const QRectF &local 
                 place.why = QStringLiteral("beyond the end of %1").arg(describe(flick));
             }
             const QRectF view = flick->mapRectToScene(QRectF(0, 0, flick->width(), flick->height()));
+            // A view that ends under the last whole row it shows (its `shownHeight`) takes the room
+            // under it again when it scrolls to a taller row: that room is what scrolling can show.
+            QRectF reach = view;
+            if (flick->property("shownHeight").isValid() && flick->parentItem()) {
+                const QQuickItem *room = flick->parentItem();
+                reach.setBottom(std::max(view.bottom(), room->mapRectToScene(QRectF(0, 0, room->width(), room->height())).bottom()));
+            }
             if (!view.adjusted(-1, -1, 1, 1).contains(wanted) && !place.silentScroll
                 && flick->property("contentHeight").toReal() > flick->height() + 2 && !showsScrollBar(flick))
                 place.silentScroll = flick;
@@ -378,7 +385,8 @@ Place placeOf(const QQuickItem *item, const QRectF &window, const QRectF &local 
             if (down && wanted.top() + shift.y() < view.top())
                 shift.ry() = view.top() - wanted.top();
             wanted.translate(shift);
-            if (place.reachable && !view.adjusted(-1, -1, 1, 1).contains(wanted)) {
+            if (place.reachable && !view.adjusted(-1, -1, 1, 1).contains(wanted)
+                && !reach.adjusted(-1, -1, 1, 1).contains(wanted.translated(0, view.top() - wanted.top()))) {
                 place.reachable = false;
                 place.why = QStringLiteral("cut by the edge of %1").arg(describe(flick));
             }
