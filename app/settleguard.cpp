@@ -36,6 +36,7 @@ protected:
         case QEvent::MouseButtonRelease:
         case QEvent::HoverMove:
         case QEvent::Enter:
+        case QEvent::Wheel:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:

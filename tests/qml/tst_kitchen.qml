@@ -1329,8 +1329,17 @@ TestCase {
         const seen = new Set()
         const look = () => settling().forEach(id => seen.add(id))
         tryVerify(() => { look(); return !view.moving && view.contentY > before + 10 }, 5000)
-        waitForRendering(host.kitchen)
-        look()
+        // The column then comes to rest on a card's head by itself: that snap is part of the
+        // cook's own scroll, looked at until the column stands still over two frames.
+        let still = 0
+        let last = view.contentY
+        tryVerify(() => {
+            waitForRendering(host.kitchen)
+            look()
+            still = view.contentY === last ? still + 1 : 0
+            last = view.contentY
+            return still >= 2
+        }, 5000)
         compare(Array.from(seen), [])
     }
 

@@ -728,6 +728,9 @@ Rectangle {
                     ScrollBar.vertical: scrollBar
                     // Where the cook's last scroll started: it comes to rest on the side it went.
                     property real movedFrom: 0
+                    // True while the column comes to rest after the cook's scroll: that last step
+                    // is still the cook's own (the cards it brings were seen coming).
+                    property bool resting: false
 
                     onMovementStarted: list.movedFrom = list.contentY
                     onMovementEnded: Qt.callLater(list.restOnACard)
@@ -747,7 +750,9 @@ Rectangle {
                         const down = card.y + card.height + list.spacing
                         const lowest = list.originY + Math.max(0, list.contentHeight - list.height)
                         const wanted = list.contentY > list.movedFrom ? down : up
+                        list.resting = true
                         list.contentY = Math.max(list.originY, Math.min(wanted, lowest))
+                        list.resting = false
                     }
                     onContentHeightChanged: Qt.callLater(listArea.measure)
 
@@ -758,7 +763,7 @@ Rectangle {
                     SettleWatch {
                         view: list
                         foot: strip
-                        userMoving: list.moving || list.dragging || scrollBar.pressed
+                        userMoving: list.moving || list.dragging || scrollBar.pressed || list.resting
                     }
 
                     // Brings a cut card into view: the whole card where it fits, else from the
