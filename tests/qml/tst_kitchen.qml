@@ -891,6 +891,8 @@ TestCase {
     }
 
     // A card's reference is never cut: where it does not fit beside the number it goes under it.
+    // It gives way before the minutes: where the number and the minutes fit on one line, the
+    // minutes stand beside the number (a row of their own costs a dish its room).
     function test_referenceWhole_data() {
         const rows = []
         for (const lang of ["ar", "en", "fr"]) {
@@ -928,6 +930,15 @@ TestCase {
             verify(refs[0].implicitWidth <= refs[0].width + 0.5, refs[0].text + " is cut")
             const number = root.find(shown, "kitchenNumber")
             verify(number.implicitWidth <= number.width + 0.5, number.text + " is cut")
+            const pill = root.find(shown, "kitchenMinutes")
+            const row = pill.parent
+            const mark = root.find(shown, "kitchenNotSent")
+            const markRoom = mark.visible ? mark.width + 8 : 0
+            if (pill.visible && number.implicitWidth + markRoom + 8 + pill.implicitWidth <= row.width) {
+                const top = number.mapToItem(row, 0, 0).y
+                verify(pill.y < top + number.height && pill.y + pill.height > top,
+                       "the minutes of " + number.text + " take a line of their own")
+            }
             // Nothing of the row lies outside the card.
             const box = refs[0].mapToItem(shown, 0, 0)
             verify(box.x >= 0 && box.x + refs[0].width <= shown.width, "the reference leaves the card")

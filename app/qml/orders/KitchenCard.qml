@@ -225,16 +225,21 @@ Item {
         }
 
         // The number, its reference and the not-sent mark at the start, the minutes at the end. Where
-        // they do not fit on one line (a large scale in a small window), the reference and then the
-        // minutes go to a second line under the number, which is never cut; so is the reference,
-        // unless it does not fit beside the minutes either.
+        // they do not fit on one line (a narrow column, a large scale), the small reference goes to a
+        // second line under the number first, so that the minutes stay beside it; where even the
+        // number and the minutes do not fit, the minutes go under it too, beside the reference or
+        // under it. The number and the reference are never cut.
         Item {
             id: numberRow
 
             readonly property string ref: Orders.refNo(root.order)
             readonly property real markWidth: notSent.visible ? notSent.width + 8 : 0
+            readonly property real pillRoom: minutesPill.visible ? minutesPill.implicitWidth + 8 : 0
             readonly property bool refBelow: numberRow.ref !== ""
-                && number.implicitWidth + 8 + refInline.implicitWidth + numberRow.markWidth > width
+                && (number.implicitWidth + 8 + refInline.implicitWidth + numberRow.markWidth > width
+                    || (number.implicitWidth + 8 + refInline.implicitWidth + numberRow.markWidth
+                        + numberRow.pillRoom > width
+                        && number.implicitWidth + numberRow.markWidth + numberRow.pillRoom <= width))
             readonly property real lineOneWidth: number.implicitWidth + numberRow.markWidth
                                                  + (numberRow.ref !== "" && !numberRow.refBelow
                                                     ? refInline.implicitWidth + 8 : 0)
