@@ -449,14 +449,18 @@ bool TourDriver::bringOrderIntoView(const QString &id) const
         const qreal top = card->mapToItem(content, QPointF(0, 0)).y();
         const qreal viewY = above->property("contentY").toReal();
         const qreal height = above->height();
+        // A card below the view comes to stand with its head at the top, as a cook's scroll
+        // leaves a column: whole where it fits, and no card above it cut through its head.
         qreal wanted = viewY;
-        if (top + card->height() > viewY + height)
-            wanted = top + card->height() - height;
-        if (top < wanted)
+        if (top + card->height() > viewY + height || top < viewY)
             wanted = top;
-        const qreal origin = above->property("originY").toReal();
-        const qreal lowest = origin + std::max<qreal>(0, above->property("contentHeight").toReal() - height);
-        above->setProperty("contentY", std::clamp<qreal>(wanted, origin, lowest));
+        // Twice: a list makes the cards it nears, and its end may lie further once they are.
+        for (int pass = 0; pass < 2; ++pass) {
+            const qreal origin = above->property("originY").toReal();
+            const qreal lowest = origin + std::max<qreal>(0, above->property("contentHeight").toReal()
+                                                                 + above->property("bottomMargin").toReal() - height);
+            above->setProperty("contentY", std::clamp<qreal>(wanted, origin, lowest));
+        }
         break;
     }
     return true;

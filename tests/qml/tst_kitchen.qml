@@ -808,7 +808,7 @@ TestCase {
         }
     }
 
-    // Scrolled down, the column says how many cards lie wholly above; a tap goes one view up.
+    // Scrolled down, the column says how many cards lie wholly above; a tap brings the nearest.
     function test_signAbove() {
         serve(root.queue(9))
         const host = root.open()
@@ -1352,6 +1352,55 @@ TestCase {
             return still >= 2
         }, 5000)
         compare(Array.from(seen), [])
+    }
+
+    // A column comes to rest on a card's head at its end as anywhere else: scrolled to the end
+    // with the wheel, or brought up by the sign of cards above, no card lies cut through its head
+    // at the top (it would not be drawn: a gap with nothing to read), and the last card shows whole.
+    function test_endRestsOnACardsHead_data() {
+        return [{ tag: "five", count: 5 }, { tag: "six", count: 6 }, { tag: "nine", count: 9 }]
+    }
+
+    function test_endRestsOnACardsHead(data) {
+        serve(root.queue(data.count))
+        const host = root.open()
+        const view = root.list(host, "Pending")
+        const column = root.find(host.kitchen, "kitchenColumn_Pending")
+        const atRest = () => {
+            let still = 0
+            let last = view.contentY
+            tryVerify(() => {
+                waitForRendering(host.kitchen)
+                still = !view.moving && view.contentY === last ? still + 1 : 0
+                last = view.contentY
+                return still >= 2
+            }, 5000)
+        }
+        const noGapAtTop = what => {
+            const cards = Object.values(root.cardsInView(host)).filter(c => c.parent === view.contentItem)
+            for (const c of cards) {
+                verify(c.y >= view.contentY - 0.5 || c.height > view.height,
+                       what + ": " + c.order._id + " cut through its head at the top")
+            }
+        }
+        for (let i = 0; i < 40 && view.contentY < view.contentHeight + view.bottomMargin - view.height - 0.5; ++i) {
+            mouseWheel(view, view.width / 2, view.height / 2, 0, -360)
+            atRest()
+        }
+        noGapAtTop("at the end")
+        const last = card(host, "q0" + (data.count - 1))
+        verify(last.y >= view.contentY - 0.5 && last.y + last.height <= view.contentY + view.height + 0.5,
+               "the last card is not whole at the end")
+        // Back up by the sign, a card at a time.
+        const above = root.find(column, "kitchenAbove")
+        const strip = root.find(column, "kitchenMoreStrip")
+        while (above.visible) {
+            tryVerify(() => !root.find(strip, "settlingGuard").enabled, 5000)
+            mouseClick(above)
+            atRest()
+            noGapAtTop("after the sign above")
+        }
+        compare(view.contentY, view.originY)
     }
 
     // Room for the signs under the cards only while one shows: a column whose last card is cut

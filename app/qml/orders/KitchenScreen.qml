@@ -645,6 +645,7 @@ Rectangle {
 
                 function measure() {
                     listArea.overflows = list.contentHeight > listArea.height + 0.5
+                    list.endRoom = list.roomAtEnd()
                 }
                 readonly property real stripHeight: 34 * root.fontScale
                 // The height of the list above a shown strip.
@@ -714,6 +715,37 @@ Rectangle {
                         return Math.max(0, count - at - (drawn ? 1 : 0))
                     }
 
+                    // Room after the last card, so that the column scrolled to its end can come to
+                    // rest on a card's head like anywhere else: without it the card cut at the top
+                    // of the end would leave a gap there (a card cut through its number is not drawn).
+                    property real endRoom: 0
+
+                    function roomAtEnd() {
+                        if (list.contentHeight <= list.height + 0.5)
+                            return 0
+                        const lowest = list.originY + list.contentHeight - list.height
+                        const at = list.cardAt(lowest + 0.5, 1)
+                        const card = at >= 0 ? list.itemAtIndex(at) : null
+                        // The cards of the end are not made yet: kept until they are.
+                        if (!card)
+                            return list.endRoom
+                        if (card.y >= lowest - 0.5 || card.height > list.height)
+                            return 0
+                        return Math.min(list.height, card.y + card.height + list.spacing - lowest)
+                    }
+
+                    bottomMargin: list.endRoom
+                    // The content position of the column scrolled to its end.
+                    readonly property real lowest: list.originY
+                                                   + Math.max(0, list.contentHeight + list.endRoom - list.height)
+                    onHeightChanged: Qt.callLater(listArea.measure)
+                    // The cards of the end are made as the column nears it: its room is known
+                    // before the column gets there.
+                    onContentYChanged: {
+                        if (list.contentY + 2 * list.height > list.contentHeight)
+                            list.endRoom = list.roomAtEnd()
+                    }
+
                     objectName: "kitchenList"
                     anchors.top: listArea.top
                     anchors.left: listArea.left
@@ -742,16 +774,17 @@ Rectangle {
                     function restOnACard() {
                         if (list.moving || list.dragging || scrollBar.pressed)
                             return
+                        // The room at the end, from the cards of the end as they are now made.
+                        list.endRoom = list.roomAtEnd()
                         const at = list.cardAt(list.contentY + 0.5, 1)
                         const card = at >= 0 ? list.itemAtIndex(at) : null
                         if (!card || card.y >= list.contentY - 0.5 || card.height > list.height)
                             return
                         const up = card.y
                         const down = card.y + card.height + list.spacing
-                        const lowest = list.originY + Math.max(0, list.contentHeight - list.height)
                         const wanted = list.contentY > list.movedFrom ? down : up
                         list.resting = true
-                        list.contentY = Math.max(list.originY, Math.min(wanted, lowest))
+                        list.contentY = Math.max(list.originY, Math.min(wanted, list.lowest))
                         list.resting = false
                     }
                     onContentHeightChanged: Qt.callLater(listArea.measure)
@@ -780,8 +813,7 @@ Rectangle {
                             const footAtFoot = card.y + card.height - list.height
                             const wanted = card.height <= list.height || toFoot ? footAtFoot
                                                                                 : Math.min(footAtFoot, fromLine)
-                            const lowest = list.originY + Math.max(0, list.contentHeight - list.height)
-                            list.contentY = Math.max(list.contentY, Math.min(wanted, lowest))
+                            list.contentY = Math.max(list.contentY, Math.min(wanted, list.lowest))
                         }
                         place()
                         Qt.callLater(place)
@@ -828,8 +860,9 @@ Rectangle {
                     }
                 }
 
-                // Under the cards: at the start, how many lie above (a tap goes one view up); at
-                // the end, how many lie below (a tap brings the first of them into view).
+                // Under the cards: at the start, how many lie above (a tap brings the nearest of
+                // them to the top); at the end, how many lie below (a tap brings the first of them
+                // into view). Either way the column rests on a card's head.
                 Item {
                     id: strip
 
@@ -861,7 +894,7 @@ Rectangle {
                         iconName: "chevron-down"
                         iconUpward: true
                         iconFirst: true
-                        onTapped: list.positionViewAtIndex(list.hiddenAbove - 1, ListView.End)
+                        onTapped: list.positionViewAtIndex(list.hiddenAbove - 1, ListView.Beginning)
                     }
 
                     LanePill {
