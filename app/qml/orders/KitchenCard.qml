@@ -663,6 +663,9 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, action.width - 24 - Math.round(18 * root.textScale) - 8)
+                        // A large scale in a narrow column: the word gets smaller before it is cut.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: Math.round(13 * root.textScale)
                         elide: Text.ElideRight
                         text: root.actionText
                         color: "white"

@@ -605,6 +605,9 @@ Rectangle {
                     Layout.fillWidth: true
                     text: I18n.t(lane.modelData.title)
                     color: Theme.kdsText
+                    // Smaller before it is cut (a large scale in a narrow column).
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Math.round(16 * root.fontScale)
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
                     font.pixelSize: 22 * root.fontScale
