@@ -249,6 +249,7 @@ enum class Kind {
     TakeForGood,
     ListsBreak,
     Wait,
+    FireSession,
 };
 
 const char *kindName(Kind kind)
@@ -259,7 +260,8 @@ const char *kindName(Kind kind)
                                   "toggle dish",   "open switch",   "counter order", "retry",        "discard",
                                   "remake",        "restart",       "sign out",      "sign in",      "take rights",
                                   "give rights",   "rename role",   "take a right for good",
-                                  "the store's lists break or mend", "time passes"};
+                                  "the store's lists break or mend", "time passes",
+                                  "fire the session's profile or store read"};
     return names[int(kind)];
 }
 
@@ -279,7 +281,7 @@ const QList<QPair<Kind, int>> kWeights = {
     {Kind::Counter, 5},      {Kind::Retry, 3},        {Kind::Discard, 2},       {Kind::Remake, 2},
     {Kind::Restart, 2},      {Kind::SignOut, 1},      {Kind::SignIn, 2},        {Kind::TakeRights, 2},
     {Kind::GiveRights, 3},   {Kind::RenameRole, 1},   {Kind::TakeForGood, 1},  {Kind::ListsBreak, 1},
-    {Kind::Wait, 3},
+    {Kind::Wait, 3},         {Kind::FireSession, 2},
 };
 
 // A reply made here: its status, headers and body are set by the day that answers it.
@@ -557,8 +559,8 @@ private:
         // One day in four is the kitchen's: its account has no counter and may not search.
         m_kitchen = rng() % 4 == 0;
         m_byReference = kSearchByReference && rng() % 2 == 0;
-        // A sign-in costs the offline account's key derivation: one day in sixty-four signs out and in.
-        m_signOuts = rng() % 64 == 0;
+        // A sign-in costs the offline account's key derivation: one day in sixteen signs out and in.
+        m_signOuts = rng() % 16 == 0;
         m_fullRights = m_kitchen ? kKitchenRights : kAllRights;
         m_rights = m_fullRights;
         m_role = m_kitchen ? QStringLiteral("kitchen") : QStringLiteral("cashier");
@@ -1557,6 +1559,10 @@ private:
         m_rightsTimer = outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"));
         m_sendNote = {};
         m_rightsNote = {};
+        m_meTimer = m_session->findChild<QTimer *>(QStringLiteral("meTimer"));
+        m_storeTimer = m_session->findChild<QTimer *>(QStringLiteral("storeTimer"));
+        m_meNote = {};
+        m_storeNote = {};
         // A program that starts with a saved sign-in reads the profile (signed in by its answer, or,
         // with none, by what the last one saved); one without waits for the cashier.
         m_expectSignIn = m_session->state() == Session::Restoring;
@@ -1599,6 +1605,8 @@ private:
         if (noteTimer(m_sendTimer, m_sendNote))
             checkSchedule(int(m_sendNote.due - m_clock));
         noteTimer(m_rightsTimer, m_rightsNote);
+        noteTimer(m_meTimer, m_meNote);
+        noteTimer(m_storeTimer, m_storeNote);
     }
 
     bool noteTimer(QTimer *timer, TimerNote &note)
@@ -2252,6 +2260,21 @@ private:
         case Kind::ListsBreak:
             m_listsBroken = !m_listsBroken;
             break;
+        case Kind::FireSession: {
+            // The session reads its profile every few minutes and the store map every minute.
+            QTimer *timer = pick % 2 ? m_meTimer : m_storeTimer;
+            TimerNote &note = pick % 2 ? m_meNote : m_storeNote;
+            if (!m_session || !timer->isActive())
+                break;
+            m_clock = qMax(m_clock, note.due);
+            note.due = m_clock + timer->interval();
+            m_trace.append(QStringLiteral("    now %1 ms").arg(m_clock));
+            if (pick % 2)
+                m_session->refreshMe();
+            else
+                m_session->refreshStore();
+            break;
+        }
         case Kind::Wait:
             // Time passes with nothing to do: a request on its way may be 8 s without an answer.
             m_clock += 1000 + qint64(pick % 9000);
@@ -2669,6 +2692,10 @@ private:
     QTimer *m_rightsTimer = nullptr;
     TimerNote m_sendNote;
     TimerNote m_rightsNote;
+    QTimer *m_meTimer = nullptr;
+    QTimer *m_storeTimer = nullptr;
+    TimerNote m_meNote;
+    TimerNote m_storeNote;
     qint64 m_clock = 0;
     DayClock m_dayClock{m_clock};
     qint64 m_retryAfterUntil = 0;
