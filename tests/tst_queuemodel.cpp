@@ -1185,10 +1185,11 @@ private:
         const int signalsBefore = m_signals;
         trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location,
                            answer.refused);
-        if (answersStore && signedIn()) {
+        // (nothing else gives one up: an answer the session does not hear, nor one that is no answer)
+        if (signedIn()) {
             for (const auto &[reply, waited] : std::as_const(onWay)) {
                 const bool givenUp = !reply || reply->isFinished();
-                if (givenUp != (waited >= Outbox::unansweredMs))
+                if (givenUp != (answersStore && waited >= Outbox::unansweredMs))
                     fault(Check::Stuck, QStringLiteral("a request of the queue on its way for %1 ms %2 when the store answered %3")
                                             .arg(waited)
                                             .arg(givenUp ? QStringLiteral("was given up") : QStringLiteral("was not given up"))
