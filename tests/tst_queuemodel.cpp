@@ -205,6 +205,7 @@ enum class Check {
     Backoff,        // failed tries in a row wait 2 s, doubling to 60 s, plus up to a quarter
     Stuck,          // a request of the queue 8 s without an answer is given up when the store answers another
     StoreMap,       // the store map the session shows is the answer of its newest read (or the copy kept)
+    Offline,        // the session says offline when the last answer it heard was none of the store's
 };
 
 const char *checkName(Check check)
@@ -215,7 +216,7 @@ const char *checkName(Check check)
                                   "wrong target", "press",        "schedule",          "still queued",
                                   "left at",      "session rights", "signed out",      "wake-up",
                                   "rights read again", "parked sent", "ended answer", "server errors", "back-off",
-                                  "stuck request", "store map"};
+                                  "stuck request", "store map", "offline"};
     return names[int(check)];
 }
 
@@ -1105,6 +1106,7 @@ private:
                     m_trace.append(QStringLiteral("    answer %1 to %2").arg(answer.status).arg(trip.what));
                 const bool heard = trip.session == m_sessions && (trip.path != QStringLiteral("/api/store") || signedIn());
                 sessionAnswered(trip, answer, heard);
+                noteOffline(trip, answer, heard);
                 if (trip.path == QStringLiteral("/api/store") && heard)
                     noteRead(trip, answer);
                 if (trip.reply)
@@ -1156,6 +1158,7 @@ private:
         }
         if (trip.caller == Caller::Session)
             sessionAnswered(trip, answer, heard);
+        noteOffline(trip, answer, heard);
         if (heard && trip.caller == Caller::Queue) {
             beforeQueueAnswer(trip, answer);
             const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
@@ -1281,6 +1284,14 @@ private:
             m_storeMap = object.toVariantMap();
         else if (!storeOwn(trip, answer) && m_storeCache)
             m_storeMap = *m_storeCache;
+    }
+
+    // Whether the last answer the session heard was none of the store's (an older read of the
+    // profile, overtaken, is not heard).
+    void noteOffline(const Trip &trip, const Answer &answer, bool heard)
+    {
+        if (heard && (trip.path != QStringLiteral("/api/auth/me") || trip.read == m_profileReadsSent))
+            m_offline = !storeOwn(trip, answer);
     }
 
     // The session as the screens see it.
@@ -1531,6 +1542,7 @@ private:
         m_storeReadsSent = 0;
         m_storeMap = {};
         m_signingIn = false;
+        m_offline = false;
         m_session = std::make_unique<Session>();
         m_session->setNetwork(m_network.get());
         m_session->setClock(&m_dayClock);
@@ -2456,6 +2468,10 @@ private:
         }
         if (!signedIn())
             return;
+        if (m_session->offline() != m_offline)
+            fault(Check::Offline, QStringLiteral("the session says it is %1; the last answer it heard was %2")
+                                      .arg(m_session->offline() ? QStringLiteral("offline") : QStringLiteral("online"),
+                                           m_offline ? QStringLiteral("none of the store's") : QStringLiteral("the store's")));
         if (m_session->store() != m_storeMap)
             fault(Check::StoreMap, QStringLiteral("the session shows the store map %1; its newest read says %2")
                                        .arg(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(m_session->store())).toJson(QJsonDocument::Compact)),
@@ -2679,6 +2695,7 @@ private:
     std::optional<QVariantMap> m_storeCache; // the copy kept of the last map the store gave
     bool m_signingIn = false;
     bool m_expectSignIn = false;
+    bool m_offline = false;
     bool m_polling = false;
     bool m_calm = false;
     bool m_calmRequests = false;
