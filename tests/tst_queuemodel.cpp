@@ -2540,10 +2540,14 @@ private:
         bool retried = false;
         for (int round = 0; round < 300 && m_failure.isEmpty(); ++round) {
             const bool busy = std::any_of(m_trips.cbegin(), m_trips.cend(), [this](const Trip &trip) { return onItsWay(trip); });
-            if (busy) {
-                deliver(0);
-            } else if (!signedIn()) {
+            if (m_signingIn && !signedIn()) {
+                // The sign-in's own requests come back first: what was on its way from before comes
+                // late, into the new sign-in.
+                deliver(quint32(std::count_if(m_trips.cbegin(), m_trips.cend(), [this](const Trip &trip) { return onItsWay(trip); })) - 1);
+            } else if (!signedIn() && m_session->state() == Session::LoggedOut) {
                 signIn();
+            } else if (busy) {
+                deliver(0);
             } else if (m_sendTimer->isActive()) {
                 fireSend();
             } else if (m_rightsTimer->isActive() && !retried) {
