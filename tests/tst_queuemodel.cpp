@@ -12,7 +12,11 @@
 // own reads included) may meet a fault on its way, drawn for that request: no answer, an answer
 // lost after the store applied the change, a server error before or after the store applied it, a
 // busy store, a sign-in page of a public network, a redirect, a proxy's 401/403/407/511 page, an
-// empty or foreign body, a refusal that is not the store's, the store's own 403 for that request.
+// empty or foreign body, a refusal that is not the store's, the store's own 403 for that request, a
+// connection refused before the request left. The session's reads (the profile, the store map, the
+// first read of a program that starts signed in, a sign-in and the profile read after it) travel
+// like the queue's: they may come back late, overtaken by a newer read or after their sign-in
+// ended. (A sign-in and the profile read that completes it meet no fault.)
 // One day in four is the kitchen's: its account has no counter and may not search past orders.
 //
 // The model holds what the cashier meant from what the cashier pressed, and decides by its own
@@ -22,8 +26,9 @@
 // calm again and the rights are back, every change the cashier meant has gone or waits in the
 // problems list with a true reason.
 //
-// Time is the queue's own: the timers are never waited for; an event "fires" one, and the day's
-// clock moves to the moment it was due. The queue draws its ids and random waits from a source
+// Time is the day's own: the queue and the session read it from the day's clock; the timers are
+// never waited for; an event "fires" one, and the day's clock moves to the moment it was due, or
+// time passes with nothing to do (a request may then be 8 s without an answer). The queue draws its ids and random waits from a source
 // seeded by the day, so a day replays the same from its seed.
 //
 // ZANVO_MODEL_DAYS=n runs n random days after the fixed seeds (from seed 1000000, or from
