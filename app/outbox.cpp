@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJSValue>
@@ -87,15 +86,6 @@ const QStringList kSteps = {QStringLiteral("Pending"), QStringLiteral("Preparing
 
 const QString kCancelled = QStringLiteral("Cancelled");
 
-// Milliseconds on a clock that only moves forward.
-qint64 monotonicMs()
-{
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
-}
-
 // A path segment as the text it stands for ("o%2F1" is the id "o/1").
 QString segmentText(const QString &segment)
 {
@@ -153,6 +143,11 @@ Outbox::Outbox(Session *session)
         if (m_opened && !m_syncing)
             schedule(0);
     });
+}
+
+void Outbox::setClock(const Clock *clock)
+{
+    m_time = clock ? clock : Clock::system();
 }
 
 void Outbox::setRandomSource(RandomSource source)
@@ -287,7 +282,8 @@ bool Outbox::moveAsideUnreadable()
         m_keepUnreadable = false;
         return true;
     }
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp
+        = QDateTime::fromMSecsSinceEpoch(m_time->epochMs(), Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = path + QStringLiteral(".unreadable-") + stamp;
     for (int n = 2; QFile::exists(target); ++n)
         target = path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
@@ -688,7 +684,7 @@ QString Outbox::add(const QString &kind, const QString &method, const QString &p
     if (!undoes.isEmpty())
         newMeta.insert(QStringLiteral("undoes"), undoes);
     op.meta = newMeta;
-    op.createdAt = QDateTime::currentMSecsSinceEpoch();
+    op.createdAt = m_time->epochMs();
     m_ops.append(op);
     if (kind == kOrderStatus)
         m_latestStep.insert(path, op.id);
@@ -801,7 +797,7 @@ void Outbox::schedule(qint64 ms)
 {
     // Nothing goes out before the store's own Retry-After wait is over.
     if (m_waitUntil > 0)
-        ms = qMax(ms, m_waitUntil - monotonicMs());
+        ms = qMax(ms, m_waitUntil - m_time->monotonicMs());
     m_timer->start(int(qBound<qint64>(0, ms, qint64(std::numeric_limits<int>::max()))));
 }
 
@@ -873,7 +869,7 @@ void Outbox::callStore(const QByteArray &method, const QString &path, const QJso
 {
     QNetworkReply *reply = m_session->send(method, path, body, idempotencyKey);
     m_request = reply;
-    m_requestAt = monotonicMs();
+    m_requestAt = m_time->monotonicMs();
     m_requestWent = false;
     connect(reply, &QNetworkReply::requestSent, this, [this, reply] {
         if (m_request == reply)
@@ -895,7 +891,7 @@ void Outbox::callStore(const QByteArray &method, const QString &path, const QJso
 void Outbox::answerHeard()
 {
     QNetworkReply *reply = m_request;
-    if (!reply || reply->isFinished() || monotonicMs() - m_requestAt < kUnansweredMs)
+    if (!reply || reply->isFinished() || m_time->monotonicMs() - m_requestAt < kUnansweredMs)
         return;
     // Given up as no answer: its end is not handed to anyone (the session would take it for a lost
     // line), and it is made again at once. A change keeps its sent mark: the store may have made it,
@@ -1453,7 +1449,7 @@ void Outbox::waitRetryAfter(const Session::Result &result)
     const qint64 wait = seconds > 0 ? seconds * 1000 : kRetryAfterDefaultMs;
     m_waitUntil = 0;
     schedule(wait + randomBetween(0, kRetryAfterJitterMs));
-    m_waitUntil = monotonicMs() + wait;
+    m_waitUntil = m_time->monotonicMs() + wait;
 }
 
 // Notes the signed-in account's rights; true when they may allow something the last ones did not:

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "clock.h"
 #include "session.h"
 
 class QNetworkReply;
@@ -74,6 +75,10 @@ public:
     // queue's ids and waits the same on every run).
     using RandomSource = std::function<quint64()>;
     void setRandomSource(RandomSource source);
+    // Where the queue reads the time (its waits, how long a request has gone unanswered, when a
+    // change was made): the machine's clocks unless another is given (null: the machine's again).
+    // The clock given must outlive the queue.
+    void setClock(const Clock *clock);
 
     // By Session: the signed-in store is known / the session ended.
     void open(const QString &storeId);
@@ -217,6 +222,7 @@ private:
     Session *m_session = nullptr;
     QTimer *m_timer = nullptr;
     RandomSource m_random;
+    const Clock *m_time = Clock::system();
     QList<Op> m_ops;
     QList<Op> m_failedOps;
     QString m_storeId;

@@ -176,6 +176,11 @@ void Session::setNetwork(QNetworkAccessManager *network)
     m_net = network;
 }
 
+void Session::setClock(const Clock *clock)
+{
+    m_outbox->setClock(clock);
+}
+
 QNetworkReply *Session::send(const QByteArray &method, const QString &path, const QJsonObject &body,
                              const QByteArray &idempotencyKey)
 {

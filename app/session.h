@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class Clock;
 class Outbox;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -122,6 +123,9 @@ public:
     // The network every request of this session goes through (its own unless one is given; the
     // session does not take ownership of one given).
     void setNetwork(QNetworkAccessManager *network);
+    // Where this session and its queue read the time: the machine's clocks unless another is given
+    // (one that must outlive the session).
+    void setClock(const Clock *clock);
     QNetworkReply *send(const QByteArray &method, const QString &path, const QJsonObject &body,
                         const QByteArray &idempotencyKey);
     static Result readReply(QNetworkReply *reply);

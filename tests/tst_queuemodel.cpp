@@ -12,7 +12,11 @@
 // own reads included) may meet a fault on its way, drawn for that request: no answer, an answer
 // lost after the store applied the change, a server error before or after the store applied it, a
 // busy store, a sign-in page of a public network, a redirect, a proxy's 401/403/407/511 page, an
-// empty or foreign body, a refusal that is not the store's, the store's own 403 for that request.
+// empty or foreign body, a refusal that is not the store's, the store's own 403 for that request, a
+// connection refused before the request left. The session's reads (the profile, the store map, the
+// first read of a program that starts signed in, a sign-in and the profile read after it) travel
+// like the queue's: they may come back late, overtaken by a newer read or after their sign-in
+// ended. (A sign-in and the profile read that completes it meet no fault.)
 // One day in four is the kitchen's: its account has no counter and may not search past orders.
 //
 // The model holds what the cashier meant from what the cashier pressed, and decides by its own
@@ -22,14 +26,16 @@
 // calm again and the rights are back, every change the cashier meant has gone or waits in the
 // problems list with a true reason.
 //
-// Time is the queue's own: the timers are never waited for; an event "fires" one, and the day's
-// clock moves to the moment it was due. The queue draws its ids and random waits from a source
+// Time is the day's own: the queue and the session read it from the day's clock; the timers are
+// never waited for; an event "fires" one, and the day's clock moves to the moment it was due, or
+// time passes with nothing to do (a request may then be 8 s without an answer). The queue draws its ids and random waits from a source
 // seeded by the day, so a day replays the same from its seed.
 //
 // ZANVO_MODEL_DAYS=n runs n random days after the fixed seeds (from seed 1000000, or from
 // ZANVO_MODEL_FIRST), ZANVO_MODEL_JOBS=k with ZANVO_MODEL_JOB=j runs every k-th of them from the
 // j-th (several processes share one long run); ZANVO_MODEL_SEED=s runs the day of seed s alone. A
 // failing day prints its seed and the shortest list of events that still fails the same check.
+#include "clock.h"
 #include "outbox.h"
 #include "session.h"
 #include "tokenstore.h"
@@ -161,15 +167,17 @@ enum class Fault {
     AuthPage,         // a 401, 403, 407 or 511 page that is not the store's
     Denied,           // the store's own 403 for this request
     BrokenRecord,     // the store's list (or search) whose records of orders have no readable status
+    Refused,          // the connection is refused before the request is written: it never left this PC
 };
-constexpr int kFaultCount = 15;
+constexpr int kFaultCount = 16;
 
 const char *faultName(Fault fault)
 {
     static const char *names[] = {"none",         "no answer",   "lost after applied", "5xx",
                                   "5xx after applied", "429",    "portal 200",         "empty 200",
                                   "other shape 200", "any JSON", "foreign 4xx",        "302",
-                                  "4xx page",     "store 403",          "unreadable records"};
+                                  "4xx page",     "store 403",          "unreadable records",
+                                  "connection refused"};
     return names[int(fault)];
 }
 
@@ -200,6 +208,9 @@ enum class Check {
     EndedAnswer,    // an answer to a request of an ended sign-in changes nothing
     ServerErrors,   // the 8th server error of the store to a change refuses it, no earlier one
     Backoff,        // failed tries in a row wait 2 s, doubling to 60 s, plus up to a quarter
+    Stuck,          // a request of the queue 8 s without an answer is given up when the store answers another
+    StoreMap,       // the store map the session shows is the answer of its newest read (or the copy kept)
+    Offline,        // the session says offline when the last answer it heard was none of the store's
 };
 
 const char *checkName(Check check)
@@ -209,7 +220,8 @@ const char *checkName(Check check)
                                   "untrue refusal", "untrue set-aside", "left silently", "queued unexpected",
                                   "wrong target", "press",        "schedule",          "still queued",
                                   "left at",      "session rights", "signed out",      "wake-up",
-                                  "rights read again", "parked sent", "ended answer", "server errors", "back-off"};
+                                  "rights read again", "parked sent", "ended answer", "server errors", "back-off",
+                                  "stuck request", "store map", "offline"};
     return names[int(check)];
 }
 
@@ -242,6 +254,8 @@ enum class Kind {
     RenameRole,
     TakeForGood,
     ListsBreak,
+    Wait,
+    FireSession,
 };
 
 const char *kindName(Kind kind)
@@ -252,7 +266,8 @@ const char *kindName(Kind kind)
                                   "toggle dish",   "open switch",   "counter order", "retry",        "discard",
                                   "remake",        "restart",       "sign out",      "sign in",      "take rights",
                                   "give rights",   "rename role",   "take a right for good",
-                                  "the store's lists break or mend"};
+                                  "the store's lists break or mend", "time passes",
+                                  "fire the session's profile or store read"};
     return names[int(kind)];
 }
 
@@ -272,6 +287,7 @@ const QList<QPair<Kind, int>> kWeights = {
     {Kind::Counter, 5},      {Kind::Retry, 3},        {Kind::Discard, 2},       {Kind::Remake, 2},
     {Kind::Restart, 2},      {Kind::SignOut, 1},      {Kind::SignIn, 2},        {Kind::TakeRights, 2},
     {Kind::GiveRights, 3},   {Kind::RenameRole, 1},   {Kind::TakeForGood, 1},  {Kind::ListsBreak, 1},
+    {Kind::Wait, 3},         {Kind::FireSession, 2},
 };
 
 // A reply made here: its status, headers and body are set by the day that answers it.
@@ -287,12 +303,17 @@ public:
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
 
+    // `refused`: the connection was refused before the request was written (no answer at all).
     void answer(int status, const QByteArray &body, const QByteArray &contentType, const QByteArray &retryAfter,
-                const QByteArray &location = {})
+                const QByteArray &location = {}, bool refused = false)
     {
         if (isFinished())
             return;
-        if (status == 0) {
+        if (!refused)
+            emit requestSent();
+        if (refused) {
+            setError(QNetworkReply::ConnectionRefusedError, QStringLiteral("refused"));
+        } else if (status == 0) {
             setError(QNetworkReply::RemoteHostClosedError, QStringLiteral("closed"));
         } else {
             setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
@@ -400,6 +421,24 @@ struct Answer
     QByteArray contentType = "application/json";
     QByteArray retryAfter;
     QByteArray location;
+    bool refused = false; // no connection: the request never left
+};
+
+// The day's own time: the queue's waits and the session's come from it, and it moves only when the
+// day says (a timer fires, time passes).
+class DayClock final : public Clock
+{
+public:
+    explicit DayClock(const qint64 &now)
+        : m_now(now)
+    {
+    }
+    // A day starts a day after the machine did, on the first of the year.
+    qint64 monotonicMs() const override { return 86400000 + m_now; }
+    qint64 epochMs() const override { return 1767225600000 + m_now; }
+
+private:
+    const qint64 &m_now;
 };
 
 Answer json(int status, const QJsonValue &value)
@@ -479,7 +518,9 @@ public:
         }
         m_event = {Kind::Restart, 0, 0xffffffffu};
         m_calmRequests = true; // the day starts signed in
+        m_answerAtOnce = true;
         startSession();
+        m_answerAtOnce = false;
         m_calmRequests = false;
         if (m_session->state() != Session::LoggedIn)
             fault(Check::Setup, QStringLiteral("the session did not start"));
@@ -524,8 +565,8 @@ private:
         // One day in four is the kitchen's: its account has no counter and may not search.
         m_kitchen = rng() % 4 == 0;
         m_byReference = kSearchByReference && rng() % 2 == 0;
-        // A sign-in costs the offline account's key derivation: one day in sixty-four signs out and in.
-        m_signOuts = rng() % 64 == 0;
+        // A sign-in costs the offline account's key derivation: one day in sixteen signs out and in.
+        m_signOuts = rng() % 16 == 0;
         m_fullRights = m_kitchen ? kKitchenRights : kAllRights;
         m_rights = m_fullRights;
         m_role = m_kitchen ? QStringLiteral("kitchen") : QStringLiteral("cashier");
@@ -728,6 +769,8 @@ private:
         bool wasSent = false; // the change had a try before this one that the store may have taken
         quint64 session = 0;  // the sign-in it was sent in
         QHash<QString, QString> truth; // a read: every order's status at the store when it landed
+        qint64 sentAt = 0;    // on the day's clock
+        quint64 read = 0;     // a read of the profile or the store map: its place among this program's
     };
 
     bool onItsWay(const Trip &trip) const { return trip.reply && !trip.reply->isFinished(); }
@@ -743,7 +786,9 @@ private:
     // among that event's requests), fitted to what the request is.
     Fault drawFault(Trip &trip, quint64 request)
     {
-        if (m_calm || m_calmRequests || m_plain.contains(request))
+        // (a sign-in and the profile read that completes it go calm: what a failed one leaves is not
+        // modelled)
+        if (m_calm || m_calmRequests || m_plain.contains(request) || (trip.caller == Caller::Session && m_signingIn))
             return Fault::None;
         // For a while the store's lists hold records it cannot tell the status of.
         if (m_listsBroken && trip.caller == Caller::Queue
@@ -810,6 +855,11 @@ private:
                                  || trip.path.startsWith(QStringLiteral("/api/auth/"));
         trip.caller = m_polling ? Caller::Poll : sessionRead ? Caller::Session : Caller::Queue;
         trip.session = m_sessions;
+        trip.sentAt = m_clock;
+        if (trip.path == QStringLiteral("/api/auth/me"))
+            trip.read = ++m_profileReadsSent;
+        else if (trip.path == QStringLiteral("/api/store"))
+            trip.read = ++m_storeReadsSent;
         const quint64 request_ = (quint64(m_event.serial) << 16) | quint64(m_ordinal++);
         trip.fault = drawFault(trip, request_);
         if (trip.fault != Fault::None)
@@ -836,8 +886,11 @@ private:
         if (trip.caller == Caller::Session) {
             if (trip.path == QStringLiteral("/api/auth/me"))
                 ++m_profileReads;
-            m_auto.append(trip);
-            return;
+            // The day's first start is answered at once; every other read of the session travels.
+            if (m_answerAtOnce) {
+                m_auto.append(trip);
+                return;
+            }
         }
         m_trace.append(QStringLiteral("    request %1").arg(trip.what));
         if (trip.caller == Caller::Queue)
@@ -853,9 +906,8 @@ private:
             if (other.caller == Caller::Queue && onItsWay(other) && other.session == m_sessions)
                 fault(Check::OneAtATime, QStringLiteral("%1 went out while %2 was still on its way").arg(trip.what, other.what));
         }
-        // The queue counts the wait on the machine's clock from when the answer came: a few of its
-        // milliseconds pass on no clock of the day.
-        if (!m_calm && m_retryAfterUntil > m_clock + 500)
+        // The queue counts the wait on the day's clock from when the answer came.
+        if (!m_calm && m_retryAfterUntil > m_clock)
             fault(Check::RetryAfter, QStringLiteral("%1 went out %2 ms into a Retry-After wait of the store that ends at %3 ms")
                                          .arg(trip.what)
                                          .arg(m_clock)
@@ -963,6 +1015,11 @@ private:
         case Fault::NoAnswer:
         case Fault::LostAfter:
             return {0, {}};
+        case Fault::Refused: {
+            Answer none{0, {}};
+            none.refused = true;
+            return none;
+        }
         case Fault::ServerError:
             return h % 2 ? refusal(503, kServerError) : Answer{502, "<html><body>Bad gateway</body></html>", "text/html"};
         case Fault::ServerErrorAfter:
@@ -1050,16 +1107,16 @@ private:
             QList<Trip> answers = std::exchange(m_auto, {});
             for (Trip &trip : answers) {
                 const Answer answer = answerOf(trip);
-                if (trip.path == QStringLiteral("/api/auth/me") && trip.fault == Fault::None) {
-                    m_rightsRead = m_rights;
-                    m_roleRead = m_role;
-                }
                 if (trip.fault != Fault::None)
                     m_trace.append(QStringLiteral("    answer %1 to %2").arg(answer.status).arg(trip.what));
-                if (trip.path == QStringLiteral("/api/store") && trip.session == m_sessions && signedIn())
+                const bool heard = trip.session == m_sessions && (trip.path != QStringLiteral("/api/store") || signedIn());
+                sessionAnswered(trip, answer, heard);
+                noteOffline(trip, answer, heard);
+                if (trip.path == QStringLiteral("/api/store") && heard)
                     noteRead(trip, answer);
                 if (trip.reply)
-                    trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location);
+                    trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location,
+                                       answer.refused);
             }
         }
         m_trips.removeIf([this](const Trip &trip) { return !onItsWay(trip) && (!trip.reaches || trip.landed); });
@@ -1091,9 +1148,22 @@ private:
         Trip trip = m_trips.takeAt(candidates.at(int(pick % candidates.size())));
         const Answer answer = answerOf(trip);
         m_trace.append(QStringLiteral("    answer %1 to %2").arg(answer.status).arg(trip.what));
-        // An answer to a request of an ended sign-in is never heard.
-        const bool heard = trip.session == m_sessions && signedIn();
+        // An answer to a request of an ended sign-in is never heard (the profile and the sign-in are
+        // read before the session is signed in: theirs is heard while their sign-in lasts).
+        const bool sessionOwn = trip.path == QStringLiteral("/api/auth/me") || trip.path.startsWith(QStringLiteral("/api/auth/"));
+        const bool heard = trip.session == m_sessions && (signedIn() || (sessionOwn && m_session));
         const bool wasFailing = m_readsFailing;
+        // The store answers through the session's reply policy: a request of the queue on its way for
+        // 8 s or more is given up then, no younger one.
+        const bool answersStore = heard && !sessionOwn && storeOwn(trip, answer);
+        QList<QPair<QPointer<FakeReply>, qint64>> onWay;
+        for (const Trip &other : std::as_const(m_trips)) {
+            if (other.caller == Caller::Queue && onItsWay(other) && other.session == m_sessions)
+                onWay.append({other.reply, m_clock - other.sentAt});
+        }
+        if (trip.caller == Caller::Session)
+            sessionAnswered(trip, answer, heard);
+        noteOffline(trip, answer, heard);
         if (heard && trip.caller == Caller::Queue) {
             beforeQueueAnswer(trip, answer);
             const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
@@ -1112,15 +1182,28 @@ private:
             }
             m_lastWasBusy = answer.status == 429;
         }
-        if (heard && trip.method == "GET")
+        if (heard && trip.method == "GET" && !sessionOwn)
             noteRead(trip, answer);
         if (heard && trip.fault == Fault::Denied && answer.status == 401)
             m_signOutDue = true;
         const int profileReads = m_profileReads;
         const bool unheard = !heard && signedIn();
         const QString queueBefore = unheard ? queueText() : QString();
+        const QString sessionBefore = heard ? QString() : sessionText();
         const int signalsBefore = m_signals;
-        trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location);
+        trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location,
+                           answer.refused);
+        // (nothing else gives one up: an answer the session does not hear, nor one that is no answer)
+        if (signedIn()) {
+            for (const auto &[reply, waited] : std::as_const(onWay)) {
+                const bool givenUp = !reply || reply->isFinished();
+                if (givenUp != (answersStore && waited >= Outbox::unansweredMs))
+                    fault(Check::Stuck, QStringLiteral("a request of the queue on its way for %1 ms %2 when the store answered %3")
+                                            .arg(waited)
+                                            .arg(givenUp ? QStringLiteral("was given up") : QStringLiteral("was not given up"))
+                                            .arg(trip.what));
+            }
+        }
         if (heard)
             checkBackoff(trip, answer);
         // The queue took the answer; what the session asks next (the rights) comes after.
@@ -1136,6 +1219,9 @@ private:
         settleEvents();
         if (unheard && signedIn() && (m_signals != signalsBefore || queueText() != queueBefore))
             fault(Check::EndedAnswer, QStringLiteral("the answer to %1, sent before the sign-in ended, changed the queue").arg(trip.what));
+        if (!heard && m_session && sessionText() != sessionBefore)
+            fault(Check::EndedAnswer, QStringLiteral("the answer to %1, sent before the sign-in ended, changed the session: %2 -> %3")
+                                          .arg(trip.what, sessionBefore, sessionText()));
         // The store says this account may not: the session reads its rights again at once.
         if (heard && answer.status == 403 && storeOwn(trip, answer) && m_profileReads == profileReads)
             fault(Check::RightsReread, QStringLiteral("the store refused %1 for permission; the profile was not read again").arg(trip.what));
@@ -1172,6 +1258,56 @@ private:
                                       .arg(wait)
                                       .arg(least)
                                       .arg(qMin(least * 5 / 4, 75000)));
+    }
+
+    // What the session takes from an answer to one of its own reads, by its rules: the newest read of
+    // the profile (or of the store map) of the sign-in that sent it, when the store gave it; for the
+    // store map, the copy kept of the last one the store gave when the newest read got no answer of
+    // the store's (a server error or a busy store leaves the map as it was).
+    void sessionAnswered(const Trip &trip, const Answer &answer, bool heard)
+    {
+        if (!heard)
+            return;
+        const bool given = storeOwn(trip, answer) && isSuccess(answer.status);
+        const QJsonObject object = QJsonDocument::fromJson(answer.body).object();
+        if (trip.path == QStringLiteral("/api/auth/me")) {
+            if (trip.read == m_profileReadsSent && given) {
+                m_rightsRead.clear();
+                for (const QJsonValue &right : object.value(QStringLiteral("permissions")).toArray())
+                    m_rightsRead.append(right.toString());
+                m_roleRead = object.value(QStringLiteral("role")).toString();
+            }
+            return;
+        }
+        if (trip.path != QStringLiteral("/api/store"))
+            return;
+        if (given)
+            m_storeCache = object.toVariantMap();
+        if (trip.read != m_storeReadsSent)
+            return;
+        if (given)
+            m_storeMap = object.toVariantMap();
+        else if (!storeOwn(trip, answer) && m_storeCache)
+            m_storeMap = *m_storeCache;
+    }
+
+    // Whether the last answer the session heard was none of the store's (an older read of the
+    // profile, overtaken, is not heard).
+    void noteOffline(const Trip &trip, const Answer &answer, bool heard)
+    {
+        if (heard && (trip.path != QStringLiteral("/api/auth/me") || trip.read == m_profileReadsSent))
+            m_offline = !storeOwn(trip, answer);
+    }
+
+    // The session as the screens see it.
+    QString sessionText() const
+    {
+        if (!m_session)
+            return {};
+        return QStringLiteral("%1 %2 [%3] %4")
+            .arg(int(m_session->state()))
+            .arg(m_session->role(), m_session->permissions().join(QLatin1Char(',')),
+                 QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(m_session->store())).toJson(QJsonDocument::Compact)));
     }
 
     // The queue as the screens see it.
@@ -1289,6 +1425,14 @@ private:
     void afterQueueAnswer(const Trip &trip, const Answer &answer)
     {
         const QString id = QString::fromUtf8(trip.key);
+        // A try whose connection was refused never left this PC: unless an earlier try may have
+        // reached the store, the change is as unsent as before, and takes in the undo behind it.
+        if (m_changes.contains(id) && trip.fault == Fault::Refused && !trip.wasSent && isQueued(m_changes[id])
+            && m_session->state() == Session::LoggedIn) {
+            m_changes[id].sent = false;
+            takeInUndo(m_changes[id]);
+            return;
+        }
         if (!m_changes.contains(id) || !storeOwn(trip, answer))
             return;
         Change &change = m_changes[id];
@@ -1337,17 +1481,43 @@ private:
     // A read that succeeds after reads failed shows the store is back: what waits goes at once.
     void checkWokenUp(const Trip &trip)
     {
-        // The queue counts the store's Retry-After wait on the machine's clock, which the day's
-        // timers outrun: until the queue's next request or the cashier's own try, it may still hold.
-        if (m_session->state() != Session::LoggedIn || m_retryAfterUntil > m_clock || m_queueWaits)
+        if (m_session->state() != Session::LoggedIn || queueOnItsWay() || !anyFreeToGo())
             return;
-        if (outbox()->pendingCount() <= outbox()->parkedCount() || outbox()->syncing())
-            return;
-        if (!m_sendTimer->isActive() || m_sendNote.due > m_clock)
-            fault(Check::WakeUp, QStringLiteral("%1 answered after failing reads; the queue waits until %2 ms (now %3 ms)")
+        // The store's own Retry-After wait still holds (until the queue's next request or the
+        // cashier's own try); any other wait ends now.
+        const qint64 until = m_queueWaits ? qMax(m_clock, m_retryAfterUntil) : m_clock;
+        if (!m_sendTimer->isActive() || m_sendNote.due > until)
+            fault(Check::WakeUp, QStringLiteral("%1 answered after failing reads; the queue waits until %2 ms, not %3 ms")
                                      .arg(trip.what)
                                      .arg(m_sendTimer->isActive() ? m_sendNote.due : -1)
-                                     .arg(m_clock));
+                                     .arg(until));
+    }
+
+    bool queueOnItsWay() const
+    {
+        return std::any_of(m_trips.cbegin(), m_trips.cend(), [this](const Trip &trip) {
+            return trip.caller == Caller::Queue && onItsWay(trip) && trip.session == m_sessions;
+        });
+    }
+
+    // Whether a queued change may go, by the model's rules: one not waiting for permission (nor
+    // perhaps waiting: a refused search or look) and not behind one that waits on the same order,
+    // dish or switch, nor a step of a counter order that waits.
+    bool anyFreeToGo() const
+    {
+        QSet<QString> blocked;
+        for (const QString &id : m_queueOrder) {
+            const Change &change = m_changes[id];
+            if (!isQueued(change))
+                continue;
+            const QString target = change.kind == QStringLiteral("orderStatus") ? serverIdOf(change.order) : change.kind + change.order;
+            if (!change.parked && !change.searchParked && !change.lookParked && !blocked.contains(target))
+                return true;
+            blocked.insert(target);
+            if (change.kind == QStringLiteral("counterOrder"))
+                blocked.insert(serverIdOf(change.id));
+        }
+        return false;
     }
 
     // The program ---------------------------------------------------------------------------------
@@ -1373,8 +1543,14 @@ private:
         m_network = std::make_unique<FakeNetwork>();
         m_network->handler = [this](FakeReply *reply, const QByteArray &method, const QNetworkRequest &request,
                                     const QByteArray &body) { onRequest(reply, method, request, body); };
+        m_profileReadsSent = 0;
+        m_storeReadsSent = 0;
+        m_storeMap = {};
+        m_signingIn = false;
+        m_offline = false;
         m_session = std::make_unique<Session>();
         m_session->setNetwork(m_network.get());
+        m_session->setClock(&m_dayClock);
         Outbox *outbox = m_session->outbox();
         outbox->setRandomSource([this] { return m_queueRandom(); });
         QObject::connect(outbox, &Outbox::done, outbox, [this](const QString &id, const QString &kind, const QVariant &) {
@@ -1401,9 +1577,19 @@ private:
         m_rightsTimer = outbox->findChild<QTimer *>(QStringLiteral("rightsTimer"));
         m_sendNote = {};
         m_rightsNote = {};
+        m_meTimer = m_session->findChild<QTimer *>(QStringLiteral("meTimer"));
+        m_storeTimer = m_session->findChild<QTimer *>(QStringLiteral("storeTimer"));
+        m_meNote = {};
+        m_storeNote = {};
+        // A program that starts with a saved sign-in reads the profile (signed in by its answer, or,
+        // with none, by what the last one saved); one without waits for the cashier.
+        m_expectSignIn = m_session->state() == Session::Restoring;
+        m_signedIn = false;
         settleEvents();
-        if (m_session->state() == Session::LoggedIn)
+        if (m_session->state() == Session::LoggedIn) {
             m_signedIn = true;
+            m_expectSignIn = false;
+        }
     }
 
     void stopSession()
@@ -1437,6 +1623,8 @@ private:
         if (noteTimer(m_sendTimer, m_sendNote))
             checkSchedule(int(m_sendNote.due - m_clock));
         noteTimer(m_rightsTimer, m_rightsNote);
+        noteTimer(m_meTimer, m_meNote);
+        noteTimer(m_storeTimer, m_storeNote);
     }
 
     bool noteTimer(QTimer *timer, TimerNote &note)
@@ -2004,6 +2192,14 @@ private:
                 m_changes[id].withdrawn = true;
                 m_changes[id].failed = false;
                 m_changes[id].dropped = m_latest.value(serverIdOf(m_changes[id].order)) == id;
+                // A later change of the order no longer goes back to the dropped one's word when it is
+                // taken back: the store's word stands then.
+                for (Change &later : m_changes) {
+                    if (later.kind == m_changes[id].kind && serverIdOf(later.order) == serverIdOf(m_changes[id].order)
+                        && isQueued(later) && later.hadIntent && later.intentBefore == m_changes[id].to
+                        && later.intentBeforeAt == m_changes[id].since)
+                        later.hadIntent = false;
+                }
                 // The cashier lets the step go: the store's word stands (unless a later word waits).
                 const QString order = serverIdOf(m_changes[id].order);
                 if (m_changes[id].kind == QStringLiteral("orderStatus")
@@ -2018,14 +2214,22 @@ private:
         }
         case Kind::Remake: {
             // The counter's ticket takes a refused order back and sends it again as a new one.
-            const QStringList ids = failedIds([this](const QVariantMap &op) {
-                return op.value(QStringLiteral("kind")).toString() == QStringLiteral("counterOrder")
-                       && outbox()->mayRemake(op.value(QStringLiteral("id")).toString());
+            const QStringList ids = failedIds([](const QVariantMap &op) {
+                return op.value(QStringLiteral("kind")).toString() == QStringLiteral("counterOrder");
             });
             if (ids.isEmpty())
                 break;
             const QString id = ids.at(int(pick % ids.size()));
-            if (!outbox()->hold(id))
+            // Only an order the store refused outright may be made anew: not one refused at its
+            // eighth server error, nor one a try of which may have reached the store.
+            const Change refused = m_changes.value(id);
+            const bool may = refused.failed && refused.serverErrors < kRefusedAtServerErrors && !refused.sent;
+            const bool held = outbox()->hold(id);
+            if (held != may)
+                fault(Check::Press, QStringLiteral("the ticket %1 the counter order %2 back to make it anew; by the rules it %3 (%4)")
+                                        .arg(held ? QStringLiteral("took") : QStringLiteral("could not take"), id,
+                                             may ? QStringLiteral("may") : QStringLiteral("may not"), refused.reason));
+            if (!held)
                 break;
             const QString sale = m_changes.value(id).sale;
             outbox()->discard(id);
@@ -2074,6 +2278,26 @@ private:
         case Kind::ListsBreak:
             m_listsBroken = !m_listsBroken;
             break;
+        case Kind::FireSession: {
+            // The session reads its profile every few minutes and the store map every minute.
+            QTimer *timer = pick % 2 ? m_meTimer : m_storeTimer;
+            TimerNote &note = pick % 2 ? m_meNote : m_storeNote;
+            if (!m_session || !timer->isActive())
+                break;
+            m_clock = qMax(m_clock, note.due);
+            note.due = m_clock + timer->interval();
+            m_trace.append(QStringLiteral("    now %1 ms").arg(m_clock));
+            if (pick % 2)
+                m_session->refreshMe();
+            else
+                m_session->refreshStore();
+            break;
+        }
+        case Kind::Wait:
+            // Time passes with nothing to do: a request on its way may be 8 s without an answer.
+            m_clock += 1000 + qint64(pick % 9000);
+            m_trace.append(QStringLiteral("    now %1 ms").arg(m_clock));
+            break;
         case Kind::TakeForGood: {
             if (m_kitchen)
                 break;
@@ -2099,22 +2323,20 @@ private:
         m_queueWaits = false;
         m_setAside = SetAside::No;
         m_look = {};
+        m_storeMap = {};
+        m_signingIn = false;
+        m_expectSignIn = false;
     }
 
+    // The cashier signs in: the sign-in and then the profile read travel like any request (calm);
+    // the session is signed in when the profile's answer comes.
     void signIn()
     {
-        if (!m_session || signedIn())
+        if (!m_session || signedIn() || m_session->state() != Session::LoggedOut)
             return;
-        m_calmRequests = true;
+        m_signingIn = true;
+        m_expectSignIn = true;
         m_session->loginStaff(QStringLiteral("model"), QStringLiteral("amina"), QStringLiteral("secret-1"));
-        settleEvents();
-        m_calmRequests = false;
-        if (signedIn()) {
-            ++m_sessions;
-            m_signedIn = true;
-        } else {
-            fault(Check::Setup, QStringLiteral("the cashier could not sign in again: %1").arg(m_session->error()));
-        }
     }
 
     // What the queue says happened --------------------------------------------------------------------
@@ -2240,8 +2462,25 @@ private:
             signedOut();
             return;
         }
+        if (!m_signedIn && signedIn()) {
+            // Signed in by the answer of this program's first read or of the cashier's sign-in, never
+            // by a late answer of a sign-in that ended.
+            if (!m_expectSignIn)
+                fault(Check::EndedAnswer, QStringLiteral("the session signed in though no sign-in of this program was under way"));
+            m_signedIn = true;
+            m_expectSignIn = false;
+            m_signingIn = false;
+        }
         if (!signedIn())
             return;
+        if (m_session->offline() != m_offline)
+            fault(Check::Offline, QStringLiteral("the session says it is %1; the last answer it heard was %2")
+                                      .arg(m_session->offline() ? QStringLiteral("offline") : QStringLiteral("online"),
+                                           m_offline ? QStringLiteral("none of the store's") : QStringLiteral("the store's")));
+        if (m_session->store() != m_storeMap)
+            fault(Check::StoreMap, QStringLiteral("the session shows the store map %1; its newest read says %2")
+                                       .arg(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(m_session->store())).toJson(QJsonDocument::Compact)),
+                                            QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(m_storeMap)).toJson(QJsonDocument::Compact))));
         if (m_session->permissions() != m_rightsRead || m_session->role() != m_roleRead)
             fault(Check::SessionRights, QStringLiteral("the session holds the rights %1 (%2); the store's last profile said %3 (%4)")
                                             .arg(m_session->permissions().join(QLatin1Char(',')), m_session->role(),
@@ -2303,12 +2542,14 @@ private:
         m_trace.append(QStringLiteral("end of day: the line is calm, the rights are back"));
         m_calm = true;
         m_rights = m_fullRights;
-        if (!signedIn())
-            signIn();
         bool retried = false;
         for (int round = 0; round < 300 && m_failure.isEmpty(); ++round) {
             const bool busy = std::any_of(m_trips.cbegin(), m_trips.cend(), [this](const Trip &trip) { return onItsWay(trip); });
-            if (!signedIn()) {
+            if (m_signingIn && !signedIn()) {
+                // The sign-in's own requests come back first: what was on its way from before comes
+                // late, into the new sign-in.
+                deliver(quint32(std::count_if(m_trips.cbegin(), m_trips.cend(), [this](const Trip &trip) { return onItsWay(trip); })) - 1);
+            } else if (!signedIn() && m_session->state() == Session::LoggedOut) {
                 signIn();
             } else if (busy) {
                 deliver(0);
@@ -2323,8 +2564,11 @@ private:
                 // a right taken for good waits no more: it is not tried again here.
                 retried = true;
                 for (const Change &change : std::as_const(m_changes)) {
-                    if (isQueued(change) && (change.parked || change.searchParked || change.lookParked))
+                    if (isQueued(change) && (change.parked || change.searchParked || change.lookParked)) {
                         outbox()->retry(change.id);
+                        m_retryAfterUntil = 0;
+                        m_queueWaits = false;
+                    }
                 }
                 unparkAll();
             } else {
@@ -2336,6 +2580,10 @@ private:
         }
         if (!m_failure.isEmpty())
             return;
+        if (!signedIn()) {
+            fault(Check::Setup, QStringLiteral("the cashier could not sign in again: %1").arg(m_session->error()));
+            return;
+        }
         // Every change the cashier meant went, or waits in the problems list with a true reason; a
         // right taken for good holds back only what needs it.
         const bool noCounter = !m_fullRights.contains(QStringLiteral("pos"));
@@ -2351,9 +2599,10 @@ private:
         }
         // After the cashier's last word on an order, a dish or the store, the store holds it there,
         // or the problems list says why not (unless another PC touched it since).
-        const auto explained = [&](const QString &kind, const QString &target) {
+        // The problems list explains it only with the change that carries that very word.
+        const auto explained = [&](const QString &kind, const QString &target, const QString &word) {
             return std::any_of(m_changes.cbegin(), m_changes.cend(), [&](const Change &change) {
-                return change.kind == kind && change.failed
+                return change.kind == kind && change.failed && change.to == word
                        && (kind == QStringLiteral("orderStatus") ? serverIdOf(change.order) == target : change.order == target);
             });
         };
@@ -2362,7 +2611,7 @@ private:
             if (m_otherTouched.value(id, -1) >= it->at)
                 continue;
             const StoreOrder *order = storeOrder(id);
-            if (!order || order->status == it->status || explained(QStringLiteral("orderStatus"), id))
+            if (!order || order->status == it->status || explained(QStringLiteral("orderStatus"), id, it->status))
                 continue; // an order that never reached the store: its own fate is checked
             fault(Check::LeftAt, QStringLiteral("the cashier left %1 at %2; the store holds %3 and the problems list says nothing")
                                      .arg(id, it->status, order->status));
@@ -2371,14 +2620,14 @@ private:
         for (auto it = m_dishIntent.cbegin(); it != m_dishIntent.cend(); ++it) {
             const QString store = m_dishesOff.contains(it.key()) ? QStringLiteral("off") : QStringLiteral("on");
             if (m_otherTouched.value(it.key(), -1) >= it->at || store == it->status
-                || explained(QStringLiteral("menuToggle"), it.key()))
+                || explained(QStringLiteral("menuToggle"), it.key(), it->status))
                 continue;
             fault(Check::LeftAt, QStringLiteral("the cashier switched %1 %2; the store holds it %3").arg(it.key(), it->status, store));
             return;
         }
         const QString open = m_isOpen ? QStringLiteral("on") : QStringLiteral("off");
         if (!m_openIntent.status.isEmpty() && m_otherTouched.value(QStringLiteral("store"), -1) < m_openIntent.at
-            && open != m_openIntent.status && !explained(QStringLiteral("storeOpen"), QStringLiteral("store")))
+            && open != m_openIntent.status && !explained(QStringLiteral("storeOpen"), QStringLiteral("store"), m_openIntent.status))
             fault(Check::LeftAt, QStringLiteral("the cashier switched the store %1; it is %2").arg(m_openIntent.status, open));
     }
 
@@ -2447,6 +2696,15 @@ private:
     std::unique_ptr<Session> m_session;
     QList<Trip> m_trips;
     QList<Trip> m_auto;
+    bool m_answerAtOnce = false;
+    // The session's own reads sent by this program, and what it shows of the store.
+    quint64 m_profileReadsSent = 0;
+    quint64 m_storeReadsSent = 0;
+    QVariantMap m_storeMap;
+    std::optional<QVariantMap> m_storeCache; // the copy kept of the last map the store gave
+    bool m_signingIn = false;
+    bool m_expectSignIn = false;
+    bool m_offline = false;
     bool m_polling = false;
     bool m_calm = false;
     bool m_calmRequests = false;
@@ -2461,7 +2719,12 @@ private:
     QTimer *m_rightsTimer = nullptr;
     TimerNote m_sendNote;
     TimerNote m_rightsNote;
+    QTimer *m_meTimer = nullptr;
+    QTimer *m_storeTimer = nullptr;
+    TimerNote m_meNote;
+    TimerNote m_storeNote;
     qint64 m_clock = 0;
+    DayClock m_dayClock{m_clock};
     qint64 m_retryAfterUntil = 0;
     bool m_queueWaits = false;
     bool m_lastWasBusy = false;
