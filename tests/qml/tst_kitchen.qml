@@ -958,7 +958,8 @@ TestCase {
         return [
             { tag: "1280x800 en", w: 1280, h: 800, scale: 1.0, lang: "en" },
             { tag: "900x596 ar at 1.6", w: 900, h: 596, scale: 1.6, lang: "ar" },
-            { tag: "900x596 fr", w: 900, h: 596, scale: 1.0, lang: "fr" }
+            { tag: "900x596 fr", w: 900, h: 596, scale: 1.0, lang: "fr" },
+            { tag: "900x596 fr at 1.6", w: 900, h: 596, scale: 1.6, lang: "fr" }
         ]
     }
 
@@ -990,6 +991,9 @@ TestCase {
         barLife.stop()
         tryCompare(bar, "opacity", 1, 5000)
         waitForRendering(kitchen)
+        // Its sentence is read whole (on two lines where the band is narrow), never cut.
+        const sentence = root.find(bar, "kitchenUndoText")
+        verify(!sentence.truncated, "the undo bar reads \"" + sentence.text + "\" cut")
         const barBox = bar.mapToItem(kitchen, 0, 0, bar.width, bar.height)
         const barTop = barBox.y
         for (const bottom of columnBottoms())

@@ -959,7 +959,18 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        height: Math.max(undoBar.height, Notify.toastRoom - 24)
+        height: Math.max(dock.undoRoom, Notify.toastRoom - 24)
+        // The undo bar at its highest, its sentence on two lines, whether it shows or not: the
+        // band never changes with the sentence.
+        readonly property real undoRoom: Math.max(56, 2 * undoMetrics.height + 16)
+
+        FontMetrics {
+            id: undoMetrics
+
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontLg * root.fontScale
+            font.weight: Font.DemiBold
+        }
         // The undo bar's share: what its text and button take, at most half the band.
         readonly property real undoWidth: Math.min(undoRow.implicitWidth + 32, Math.round(dock.width * 0.5))
     }
@@ -989,7 +1000,8 @@ Rectangle {
         visible: root.undoPresence > 0
         opacity: root.undoPresence
         width: dock.undoWidth
-        height: 56
+        // A long sentence in a narrow band takes a second line rather than being cut.
+        height: Math.min(dock.undoRoom, Math.max(56, undoRow.implicitHeight + 16))
         radius: Theme.radiusButton
         color: Theme.kdsCard
         border.width: 1
@@ -1008,6 +1020,8 @@ Rectangle {
                 Layout.maximumWidth: Math.max(120, Math.round(dock.width * 0.5) - 32 - 16 - undoButton.implicitWidth)
                 text: root.undo ? Orders.undoText(root.undo.order, root.undo.to) : ""
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
