@@ -368,6 +368,37 @@ public:
         return lines;
     }
 
+    // The same lines with where each lies on the ticket: { text, left, right, top } in the whole
+    // ticket's coordinates, the ink of the line's characters (its leading spaces left out).
+    Q_INVOKABLE QVariantList htmlLineBoxes(const QString &html, qreal width) const
+    {
+        QTextDocument doc;
+        setTicketHtml(doc, html);
+        doc.setTextWidth(width);
+        doc.size();
+        QVariantList lines;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            const QPointF at = doc.documentLayout()->blockBoundingRect(block).topLeft();
+            for (int i = 0; layout && i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const QString text = block.text().mid(line.textStart(), line.textLength());
+                int first = line.textStart();
+                while (first < line.textStart() + line.textLength() && block.text().at(first).isSpace())
+                    ++first;
+                int last = line.textStart() + line.textLength();
+                while (last > first && block.text().at(last - 1).isSpace())
+                    --last;
+                const qreal a = line.cursorToX(first), b = line.cursorToX(last);
+                lines.append(QVariantMap{{QStringLiteral("text"), text},
+                                         {QStringLiteral("left"), at.x() + std::min(a, b)},
+                                         {QStringLiteral("right"), at.x() + std::max(a, b)},
+                                         {QStringLiteral("top"), at.y() + line.y()}});
+            }
+        }
+        return lines;
+    }
+
     // Where a test saves its screenshots for a look (ZANVO_SHOT_DIR); empty when none is asked for.
     Q_INVOKABLE QString shotDir() const { return qEnvironmentVariable("ZANVO_SHOT_DIR"); }
 

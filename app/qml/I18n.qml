@@ -291,10 +291,14 @@ QtObject {
                 + "</td><td align='right'>" + value + "</td></tr>"
     }
 
-    function ticketNote(text) {
+    // A note under an item row: in the name's column, so that it stands in from the quantity on
+    // every line it takes, also where narrow paper wraps it (spaces before it would indent only
+    // its first line). `size` is its type size, 8pt unless given.
+    function ticketNote(text, size) {
+        const style = " style='font-size:" + (size ? size : "8pt") + "'"
         if (root.rtl)
-            return "<tr><td colspan='3' align='right' style='font-size:8pt'>" + text + "&nbsp;&nbsp;&nbsp;</td></tr>"
-        return "<tr><td colspan='3' align='left' style='font-size:8pt'>&nbsp;&nbsp;&nbsp;" + text + "</td></tr>"
+            return "<tr><td colspan='2' align='right'" + style + ">" + text + "</td><td></td></tr>"
+        return "<tr><td></td><td colspan='2' align='left'" + style + ">" + text + "</td></tr>"
     }
 
     // The toast of a ticket printed from a page (daily closing, shopping list): the error in red, the

@@ -693,8 +693,6 @@ QtObject {
     function kitchenHtml(order, number) {
         const e = I18n.ticketEsc
         const o = order || {}
-        const start = I18n.rtl ? "right" : "left"
-        const pad = "&nbsp;&nbsp;&nbsp;"
         let html = I18n.ticketStart()
         html += "<p align='center' style='font-size:11pt'><b>" + e(I18n.t("receipt.kitchen")) + "</b></p>"
         html += "<p align='center' style='font-size:26pt'><b>" + I18n.ltr(e(number)) + "</b></p>"
@@ -713,12 +711,9 @@ QtObject {
         html += "<hr><table width='100%' cellpadding='2' style='font-size:13pt'>"
         for (const item of (Array.isArray(o.items) ? o.items : [])) {
             html += root.kitchenItem(e(item.quantity), I18n.iso(e(item.itemName)))
-            for (const part of root.notesOf(item)) {
-                // Extras' prices are for the receipt: "Fromage (+100 DA)" reads Fromage here.
-                const dish = I18n.iso(e(part.replace(/\s*\(\+[^)]*\)/g, "")))
-                html += "<tr><td colspan='3' align='" + start + "' style='font-size:11pt'>"
-                        + (I18n.rtl ? dish + pad : pad + dish) + "</td></tr>"
-            }
+            // Extras' prices are for the receipt: "Fromage (+100 DA)" reads Fromage here.
+            for (const part of root.notesOf(item))
+                html += I18n.ticketNote(I18n.iso(e(part.replace(/\s*\(\+[^)]*\)/g, ""))), "11pt")
         }
         return html + "</table><hr></div>"
     }
