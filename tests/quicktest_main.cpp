@@ -281,11 +281,13 @@ public:
     Q_INVOKABLE QStringList openedLinks() const { return m_links; }
     Q_INVOKABLE void clearLinks() { m_links.clear(); }
 
-    // A shown text without its direction marks and isolates: its words and figures, for a test that
-    // checks what a line says (tst_bidi checks how it lies).
+    // A shown text without its direction marks and isolates, its no-break spaces read as spaces:
+    // its words and figures, for a test that checks what a line says (tst_bidi checks how it lies).
     Q_INVOKABLE QString plain(QString text) const
     {
         text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+        // The no-break spaces that keep a separator to the part before it read as spaces.
+        text.replace(QChar(0x00a0), QLatin1Char(' '));
         return text;
     }
 

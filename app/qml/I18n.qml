@@ -46,6 +46,14 @@ QtObject {
         return row ? row[root.index] : key
     }
 
+    // The dot that joins the parts of a line keeps to the part before it: the spaces before it do
+    // not break (no-break spaces), so a line that wraps never starts with the dot; it may still
+    // break after it. Lines that may wrap join their parts with a separator passed through here.
+    function glued(text) {
+        const s = String(text)
+        return s.indexOf("\u00b7") < 0 ? s : s.replace(/ +\u00b7/g, spaces => spaces.replace(/ /g, "\u00a0"))
+    }
+
     function fill(key, vars) {
         let text = root.t(key)
         if (vars === null || typeof vars !== "object")
@@ -176,7 +184,7 @@ QtObject {
 
     // Parts joined by `separator` (" · " when missing), empty ones left out; the line opens with
     // the mark of the language's direction, so it reads from the language's side even when every
-    // part is a number. No parts make an empty line.
+    // part is a number. No parts make an empty line. A line that may wrap passes glued(" · ").
     function line(parts, separator) {
         const kept = (parts || []).filter(p => p !== undefined && p !== null && String(p) !== "")
         if (kept.length === 0)

@@ -24,7 +24,7 @@ AppDialog {
 
     function haveText(item) {
         const have = I18n.say("stock.shoppingHave", [I18n.amount(Stock.have(item), item.unit)])
-        return I18n.line([have, Number(item.daysLeft) >= 0 ? root.page.daysText(item) : ""], "  ·  ")
+        return I18n.line([have, Number(item.daysLeft) >= 0 ? root.page.daysText(item) : ""], I18n.glued("  ·  "))
     }
 
     function ticketHtml() {
