@@ -642,11 +642,13 @@ QtObject {
         html += "<p align='center' style='font-size:13pt'><b>" + e(store.name ? store.name : "Zanvo") + "</b></p>"
         html += "<p align='center' style='font-size:20pt'><b>" + I18n.ltr(e(number)) + "</b></p>"
         html += root.refLine(o)
-        // Parts of other directions (a Latin name in Arabic, a table number) are isolates.
+        // Parts of other directions (a Latin name in Arabic, a table number) are isolates; narrow
+        // paper wraps the line after a dot, never before one.
         html += "<p align='center'>" + root.whenText(o) + "<br>"
                 + I18n.line([e(I18n.source(source)), delivery ? e(I18n.t("receipt.delivery")) : "",
                              root.present(o.table) ? "<b>" + e(I18n.say("orders.table", [o.table])) + "</b>" : "",
-                             root.present(o.createdBy) && source !== "online" ? e(o.createdBy) : ""]) + "</p>"
+                             root.present(o.createdBy) && source !== "online" ? e(o.createdBy) : ""],
+                            I18n.glued(" · ")) + "</p>"
 
         const lines = []
         if (root.present(o.customerName))
@@ -699,7 +701,8 @@ QtObject {
         html += root.refLine(o)
         html += "<p align='center' style='font-size:11pt'>" + root.whenText(o) + "<br><b>"
                 + I18n.line([e(I18n.source(root.sourceOf(o))), o.type === "delivery" ? e(I18n.t("receipt.delivery")) : "",
-                             root.present(o.table) ? e(I18n.say("orders.table", [o.table])) : ""]) + "</b>"
+                             root.present(o.table) ? e(I18n.say("orders.table", [o.table])) : ""], I18n.glued(" · "))
+                + "</b>"
         if (root.present(o.pickupTime))
             html += "<br>" + root.pickupText(o)
         html += "</p>"

@@ -118,7 +118,8 @@ TestCase {
 
     // Orders' tickets. The orders come from data/tickets/orders.json, the expected HTML from one file
     // per case, written with line breaks before some tags (dropped when read), {lrm} for U+200E,
-    // {rlm} for U+200F, and {fsi}, {lri}, {pdi} for the isolates U+2068, U+2066, U+2069.
+    // {rlm} for U+200F, {fsi}, {lri}, {pdi} for the isolates U+2068, U+2066, U+2069, and {nbsp} for
+    // the no-break space that keeps a dot to the part before it.
 
     function readData(name) {
         const request = new XMLHttpRequest()
@@ -130,6 +131,7 @@ TestCase {
     function expectedHtml(name) {
         return readData(name).split("\n").join("").split("{lrm}").join(lrm).split("{rlm}").join("\u200f")
                              .split("{fsi}").join("\u2068").split("{lri}").join("\u2066").split("{pdi}").join("\u2069")
+                             .split("{nbsp}").join("\u00a0")
     }
 
     function test_ticketHtml_data() {
@@ -177,7 +179,7 @@ TestCase {
         }
         const receipt = Orders.receiptHtml(order, "1")
         verify(receipt.indexOf("<b>\u2068&lt;b&gt;Ali&lt;/b&gt; &amp; co\u2069</b>") > 0, receipt)
-        verify(receipt.indexOf(" · \u2068&lt;i&gt;Amina&lt;/i&gt;\u2069</p>") > 0, receipt)
+        verify(receipt.indexOf("\u00a0· \u2068&lt;i&gt;Amina&lt;/i&gt;\u2069</p>") > 0, receipt)
         verify(Orders.kitchenHtml(order, "1").indexOf("<b>\u2068&lt;b&gt;Ali&lt;/b&gt;\u2069</b>") > 0)
     }
 
