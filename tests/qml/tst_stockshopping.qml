@@ -527,6 +527,26 @@ Item {
             verify(save && save.mapToItem(host, 0, save.height).y <= data.height)
         }
 
+        // Opened again, the receipt starts afresh: its fields show what its new entries hold (no
+        // price typed at the last opening), and a price typed again counts.
+        function test_reopenedReceiptShowsItsEntries() {
+            const page = test.stockedPage()
+            let dialog = test.receipt(page)
+            test.typePrice(dialog, 0, "1200")
+            compare(dialog.entries[0].price, "1200")
+            page.closeDialogs()
+            tryCompare(dialog, "visible", false)
+            dialog = test.receipt(page)
+            wait(50)
+            const prices = test.rowItems(dialog, "receivePrice").filter(p => p.visible)
+            compare(prices.length, 6)
+            compare(prices[0].text, "", "the first row's price field")
+            compare(dialog.entries[0].price, "")
+            prices[0].text = "1200"
+            compare(dialog.entries[0].price, "1200")
+            verify(TestSystem.plain(test.items(dialog, "receiveSummary")[0].text).indexOf("paid") > 0)
+        }
+
         // A price typed in the first row survives scrolling to the end and back.
         function test_typedValuesSurviveScrolling() {
             const page = test.stockedPage()

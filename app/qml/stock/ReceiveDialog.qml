@@ -195,6 +195,26 @@ AppDialog {
                 root.revision++
             }
 
+            // Its fields show its entry: when the row is made, and when the receipt opens again
+            // and hands the row a new entry (the view keeps its rows, and what was typed at the
+            // last opening would show while the new entry holds none of it).
+            function load() {
+                row.loaded = false
+                amount.setValue(row.entry.qty)
+                if (row.entry.qty !== amount.value) {
+                    row.entry.qty = amount.value
+                    row.changed()
+                }
+                price.text = row.entry.price === undefined ? "" : row.entry.price
+                row.loaded = true
+            }
+
+            onEntryChanged: {
+                if (row.loaded)
+                    row.load()
+            }
+            Component.onCompleted: row.load()
+
             width: ListView.view.width
             height: root.rowHeight
             LayoutMirroring.enabled: I18n.rtl
@@ -288,14 +308,6 @@ AppDialog {
                         row.entry.qty = amount.value
                         row.changed()
                     }
-                    Component.onCompleted: {
-                        amount.setValue(row.entry.qty)
-                        if (row.entry.qty !== amount.value) {
-                            row.entry.qty = amount.value
-                            row.changed()
-                        }
-                        row.loaded = true
-                    }
                 }
 
                 Field {
@@ -313,7 +325,6 @@ AppDialog {
                     }
                     enabled: row.on
                     opacity: row.on ? 1 : 0.5
-                    Component.onCompleted: price.text = row.entry.price
                     onTextChanged: {
                         const typed = price.text.trim()
                         if (typed === row.entry.price)
