@@ -148,6 +148,7 @@ QQuickItem *Program::item(const QString &objectName) const
 QString Program::plain(QString text)
 {
     text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    text.replace(QChar(0x00a0), QLatin1Char(' '));
     return text;
 }
 

@@ -45,7 +45,8 @@ public:
     // The first visible item of the window whose "text" property says `text`: its words and figures,
     // without the direction marks and isolates that keep them in order.
     QQuickItem *itemWithText(const QString &text) const;
-    // `text` without its format characters (direction marks, isolates).
+    // `text` without its format characters (direction marks, isolates), its no-break spaces (which
+    // keep a separator to the part before it) read as spaces.
     static QString plain(QString text);
     // Evaluates a JavaScript expression in the main window's document (its ids and imports).
     QVariant eval(const QString &expression) const;

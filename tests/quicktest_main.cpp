@@ -281,11 +281,13 @@ public:
     Q_INVOKABLE QStringList openedLinks() const { return m_links; }
     Q_INVOKABLE void clearLinks() { m_links.clear(); }
 
-    // A shown text without its direction marks and isolates: its words and figures, for a test that
-    // checks what a line says (tst_bidi checks how it lies).
+    // A shown text without its direction marks and isolates, its no-break spaces read as spaces:
+    // its words and figures, for a test that checks what a line says (tst_bidi checks how it lies).
     Q_INVOKABLE QString plain(QString text) const
     {
         text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+        // The no-break spaces that keep a separator to the part before it read as spaces.
+        text.replace(QChar(0x00a0), QLatin1Char(' '));
         return text;
     }
 
@@ -363,6 +365,37 @@ public:
             for (int i = 0; layout && i < layout->lineCount(); ++i) {
                 const QTextLine line = layout->lineAt(i);
                 lines.append(block.text().mid(line.textStart(), line.textLength()));
+            }
+        }
+        return lines;
+    }
+
+    // The same lines with where each lies on the ticket: { text, left, right, top } in the whole
+    // ticket's coordinates, the ink of the line's characters (its leading spaces left out).
+    Q_INVOKABLE QVariantList htmlLineBoxes(const QString &html, qreal width) const
+    {
+        QTextDocument doc;
+        setTicketHtml(doc, html);
+        doc.setTextWidth(width);
+        doc.size();
+        QVariantList lines;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            const QPointF at = doc.documentLayout()->blockBoundingRect(block).topLeft();
+            for (int i = 0; layout && i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const QString text = block.text().mid(line.textStart(), line.textLength());
+                int first = line.textStart();
+                while (first < line.textStart() + line.textLength() && block.text().at(first).isSpace())
+                    ++first;
+                int last = line.textStart() + line.textLength();
+                while (last > first && block.text().at(last - 1).isSpace())
+                    --last;
+                const qreal a = line.cursorToX(first), b = line.cursorToX(last);
+                lines.append(QVariantMap{{QStringLiteral("text"), text},
+                                         {QStringLiteral("left"), at.x() + std::min(a, b)},
+                                         {QStringLiteral("right"), at.x() + std::max(a, b)},
+                                         {QStringLiteral("top"), at.y() + line.y()}});
             }
         }
         return lines;

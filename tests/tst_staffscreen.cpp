@@ -273,8 +273,8 @@ private slots:
         QFETCH(double, opacity);
         QVERIFY(start());
         QVERIFY(row(id));
-        QCOMPARE(inRow(id, "staffTitle")->property("text").toString(), title);
-        QCOMPARE(inRow(id, "staffSummary")->property("text").toString(), summary);
+        QCOMPARE(Program::plain(inRow(id, "staffTitle")->property("text").toString()), title);
+        QCOMPARE(Program::plain(inRow(id, "staffSummary")->property("text").toString()), summary);
         QCOMPARE(Program::plain(inRow(id, "countButton")->property("text").toString()), count);
         QCOMPARE(inRow(id, "avatarLetter")->property("text").toString(), letter);
         QCOMPARE(row(id)->opacity(), opacity);

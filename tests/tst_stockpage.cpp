@@ -8,8 +8,11 @@
 
 #include <QJSValue>
 #include <QJsonArray>
+#include <QQuickItem>
 #include <QSettings>
 #include <QtTest>
+
+#include <functional>
 
 class StockPageTest : public QObject
 {
@@ -91,6 +94,71 @@ class StockPageTest : public QObject
     bool dialogGone(const QString &name) const { return dialog(name) && !dialog(name)->property("visible").toBool(); }
     void closeDialog(const QString &name) const { QMetaObject::invokeMethod(dialog(name), "close"); }
 
+    // What a person misses of the open dialog `name` in the window as it is now: the dialog out of
+    // the window or under its title bar or the message, a text or a field of it cut by an area of
+    // it that scrolls (a row of a list resting cut, a field half shown), scroll bars side by side.
+    QStringList dialogFaults(const QString &name) const
+    {
+        QStringList faults;
+        QObject *popup = dialog(name);
+        QQuickItem *content = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+        QQuickItem *frame = content ? content->parentItem() : nullptr;
+        if (!frame || !frame->isVisible())
+            return {name + QStringLiteral(" is not open")};
+        const auto scene = [](const QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF drawn = scene(frame);
+        const QRectF window(QPointF(0, 0), m_program.window()->size());
+        auto *bar = m_program.window()->property("header").value<QQuickItem *>();
+        const qreal top = bar && bar->isVisible() ? scene(bar).bottom() : 0;
+        if (drawn.top() < top - 0.5 || drawn.bottom() > window.bottom() + 0.5)
+            faults << QStringLiteral("%1 drawn from y %2 to %3, the window shows %4 to %5")
+                          .arg(name).arg(drawn.top()).arg(drawn.bottom()).arg(top).arg(window.bottom());
+        QQuickItem *toast = m_program.item(QStringLiteral("toast"));
+        if (toast && toast->isVisible() && scene(toast).intersects(drawn))
+            faults << QStringLiteral("%1 under the message at y %2").arg(name).arg(scene(toast).top());
+
+        QList<QQuickItem *> items{frame};
+        for (int i = 0; i < items.size(); ++i)
+            items += items[i]->childItems();
+        const auto shown = [frame](QQuickItem *item) {
+            for (QQuickItem *it = item; it && it != frame; it = it->parentItem()) {
+                if (!it->isVisible() || it->opacity() <= 0)
+                    return false;
+            }
+            return true;
+        };
+        QStringList bars;
+        for (QQuickItem *item : std::as_const(items)) {
+            if (!shown(item))
+                continue;
+            if (item->inherits("QQuickScrollBar") && item->property("size").toReal() < 1)
+                bars << QStringLiteral("at x %1").arg(scene(item).x());
+            const bool text = item->inherits("QQuickText") || item->inherits("QQuickTextInput")
+                              || item->inherits("QQuickTextEdit");
+            if (!text || item->property("text").toString().isEmpty())
+                continue;
+            const QRectF place = scene(item);
+            for (QQuickItem *it = item->parentItem(); it && it != frame; it = it->parentItem()) {
+                if (!it->clip() || !it->inherits("QQuickFlickable"))
+                    continue;
+                const QRectF view = scene(it);
+                const QRectF seen = view & place;
+                if (seen.height() > 0.5 && seen.height() < place.height() - 0.5)
+                    faults << QStringLiteral("%1: \"%2\" cut by %3: %4 of its %5 px in view")
+                                  .arg(name, Program::plain(item->property("text").toString()),
+                                       it->objectName().isEmpty() ? QString::fromLatin1(it->metaObject()->className())
+                                                                  : it->objectName())
+                                  .arg(seen.height())
+                                  .arg(place.height());
+            }
+        }
+        if (bars.size() > 1)
+            faults << QStringLiteral("%1: %2 scroll bars, %3").arg(name).arg(bars.size()).arg(bars.join(QStringLiteral(", ")));
+        return faults;
+    }
+
     // The ingredient record of `name` as the stock model holds it.
     QVariantMap ingredient(const QString &name) const
     {
@@ -164,6 +232,72 @@ private slots:
         QVERIFY(yes.isCallable());
         yes.call();
         QTRY_COMPARE_WITH_TIMEOUT(page()->property("items").toList().size(), 0, testlimits::kTryMs);
+    }
+
+    // In the smallest window, with the undo bar up and a long message beside it, the stock page's
+    // dialogs show their content: whole rows and whole fields in view, one scroll bar, nothing under
+    // the message or the title bar. With ZANVO_SHOT_DIR set, each is saved in both palettes.
+    void dialogsInTheSmallestWindow_data()
+    {
+        QTest::addColumn<QString>("lang");
+        for (const char *lang : {"ar", "en", "fr"})
+            QTest::newRow(lang) << QString::fromLatin1(lang);
+    }
+
+    void dialogsInTheSmallestWindow()
+    {
+        QFETCH(QString, lang);
+        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", demoSeed(lang)}}));
+        QVERIFY(m_server.command(QStringLiteral("stock"), {{"stocked", true}}));
+        QVERIFY(start(lang));
+        signInAsOwner();
+        resize(900, 596);
+        openPage(8);
+        m_program.eval(QStringLiteral("Notify.undo(I18n.t('common.undo'), function () {})"));
+        m_program.eval(QStringLiteral("toast.show(I18n.t('sync.logoutBody').arg(3) + ' ' + I18n.t('sync.offlineHint'), "
+                                      "false, 600000)"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.item(QStringLiteral("toast"))->property("shown").toReal() >= 1,
+                                 testlimits::kTryMs);
+
+        struct Opening
+        {
+            QString dialog;
+            QString shot;
+            std::function<void()> open;
+        };
+        const QList<Opening> openings{
+            {QStringLiteral("shoppingDialog"), QStringLiteral("shopping"),
+             [this] { QMetaObject::invokeMethod(page(), "showShopping"); }},
+            {QStringLiteral("receiveDialog"), QStringLiteral("receive"),
+             [this] { QMetaObject::invokeMethod(page(), "showReceive"); }},
+            {QStringLiteral("ingDialog"), QStringLiteral("ingredient-edit"),
+             [this] {
+                 QMetaObject::invokeMethod(dialog(QStringLiteral("ingDialog")), "openEdit",
+                                           Q_ARG(QVariant, ingredient(QStringLiteral("Mozzarella"))));
+             }},
+            {QStringLiteral("ingDialog"), QStringLiteral("ingredient-add"),
+             [this] { QMetaObject::invokeMethod(dialog(QStringLiteral("ingDialog")), "openNew"); }},
+        };
+        QStringList faults;
+        for (const Opening &opening : openings) {
+            opening.open();
+            QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(opening.dialog), testlimits::kTryMs);
+            // Its opening's scale and fade, over.
+            QObject *shown = dialog(opening.dialog);
+            QTRY_VERIFY_WITH_TIMEOUT(shown->property("scale").toReal() == 1 && shown->property("opacity").toReal() == 1,
+                                     testlimits::kTryMs);
+            QVERIFY(m_program.nextFrame());
+            faults << dialogFaults(opening.dialog);
+            for (const char *theme : {"light", "dark"}) {
+                m_program.eval(QStringLiteral("Theme.mode = '%1'").arg(QLatin1String(theme)));
+                QVERIFY(m_program.nextFrame());
+                m_program.shot(QStringLiteral("dialog-%1-900-%2-%3").arg(opening.shot, lang, QLatin1String(theme)));
+            }
+            m_program.eval(QStringLiteral("Theme.mode = 'light'"));
+            closeDialog(opening.dialog);
+            QTRY_VERIFY_WITH_TIMEOUT(dialogGone(opening.dialog), testlimits::kTryMs);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
     // Not a check: with ZANVO_SHOT_DIR set, saves the stock tab wide and narrow, the low filter,

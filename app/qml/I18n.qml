@@ -46,6 +46,14 @@ QtObject {
         return row ? row[root.index] : key
     }
 
+    // The dot that joins the parts of a line keeps to the part before it: the spaces before it do
+    // not break (no-break spaces), so a line that wraps never starts with the dot; it may still
+    // break after it. Lines that may wrap join their parts with a separator passed through here.
+    function glued(text) {
+        const s = String(text)
+        return s.indexOf("\u00b7") < 0 ? s : s.replace(/ +\u00b7/g, spaces => spaces.replace(/ /g, "\u00a0"))
+    }
+
     function fill(key, vars) {
         let text = root.t(key)
         if (vars === null || typeof vars !== "object")
@@ -176,7 +184,7 @@ QtObject {
 
     // Parts joined by `separator` (" · " when missing), empty ones left out; the line opens with
     // the mark of the language's direction, so it reads from the language's side even when every
-    // part is a number. No parts make an empty line.
+    // part is a number. No parts make an empty line. A line that may wrap passes glued(" · ").
     function line(parts, separator) {
         const kept = (parts || []).filter(p => p !== undefined && p !== null && String(p) !== "")
         if (kept.length === 0)
@@ -291,10 +299,14 @@ QtObject {
                 + "</td><td align='right'>" + value + "</td></tr>"
     }
 
-    function ticketNote(text) {
+    // A note under an item row: in the name's column, so that it stands in from the quantity on
+    // every line it takes, also where narrow paper wraps it (spaces before it would indent only
+    // its first line). `size` is its type size, 8pt unless given.
+    function ticketNote(text, size) {
+        const style = " style='font-size:" + (size ? size : "8pt") + "'"
         if (root.rtl)
-            return "<tr><td colspan='3' align='right' style='font-size:8pt'>" + text + "&nbsp;&nbsp;&nbsp;</td></tr>"
-        return "<tr><td colspan='3' align='left' style='font-size:8pt'>&nbsp;&nbsp;&nbsp;" + text + "</td></tr>"
+            return "<tr><td colspan='2' align='right'" + style + ">" + text + "</td><td></td></tr>"
+        return "<tr><td></td><td colspan='2' align='left'" + style + ">" + text + "</td></tr>"
     }
 
     // The toast of a ticket printed from a page (daily closing, shopping list): the error in red, the

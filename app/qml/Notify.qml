@@ -12,9 +12,10 @@ QtObject {
     // included (0 while it is hidden). Only Toast writes it; a screen that keeps that room free of
     // its own content (the kitchen display) and the dialogs, which stand clear of it, read it.
     property real toastSpace: 0
-    // The height a message takes there beside a dialog, shown or not (it stands at the foot then,
-    // over the undo bar if that shows): a dialog keeps it free from the moment it opens until it
-    // closes, so that a message coming or going moves none of its buttons. Only Toast writes it.
+    // The height a message takes beside a dialog, shown or not (it stands at the foot of the whole
+    // window then, where the undo bar steps aside for it): a dialog keeps it free from the moment it
+    // opens until it closes, so that a message coming or going moves none of its buttons. Only
+    // Toast writes it.
     property real toastRoom: 0
     // How many dialogs are open. Only AppDialog writes it; the main window puts the toast across
     // the whole window meanwhile.

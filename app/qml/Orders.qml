@@ -642,11 +642,13 @@ QtObject {
         html += "<p align='center' style='font-size:13pt'><b>" + e(store.name ? store.name : "Zanvo") + "</b></p>"
         html += "<p align='center' style='font-size:20pt'><b>" + I18n.ltr(e(number)) + "</b></p>"
         html += root.refLine(o)
-        // Parts of other directions (a Latin name in Arabic, a table number) are isolates.
+        // Parts of other directions (a Latin name in Arabic, a table number) are isolates; narrow
+        // paper wraps the line after a dot, never before one.
         html += "<p align='center'>" + root.whenText(o) + "<br>"
                 + I18n.line([e(I18n.source(source)), delivery ? e(I18n.t("receipt.delivery")) : "",
                              root.present(o.table) ? "<b>" + e(I18n.say("orders.table", [o.table])) + "</b>" : "",
-                             root.present(o.createdBy) && source !== "online" ? e(o.createdBy) : ""]) + "</p>"
+                             root.present(o.createdBy) && source !== "online" ? e(o.createdBy) : ""],
+                            I18n.glued(" · ")) + "</p>"
 
         const lines = []
         if (root.present(o.customerName))
@@ -693,15 +695,14 @@ QtObject {
     function kitchenHtml(order, number) {
         const e = I18n.ticketEsc
         const o = order || {}
-        const start = I18n.rtl ? "right" : "left"
-        const pad = "&nbsp;&nbsp;&nbsp;"
         let html = I18n.ticketStart()
         html += "<p align='center' style='font-size:11pt'><b>" + e(I18n.t("receipt.kitchen")) + "</b></p>"
         html += "<p align='center' style='font-size:26pt'><b>" + I18n.ltr(e(number)) + "</b></p>"
         html += root.refLine(o)
         html += "<p align='center' style='font-size:11pt'>" + root.whenText(o) + "<br><b>"
                 + I18n.line([e(I18n.source(root.sourceOf(o))), o.type === "delivery" ? e(I18n.t("receipt.delivery")) : "",
-                             root.present(o.table) ? e(I18n.say("orders.table", [o.table])) : ""]) + "</b>"
+                             root.present(o.table) ? e(I18n.say("orders.table", [o.table])) : ""], I18n.glued(" · "))
+                + "</b>"
         if (root.present(o.pickupTime))
             html += "<br>" + root.pickupText(o)
         html += "</p>"
@@ -713,12 +714,9 @@ QtObject {
         html += "<hr><table width='100%' cellpadding='2' style='font-size:13pt'>"
         for (const item of (Array.isArray(o.items) ? o.items : [])) {
             html += root.kitchenItem(e(item.quantity), I18n.iso(e(item.itemName)))
-            for (const part of root.notesOf(item)) {
-                // Extras' prices are for the receipt: "Fromage (+100 DA)" reads Fromage here.
-                const dish = I18n.iso(e(part.replace(/\s*\(\+[^)]*\)/g, "")))
-                html += "<tr><td colspan='3' align='" + start + "' style='font-size:11pt'>"
-                        + (I18n.rtl ? dish + pad : pad + dish) + "</td></tr>"
-            }
+            // Extras' prices are for the receipt: "Fromage (+100 DA)" reads Fromage here.
+            for (const part of root.notesOf(item))
+                html += I18n.ticketNote(I18n.iso(e(part.replace(/\s*\(\+[^)]*\)/g, ""))), "11pt")
         }
         return html + "</table><hr></div>"
     }

@@ -333,6 +333,36 @@ Item {
             test.checkParts(TestSystem.textParts(text, data.parts), data.parts, data.lang)
         }
 
+        // A line of parts joined by a dot never wraps to start a line with the dot: it keeps to the
+        // part before it, in each language, at every width from a few short words to a long line.
+        function test_dotKeepsToThePartBefore_data() {
+            return [{ tag: "ar", lang: "ar" }, { tag: "en", lang: "en" }, { tag: "fr", lang: "fr" }]
+        }
+
+        function test_dotKeepsToThePartBefore(data) {
+            I18n.setLang(data.lang)
+            const texts = [
+                I18n.line(["Vous avez 1,2 kg", "2 jours", "Supplément fromage"], I18n.glued(" · ")),
+                I18n.line(["لديك 1,2 kg", "يومان", "Karim Ben Ali"], I18n.glued("  ·  ")),
+                I18n.line(["Pizza quatre fromages", I18n.money(1500), "12:30"], I18n.glued("  ·  "))
+            ]
+            // The screens' own separators, as the staff list and the settings page join their parts.
+            texts.push(["Voir les commandes", "Changer le statut", "Encaisser à la caisse"].join(I18n.glued("  \u00b7  ")))
+            texts.push("Propriétaire" + I18n.glued(" · ") + "Le Grand Restaurant Familial de la Place")
+            const edge = /^[\s\u00a0\u200e\u200f\u2066-\u2069]+/
+            for (const text of texts) {
+                for (let width = 60; width <= 480; width += 3) {
+                    const lines = TestSystem.htmlLines("<p>" + I18n.ticketEsc(text) + "</p>", width)
+                    // Where a word with its dot is wider than the line, the engine breaks it anywhere.
+                    if (!lines.slice(0, -1).every(line => / $/.test(line.replace(/[\u200e\u200f\u2066-\u2069]+$/, ""))))
+                        continue
+                    for (let i = 1; i < lines.length; ++i)
+                        verify(lines[i].replace(edge, "")[0] !== "·",
+                               "at " + width + " px a line starts with the dot: " + JSON.stringify(lines))
+                }
+            }
+        }
+
         // The title of the count dialog keeps a Latin name on the reading end of the Arabic words.
         function test_countTitle() {
             I18n.setLang("ar")

@@ -476,8 +476,10 @@ Item {
         }
 
         // A disabled button reads as disabled in both themes: a filled one's label stands out from
-        // its fill far less than an enabled one's (as the light theme's faded fill gives); a button
-        // without a fill shows its label below 3:1 and at most half as strong as when enabled.
+        // its fill far less than an enabled one's (as the light theme's faded fill gives), and its
+        // fill from the surface little (a faded orange that still stands out 2:1 from a dark card
+        // reads as a deep orange button, enabled); a button without a fill shows its label below
+        // 3:1 and at most half as strong as when enabled.
         function test_disabledLooksDisabled_data() {
             const rows = []
             for (const mode of ["light", "dark"]) {
@@ -490,6 +492,7 @@ Item {
         function test_disabledLooksDisabled(data) {
             const before = Theme.mode
             const ratios = []
+            let fillOnSurface = 1
             for (const enabled of [true, false]) {
                 const d = drawn(data.mode, () => Theme.cardBg, buttonComponent,
                                 { variant: data.variant, text: "HHHH", enabled: enabled })
@@ -497,6 +500,10 @@ Item {
                 const at = label.mapToItem(host, 0, 0)
                 const fill = d.image.pixel(Math.round(d.control.mapToItem(host, 3, 0).x),
                                            Math.round(at.y + label.height / 2))
+                const surface = d.image.pixel(Math.round(d.control.mapToItem(host, -6, 0).x),
+                                              Math.round(at.y + label.height / 2))
+                if (!enabled)
+                    fillOnSurface = contrast(fill, surface)
                 // The label's strongest pixel against the fill, along the bars of its letters.
                 let best = 1
                 const middle = Math.round(at.y + label.height / 2)
@@ -506,9 +513,10 @@ Item {
             }
             Theme.mode = before
             const message = "label on fill: enabled " + ratios[0].toFixed(2) + ", disabled " + ratios[1].toFixed(2)
-            if (data.variant === "primary")
+            if (data.variant === "primary") {
+                verify(fillOnSurface < 1.75, "disabled fill on its surface " + fillOnSurface.toFixed(2))
                 verify(ratios[1] < 2 && ratios[1] < ratios[0], message)
-            else
+            } else
                 verify(ratios[1] < 3 && ratios[1] <= ratios[0] / 2, message)
         }
 

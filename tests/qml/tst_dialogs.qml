@@ -344,6 +344,37 @@ Item {
             tryCompare(tall, "visible", false)
         }
 
+        // A dialog keeps under it the room a message takes beside it, whatever shows as it opens:
+        // not the place over the undo bar that the message takes while no dialog is open.
+        function test_roomKeptIsWhatAMessageTakes_data() {
+            return [{ tag: "a message over the undo bar", undo: true }, { tag: "a message alone", undo: false }]
+        }
+
+        function test_roomKeptIsWhatAMessageTakes(data) {
+            const window = createTemporaryObject(framedWindow, host)
+            tryCompare(window, "visible", true)
+            const toast = window.toast
+            Notify.clearUndo()
+            // Two lines of a message, as no message shows yet.
+            const twoLines = Notify.toastRoom
+            if (data.undo) {
+                Notify.undo("Order 12: Preparing", function () {})
+                tryCompare(window.undoBar, "shown", 1)
+            }
+            toast.show("Saved", false, 60000)
+            tryCompare(toast, "shown", 1)
+            const tall = window.tall
+            tall.open()
+            tryCompare(tall, "opened", true)
+            const kept = tall.parent.height - (tall.y + tall.height) - 6
+            verify(kept <= Math.max(twoLines, toast.height + 24) + 0.5,
+                   kept + " px kept under the dialog, a message takes " + Math.max(twoLines, toast.height + 24))
+            tall.close()
+            tryCompare(tall, "visible", false)
+            Notify.clearUndo()
+            toast.shown = 0
+        }
+
         function test_mirroredInArabic() {
             askAndWait("Delete dish?", "Gone for good", "Delete", true, () => ++host.yes)
             const x = closeButton(confirm)

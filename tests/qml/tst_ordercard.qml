@@ -176,7 +176,7 @@ Item {
             if (data.pickup !== undefined)
                 compare(test.meta("metaPickup").text, data.pickup)
             if (data.confirmed)
-                compare(test.part("confirmedText").text, data.confirmed)
+                compare(TestSystem.plain(test.part("confirmedText").text), data.confirmed)
             if (data.step)
                 compare([test.part("stepButton").text, test.part("stepButton").iconName], data.step)
             if (data.number)
@@ -297,7 +297,7 @@ Item {
                                  items: [{ itemName: markup, price: 1, quantity: 1, customNotes: markup }] }))
             compare(TestSystem.plain(test.part("customer").text), markup + "  ·  0661 21 00 00")
             compare(test.part("address").text, markup)
-            compare(test.part("confirmedText").text, "Confirmed by phone · " + markup)
+            compare(TestSystem.plain(test.part("confirmedText").text), "Confirmed by phone · " + markup)
             compare(test.meta("metaAuthor").text, "By " + markup)
             compare(test.meta("metaPlace").text, "Table " + markup)
             const texts = test.parts(test.card, "itemTexts")[0].children

@@ -482,7 +482,7 @@ Item {
             const page = test.makePage()
             const row = test.find(page, "accountRow")
             compare(TestSystem.plain(row.title), Session.name || Session.store.ownerName)
-            compare(row.description, "Owner · " + Session.store.name)
+            compare(TestSystem.plain(row.description), "Owner · " + Session.store.name)
             verify(test.find(page, "passwordBlock").visible)
             compare(TestSystem.plain(test.find(page, "logoutButton").text), "Log out")
         }

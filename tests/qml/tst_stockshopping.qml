@@ -478,8 +478,8 @@ Item {
             compare(dialog.objectName, "receiveDialog")
             const list = test.find(dialog.contentItem, "receiveList")
             compare(list.count, 6)
-            compare(list.contentHeight, 384)
-            compare(list.height, 320)
+            compare(list.contentHeight, 6 * 56)
+            compare(list.height, 6 * 56)
             const entries = dialog.entries
             entries[0].on = false
             dialog.revision = dialog.revision + 1
@@ -503,12 +503,12 @@ Item {
             tryCompare(list, "opened", false)
         }
 
-        // The list is as many whole rows as 360 px hold (five of 64 px) while the window has room
+        // The list is as many whole rows as 360 px hold (all six of 56 px) while the window has room
         // for them, fewer in a lower window, and the whole dialog with its actions stays inside the
         // window either way.
         function test_listFitsTheWindow_data() {
-            return [{ tag: "596 px", height: 596, list: -1 }, { tag: "716 px", height: 716, list: 320 },
-                    { tag: "800 px", height: 800, list: 320 }]
+            return [{ tag: "596 px", height: 596, list: -1 }, { tag: "716 px", height: 716, list: 336 },
+                    { tag: "800 px", height: 800, list: 336 }]
         }
         function test_listFitsTheWindow(data) {
             const page = test.stockedPage()
@@ -516,15 +516,35 @@ Item {
             const dialog = test.receipt(page)
             const list = test.find(dialog.contentItem, "receiveList")
             wait(200)
-            compare(list.contentHeight, 384)
+            compare(list.contentHeight, 6 * 56)
             if (data.list > 0)
                 compare(list.height, data.list)
             else
-                verify(list.height >= 128 && list.height < 320 && list.height % 64 === 0, "list height " + list.height)
+                verify(list.height >= 112 && list.height < 336 && list.height % 56 === 0, "list height " + list.height)
             verify(dialog.y >= 0 && dialog.y + dialog.height <= data.height,
                    "dialog from " + dialog.y + " to " + (dialog.y + dialog.height))
             const save = test.find(dialog.contentItem, "receiveSave") || test.find(dialog, "receiveSave")
             verify(save && save.mapToItem(host, 0, save.height).y <= data.height)
+        }
+
+        // Opened again, the receipt starts afresh: its fields show what its new entries hold (no
+        // price typed at the last opening), and a price typed again counts.
+        function test_reopenedReceiptShowsItsEntries() {
+            const page = test.stockedPage()
+            let dialog = test.receipt(page)
+            test.typePrice(dialog, 0, "1200")
+            compare(dialog.entries[0].price, "1200")
+            page.closeDialogs()
+            tryCompare(dialog, "visible", false)
+            dialog = test.receipt(page)
+            wait(50)
+            const prices = test.rowItems(dialog, "receivePrice").filter(p => p.visible)
+            compare(prices.length, 6)
+            compare(prices[0].text, "", "the first row's price field")
+            compare(dialog.entries[0].price, "")
+            prices[0].text = "1200"
+            compare(dialog.entries[0].price, "1200")
+            verify(TestSystem.plain(test.items(dialog, "receiveSummary")[0].text).indexOf("paid") > 0)
         }
 
         // A price typed in the first row survives scrolling to the end and back.
@@ -546,16 +566,16 @@ Item {
 
         // Scrolled to its end with a quantity and a price typed in its last weighed row and the price
         // field focused, the receipt keeps its rows, its place, what was typed and the focus through
-        // a change of language or theme, in a window with room for the whole list and in a low one;
-        // its rows and scroll bar follow the language's direction.
+        // a change of language or theme, in a window with room for five rows (in every language)
+        // and in a lower one; its rows and scroll bar follow the language's direction.
         function test_receiptKeepsItsPlace_data() {
             return [
-                { tag: "to Arabic", steps: [["lang", "ar"]], height: 800 },
-                { tag: "to Arabic, low window", steps: [["lang", "ar"]], height: 596 },
-                { tag: "to Arabic and back", steps: [["lang", "ar"], ["lang", "en"]], height: 800 },
-                { tag: "to French", steps: [["lang", "fr"]], height: 800 },
-                { tag: "dark theme", steps: [["mode", "dark"]], height: 800 },
-                { tag: "Arabic, then dark", steps: [["lang", "ar"], ["mode", "dark"]], height: 596 }
+                { tag: "to Arabic", steps: [["lang", "ar"]], height: 600 },
+                { tag: "to Arabic, low window", steps: [["lang", "ar"]], height: 540 },
+                { tag: "to Arabic and back", steps: [["lang", "ar"], ["lang", "en"]], height: 600 },
+                { tag: "to French", steps: [["lang", "fr"]], height: 600 },
+                { tag: "dark theme", steps: [["mode", "dark"]], height: 600 },
+                { tag: "Arabic, then dark", steps: [["lang", "ar"], ["mode", "dark"]], height: 540 }
             ]
         }
 

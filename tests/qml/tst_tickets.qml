@@ -47,12 +47,12 @@ TestCase {
             { tag: "item ar: quantity cell last", lang: "ar", fn: "ticketItem", args: [2, "بيتزا", "1.200 د.ج"],
               expected: "<tr><td align='left'>1.200 د.ج</td><td align='right'>بيتزا</td>"
                         + "<td align='right' width='12%'>2×</td></tr>" },
-            { tag: "note ar: spaces after", lang: "ar", fn: "ticketNote", args: ["بدون بصل"],
-              expected: "<tr><td colspan='3' align='right' style='font-size:8pt'>بدون بصل&nbsp;&nbsp;&nbsp;</td></tr>" },
-            { tag: "note en: spaces before", lang: "en", fn: "ticketNote", args: ["No onions"],
-              expected: "<tr><td colspan='3' align='left' style='font-size:8pt'>&nbsp;&nbsp;&nbsp;No onions</td></tr>" },
-            { tag: "note fr", lang: "fr", fn: "ticketNote", args: ["Sans oignons"],
-              expected: "<tr><td colspan='3' align='left' style='font-size:8pt'>&nbsp;&nbsp;&nbsp;Sans oignons</td></tr>" }
+            { tag: "note ar: in the name's column, the quantity's empty", lang: "ar", fn: "ticketNote", args: ["بدون بصل"],
+              expected: "<tr><td colspan='2' align='right' style='font-size:8pt'>بدون بصل</td><td></td></tr>" },
+            { tag: "note en: the quantity's column empty", lang: "en", fn: "ticketNote", args: ["No onions"],
+              expected: "<tr><td></td><td colspan='2' align='left' style='font-size:8pt'>No onions</td></tr>" },
+            { tag: "note fr, its own size", lang: "fr", fn: "ticketNote", args: ["Sans oignons", "11pt"],
+              expected: "<tr><td></td><td colspan='2' align='left' style='font-size:11pt'>Sans oignons</td></tr>" }
         ]
     }
 
@@ -118,7 +118,8 @@ TestCase {
 
     // Orders' tickets. The orders come from data/tickets/orders.json, the expected HTML from one file
     // per case, written with line breaks before some tags (dropped when read), {lrm} for U+200E,
-    // {rlm} for U+200F, and {fsi}, {lri}, {pdi} for the isolates U+2068, U+2066, U+2069.
+    // {rlm} for U+200F, {fsi}, {lri}, {pdi} for the isolates U+2068, U+2066, U+2069, and {nbsp} for
+    // the no-break space that keeps a dot to the part before it.
 
     function readData(name) {
         const request = new XMLHttpRequest()
@@ -130,6 +131,7 @@ TestCase {
     function expectedHtml(name) {
         return readData(name).split("\n").join("").split("{lrm}").join(lrm).split("{rlm}").join("\u200f")
                              .split("{fsi}").join("\u2068").split("{lri}").join("\u2066").split("{pdi}").join("\u2069")
+                             .split("{nbsp}").join("\u00a0")
     }
 
     function test_ticketHtml_data() {
@@ -177,7 +179,7 @@ TestCase {
         }
         const receipt = Orders.receiptHtml(order, "1")
         verify(receipt.indexOf("<b>\u2068&lt;b&gt;Ali&lt;/b&gt; &amp; co\u2069</b>") > 0, receipt)
-        verify(receipt.indexOf(" · \u2068&lt;i&gt;Amina&lt;/i&gt;\u2069</p>") > 0, receipt)
+        verify(receipt.indexOf("\u00a0· \u2068&lt;i&gt;Amina&lt;/i&gt;\u2069</p>") > 0, receipt)
         verify(Orders.kitchenHtml(order, "1").indexOf("<b>\u2068&lt;b&gt;Ali&lt;/b&gt;\u2069</b>") > 0)
     }
 
@@ -204,6 +206,51 @@ TestCase {
         verify(receipt.indexOf("Rue 1") < 0)
         verify(receipt.indexOf("<hr><p align='left'>\u20680550\u2069</p>") > 0, receipt)
     }
+    // A note stands in from its item's quantity on every line it takes, where the paper wraps it
+    // as well as on its first line, on the kitchen ticket and on the receipt, in each direction:
+    // its lines start one under the other, past the quantity, at the name's start.
+    function test_notesKeepTheirIndentWhenWrapped_data() {
+        const rows = []
+        for (const kitchen of [true, false]) {
+            for (const lang of ["fr", "ar", "en"]) {
+                for (const paper of [[58, 196], [80, 280]])
+                    rows.push({ tag: (kitchen ? "kitchen " : "receipt ") + lang + " " + paper[0] + " mm",
+                                kitchen: kitchen, lang: lang, width: paper[1] })
+            }
+        }
+        return rows
+    }
+
+    function test_notesKeepTheirIndentWhenWrapped(data) {
+        I18n.setLang(data.lang)
+        const note = data.lang === "ar" ? "بدون بصل والصلصة البيضاء على جنب مع بطاطس مقرمشة جدا من فضلك"
+                                        : "Sans oignons, sauce blanche à part et frites bien croustillantes s'il vous plaît"
+        const order = { _id: "65f0a1b2c3", source: "counter", type: "pickup", createdAt: "2025-03-14T11:05:00.000Z",
+                        items: [{ quantity: 2, itemName: "Tacos", price: 650, customNotes: note }], totalPrice: 1300 }
+        const html = data.kitchen ? Orders.kitchenHtml(order, "N° 12") : Orders.receiptHtml(order, "N° 12")
+        const lines = TestSystem.htmlLineBoxes(html, data.width)
+        const words = note.split(" ")
+        const noteLines = lines.filter(l => {
+            const text = TestSystem.plain(l.text).trim()
+            return text !== "" && text.split(/\s+/).every(w => words.indexOf(w) >= 0)
+        })
+        verify(noteLines.length >= 2, "the note wraps: " + JSON.stringify(lines.map(l => l.text)))
+        compare(noteLines.map(l => TestSystem.plain(l.text).trim()).join(" "), note)
+        const quantity = lines.filter(l => TestSystem.plain(l.text).indexOf("2×") >= 0)[0]
+        const name = lines.filter(l => TestSystem.plain(l.text).trim() === "Tacos")[0]
+        verify(quantity && name)
+        const rtl = data.lang === "ar"
+        const start = l => rtl ? l.right : l.left
+        for (const line of noteLines) {
+            verify(Math.abs(start(line) - start(noteLines[0])) <= 1,
+                   "\"" + line.text + "\" starts at " + start(line) + ", the note's first line at " + start(noteLines[0]))
+            verify(Math.abs(start(line) - start(name)) <= 1,
+                   "\"" + line.text + "\" starts at " + start(line) + ", the name at " + start(name))
+            verify(rtl ? start(line) < start(quantity) - 8 : start(line) > start(quantity) + 8,
+                   "\"" + line.text + "\" starts at " + start(line) + ", the quantity at " + start(quantity))
+        }
+    }
+
     // French groups digits with narrow no-break spaces: the printed ticket keeps them, so a figure
     // stays on one line on roll paper as it does on screen (58 mm paper is about 196 px wide).
     function test_frenchFiguresStayWholeWhenPrinted_data() {

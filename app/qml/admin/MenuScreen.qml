@@ -67,7 +67,8 @@ Flickable {
         const text = I18n.t(Access.owner ? "menu.subtitle" : "menu.subtitleStaff")
         if (root.soldOutCount <= 0)
             return text
-        return I18n.line([text, I18n.say("menu.soldOutCount", [root.soldOutCount], root.soldOutCount)], "  ·  ")
+        return I18n.line([text, I18n.say("menu.soldOutCount", [root.soldOutCount], root.soldOutCount)],
+                         I18n.glued("  ·  "))
     }
 
     function isPack(d) {

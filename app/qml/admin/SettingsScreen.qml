@@ -495,7 +495,7 @@ Rectangle {
                         first: true
                         iconName: "user"
                         title: Session.name || root.store.ownerName || root.roleText
-                        description: root.store.name ? root.roleText + " · " + root.store.name : root.roleText
+                        description: root.store.name ? root.roleText + I18n.glued(" · ") + root.store.name : root.roleText
 
                         AppButton {
                             objectName: "logoutButton"

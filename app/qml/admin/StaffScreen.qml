@@ -131,7 +131,7 @@ Flickable {
     }
 
     function summary(member) {
-        return root.permissionsOf(member).map(key => I18n.t("perm." + key)).join("  \u00b7  ")
+        return root.permissionsOf(member).map(key => I18n.t("perm." + key)).join(I18n.glued("  \u00b7  "))
     }
 
     function openNew() {
@@ -667,7 +667,7 @@ Flickable {
                                                    ? I18n.role(row.member.role) : ""
                     readonly property string name: String(row.member.name || "")
                     readonly property string oneLine: title.role === "" ? title.name
-                                                                        : title.name + "  \u00b7  " + title.role
+                                                                        : title.name + I18n.glued("  \u00b7  ") + title.role
 
                     objectName: "staffTitle"
                     width: parent.width

@@ -52,10 +52,10 @@ Button {
         Row {
             anchors.centerIn: parent
             spacing: 6
-            // A disabled button must look disabled. A filled one fades its fill; on the dark
-            // surfaces that still reads as a deep orange button, so its label fades too there. A
-            // button without a fill of its own has only its label and icon to show it.
-            opacity: root.enabled ? 1 : !root.filled ? 0.35 : Theme.dark ? 0.25 : 1
+            // A disabled button must look disabled. A filled one fades its fill (see below) and,
+            // on the dark surfaces, its label too. A button without a fill of its own has only its
+            // label and icon to show it.
+            opacity: root.enabled ? 1 : !root.filled ? 0.35 : Theme.dark ? 0.2 : 1
 
             Icon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -81,7 +81,9 @@ Button {
     background: Rectangle {
         radius: Theme.radiusButton
         color: root.backgroundColor()
-        opacity: root.enabled ? 1 : 0.45
+        // Faded towards the surface: a filled button further on the dark surfaces, where the
+        // light theme's fade still reads as a deep orange (or red) button, enabled.
+        opacity: root.enabled ? 1 : root.filled && Theme.dark ? 0.2 : 0.45
         border.width: root.visualFocus ? 2 : 0
         border.color: Theme.accent
     }

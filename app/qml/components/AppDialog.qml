@@ -17,9 +17,10 @@ Popup {
     property string title: ""
     property string message: ""
     property int maxWidth: 460
-    // The room kept under it for a message: what a message takes, taken as it opens and kept while
-    // it is open.
-    property real messageRoom: Math.max(Notify.toastRoom, Notify.toastSpace)
+    // The room kept under it for a message: what a message takes beside it, taken as it opens and
+    // kept while it is open. (Not the room of the message on show at the opening, which counts the
+    // undo bar it stands over while no dialog is open, and the width of the screen's part.)
+    property real messageRoom: Notify.toastRoom
     default property alias content: body.data
     property alias actions: actionRow.data
     // The main window's title bar, when the dialog is in such a window and the bar shows.
@@ -45,10 +46,10 @@ Popup {
     width: Math.min(root.maxWidth, (parent ? parent.width : root.maxWidth + 32) - 32)
     topMargin: (root.titleBar ? root.titleBar.height : 0) + 6
     // A message that comes while the dialog is open stays readable under it: the room a message
-    // takes there, or the room of the one on show if it is larger, taken as the dialog opens.
+    // takes there, taken as the dialog opens.
     bottomMargin: 6 + root.messageRoom
-    onAboutToShow: root.messageRoom = Math.max(Notify.toastRoom, Notify.toastSpace)
-    onClosed: root.messageRoom = Qt.binding(() => Math.max(Notify.toastRoom, Notify.toastSpace))
+    onAboutToShow: root.messageRoom = Notify.toastRoom
+    onClosed: root.messageRoom = Qt.binding(() => Notify.toastRoom)
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -144,10 +145,27 @@ Popup {
 
             readonly property bool overflows: bodyScroll.contentHeight > bodyScroll.height + 1
 
+            // Where the window leaves the body less room than it takes, it ends under the last of
+            // its parts that shows whole there (a field, a list, a line), never through one; the
+            // rest scrolls into view.
+            readonly property real wholeHeight: {
+                const room = root.bodyRoom
+                if (body.implicitHeight <= room + 0.5)
+                    return body.implicitHeight
+                let end = 0
+                for (let i = 0; i < body.children.length; ++i) {
+                    const part = body.children[i]
+                    if (part.visible && part.y + part.height <= room + 0.5)
+                        end = Math.max(end, part.y + part.height)
+                }
+                return end > 0 ? end : room
+            }
+
             objectName: "dialogBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredHeight: body.implicitHeight
+            Layout.maximumHeight: bodyScroll.wholeHeight
             Layout.minimumHeight: Math.min(body.implicitHeight, 48)
             visible: body.children.length > 0
             contentWidth: bodyScroll.width

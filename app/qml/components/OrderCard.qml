@@ -413,7 +413,7 @@ Card {
                     font.family: Theme.fontFamily
                     width: root.textWidth - 23
                     // Isolated parts: in Arabic the groups of a phone number would otherwise swap places.
-                    text: I18n.line([root.name, root.phone], "  ·  ")
+                    text: I18n.line([root.name, root.phone], I18n.glued("  ·  "))
                     color: Theme.text
                     font.pixelSize: Theme.fontBase
                     font.weight: Font.Medium
@@ -568,7 +568,7 @@ Card {
                 font.family: Theme.fontFamily
                 width: Math.min(implicitWidth, root.textWidth - 20)
                 text: I18n.t("orders.confirmed") + (root.text(root.order?.confirmedBy) !== ""
-                                                    ? " · " + root.text(root.order.confirmedBy) : "")
+                                                    ? I18n.glued(" · ") + root.text(root.order.confirmedBy) : "")
                 color: Theme.success
                 font.pixelSize: Theme.fontSm
                 elide: Text.ElideRight

@@ -49,12 +49,14 @@ Item {
         value: root.visible ? root.height + 24 + (root.lifted ? 56 : 0) : 0
     }
 
-    // The room a message takes beside a dialog: two lines, as many as the program's messages take
-    // in the smallest window, measured on lines that hold each script they are written in.
+    // The room a message takes beside a dialog, where it stands at the foot of the whole window and
+    // never over the undo bar: two lines, as many as the program's messages take in the smallest
+    // window, measured on lines that hold each script they are written in; more only where the
+    // message on show takes more lines there.
     Binding {
         target: Notify
         property: "toastRoom"
-        value: Math.ceil(roomProbe.implicitHeight) + 20 + 24
+        value: Math.ceil(Math.max(roomProbe.implicitHeight, root.visible ? besideProbe.implicitHeight : 0)) + 20 + 24
     }
 
     // Gone while it shows, it keeps no room: the screens take theirs back.
@@ -157,6 +159,17 @@ Item {
             font.weight: Font.Medium
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         }
+    }
+
+    // The message on show as it lies beside a dialog: across the whole window.
+    Label {
+        id: besideProbe
+
+        visible: false
+        width: Math.min(Math.ceil(metrics.advanceWidth) + 2, Math.max(120, root.Window.width - 92))
+        text: label.text
+        font: label.font
+        wrapMode: label.wrapMode
     }
 
     // Two lines of a message, in each script the messages are written in: the room kept beside a

@@ -408,7 +408,7 @@ Rectangle {
 
     function revenueTitle(r) {
         return I18n.line([I18n.t("rep.revenueOverTime"), I18n.say("rep.perDay", { v: I18n.money(root.dailyAverage(r)) })],
-                         "  ·  ")
+                         I18n.glued("  ·  "))
     }
 
     // Revenue per series entry; every entry that reaches the best revenue stands out.

@@ -45,13 +45,10 @@ AppDialog {
         root.revision
         return root.chosen.some(e => e.price !== "")
     }
-    // What the dialog takes besides its list, kept as the dialog's height changes (its error line,
-    // a message in another language), and the room the window then leaves the list between the
-    // dialog's margins (below the window's title bar).
-    property real chrome: 0
-    readonly property real listRoom: (root.parent ? root.parent.height : 800) - root.topMargin - root.bottomMargin
-                                     - root.chrome
-    onImplicitHeightChanged: root.chrome = root.implicitHeight - list.Layout.preferredHeight
+    // The room the window leaves the list: the dialog's body, less the column titles, the note and
+    // the error line that stand in it with the list.
+    readonly property real listRoom: root.bodyRoom - columnTitles.implicitHeight - note.implicitHeight - 2 * 14
+                                     - (errorLabel.visible ? errorLabel.implicitHeight + 14 : 0)
     readonly property string summaryText: {
         const text = I18n.say("stock.receiveSummary", [root.chosen.length, I18n.money(Math.round(root.paid))],
                               root.chosen.length)
@@ -97,6 +94,8 @@ AppDialog {
     }
 
     objectName: "receiveDialog"
+    // A row of the list: its tick, its name over what is in stock, and its fields.
+    readonly property int rowHeight: 56
     // The price column: 120 px, wider where the language's placeholder needs more to show whole.
     readonly property real priceWidth: Math.max(120, Math.ceil(priceMetrics.advanceWidth) + 34)
 
@@ -118,6 +117,8 @@ AppDialog {
     maxWidth: 640
 
     RowLayout {
+        id: columnTitles
+
         Layout.fillWidth: true
         Layout.rightMargin: root.barRoom
         spacing: 10
@@ -152,8 +153,9 @@ AppDialog {
         // the lines do not all fit, as many whole rows as the room holds, so that the list rests on
         // whole rows, its scroll bar drawn.
         Layout.preferredHeight: {
-            const room = Math.min(360, Math.max(128, root.listRoom))
-            return list.contentHeight <= room ? list.contentHeight : Math.max(1, Math.floor(room / 64)) * 64
+            const room = Math.min(360, Math.max(root.rowHeight, root.listRoom))
+            return list.contentHeight <= room ? list.contentHeight
+                                              : Math.max(1, Math.floor(room / root.rowHeight)) * root.rowHeight
         }
         clip: true
         // Every row stays alive, so what was typed in a row scrolled out of view stays in its field.
@@ -193,8 +195,28 @@ AppDialog {
                 root.revision++
             }
 
+            // Its fields show its entry: when the row is made, and when the receipt opens again
+            // and hands the row a new entry (the view keeps its rows, and what was typed at the
+            // last opening would show while the new entry holds none of it).
+            function load() {
+                row.loaded = false
+                amount.setValue(row.entry.qty)
+                if (row.entry.qty !== amount.value) {
+                    row.entry.qty = amount.value
+                    row.changed()
+                }
+                price.text = row.entry.price === undefined ? "" : row.entry.price
+                row.loaded = true
+            }
+
+            onEntryChanged: {
+                if (row.loaded)
+                    row.load()
+            }
+            Component.onCompleted: row.load()
+
             width: ListView.view.width
-            height: 64
+            height: root.rowHeight
             LayoutMirroring.enabled: I18n.rtl
             LayoutMirroring.childrenInherit: true
 
@@ -286,14 +308,6 @@ AppDialog {
                         row.entry.qty = amount.value
                         row.changed()
                     }
-                    Component.onCompleted: {
-                        amount.setValue(row.entry.qty)
-                        if (row.entry.qty !== amount.value) {
-                            row.entry.qty = amount.value
-                            row.changed()
-                        }
-                        row.loaded = true
-                    }
                 }
 
                 Field {
@@ -311,7 +325,6 @@ AppDialog {
                     }
                     enabled: row.on
                     opacity: row.on ? 1 : 0.5
-                    Component.onCompleted: price.text = row.entry.price
                     onTextChanged: {
                         const typed = price.text.trim()
                         if (typed === row.entry.price)
@@ -324,24 +337,19 @@ AppDialog {
         }
     }
 
+    // Named inside its box, so that a low window gives the rows the line a caption would take.
     Field {
         id: note
 
         objectName: "receiveNote"
         Layout.fillWidth: true
-        label: I18n.t("stock.note")
+        placeholder: I18n.t("stock.note")
         input.maximumLength: 120
     }
 
     Label {
-        objectName: "receiveSummary"
-        Layout.fillWidth: true
-        text: root.summaryText
-        color: Theme.textSecondary
-        font.pixelSize: Theme.fontSm
-    }
+        id: errorLabel
 
-    Label {
         objectName: "receiveError"
         Layout.fillWidth: true
         visible: root.error !== ""
@@ -352,6 +360,16 @@ AppDialog {
     }
 
     actions: [
+        // What will be added, beside the button that adds it (on its start side, which stays put
+        // however long the sum grows).
+        Label {
+            objectName: "receiveSummary"
+            Layout.alignment: Qt.AlignVCenter
+            Layout.rightMargin: 8
+            text: root.summaryText
+            color: Theme.textSecondary
+            font.pixelSize: Theme.fontSm
+        },
         AppButton {
             text: I18n.t("common.cancel")
             onClicked: root.close()

@@ -24,7 +24,7 @@ AppDialog {
 
     function haveText(item) {
         const have = I18n.say("stock.shoppingHave", [I18n.amount(Stock.have(item), item.unit)])
-        return I18n.line([have, Number(item.daysLeft) >= 0 ? root.page.daysText(item) : ""], "  ·  ")
+        return I18n.line([have, Number(item.daysLeft) >= 0 ? root.page.daysText(item) : ""], I18n.glued("  ·  "))
     }
 
     function ticketHtml() {
@@ -60,6 +60,11 @@ AppDialog {
     message: I18n.t("stock.shoppingHint")
     maxWidth: 520
 
+    // Open, it keeps its list's height: lines that a poll adds or takes scroll in it, and neither
+    // the dialog nor its buttons move under the pointer.
+    onOpened: list.heldHeight = root.toBuy.length > 0 ? list.height : -1
+    onClosed: list.heldHeight = -1
+
     EmptyState {
         Layout.alignment: Qt.AlignHCenter
         visible: root.toBuy.length === 0
@@ -67,66 +72,121 @@ AppDialog {
         title: I18n.t("stock.shoppingEmpty")
     }
 
-    Column {
+    ListView {
+        id: list
+
+        // Counts each row made, gone or of a new height: the height below is measured again.
+        property int measured: 0
+        // The height it had when the dialog opened, kept while it is open; -1 while closed.
+        property real heldHeight: -1
+
+        function measure() {
+            list.measured += 1
+        }
+
+        objectName: "shoppingList"
         Layout.fillWidth: true
+        // The room the window leaves the dialog's body; where the lines do not all fit, as high as
+        // the whole rows that do, so that it rests on whole rows, its scroll bar drawn.
+        Layout.preferredHeight: {
+            if (list.heldHeight >= 0)
+                return list.heldHeight
+            list.measured
+            const room = root.bodyRoom
+            if (list.contentHeight <= room + 0.5)
+                return list.contentHeight
+            let height = 0
+            for (let i = 0; i < list.count; ++i) {
+                const row = list.itemAtIndex(i)
+                if (!row || row.y + row.height > room + 0.5)
+                    break
+                height = row.y + row.height
+            }
+            return height > 0 ? height : room
+        }
         visible: root.toBuy.length > 0
+        clip: true
+        // Every row made, so that the height above is measured on them all.
+        cacheBuffer: 100000
+        // Scrolled by hand, it comes to rest with a whole row at its top.
+        snapMode: ListView.SnapToItem
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.toBuy
+        // The view itself never mirrors (a change of direction would drop its rows and its place);
+        // its rows and scroll bar do.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
 
-        Repeater {
-            model: root.toBuy
+        // The room the rows keep clear for the scroll bar while it is drawn.
+        readonly property real barRoom: list.contentHeight > list.height + 0.5 ? shoppingBar.width + 6 : 0
 
-            delegate: Item {
-                id: row
+        ScrollBar.vertical: ScrollBar {
+            id: shoppingBar
 
-                required property var modelData
-                required property int index
+            objectName: "shoppingScrollBar"
+            LayoutMirroring.enabled: I18n.rtl
+            policy: list.contentHeight > list.height + 0.5 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
-                width: parent ? parent.width : 0
-                height: Math.max(texts.implicitHeight, amount.implicitHeight) + 16
+        delegate: Item {
+            id: row
 
-                Rectangle {
+            required property var modelData
+            required property int index
+
+            width: ListView.view.width
+            height: Math.max(texts.implicitHeight, amount.implicitHeight) + 16
+            LayoutMirroring.enabled: I18n.rtl
+            LayoutMirroring.childrenInherit: true
+            // Counted after the layout that changed it, never while it runs.
+            onHeightChanged: Qt.callLater(list.measure)
+            Component.onCompleted: Qt.callLater(list.measure)
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                visible: row.index > 0
+                color: Theme.border
+            }
+
+            Column {
+                id: texts
+
+                anchors.left: parent.left
+                anchors.right: amount.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+
+                Label {
                     width: parent.width
-                    height: 1
-                    visible: row.index > 0
-                    color: Theme.border
-                }
-
-                Column {
-                    id: texts
-
-                    anchors.left: parent.left
-                    anchors.right: amount.left
-                    anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 2
-
-                    Label {
-                        width: parent.width
-                        text: row.modelData.name
-                        color: Theme.text
-                        font.pixelSize: Theme.fontBase
-                        font.weight: Font.DemiBold
-                        elide: Text.ElideRight
-                    }
-
-                    Label {
-                        width: parent.width
-                        text: root.haveText(row.modelData)
-                        color: Theme.mutedText
-                        font.pixelSize: Theme.fontSm
-                        elide: Text.ElideRight
-                    }
+                    text: row.modelData.name
+                    color: Theme.text
+                    font.pixelSize: Theme.fontBase
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
                 }
 
                 Label {
-                    id: amount
-
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: I18n.amount(row.modelData.toBuy, row.modelData.unit)
-                    color: Theme.text
-                    font.pixelSize: Theme.fontLg
-                    font.weight: Font.Bold
+                    width: parent.width
+                    text: root.haveText(row.modelData)
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.fontSm
+                    elide: Text.ElideRight
                 }
+            }
+
+            Label {
+                id: amount
+
+                anchors.right: parent.right
+                // Clear of the scroll bar while it is drawn, on this side in either direction.
+                anchors.rightMargin: list.barRoom
+                anchors.verticalCenter: parent.verticalCenter
+                text: I18n.amount(row.modelData.toBuy, row.modelData.unit)
+                color: Theme.text
+                font.pixelSize: Theme.fontLg
+                font.weight: Font.Bold
             }
         }
     }

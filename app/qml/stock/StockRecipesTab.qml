@@ -68,7 +68,7 @@ Column {
             if (item)
                 parts.push(I18n.line([item.name, I18n.amount(line.quantity, item.unit)], " "))
         }
-        return parts.length > 0 ? I18n.line(parts, "  ·  ") : ""
+        return parts.length > 0 ? I18n.line(parts, I18n.glued("  ·  ")) : ""
     }
 
     // Name to selling price; the first record of a name sets it.
