@@ -647,6 +647,9 @@ class LayoutTest : public QObject
     QString m_view;
     // Orders that arrive during the check, and the live orders put out of view for a while.
     int m_arrivals = 0;
+    // A transient holds an answer of the store while the view is looked at: coming to rest does not
+    // wait for it.
+    bool m_answerHeld = false;
     QString m_away = QStringLiteral("[]");
 
     QQuickItem *item(const QString &name) const { return m_program.item(name); }
@@ -709,7 +712,8 @@ class LayoutTest : public QObject
     // server for have come, and nothing on the window moves, grows or fades any more.
     void settle()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!answerAwaited(), testlimits::kTryMs);
+        if (!m_answerHeld)
+            QTRY_VERIFY_WITH_TIMEOUT(!answerAwaited(), testlimits::kTryMs);
         QVERIFY2(stillThroughFrames(), "the window never came to rest");
         // Order cards that have just moved or arrived take no press for a moment: a person
         // clicks on a board that has come to rest, so the check waits for it too.
@@ -1659,6 +1663,9 @@ class LayoutTest : public QObject
         // visibly, from its first frame where the pointer stands on it; elsewhere no press was
         // aimed at it.
         bool arrives = false;
+        // It holds an answer of the store: the view is looked at while the answer is still
+        // awaited, before the program gives up waiting for it.
+        bool holdsAnswer = false;
     };
 
     struct Pressable
@@ -1798,8 +1805,16 @@ class LayoutTest : public QObject
     void runTransient(const Transient &transient, bool shots = false)
     {
         watchMoves(transient.name + QStringLiteral(" appeared"), transient, transient.appear, transient.appeared);
+        m_answerHeld = transient.holdsAnswer;
         settle();
+        if (!transient.appeared())
+            m_findings << QStringLiteral("%1 %2x%3 %4: %5 was gone before the view was looked at")
+                              .arg(m_view)
+                              .arg(m_size.width())
+                              .arg(m_size.height())
+                              .arg(m_lang, transient.name);
         inspect(QStringLiteral("%1 with %2").arg(m_view, transient.name), shots);
+        m_answerHeld = false;
         watchMoves(transient.name + QStringLiteral(" left"), transient, transient.leave, transient.left);
         settle();
     }
@@ -1819,7 +1834,8 @@ class LayoutTest : public QObject
                 },
                 [a, b] { return a.left() && b.left(); },
                 a.own + b.own,
-                a.arrives || b.arrives};
+                a.arrives || b.arrives,
+                a.holdsAnswer || b.holdsAnswer};
     }
 
     bool toastUp()
@@ -1938,7 +1954,9 @@ class LayoutTest : public QObject
                         m_findings << QStringLiteral("%1: the store would not let the answer go").arg(m_view);
                 },
                 [this] { return eval(QStringLiteral("Orders.unanswered.length")).toInt() == 0; },
-                {QStringLiteral("posAwaiting")}};
+                {QStringLiteral("posAwaiting")},
+                false,
+                true};
     }
 
     // The connection lost and found again: the sidebar and the pages say so.
