@@ -2175,10 +2175,11 @@ class LayoutTest : public QObject
         }
         if (m_account == QLatin1String("cashier") && (view == QLatin1String("orders") || view == QLatin1String("pos-walkin")))
             runTransient(offlineTransient());
-        // The sidebar is the same beside every page: looked at beside the board while the queue's
-        // box takes each state it can show (online or offline, as the walk is), and, where the
-        // store answers, while the store closes and while a read of it lacks its open state.
-        if (view == QLatin1String("orders")) {
+        // The sidebar is the same beside every page: looked at beside the settings, a page quick
+        // to look at, while the queue's box takes each state it can show (online or offline, as
+        // the walk is), and, where the store answers, while the store closes and while a read of
+        // it lacks its open state.
+        if (view == QLatin1String("settings")) {
             runTransient(queueTransient(QStringLiteral("empty"), 0, 0, 0));
             runTransient(queueTransient(QStringLiteral("with changes waiting"), 88, 0, 0));
             runTransient(queueTransient(QStringLiteral("with changes waiting for permission alone"), 0, 0, 88));
