@@ -9,9 +9,10 @@
 // makes the program's transients come and go, alone and together as people meet them (a message,
 // the undo bar or the kitchen's with a long message, the counter's line of an order awaiting its
 // answer with a long message, the offline state, a card arriving in a full and in an empty
-// column), applies the rules above while each shows, and follows every control that takes presses
-// frame by frame: none moves unless it ignores presses, visibly, until it has been still for its
-// settle time. Each finding names the view, size, language and item. With ZANVO_SHOT_DIR set it
+// column, the store closing and a read of it without its open state, the queue's box in each state
+// it can show, rows leaving an open list of sync problems), applies the rules above while each
+// shows, and follows every control that takes presses frame by frame: none moves unless it
+// ignores presses, visibly, until it has been still for its settle time. Each finding names the view, size, language and item. With ZANVO_SHOT_DIR set it
 // also saves each view in the light and the dark palette, to look at, and the views with two
 // transients up.
 #include "hanglimit.h"
@@ -43,6 +44,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -146,6 +148,7 @@ const Allowance kMayElide[] = {
     {"headlineTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
     {"stockTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
     {"kitchenRef", "a kitchen card's small reference gives way to the number and the minutes"},
+    {"syncStateText", "in the low sidebar the queue's state keeps to one line, its count at the start; the whole is its tooltip"},
 };
 
 // Scroll areas that may hide controls without drawing their scroll bar at rest: a page's or a
@@ -644,6 +647,9 @@ class LayoutTest : public QObject
     QString m_view;
     // Orders that arrive during the check, and the live orders put out of view for a while.
     int m_arrivals = 0;
+    // A transient holds an answer of the store while the view is looked at: coming to rest does not
+    // wait for it.
+    bool m_answerHeld = false;
     QString m_away = QStringLiteral("[]");
 
     QQuickItem *item(const QString &name) const { return m_program.item(name); }
@@ -706,7 +712,8 @@ class LayoutTest : public QObject
     // server for have come, and nothing on the window moves, grows or fades any more.
     void settle()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!answerAwaited(), testlimits::kTryMs);
+        if (!m_answerHeld)
+            QTRY_VERIFY_WITH_TIMEOUT(!answerAwaited(), testlimits::kTryMs);
         QVERIFY2(stillThroughFrames(), "the window never came to rest");
         // Order cards that have just moved or arrived take no press for a moment: a person
         // clicks on a board that has come to rest, so the check waits for it too.
@@ -1656,6 +1663,9 @@ class LayoutTest : public QObject
         // visibly, from its first frame where the pointer stands on it; elsewhere no press was
         // aimed at it.
         bool arrives = false;
+        // It holds an answer of the store: the view is looked at while the answer is still
+        // awaited, before the program gives up waiting for it.
+        bool holdsAnswer = false;
     };
 
     struct Pressable
@@ -1795,8 +1805,16 @@ class LayoutTest : public QObject
     void runTransient(const Transient &transient, bool shots = false)
     {
         watchMoves(transient.name + QStringLiteral(" appeared"), transient, transient.appear, transient.appeared);
+        m_answerHeld = transient.holdsAnswer;
         settle();
+        if (!transient.appeared())
+            m_findings << QStringLiteral("%1 %2x%3 %4: %5 was gone before the view was looked at")
+                              .arg(m_view)
+                              .arg(m_size.width())
+                              .arg(m_size.height())
+                              .arg(m_lang, transient.name);
         inspect(QStringLiteral("%1 with %2").arg(m_view, transient.name), shots);
+        m_answerHeld = false;
         watchMoves(transient.name + QStringLiteral(" left"), transient, transient.leave, transient.left);
         settle();
     }
@@ -1816,7 +1834,8 @@ class LayoutTest : public QObject
                 },
                 [a, b] { return a.left() && b.left(); },
                 a.own + b.own,
-                a.arrives || b.arrives};
+                a.arrives || b.arrives,
+                a.holdsAnswer || b.holdsAnswer};
     }
 
     bool toastUp()
@@ -1935,7 +1954,9 @@ class LayoutTest : public QObject
                         m_findings << QStringLiteral("%1: the store would not let the answer go").arg(m_view);
                 },
                 [this] { return eval(QStringLiteral("Orders.unanswered.length")).toInt() == 0; },
-                {QStringLiteral("posAwaiting")}};
+                {QStringLiteral("posAwaiting")},
+                false,
+                true};
     }
 
     // The connection lost and found again: the sidebar and the pages say so.
@@ -1959,6 +1980,123 @@ class LayoutTest : public QObject
                     return !m_program.session()->property("offline").toBool() && !answerAwaited();
                 },
                 {QStringLiteral("SyncStatus")}};
+    }
+
+    // The store's open state as a read of the store map says it (`state`: an object, or one
+    // without the state), and back to what the store says by its switch and hours. The sidebar
+    // keeps its entries where they are.
+    Transient storeTransient(const QString &name, const QJsonObject &state)
+    {
+        const QString said = QStringLiteral("JSON.stringify(Session.store.openState === undefined ? null : Session.store.openState)");
+        const QString wanted = QString::fromUtf8(QJsonDocument(state).toJson(QJsonDocument::Compact));
+        // What the store said before, to come back to.
+        auto before = std::make_shared<QString>();
+        return {name,
+                [this, state, said, before] {
+                    *before = eval(said).toString();
+                    if (!m_server.command(QStringLiteral("store"), {{"openState", state}}))
+                        m_findings << QStringLiteral("%1: the store would not take its open state").arg(m_view);
+                    eval(QStringLiteral("Session.refreshStore()"));
+                },
+                [this, said, wanted] {
+                    return QJsonDocument::fromJson(eval(said).toString().toUtf8()) == QJsonDocument::fromJson(wanted.toUtf8());
+                },
+                [this] {
+                    if (!m_server.command(QStringLiteral("store"), {{"openState", QJsonValue::Null}}))
+                        m_findings << QStringLiteral("%1: the store would not give its open state back").arg(m_view);
+                    eval(QStringLiteral("Session.refreshStore()"));
+                },
+                [this, said, before] { return eval(said).toString() == *before; },
+                {}};
+    }
+
+    // A stand-in for the queue of offline changes: the counts given, and as many changes as they
+    // count (each a step of an order; those waiting for permission marked so), or the lists given.
+    QObject *standInQueue(int sending, int refused, int parked)
+    {
+        return eval(QStringLiteral(
+                        "(function () { const op = (i, parked) => ({ id: 'stand-in-' + i, kind: 'orderStatus', method: 'PATCH', "
+                        "path: '/api/orders/o-' + i + '/status', body: { status: 'Preparing' }, meta: {}, createdAt: Date.now(), "
+                        "attempts: 0, error: parked ? '' : 'Invalid data', parked: parked, status: 'Preparing' }); "
+                        "const box = Qt.createQmlObject('import QtQuick; QtObject { signal changed(); property int pendingCount; "
+                        "property int failedCount; property int parkedCount; property int sentThisRun; property var pending: []; "
+                        "property var failed: []; function retry(id) {} function discard(id) {} }', window, 'standInQueue'); "
+                        "const pending = []; for (let i = 0; i < %1; ++i) pending.push(op(i, false)); "
+                        "for (let i = 0; i < %3; ++i) pending.push(op(1000 + i, true)); "
+                        "const failed = []; for (let i = 0; i < %2; ++i) failed.push(op(2000 + i, false)); "
+                        "box.pending = pending; box.failed = failed; box.pendingCount = pending.length; "
+                        "box.failedCount = failed.length; box.parkedCount = %3; box.sentThisRun = %1 > 0 ? 3 : 0; "
+                        "return box })()")
+                        .arg(sending)
+                        .arg(refused)
+                        .arg(parked))
+            .value<QObject *>();
+    }
+
+    // The queue's box at the foot of the sidebar made to say one of its states, given a stand-in
+    // for the queue (the program's own queue is left as it is), and given the queue back. Nothing
+    // of the sidebar moves: it keeps the room of the box at its largest.
+    Transient queueTransient(const QString &name, int sending, int refused, int parked)
+    {
+        auto standIn = std::make_shared<QPointer<QObject>>();
+        const auto showing = [this](const QObject *box) {
+            QQuickItem *status = item(QStringLiteral("syncStatus"));
+            return status && status->property("box").value<QObject *>() == box;
+        };
+        return {QStringLiteral("the queue's box ") + name,
+                [this, standIn, sending, refused, parked] {
+                    *standIn = standInQueue(sending, refused, parked);
+                    if (!*standIn)
+                        m_findings << QStringLiteral("%1: no stand-in for the queue").arg(m_view);
+                    set(QStringLiteral("syncStatus"), "box", QVariant::fromValue(standIn->data()));
+                },
+                [standIn, showing] { return *standIn && showing(*standIn); },
+                [this, standIn] {
+                    set(QStringLiteral("syncStatus"), "box", QVariant::fromValue<QObject *>(m_program.session()->outbox()));
+                    if (*standIn)
+                        (*standIn)->deleteLater();
+                },
+                [this, showing] { return showing(m_program.session()->outbox()); },
+                {}};
+    }
+
+    // Rows of the open list of sync problems leave (sent, or dropped elsewhere): the list given a
+    // stand-in queue holding one refused change and one waiting of those it shows, and the queue
+    // back. The dialog and its buttons stay where they are.
+    Transient problemsLeaveTransient()
+    {
+        auto standIn = std::make_shared<QPointer<QObject>>();
+        return {QStringLiteral("rows leaving the list"),
+                [this, standIn] {
+                    *standIn = standInQueue(0, 0, 0);
+                    auto *dialog = eval(QStringLiteral("syncProblemsLoader.item")).value<QObject *>();
+                    if (!*standIn || !dialog) {
+                        m_findings << QStringLiteral("%1: no stand-in for the queue, or no list of sync problems").arg(m_view);
+                        return;
+                    }
+                    const QVariantList failed = eval(QStringLiteral("Session.outbox.failed.slice(0, 1)")).toList();
+                    const QVariantList pending = eval(QStringLiteral("Session.outbox.pending.filter(op => op.parked !== true).slice(0, 1)")).toList();
+                    QObject *box = *standIn;
+                    box->setProperty("failed", failed);
+                    box->setProperty("pending", pending);
+                    box->setProperty("failedCount", int(failed.size()));
+                    box->setProperty("pendingCount", int(pending.size()));
+                    dialog->setProperty("box", QVariant::fromValue(box));
+                },
+                [this] {
+                    return eval(QStringLiteral("syncProblemsLoader.item.rows.length")).toInt()
+                           == eval(QStringLiteral("Math.min(1, Session.outbox.failedCount) + Math.min(1, Session.outbox.pendingCount - Session.outbox.parkedCount)")).toInt();
+                },
+                [this, standIn] {
+                    eval(QStringLiteral("syncProblemsLoader.item.box = Session.outbox"));
+                    if (*standIn)
+                        (*standIn)->deleteLater();
+                },
+                [this] {
+                    return eval(QStringLiteral("syncProblemsLoader.item.rows.length")).toInt()
+                           == eval(QStringLiteral("Session.outbox.failedCount + Session.outbox.pendingCount")).toInt();
+                },
+                {}};
     }
 
     // An order that arrives as a poll brings it: a copy of a live order of the given status under
@@ -2037,6 +2175,25 @@ class LayoutTest : public QObject
         }
         if (m_account == QLatin1String("cashier") && (view == QLatin1String("orders") || view == QLatin1String("pos-walkin")))
             runTransient(offlineTransient());
+        // The sidebar is the same beside every page: looked at beside the settings, a page quick
+        // to look at, while the queue's box takes each state it can show (online or offline, as
+        // the walk is), and, where the store answers, while the store closes and while a read of
+        // it lacks its open state.
+        if (view == QLatin1String("settings")) {
+            runTransient(queueTransient(QStringLiteral("empty"), 0, 0, 0));
+            runTransient(queueTransient(QStringLiteral("with changes waiting"), 88, 0, 0));
+            runTransient(queueTransient(QStringLiteral("with changes waiting for permission alone"), 0, 0, 88));
+            runTransient(queueTransient(QStringLiteral("at its largest"), 88, 88, 88), true);
+            if (!m_program.session()->property("offline").toBool()) {
+                runTransient(storeTransient(QStringLiteral("the store closed by its hours"),
+                                            {{"open", false}, {"reason", "schedule"}, {"nextOpen", "2026-03-03T10:30:00.000Z"}}));
+                runTransient(storeTransient(QStringLiteral("a read of the store without its open state"), {}));
+            }
+        }
+        // A list of sync problems with rows to lose: some leave while it is open.
+        if (view == QLatin1String("sync-problems")
+            && eval(QStringLiteral("syncProblemsLoader.item ? syncProblemsLoader.item.rows.length : 0")).toInt() >= 3)
+            runTransient(problemsLeaveTransient(), true);
         if (view == QLatin1String("orders") || view == QLatin1String("kitchen") || view == QLatin1String("kitchen-only")) {
             holdPolls(true);
             runTransient(arrivalTransient(QStringLiteral("Pending"), QStringLiteral("a full column")));
@@ -2103,9 +2260,18 @@ class LayoutTest : public QObject
         return toast && toast->isVisible() ? QString() : QStringLiteral("no toast shows");
     }
 
-    // Every view at every size in every language; fails listing every finding.
-    void walk(const QList<View> &views)
+    // Every view at every size in every language; fails listing every finding. ZANVO_LAYOUT_VIEWS
+    // (names or starts of names, comma-separated) keeps the walk to those views, to look again at
+    // a few while mending them.
+    void walk(QList<View> views)
     {
+        const QStringList only = qEnvironmentVariable("ZANVO_LAYOUT_VIEWS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (!only.isEmpty()) {
+            views.removeIf([&](const View &view) {
+                return std::none_of(only.cbegin(), only.cend(), [&](const QString &start) { return view.name.startsWith(start); });
+            });
+            QVERIFY2(!views.isEmpty(), "ZANVO_LAYOUT_VIEWS names no view of this walk");
+        }
         // A first visit of each view loads its data.
         resize(kSizes.last());
         setLanguage(QStringLiteral("en"));
@@ -2206,7 +2372,8 @@ class LayoutTest : public QObject
             if (!text->inherits("QQuickText") || !effectivelyShown(text) || !text->property("truncated").toBool())
                 continue;
             const QString shown = text->property("text").toString();
-            if (std::none_of(g_outside.cbegin(), g_outside.cend(), [&](const QString &part) { return shown.contains(part); }))
+            if (std::none_of(g_outside.cbegin(), g_outside.cend(), [&](const QString &part) { return shown.contains(part); })
+                && !listed(namesUp(text), std::begin(kMayElide), std::end(kMayElide)))
                 m_findings << QStringLiteral("%1: %2 cut").arg(where, describe(text));
         }
     }

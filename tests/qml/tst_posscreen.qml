@@ -1696,7 +1696,7 @@ Item {
             page.addLine(test.dish(page, "m-07"), 1, "", [], [], "")
             page.source = "phone"
             page.orderType = "delivery"
-            waitForRendering(page)
+            test.laidOut(page)
             const scroll = test.find(page, "posTicketScroll")
             const button = test.find(page, "posCreateButton")
             const inView = item => {
@@ -1917,6 +1917,94 @@ Item {
             I18n.setLang("en")
         }
 
+        // A phone delivery's ticket keeps room for a line of a long dish whole in every window and
+        // language, and for two of its lines beyond the smallest window (there the name and the
+        // time already scroll, and the rest of the panel holds): where its four fields pinned would
+        // leave the lines less, the name and the time scroll under them. Each line added shows
+        // whole, the long one too, and the last two short lines show whole at once; the address and
+        // the phone stay in view.
+        function test_deliveryKeepsRoomForLines_data() {
+            return test.deliveryWindows().map(row => Object.assign({ two: !row.tag.startsWith("900x596") }, row))
+        }
+
+        function test_deliveryKeepsRoomForLines(data) {
+            host.width = data.width
+            host.height = data.height
+            I18n.setLang(data.lang)
+            const page = test.serverPage()
+            page.source = "phone"
+            page.orderType = "delivery"
+            const longDish = Object.assign({}, test.dish(page, "m-02"),
+                                           { name: "Pizza quatre fromages du chef avec supplément de champignons frais" })
+            const dishes = [test.dish(page, "m-01"), longDish, test.dish(page, "m-05"), test.dish(page, "m-07")]
+            const scroll = test.find(page, "posTicketScroll")
+            dishes.forEach((dish, i) => {
+                page.addLine(dish, 1, "", [], [], "")
+                waitForRendering(page)
+                const shown = () => test.findAll(page, "posTicketLine").filter(line => test.wholeInView(line, page))
+                const last = () => test.findAll(page, "posTicketLine").find(line => line.line.key === page.lines[i].key)
+                tryVerify(() => last() && test.wholeInView(last(), page) && shown().length >= (i === 3 && data.two ? 2 : 1), 2000,
+                          dish.name + ": " + shown().length + " lines whole in a view " + scroll.height + " px high")
+                for (const name of ["posAddressField", "posPhoneField"])
+                    verify(test.wholeInView(test.field(page, name), page), name + " is not in view")
+            })
+            I18n.setLang("en")
+        }
+
+        // A line higher than the room the ticket's lines have (a long name with many options in the
+        // smallest window) shows from its start when added, and can still be read whole: scrolled
+        // on through it, the view rests with its end at the foot, scrolled back, at its start again;
+        // the scroll bar says there is more.
+        function test_tallLineReadByScrolling() {
+            host.width = 660
+            host.height = 556
+            const page = test.serverPage()
+            page.source = "phone"
+            page.orderType = "delivery"
+            const tall = Object.assign({}, test.dish(page, "m-02"),
+                                       { name: "Pizza quatre fromages du chef avec supplément de champignons frais" })
+            page.addLine(test.dish(page, "m-01"), 1, "", [], [], "")
+            page.addLine(tall, 1, "", ["Ketchup", "Harissa", "Mayonnaise"], ["Fromage", "Olives", "Oignons"],
+                         "Sans oignons, bien cuite, coupée en huit parts, livrer avant la prière")
+            const scroll = test.find(page, "posTicketScroll")
+            const line = () => test.findAll(page, "posTicketLine").find(l => l.line.key === page.lines[1].key)
+            const top = () => Math.round(line().mapToItem(scroll, 0, 0).y)
+            waitForRendering(page)
+            tryVerify(() => line() && line().height > scroll.room + 0.5, 2000, "the line is higher than the room")
+            tryCompare(test.find(page, "posTicketScrollBar"), "policy", ScrollBar.AlwaysOn)
+            tryVerify(() => top() === 0, 2000, "the new line shows from its start: " + top())
+            // On through it, as a drag or the wheel ends there.
+            scroll.movementStarted()
+            scroll.contentY += 10
+            scroll.movementEnded()
+            tryVerify(() => Math.abs(top() + line().height - scroll.height) < 1 && scroll.height >= scroll.room - 0.5, 2000,
+                      "its end rests at the foot: line at " + top() + ", " + line().height + " px high, view "
+                      + scroll.height + " px high")
+            scroll.movementStarted()
+            scroll.contentY -= 10
+            scroll.movementEnded()
+            tryVerify(() => top() === 0, 2000, "back at its start: " + top())
+        }
+
+        // Rendered once the panel has taken the place of a delivery's fields, which it takes after
+        // the layout that gave the lines their room.
+        function laidOut(page) {
+            waitForRendering(page)
+            wait(0)
+            waitForRendering(page)
+        }
+
+        // The smallest, the restored and a laptop's window in each language.
+        function deliveryWindows() {
+            const rows = []
+            for (const size of [{ name: "900x596", w: 660, h: 556 }, { name: "1200x716", w: 960, h: 676 },
+                                { name: "1366x768", w: 1126, h: 728 }]) {
+                for (const lang of ["ar", "en", "fr"])
+                    rows.push({ tag: size.name + " " + lang, width: size.w, height: size.h, lang: lang })
+            }
+            return rows
+        }
+
         // Every ticket line whole in view or wholly out of it, the last one whole; a line higher than
         // the whole room the view has shows from its top.
         function linesAtRest(page, what) {
@@ -1982,7 +2070,7 @@ Item {
             page.addLine(test.dish(page, "m-05"), 1, "", [], [], "")
             page.source = "phone"
             page.orderType = "delivery"
-            waitForRendering(page)
+            test.laidOut(page)
             const names = ["posAddressField", "posPhoneField", "posNameField", "posTimeField", "posTotal"]
             const places = () => names.map(name => {
                 const item = test.find(page, name)

@@ -20,6 +20,22 @@ Item {
         }
     }
 
+    // A queue that holds what a test gives it, for the box to say.
+    Component {
+        id: standInQueue
+
+        QtObject {
+            signal changed()
+
+            property int pendingCount: 0
+            property int failedCount: 0
+            property int parkedCount: 0
+            property int sentThisRun: 0
+            property var pending: []
+            property var failed: []
+        }
+    }
+
     Component {
         id: dialogComponent
 
@@ -279,6 +295,67 @@ Item {
         function rows(dialog) {
             const list = test.find(dialog.contentItem, "syncProblemsList")
             return list ? list.count : -1
+        }
+
+        // The problems button keeps one height whatever count and kind of change it names, in each
+        // language: a sentence that takes two lines for one count and one for another would move the
+        // button's edge under the pointer as changes are refused or let through.
+        function test_problemsButtonKeepsItsHeight_data() {
+            return ["ar", "en", "fr"].map(lang => ({ tag: lang, lang: lang }))
+        }
+
+        function test_problemsButtonKeepsItsHeight(data) {
+            I18n.setLang(data.lang)
+            const queue = createTemporaryObject(standInQueue, host)
+            const status = createTemporaryObject(statusComponent, host, { box: queue })
+            const heights = []
+            for (const [refused, parked] of [[1, 0], [2, 0], [3, 0], [4, 0], [11, 0], [88, 0], [100, 0], [0, 1], [0, 11]]) {
+                const op = i => ({ id: "op-" + i, kind: "orderStatus", path: "/api/orders/o-" + i + "/status",
+                                   error: "Invalid data", parked: i >= 1000 })
+                queue.failed = Array.from({ length: refused }, (_, i) => op(i))
+                queue.pending = Array.from({ length: parked }, (_, i) => op(1000 + i))
+                queue.failedCount = refused
+                queue.pendingCount = parked
+                queue.parkedCount = parked
+                waitForRendering(status)
+                const button = test.find(status, "syncProblemsButton")
+                verify(button, "the button shows")
+                heights.push(refused + "/" + parked + ": " + Math.round(button.height))
+            }
+            const first = heights[0].split(": ")[1]
+            compare(heights.filter(h => h.split(": ")[1] !== first), [], heights.join(", "))
+            I18n.setLang("en")
+        }
+
+        // The box never takes more than the height it counts as its largest, which the sidebar
+        // keeps for it: in each language, sending with its track, beside changes refused and
+        // changes waiting for permission.
+        function test_largestHeightHoldsEveryState_data() {
+            return ["ar", "en", "fr"].map(lang => ({ tag: lang, lang: lang }))
+        }
+
+        function test_largestHeightHoldsEveryState(data) {
+            I18n.setLang(data.lang)
+            const queue = createTemporaryObject(standInQueue, host)
+            const status = createTemporaryObject(statusComponent, host, { box: queue })
+            const over = []
+            for (const [sending, refused, parked] of [[88, 0, 0], [88, 88, 0], [88, 88, 88], [0, 88, 88], [0, 0, 88]]) {
+                const op = (i, waits) => ({ id: "op-" + i, kind: "orderStatus", path: "/api/orders/o-" + i + "/status",
+                                            error: "Invalid data", parked: waits })
+                queue.failed = Array.from({ length: refused }, (_, i) => op(i, false))
+                queue.pending = Array.from({ length: sending }, (_, i) => op(1000 + i, false))
+                    .concat(Array.from({ length: parked }, (_, i) => op(2000 + i, true)))
+                queue.failedCount = refused
+                queue.pendingCount = sending + parked
+                queue.parkedCount = parked
+                queue.sentThisRun = sending > 0 ? 3 : 0
+                waitForRendering(status)
+                if (status.implicitHeight > status.largestHeight + 0.5)
+                    over.push([sending, refused, parked].join("/") + ": " + Math.round(status.implicitHeight) + " > "
+                              + Math.round(status.largestHeight))
+            }
+            compare(over, [])
+            I18n.setLang("en")
         }
 
         function test_retryTheOnlyRowCloses() {

@@ -918,15 +918,32 @@ Rectangle {
         // The ticket panel: the heading and the source at its top; the totals, the cash and the
         // create button pinned at its foot, always in view together; between them the lines, and the
         // customer's details pinned under them; the lines are the one part that scrolls. A low
-        // panel (the window's smallest size) closes its gaps to 8 px; a delivery there pins only the
-        // address and the phone, and its name and time scroll under the lines.
+        // panel (the window's smallest size) closes its gaps to 8 px. A delivery pins only the
+        // address and the phone where pinning its name and time too would leave the lines less room
+        // than two of them take; its name and time then scroll under the lines.
         Rectangle {
             id: ticketPanel
 
             readonly property int gap: ticketPanel.height < 620 ? 8 : 14
-            // A delivery's name and time scroll under the lines only in a low panel, which has no
-            // room for them beside the lines, the address, the phone and the totals.
-            readonly property bool customerScrolls: root.delivery && ticketPanel.gap < 14
+            // The room the lines have with the delivery's four fields pinned: the room they have now,
+            // less what the name and the time (beside the phone where the row holds both) take
+            // pinned while they scroll.
+            readonly property real pinnedRoom: ticketRoom.height
+                - (ticketPanel.customerScrolls ? nameField.implicitHeight + ticketPanel.fieldGap
+                                                 + (phoneRow.bothFit ? 0 : timeField.implicitHeight + ticketPanel.fieldGap)
+                                               : 0)
+            // A delivery's name and time scroll under the lines where pinned they would leave the
+            // lines less room than two one-line lines take. Taken after the layout that gave the
+            // room its height, never while it runs: it moves the fields in or out of the layouts.
+            property bool customerScrolls: false
+            readonly property bool customerWouldScroll: root.delivery && ticketPanel.pinnedRoom < 2 * lineProbe.height - 0.5
+
+            function takeCustomerPlace() {
+                ticketPanel.customerScrolls = ticketPanel.customerWouldScroll
+            }
+
+            onCustomerWouldScrollChanged: Qt.callLater(ticketPanel.takeCustomerPlace)
+            Component.onCompleted: ticketPanel.takeCustomerPlace()
             // A delivery's four fields stand 8 px apart, so that the lines keep room for more than
             // one of them.
             readonly property int fieldGap: root.delivery ? 8 : ticketPanel.gap
@@ -938,6 +955,16 @@ Rectangle {
             Layout.minimumWidth: 320
             Layout.fillHeight: true
             color: Theme.cardBg
+
+            // A line of a dish with a short name, never shown: the height one line of the ticket takes.
+            TicketLine {
+                id: lineProbe
+
+                visible: false
+                probe: true
+                width: ticketPanel.width - 40
+                line: Object.assign({}, root.emptyLine, { item: { name: "M" }, quantity: 1 })
+            }
 
             Rectangle {
                 anchors.top: parent.top
@@ -1152,6 +1179,10 @@ Rectangle {
                             const tops = []
                             for (const row of rows) {
                                 tops.push(row[0])
+                                // A row higher than the room also rests with its end at the foot, so
+                                // that scrolling on through it shows the rest of it.
+                                if (row[1] - row[0] > room + 0.5 && laid - row[0] > room + 0.5)
+                                    tops.push(row[1] - room)
                                 if (laid - row[0] <= room + 0.5)
                                     break
                             }
@@ -1173,7 +1204,7 @@ Rectangle {
                                 }
                             }
                             const fitting = rows.filter(row => row[0] >= top - 0.5 && row[1] - top <= room + 0.5)
-                            // A row taller than the whole room shows from its top, cut.
+                            // A row taller than the whole room shows from its top or to its end, cut.
                             const bottom = fitting.length > 0 ? fitting[fitting.length - 1][1] : top + room
                             ticketScroll.shownHeight = Math.max(0, bottom - top)
                             ticketScroll.contentY = top
@@ -1197,7 +1228,9 @@ Rectangle {
                                 return
                             }
                             const top = last.mapToItem(ticketScroll.contentItem, 0, 0).y
-                            ticketScroll.settle(top + last.height - ticketScroll.room, 1)
+                            // A line higher than the room shows from its start.
+                            ticketScroll.settle(last.height > ticketScroll.room + 0.5 ? top
+                                                                                   : top + last.height - ticketScroll.room, 1)
                             ticketScroll.lastLineShown = true
                         }
 
@@ -1344,12 +1377,13 @@ Rectangle {
                                         GridLayout {
                                             id: phoneRow
 
-                                            // Both fit on one row. Taken after the layout that gave the
+                                            // Both placeholders fit on one row of this width.
+                                            readonly property bool bothFit: phoneField.placeholderWidth + 8
+                                                + Math.max(150, timeField.placeholderWidth) <= phoneRow.width
+                                            // Both stand on one row. Taken after the layout that gave the
                                             // row its width, never while it runs: it moves the time in or
                                             // out of this layout, which a running layout leaves unplaced.
-                                            readonly property int fitting: !ticketPanel.customerScrolls
-                                                && phoneField.placeholderWidth + 8 + Math.max(150, timeField.placeholderWidth)
-                                                   <= phoneRow.width ? 2 : 1
+                                            readonly property int fitting: !ticketPanel.customerScrolls && phoneRow.bothFit ? 2 : 1
 
                                             function takeColumns() {
                                                 phoneRow.columns = phoneRow.fitting

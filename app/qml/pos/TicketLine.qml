@@ -11,6 +11,8 @@ Column {
     required property var line
     // The dish cannot be sold now: the line is marked, and the order cannot be sent with it.
     property bool soldOut: false
+    // Made only to measure the height of a line, never shown: its parts carry no names.
+    property bool probe: false
     readonly property string details: {
         const line = root.line
         return I18n.line([line.size, I18n.line(line.sauces, ", "),
@@ -50,7 +52,7 @@ Column {
 
             // The same badge as a sold-out dish's tile.
             Rectangle {
-                objectName: "lineSoldOut"
+                objectName: root.probe ? "" : "lineSoldOut"
                 visible: root.soldOut
                 height: 20
                 width: soldOutText.implicitWidth + 12
@@ -104,7 +106,7 @@ Column {
                 spacing: 0
 
                 IconButton {
-                    objectName: "lineMinus"
+                    objectName: root.probe ? "" : "lineMinus"
                     size: "sm"
                     variant: "ghost"
                     iconName: root.line.quantity === 1 ? "trash-2" : "minus"
@@ -122,7 +124,7 @@ Column {
                 }
 
                 IconButton {
-                    objectName: "linePlus"
+                    objectName: root.probe ? "" : "linePlus"
                     size: "sm"
                     variant: "ghost"
                     iconName: "plus"

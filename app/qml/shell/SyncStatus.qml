@@ -18,15 +18,17 @@ ColumnLayout {
     readonly property real hintSpace: hint.implicitHeight + inner.spacing
     // The width it is laid out at, also while it is hidden (the sidebar's column).
     property real boxWidth: root.width
-    // In a low sidebar: the changes waiting for permission beside refused ones are said in the box's
-    // tooltip, not on its lines, so that the box keeps to the lines that sidebar has for it (the
-    // problems button names the refused ones, the problems list both).
+    // In a low sidebar: the state keeps to one line, ending in an ellipsis where the count's
+    // sentence does not fit it, and the whole of it, with the changes waiting for permission beside
+    // refused ones, is the box's tooltip, so that the box keeps to the line that sidebar has for it
+    // (the problems button names the refused ones, the problems list all).
     property bool terse: false
-    // The height at its largest, the hint aside: the state box saying the most it can (offline or
-    // sending, with many changes waiting and some waiting for permission, on as many lines as the
-    // language needs at this width) and the problems button on two lines.
-    readonly property real largestHeight: Math.max(offlineProbe.implicitHeight, sendingProbe.implicitHeight,
-                                                   15) + 20 + root.spacing
+    // The height at its largest, the hint aside: the state box saying the most it can (offline, or
+    // sending with its progress track under the line, with many changes waiting and some waiting
+    // for permission, on as many lines as the language needs at this width) and the problems
+    // button on two lines.
+    readonly property real largestHeight: Math.max(offlineProbe.implicitHeight,
+                                                   sendingProbe.implicitHeight + inner.spacing + 4, 15) + 20 + root.spacing
                                           + Math.max(34, 2 * Math.ceil(lineMetrics.lineSpacing) + 14)
     readonly property bool hintOnShow: hint.visible && root.visible
 
@@ -91,6 +93,43 @@ ColumnLayout {
         text: root.stateTextOf(false, 88, 88)
     }
 
+    // The problems button's sentence as each kind of change it may name says it, at a count of
+    // each plural form, at the sentence's width: the button keeps the lines of the longest, so
+    // that a count or a kind that changes moves neither the button nor what stands over it.
+    readonly property real sentenceHeight: {
+        let height = problemsText.implicitHeight
+        for (let i = 0; i < sentenceProbes.count; ++i) {
+            const probe = sentenceProbes.itemAt(i)
+            if (probe)
+                height = Math.max(height, probe.implicitHeight)
+        }
+        return height
+    }
+
+    Repeater {
+        id: sentenceProbes
+
+        model: {
+            const texts = []
+            for (const key of ["sync.failed", "sync.notSent", "sync.notMade", "sync.parked"]) {
+                for (const count of [1, 2, 3, 11, 100])
+                    texts.push(I18n.say(key, [count], count))
+            }
+            return texts
+        }
+
+        Label {
+            required property string modelData
+
+            visible: false
+            width: problemsText.width
+            text: modelData
+            font: problemsText.font
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+        }
+    }
+
     Rectangle {
         id: stateBox
 
@@ -105,9 +144,10 @@ ColumnLayout {
             id: stateHover
         }
 
-        ToolTip.visible: stateHover.hovered && (root.compact || root.parkedAside || (root.offline && !hint.visible))
+        ToolTip.visible: stateHover.hovered && (root.compact || root.terse || (root.offline && !hint.visible))
         ToolTip.text: root.compact ? root.stateText
-                      : root.parkedAside ? root.stateTextOf(root.offline, root.sending, root.parked)
+                      : root.terse ? I18n.line([root.stateTextOf(root.offline, root.sending, root.parkedAside ? root.parked : 0),
+                                                root.offline ? I18n.t("sync.offlineHint") : ""], "\n")
                       : I18n.t("sync.offlineHint")
 
         // A plain column: the wrapped hint inside nested layouts would make their polish loop.
@@ -149,8 +189,11 @@ ColumnLayout {
                     color: root.stateColor
                     font.pixelSize: Theme.fontSm
                     font.weight: Font.DemiBold
-                    // Wrapped, never cut: the count of waiting changes is the point of the line.
+                    // Wrapped, never cut, the count of waiting changes being the point of the line;
+                    // in a low sidebar on one line, the count at its start, the rest in the tooltip.
                     wrapMode: Text.Wrap
+                    maximumLineCount: root.terse ? 1 : 1000
+                    elide: root.terse ? Text.ElideRight : Text.ElideNone
                 }
             }
 
@@ -166,6 +209,7 @@ ColumnLayout {
                 wrapMode: Text.Wrap
             }
 
+            // Counted in the box's largest height above.
             Rectangle {
                 objectName: "syncTrack"
                 width: inner.width
@@ -196,8 +240,9 @@ ColumnLayout {
 
         objectName: "syncProblemsButton"
         Layout.fillWidth: true
-        // 34 px, taller where the language's sentence takes a second line in the sidebar's width.
-        Layout.preferredHeight: Math.max(34, problemsText.visible ? problemsText.implicitHeight + 14 : 0)
+        // 34 px, taller where the language's sentence at its longest takes a second line in the
+        // sidebar's width.
+        Layout.preferredHeight: Math.max(34, problemsText.visible ? root.sentenceHeight + 14 : 0)
         visible: root.refused > 0 || root.parked > 0
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
