@@ -2260,11 +2260,28 @@ class LayoutTest : public QObject
         return toast && toast->isVisible() ? QString() : QStringLiteral("no toast shows");
     }
 
+    // The window sizes of this walk: all of them, or the one ZANVO_LAYOUT_SIZE names ("900x596"),
+    // so that the longest walks can run one size each, side by side.
+    static QList<QSize> walkSizes()
+    {
+        const QString only = qEnvironmentVariable("ZANVO_LAYOUT_SIZE");
+        if (only.isEmpty())
+            return kSizes;
+        QList<QSize> sizes;
+        for (const QSize &size : kSizes) {
+            if (only == QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))
+                sizes << size;
+        }
+        return sizes;
+    }
+
     // Every view at every size in every language; fails listing every finding. ZANVO_LAYOUT_VIEWS
     // (names or starts of names, comma-separated) keeps the walk to those views, to look again at
     // a few while mending them.
     void walk(QList<View> views)
     {
+        const QList<QSize> sizes = walkSizes();
+        QVERIFY2(!sizes.isEmpty(), "ZANVO_LAYOUT_SIZE names no size the window is checked at");
         const QStringList only = qEnvironmentVariable("ZANVO_LAYOUT_VIEWS").split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (!only.isEmpty()) {
             views.removeIf([&](const View &view) {
@@ -2282,7 +2299,7 @@ class LayoutTest : public QObject
             if (view.leave)
                 view.leave();
         }
-        for (const QSize &size : kSizes) {
+        for (const QSize &size : sizes) {
             resizeLookingAtSidebar(size);
             for (const QString &lang : kLanguages) {
                 setLanguage(lang);
