@@ -8,13 +8,13 @@ Each function takes the run's "[tour] " lines in order and returns a list of wha
 """
 import re
 
-ROW = 64          # px, one line of the delivery-receipt form
+ROW = 56          # px, one line of the delivery-receipt form
 MAX_LIST = 360    # px, the form's list at most
 SCROLLS_FROM = 6  # lines to buy that make the form's list scroll
 
 STOCK = re.compile(r"^\[tour\] stock (?P<tag>.*): (?P<ingredients>\d+) ingredients, (?P<to_buy>\d+) to buy, "
                    r"total quantity (?P<total>-?\d+\.\d)$")
-MIN_LIST = 128    # px, the form's list at the least, however low the window
+MIN_LIST = ROW    # px, the form's list at the least (one row), however low the window
 FORM = re.compile(r"^\[tour\] receive form rows: (?P<rows>\S+), list height (?P<height>\S+) of content "
                   r"(?P<content>[^,\s]+)(?:, room (?P<room>\S+))?$")
 CHOSEN = re.compile(r"^\[tour\] receive: (?P<chosen>\d+) line\(s\) chosen$")
@@ -55,7 +55,7 @@ def _number(text):
 
 
 def stock_problems(lines, received=None):
-    """The stock phase: the form's list for the n lines to buy of the "before" line (64 px each, at
+    """The stock phase: the form's list for the n lines to buy of the "before" line (56 px each, at
     most 360 px high, in whole rows), n - 1 lines chosen, and an "after" line with as many ingredients and a total
     larger by what was received (`received`, when known; else just larger)."""
     problems = []
@@ -88,7 +88,7 @@ def stock_problems(lines, received=None):
     if content != ROW * n:
         problems.append("receive form content %s, expected %d" % (form.group("content"), ROW * n))
     # At most 360 px, and no more than the room the window leaves it below its title bar (when the
-    # log gives that room), but never under 128 px; where the lines do not all fit, whole rows only.
+    # log gives that room), but never under one row; where the lines do not all fit, whole rows only.
     room = _number(form.group("room")) if form.group("room") else None
     cap = MAX_LIST if room is None else min(MAX_LIST, max(MIN_LIST, room))
     wanted = ROW * n if ROW * n <= cap else max(1, int(cap // ROW)) * ROW

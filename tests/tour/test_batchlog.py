@@ -9,7 +9,7 @@ import batchlog  # noqa: E402
 
 GOOD = """[tour] pos delivery, empty fields: lines=1 lastQty=2 cash='' total=950 canCreate=no
 [tour] stock before: 8 ingredients, 6 to buy, total quantity 18014.0
-[tour] receive form rows: 6, list height 320 of content 384
+[tour] receive form rows: 6, list height 280 of content 336, room 297
 [tour] receive: 5 line(s) chosen
 [tour] stock after: 8 ingredients, 2 to buy, total quantity 31221.0
 [tour] history All, first page: 200 orders (200 distinct), more=yes, first=o-6f2a9b1e4c7d0a14
@@ -42,25 +42,25 @@ class Stock(unittest.TestCase):
 
     def test_list_fits_the_room_below_the_title_bar(self):
         form = "[tour] receive form"
-        for line in (form + " rows: 6, list height 320 of content 384, room 325",
-                     form + " rows: 6, list height 320 of content 384, room 500",
-                     form + " rows: 6, list height 256 of content 384, room 300",
-                     form + " rows: 6, list height 128 of content 384, room 90"):
+        for line in (form + " rows: 6, list height 280 of content 336, room 325",
+                     form + " rows: 6, list height 336 of content 336, room 500",
+                     form + " rows: 6, list height 280 of content 336, room 300",
+                     form + " rows: 6, list height 56 of content 336, room 90"):
             with self.subTest(line):
                 self.assertEqual(batchlog.stock_problems(changed(form, line), RECEIVED), [])
 
     def test_faults(self):
         form = "[tour] receive form"
         cases = [
-            ("list not capped", form, form + " rows: 6, list height 384 of content 384", None, "list height 384"),
-            ("list capped too low", form, form + " rows: 6, list height 316 of content 384", None, "list height 316"),
-            ("list lower than its room", form, form + " rows: 6, list height 256 of content 384, room 325", None,
-             "list height 256, expected 320"),
-            ("list taller than its room", form, form + " rows: 6, list height 325 of content 384, room 325", None,
-             "list height 325, expected 320"),
-            ("a row cut at the list's foot", form, form + " rows: 6, list height 360 of content 384", None,
-             "list height 360, expected 320"),
-            ("rows short", form, form + " rows: 5, list height 320 of content 320", None, "rows: 5"),
+            ("list not capped", form, form + " rows: 6, list height 336 of content 336, room 300", None, "list height 336"),
+            ("list capped too low", form, form + " rows: 6, list height 316 of content 336", None, "list height 316"),
+            ("list lower than its room", form, form + " rows: 6, list height 224 of content 336, room 325", None,
+             "list height 224, expected 280"),
+            ("list taller than its room", form, form + " rows: 6, list height 325 of content 336, room 325", None,
+             "list height 325, expected 280"),
+            ("a row cut at the list's foot", form, form + " rows: 6, list height 300 of content 336, room 325", None,
+             "list height 300, expected 280"),
+            ("rows short", form, form + " rows: 5, list height 280 of content 280", None, "rows: 5"),
             ("no list", form, form + " rows: -, list height - of content -", None, "rows: -"),
             ("all lines chosen", "[tour] receive:", "[tour] receive: 6 line(s) chosen", None, "6 line(s) chosen"),
             ("too few to buy", "[tour] stock before",
