@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "iconprovider.h"
+#include "swapjournal.h"
 #include "updater.h"
 
 #include <QGuiApplication>
@@ -24,19 +25,31 @@ QIcon windowIcon()
     return icon;
 }
 
+bool relaunch()
+{
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1),
+                                   QString());
+}
+
 // Swaps in a staged update; true when it did and a copy of the program, started with the same
-// arguments, takes over.
+// arguments, takes over. A swapped-in program that could not be started, or that started once
+// and never came up, is swapped back out: the next start runs the previous version.
 bool updatedAndRelaunched(const QByteArray &updateKey)
 {
-    const bool swapped = updateKey.isEmpty()
-                             ? Updater::applyStaged()
-                             : Updater::applyStaged(QCoreApplication::applicationDirPath(), updateKey);
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (swapjournal::pending(programDir) && !swapjournal::noteStart(programDir)) {
+        qWarning("Start-up: the updated program did not come up last time; going back to the previous version");
+        if (swapjournal::rollBack(programDir) && relaunch())
+            return true;
+        return false;
+    }
+    const bool swapped = updateKey.isEmpty() ? Updater::applyStaged() : Updater::applyStaged(programDir, updateKey);
     if (!swapped)
         return false;
-    if (QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1),
-                                QString()))
+    if (relaunch())
         return true;
-    qWarning("Start-up: the updated program could not be started; going on in this process");
+    swapjournal::rollBack(programDir);
+    qWarning("Start-up: the updated program could not be started; the previous version is back");
     return false;
 }
 
@@ -76,6 +89,9 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument, const QByteArray
     QQmlApplicationEngine engine;
     setUpEngine(engine);
     engine.load(rootDocument);
+    // A program that an update put in place is up once its window exists: the update is final.
+    if (!engine.rootObjects().isEmpty())
+        swapjournal::drop(QCoreApplication::applicationDirPath());
 
     // Created now so that its update checks run even when no screen reads it.
     if (const int updater = qmlTypeId("Zanvo", 1, 0, "Updater"); updater >= 0)

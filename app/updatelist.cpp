@@ -126,6 +126,8 @@ bool formatCharacter(const QString &path)
                        [](uint point) { return QChar::category(char32_t(point)) == QChar::Other_Format; });
 }
 
+} // namespace
+
 // The program also runs on Windows, whose file names ignore letter case, drop trailing dots and
 // spaces and answer to short names too: the list's own file, the staging folder and the kept
 // previous copies are compared without regard to case, and every name Windows would read as
@@ -134,7 +136,7 @@ bool pathAllowed(const QString &path)
 {
     const auto is = [&path](const char *name) { return path.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     if (path.isEmpty() || path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char(':'))
-        || path.startsWith(QLatin1Char('/')) || is(kList) || is("_update")
+        || path.startsWith(QLatin1Char('/')) || is(kList) || is(kSwapJournal) || is("_update")
         || path.startsWith(QLatin1String("_update/"), Qt::CaseInsensitive)
         || path.endsWith(QLatin1String(".old"), Qt::CaseInsensitive))
         return false;
@@ -149,6 +151,8 @@ bool pathAllowed(const QString &path)
     }
     return true;
 }
+
+namespace {
 
 // Whether two paths of the list name one file ("a/b" twice, or "A/b" and "a/B") or one is a folder
 // of another ("a" and "a/b"), in any letter case: no swap could put both in place.

@@ -13,6 +13,8 @@ namespace updatelist {
 
 // File name of the installed list in the program's folder and of the staged list.
 inline constexpr char kList[] = "zanvo-update.json";
+// File name of the record of a swap not yet final (swapjournal.h), beside the installed list.
+inline constexpr char kSwapJournal[] = "zanvo-update.swap";
 // The only application a list may name.
 inline constexpr char kApp[] = "zanvo-desktop";
 // The most bytes an update list may take, from the server or on disk. A list of a few thousand
@@ -37,6 +39,10 @@ std::optional<List> readList(const QString &path, const QByteArray &publicKey);
 
 // -1, 0 or 1 as a is below, equal to or above b ("1.2" equals "1.2.0", "1.10" is above "1.9").
 int compareVersions(const QString &a, const QString &b);
+
+// Whether a list may name the path: relative, inside the program's folder, one name for one file
+// on every system, and none of the updater's own files.
+bool pathAllowed(const QString &path);
 
 // The lowercase hexadecimal SHA-256 of the whole file; empty when it cannot be read.
 QByteArray fileSha(const QString &path);

@@ -2,7 +2,10 @@
 
 #include "serverurl.h"
 
+#include "swapjournal.h"
 #include "updatelist.h"
+
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -93,21 +96,6 @@ void takeChunk(QNetworkReply *reply, Download &download, qint64 limit)
     download.body.append(chunk);
 }
 
-struct Done {
-    QString installed;
-    bool hadPrevious = false;
-};
-
-// Undoes the moves made, newest first; failures are ignored.
-void rollBack(const QList<Done> &done)
-{
-    for (auto it = done.crbegin(); it != done.crend(); ++it) {
-        QFile::remove(it->installed);
-        if (it->hadPrevious)
-            QFile::rename(oldPath(it->installed), it->installed);
-    }
-}
-
 } // namespace
 
 Updater::Updater(QObject *parent)
@@ -131,6 +119,9 @@ Updater::Updater(const QString &programDir, const QByteArray &publicKey, QObject
     oldCopies->setSingleShot(true);
     oldCopies->setInterval(kOldCopiesDelayMs);
     connect(oldCopies, &QTimer::timeout, this, [this, files = installed->files] {
+        // Until the swapped-in program has said it is up, they are the way back.
+        if (swapjournal::pending(m_programDir))
+            return;
         for (const File &file : files)
             QFile::remove(oldPath(installedPath(m_programDir, file.path)));
     });
@@ -335,28 +326,53 @@ bool Updater::applyStaged(const QString &programDir, const QByteArray &publicKey
         }
     }
 
-    QList<Done> done;
+    // A file takes the access rights of the one it replaces (a downloaded file has the rights of
+    // any new file), and a program the system could start is never replaced by one it could not.
+    for (const auto &[from, to] : std::as_const(moves)) {
+        if (!QFile::exists(to))
+            continue;
+        QFile::setPermissions(from, QFile::permissions(to));
+        if (platform::isStartable(QFile::encodeName(to).toStdString())
+            && !platform::isStartable(QFile::encodeName(from).toStdString())) {
+            qWarning("Updater: the update would put a file the system cannot start in place of %s",
+                     qPrintable(QFileInfo(to).fileName()));
+            deleteStage(programDir);
+            return false;
+        }
+    }
+
+    const QString listFile = installedPath(programDir, QLatin1String(kList));
+    QByteArray previousBytes;
+    if (QFile previous(listFile); previous.open(QIODevice::ReadOnly))
+        previousBytes = previous.readAll();
+
+    QList<swapjournal::Moved> done;
     for (const auto &[from, to] : std::as_const(moves)) {
         QDir().mkpath(QFileInfo(to).absolutePath());
         QFile::remove(oldPath(to));
         const bool existed = QFile::exists(to);
         if (existed && !QFile::rename(to, oldPath(to))) {
-            rollBack(done);
+            swapjournal::undoMoves(programDir, done);
             deleteStage(programDir);
             return false;
         }
         if (!QFile::rename(from, to)) {
             if (existed)
                 QFile::rename(oldPath(to), to);
-            rollBack(done);
+            swapjournal::undoMoves(programDir, done);
             deleteStage(programDir);
             return false;
         }
-        done.append({ to, existed });
+        done.append({ to.mid(programDir.size() + 1), existed });
     }
 
-    if (!writeFile(installedPath(programDir, QLatin1String(kList)), staged->document)) {
-        rollBack(done);
+    // The swap stays open until the new program has started and said so: the record names the
+    // way back, and is written before the new list so that a list of the new version never
+    // stands without it.
+    if ((!done.isEmpty() && !swapjournal::write(programDir, done, previousBytes))
+        || !writeFile(listFile, staged->document)) {
+        swapjournal::undoMoves(programDir, done);
+        swapjournal::drop(programDir);
         deleteStage(programDir);
         return false;
     }

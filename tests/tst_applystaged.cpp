@@ -1,4 +1,5 @@
 // Swapping a staged update into a temporary program folder.
+#include "swapjournal.h"
 #include "updatefixture.h"
 #include "updatelist.h"
 #include "updater.h"
@@ -58,6 +59,9 @@ private slots:
             { QStringLiteral("zanvo-desktop.exe"), QStringLiteral("lib/ui.dll"), QStringLiteral("plugins/new.dll") });
 
         QVERIFY(apply());
+        // The swap waits for the new program to say it is up; until then its record stays.
+        QVERIFY(swapjournal::pending(dir()));
+        swapjournal::drop(dir());
         QCOMPARE(snapshot(dir()),
             Files({ { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
                 { QStringLiteral("zanvo-desktop.exe.old"), "program 1.0" },
@@ -70,6 +74,78 @@ private slots:
         const Files after = snapshot(dir());
         QVERIFY(!apply());
         QCOMPARE(snapshot(dir()), after);
+    }
+
+    // A replacing file takes the access rights of the file it replaces: the program keeps its run
+    // bit, a file kept from others stays so. A new file keeps those of any file the program writes.
+    void replacingFileTakesTheModeItReplaces_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("program") << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QTest::newRow("data") << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QTest::newRow("private") << int(QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void replacingFileTakesTheModeItReplaces()
+    {
+        QFETCH(int, mode);
+        const QString program = dir() + QStringLiteral("/zanvo-desktop.exe");
+        QVERIFY(QFile::setPermissions(program, QFile::Permissions(mode)));
+        const QFile::Permissions fresh = QFile::permissions(dir() + QStringLiteral("/lib/ui.dll"));
+        const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+            { QStringLiteral("lib/core.dll"), "core 1.0" }, { QStringLiteral("lib/ui.dll"), "ui 1.0" },
+            { QStringLiteral("lib/new.dll"), "new in 2.0" } };
+        stageVersion(QStringLiteral("2.0"), v2, { QStringLiteral("zanvo-desktop.exe"), QStringLiteral("lib/new.dll") });
+        // What a download leaves: a file with no run bit.
+        QVERIFY(!QFileInfo(stage() + QStringLiteral("/files/zanvo-desktop.exe")).isExecutable());
+
+        QVERIFY(apply());
+        QCOMPARE(updatelist::fileSha(program), sha("program 2.0"));
+        const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                           | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                           | QFile::ExeOther;
+        QCOMPARE(int(QFile::permissions(program) & owner), mode);
+        QCOMPARE(int(QFile::permissions(dir() + QStringLiteral("/lib/new.dll")) & owner), int(fresh & owner));
+    }
+
+    // Until the new program says it is up, the swap can be undone: the previous files and list
+    // are back and nothing of the new version is left. Its first start is noted once; a second
+    // start finds the first one noted and must not rely on the new program.
+    void pendingSwapRollsBack()
+    {
+        const Files before = snapshot(dir());
+        const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+            { QStringLiteral("lib/core.dll"), "core 1.0" }, { QStringLiteral("lib/ui.dll"), "ui 2.0" },
+            { QStringLiteral("plugins/new.dll"), "new in 2.0" } };
+        stageVersion(QStringLiteral("2.0"), v2,
+            { QStringLiteral("zanvo-desktop.exe"), QStringLiteral("lib/ui.dll"), QStringLiteral("plugins/new.dll") });
+        QVERIFY(apply());
+        QVERIFY(swapjournal::noteStart(dir()));
+        QVERIFY(!swapjournal::noteStart(dir()));
+
+        QVERIFY(swapjournal::rollBack(dir()));
+        QCOMPARE(snapshot(dir()), before);
+        QVERIFY(!swapjournal::pending(dir()));
+        QVERIFY(!swapjournal::rollBack(dir())); // nothing left to undo
+        QCOMPARE(snapshot(dir()), before);
+    }
+
+    // A record that names a path outside the program's folder is not followed.
+    void damagedRecordTouchesNothing()
+    {
+        // A file beside the program's folder, named after it so that runs side by side differ.
+        const QString outside = QStringLiteral("../") + QFileInfo(dir()).fileName() + QStringLiteral("-outside");
+        const QString outsideFile = dir() + u'/' + outside;
+        QVERIFY(updatelist::writeFile(outsideFile, "not ours"));
+        const QByteArray record = "{\"moved\":[{\"path\":\"" + outside.toUtf8()
+                                  + "\",\"previous\":false}],\"list\":\"\",\"starts\":0}";
+        QVERIFY(updatelist::writeFile(dir() + QStringLiteral("/zanvo-update.swap"), record));
+        const Files before = snapshot(dir());
+        QVERIFY(!swapjournal::rollBack(dir()));
+        QCOMPARE(snapshot(dir()), before);
+        QVERIFY(QFileInfo::exists(outsideFile));
+        QFile::remove(outsideFile);
     }
 
     void notReadyTouchesNothing()

@@ -1,7 +1,10 @@
 #include "hanglimit.h"
 #include "updatefixture.h"
+#include "testserver.h"
 #include "updatelist.h"
+#include "updater.h"
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,20 +42,30 @@ private:
         QString startLog;
     };
 
-    static bool stageUpdate(StagedProgram &p, const SigningKey &key, const QByteArray &program)
+    // Version 1.0 installed: the probe (as built, with its run bit) and one data file.
+    static bool installVersion1(StagedProgram &p, const SigningKey &key)
     {
-        QFile source(QStringLiteral(STARTUP_PROBE));
-        if (!p.dir.isValid() || !source.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray probe = source.readAll();
+        const QByteArray probe = probeBytes();
         p.probe = p.dir.filePath(QStringLiteral("startup_probe"));
         p.startLog = p.dir.filePath(QStringLiteral("starts.log"));
-        if (!QFile::copy(source.fileName(), p.probe))
+        if (!p.dir.isValid() || probe.isEmpty() || !QFile::copy(QStringLiteral(STARTUP_PROBE), p.probe))
             return false;
         updatefixture::install(key, p.dir.path(), QStringLiteral("1.0"),
                                {{QStringLiteral("startup_probe"), probe}, {QStringLiteral("data/notes.txt"), "1.0"}});
-        const updatefixture::Files v2{{QStringLiteral("startup_probe"), program},
-                                      {QStringLiteral("data/notes.txt"), "2.0"}};
+        return true;
+    }
+
+    static updatefixture::Files version2(const QByteArray &program)
+    {
+        return {{QStringLiteral("startup_probe"), program}, {QStringLiteral("data/notes.txt"), "2.0"}};
+    }
+
+    static bool stageUpdate(StagedProgram &p, const SigningKey &key, const QByteArray &program)
+    {
+        if (!installVersion1(p, key))
+            return false;
+        const QByteArray probe = probeBytes();
+        const updatefixture::Files v2 = version2(program);
         const QString stage = updatelist::stageDir(p.dir.path());
         bool ok = updatelist::writeFile(stage + QStringLiteral("/zanvo-update.json"),
                                         updatefixture::listOf(key, QStringLiteral("2.0"), v2));
@@ -81,6 +94,25 @@ private:
         }
         *errors = probe.readAllStandardError();
         return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -3000;
+    }
+
+    static QByteArray probeBytes()
+    {
+        QFile probe(QStringLiteral(STARTUP_PROBE));
+        return probe.open(QIODevice::ReadOnly) ? probe.readAll() : QByteArray();
+    }
+
+    static QString installedVersion(const StagedProgram &p, const SigningKey &key)
+    {
+        const auto list = updatelist::readList(p.dir.filePath(QStringLiteral("zanvo-update.json")), key.publicKey());
+        return list ? list->version : QString();
+    }
+
+    // Waits until the process of a start-log line has ended.
+    static void waitForEnd(const QStringList &start)
+    {
+        const pid_t pid = start.at(0).toInt();
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) != 0, testlimits::kTryMs);
     }
 
     static QList<QStringList> starts(const StagedProgram &p)
@@ -136,14 +168,24 @@ private slots:
     }
 
     // With an update staged, the program swaps it in, starts a copy of itself with the same
-    // arguments and ends with 0 before its root document (which would end with 7) is loaded.
+    // arguments and ends with 0 before its root document (which would end with 7) is loaded. The
+    // program file may be replaced too (here by the probe with bytes after its image, which the
+    // loader ignores): the new file keeps the run bit, the copy started is the new program, it
+    // says it is up, and every later start runs it.
+    void stagedUpdateRelaunches_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("program unchanged") << false;
+        QTest::newRow("program replaced") << true;
+    }
+
     void stagedUpdateRelaunches()
     {
+        QFETCH(bool, replaced);
         const SigningKey key;
         StagedProgram p;
-        QFile probe(QStringLiteral(STARTUP_PROBE));
-        QVERIFY(probe.open(QIODevice::ReadOnly));
-        QVERIFY(stageUpdate(p, key, probe.readAll()));
+        const QByteArray program = probeBytes() + (replaced ? QByteArray("\n-- version 2.0 --\n") : QByteArray());
+        QVERIFY(stageUpdate(p, key, program));
         const QStringList args{QStringLiteral(TEST_DATA_DIR "/closing-root.qml"), QStringLiteral("two words"),
                                QStringLiteral("--flag")};
 
@@ -155,15 +197,66 @@ private slots:
         QCOMPARE(lines.at(1).mid(1), args);
         QCOMPARE(updatelist::fileSha(p.dir.filePath(QStringLiteral("data/notes.txt"))), updatefixture::sha("2.0"));
         QCOMPARE(updatelist::fileSha(p.dir.filePath(QStringLiteral("data/notes.txt.old"))), updatefixture::sha("1.0"));
+        QCOMPARE(updatelist::fileSha(p.probe), updatefixture::sha(program));
+        QVERIFY(QFileInfo(p.probe).isExecutable());
 
-        // The copy found nothing staged and ran on; let it end before the folder goes.
-        const pid_t copy = lines.at(1).at(0).toInt();
-        QTRY_VERIFY_WITH_TIMEOUT(::kill(copy, 0) != 0, testlimits::kTryMs);
+        // The copy found nothing staged, said it was up and ran on; let it end before the folder goes.
+        waitForEnd(lines.at(1));
         QVERIFY(!QFileInfo::exists(updatelist::stageDir(p.dir.path())));
+        QVERIFY2(!QFileInfo::exists(p.dir.filePath(QStringLiteral("zanvo-update.swap"))),
+                 "the new program came up but the swap was not made final");
+
+        // Started again later, the new program runs in place.
+        QCOMPARE(runStaged(p, key, args, &errors), 7);
+        QCOMPARE(starts(p).size(), 3);
+        QCOMPARE(updatelist::fileSha(p.probe), updatefixture::sha(program));
+        QCOMPARE(installedVersion(p, key), QStringLiteral("2.0"));
     }
 
-    // When the swapped-in program cannot be started, this process logs it and goes on.
-    void failedRelaunchGoesOn()
+    // The whole way of an update: the list served by the store, its files downloaded and staged by
+    // the updater, the next start swapping them in and handing over to the new program, which
+    // every later start runs.
+    void downloadedUpdateReplacesTheProgram()
+    {
+        TestServer server;
+        QVERIFY(server.start());
+        const SigningKey key;
+        StagedProgram p;
+        QVERIFY(installVersion1(p, key));
+        const QByteArray program = probeBytes() + QByteArray("\n-- version 2.0 --\n");
+        const updatefixture::Files v2 = version2(program);
+        QJsonObject served;
+        for (auto it = v2.cbegin(); it != v2.cend(); ++it)
+            served.insert(QString::fromLatin1(updatefixture::sha(it.value())), QString::fromLatin1(it.value().toBase64()));
+        QVERIFY(server.command(QStringLiteral("update"),
+            {{QStringLiteral("list"), QString::fromUtf8(updatefixture::listOf(key, QStringLiteral("2.0"), v2))},
+             {QStringLiteral("files"), served}}));
+        qputenv("ZANVO_UPDATE_URL", (server.baseUrl() + QStringLiteral("/api/desktop/update")).toUtf8());
+        {
+            Updater updater(p.dir.path(), key.publicKey());
+            updater.check();
+            QTRY_COMPARE_WITH_TIMEOUT(updater.status(), QStringLiteral("ready"), testlimits::kTryMs);
+        }
+        qunsetenv("ZANVO_UPDATE_URL");
+
+        const QStringList args{QStringLiteral(TEST_DATA_DIR "/closing-root.qml")};
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, args, &errors), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(starts(p).size(), 2, testlimits::kTryMs);
+        waitForEnd(starts(p).at(1));
+        QCOMPARE(updatelist::fileSha(p.probe), updatefixture::sha(program));
+        QCOMPARE(installedVersion(p, key), QStringLiteral("2.0"));
+        QVERIFY(!QFileInfo::exists(p.dir.filePath(QStringLiteral("zanvo-update.swap"))));
+        for (int later = 3; later <= 4; ++later) {
+            QCOMPARE(runStaged(p, key, args, &errors), 7);
+            QCOMPARE(starts(p).size(), later);
+        }
+        QCOMPARE(updatelist::fileSha(p.probe), updatefixture::sha(program));
+    }
+
+    // When the swapped-in program cannot be started, the swap is undone and this process goes on:
+    // the previous files and list are back, and the next start runs the previous program.
+    void failedRelaunchRollsBack()
     {
         const SigningKey key;
         StagedProgram p;
@@ -172,10 +265,45 @@ private slots:
 
         QByteArray errors;
         QCOMPARE(runStaged(p, key, args, &errors), 7);
-        QVERIFY2(errors.contains("Start-up: the updated program could not be started; going on in this process"),
+        QVERIFY2(errors.contains("Start-up: the updated program could not be started; the previous version is back"),
                  errors.constData());
         QCOMPARE(starts(p).size(), 1);
-        QCOMPARE(updatelist::fileSha(p.dir.filePath(QStringLiteral("data/notes.txt"))), updatefixture::sha("2.0"));
+        QCOMPARE(updatelist::fileSha(p.dir.filePath(QStringLiteral("data/notes.txt"))), updatefixture::sha("1.0"));
+        QCOMPARE(updatelist::fileSha(p.probe), updatefixture::sha(probeBytes()));
+        QCOMPARE(installedVersion(p, key), QStringLiteral("1.0"));
+        QVERIFY(!QFileInfo::exists(p.dir.filePath(QStringLiteral("zanvo-update.swap"))));
+
+        QCOMPARE(runStaged(p, key, args, &errors), 7);
+        QCOMPARE(starts(p).size(), 2);
+    }
+
+    // A new program that starts but never comes up (its window cannot be made) is swapped back out
+    // at the next start, which then hands over to the previous program.
+    void programThatNeverCameUpRollsBack()
+    {
+        const SigningKey key;
+        StagedProgram p;
+        const QByteArray program = probeBytes() + QByteArray("\n-- version 2.0 --\n");
+        QVERIFY(stageUpdate(p, key, program));
+        const QStringList args{QStringLiteral(TEST_DATA_DIR "/broken-root.qml")};
+
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, args, &errors), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(starts(p).size(), 2, testlimits::kTryMs);
+        waitForEnd(starts(p).at(1));
+        QCOMPARE(updatelist::fileSha(p.probe), updatefixture::sha(program));
+        QVERIFY(QFileInfo::exists(p.dir.filePath(QStringLiteral("zanvo-update.swap"))));
+
+        QCOMPARE(runStaged(p, key, args, &errors), 0);
+        QVERIFY2(errors.contains("Start-up: the updated program did not come up last time; going back to the "
+                                 "previous version"),
+                 errors.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(starts(p).size(), 4, testlimits::kTryMs);
+        waitForEnd(starts(p).at(3));
+        QCOMPARE(updatelist::fileSha(p.probe), updatefixture::sha(probeBytes()));
+        QCOMPARE(updatelist::fileSha(p.dir.filePath(QStringLiteral("data/notes.txt"))), updatefixture::sha("1.0"));
+        QCOMPARE(installedVersion(p, key), QStringLiteral("1.0"));
+        QVERIFY(!QFileInfo::exists(p.dir.filePath(QStringLiteral("zanvo-update.swap"))));
     }
 };
 

@@ -1,6 +1,7 @@
 // The update check and downloads against the local store server, in a temporary program folder.
 #include "hanglimit.h"
 #include "testserver.h"
+#include "swapjournal.h"
 #include "updatefixture.h"
 #include "updatelist.h"
 #include "updater.h"
@@ -459,20 +460,34 @@ private slots:
         QCOMPARE(m_server.log().size(), 1);
     }
 
+    // The previous copies go 30 s into a start, once the swap is final; while a swap still waits
+    // for its new program to say it is up, they are the way back and stay.
+    void oldCopiesRemovedAfterStart_data()
+    {
+        QTest::addColumn<bool>("swapPending");
+        QTest::newRow("swap final") << false;
+        QTest::newRow("swap pending") << true;
+    }
+
     void oldCopiesRemovedAfterStart()
     {
+        QFETCH(bool, swapPending);
         const QStringList old { QStringLiteral("zanvo-desktop.exe.old"), QStringLiteral("lib/core.dll.old") };
         for (const QString &path : old)
             QVERIFY(updatelist::writeFile(dir() + u'/' + path, "previous"));
         QVERIFY(updatelist::writeFile(dir() + QStringLiteral("/notes.txt.old"), "not ours"));
+        if (swapPending)
+            QVERIFY(swapjournal::write(dir(), { { QStringLiteral("zanvo-desktop.exe"), true } }, "previous list"));
 
         auto u = updater();
         auto *timer = u->findChild<QTimer *>(QStringLiteral("oldCopiesTimer"));
         QVERIFY(timer && timer->isActive() && timer->isSingleShot());
         QCOMPARE(timer->interval(), 30000);
+        QSignalSpy fired(timer, &QTimer::timeout);
         timer->start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(dir() + u'/' + old.at(0)), testlimits::kTryMs);
-        QVERIFY(!QFileInfo::exists(dir() + u'/' + old.at(1)));
+        QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 1, testlimits::kTryMs);
+        for (const QString &path : old)
+            QCOMPARE(QFileInfo::exists(dir() + u'/' + path), swapPending);
         QVERIFY(QFileInfo::exists(dir() + QStringLiteral("/notes.txt.old")));
     }
 

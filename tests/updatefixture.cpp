@@ -242,6 +242,7 @@ QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
     add("path _update/x", withPath(QStringLiteral("_update/x")), kBadFile);
     add("path x.old", withPath(QStringLiteral("x.old")), kBadFile);
     add("path zanvo-update.json", withPath(QStringLiteral("zanvo-update.json")), kBadFile);
+    add("path Zanvo-Update.swap", withPath(QStringLiteral("Zanvo-Update.swap")), kBadFile);
     add("path empty", withPath(QString()), kBadFile);
     // Names Windows reads as the program's own files, or cannot create at all.
     add("path Zanvo-Update.json", withPath(QStringLiteral("Zanvo-Update.json")), kBadFile);

@@ -28,6 +28,12 @@ void deleteCredential(const std::string &target);
 // input or refused key counts as a bad signature.
 bool verifyP256(const Bytes &publicKeyXY, const Bytes &sha256Digest, const Bytes &signatureRS);
 
+// Whether the system can start the file at the path (UTF-8) as a program or load it as a library:
+// on Linux a regular file the user may execute (its run bit), on Windows a file that begins with
+// an executable image's "MZ" header (Windows has no run bit; it starts any such file). An update
+// never puts a file that fails this in place of one that passed it.
+bool isStartable(const std::string &path);
+
 // Keeps the system and its display awake while on (one request, not counted here).
 void setKeepAwake(bool on);
 

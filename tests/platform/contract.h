@@ -3,9 +3,14 @@
 // system lets a test observe of a request it cannot otherwise see.
 #pragma once
 
+#include <string>
+
 // Runs `checks` inside that setting and returns its result.
 int runWithPlatform(int argc, char **argv, int (*checks)());
 
 // The keep-awake request of this thread as the system holds it: 1 when the system and the
 // display are kept awake, 0 when not, -1 when the system does not show it.
 int heldKeepAwake();
+
+// The path (UTF-8) of this test's own executable, as the system names it.
+std::string ownProgramPath();

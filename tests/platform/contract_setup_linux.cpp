@@ -1,6 +1,7 @@
 #include "contract.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 int runWithPlatform(int argc, char **argv, int (*checks)())
 {
@@ -14,4 +15,9 @@ int runWithPlatform(int argc, char **argv, int (*checks)())
 int heldKeepAwake()
 {
     return -1;
+}
+
+std::string ownProgramPath()
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -290,8 +292,32 @@ void soundChecks()
     check(stopTook < std::chrono::milliseconds(2500), "sound: stopping returns at once, also with nothing playing");
 }
 
+// What an update relies on before it puts a program file in place: the running program passes,
+// a file of text, a folder and a missing path do not.
+void startableChecks()
+{
+    const std::string self = ownProgramPath();
+    check(!self.empty() && platform::isStartable(self), "startable: this test's own program");
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zanvo-contract-startable";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path text = folder / "notes.txt";
+    {
+        std::ofstream out(text, std::ios::binary);
+        out << "not a program\n";
+    }
+    check(!platform::isStartable(text.string()), "startable: a file of text is not a program");
+    check(!platform::isStartable(folder.string()), "startable: a folder is not a program");
+    check(!platform::isStartable((folder / "missing.exe").string()), "startable: a missing file is not a program");
+    check(!platform::isStartable(std::string()), "startable: an empty path is not a program");
+    std::filesystem::remove_all(folder, ignored);
+}
+
 int runChecks()
 {
+    startableChecks();
     credentialChecks();
     protectionChecks();
     signatureChecks();
