@@ -39,8 +39,10 @@ bool updatedAndRelaunched(const QByteArray &updateKey)
     const QString programDir = QCoreApplication::applicationDirPath();
     if (swapjournal::pending(programDir) && !swapjournal::noteStart(programDir)) {
         qWarning("Start-up: the updated program did not come up last time; going back to the previous version");
-        if (swapjournal::rollBack(programDir) && relaunch())
-            return true;
+        if (swapjournal::rollBack(programDir))
+            return relaunch();
+        // A record that cannot be read cannot be followed; it must not hold every later start.
+        swapjournal::drop(programDir);
         return false;
     }
     const bool swapped = updateKey.isEmpty() ? Updater::applyStaged() : Updater::applyStaged(programDir, updateKey);

@@ -66,7 +66,12 @@ void undoMoves(const QString &programDir, const QList<Moved> &moved)
 {
     for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
         const QString installed = programDir + QLatin1Char('/') + it->path;
-        QFile::remove(installed);
+        // Windows does not delete the file of a running program (the new program undoing its own
+        // swap) but lets it be renamed: it is put aside, under a name no list may give.
+        if (!QFile::remove(installed) && QFile::exists(installed)) {
+            QFile::remove(installed + QStringLiteral(".undone.old"));
+            QFile::rename(installed, installed + QStringLiteral(".undone.old"));
+        }
         if (it->hadPrevious)
             QFile::rename(installed + QStringLiteral(".old"), installed);
     }
