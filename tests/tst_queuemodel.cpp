@@ -2846,15 +2846,17 @@ DayResult runDay(quint64 seed, const QList<Event> &events, const QSet<quint64> &
 
 // The shortest list of events (and plainest requests) that still fails the same check: chunks are
 // taken out while the day keeps failing so, then faults of single requests are taken away. Each
-// request keeps the fault drawn for it, whatever else is cut. Within a minute: what is left then is
-// printed as it is.
+// request keeps the fault drawn for it, whatever else is cut. Within a number of replays (not of
+// seconds, so that a busy machine prints the same day): what is left then is printed as it is.
 DayResult shrink(quint64 seed, QList<Event> &events, QSet<quint64> &plain, const DayResult &first)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const auto late = [&] { return clock.elapsed() > 60000; };
+    int replays = 0;
+    const auto late = [&] { return replays >= 4000; };
     DayResult failing = first;
-    const auto same = [&](const DayResult &outcome) { return !outcome.failure.isEmpty() && outcome.check == first.check; };
+    const auto same = [&](const DayResult &outcome) {
+        ++replays;
+        return !outcome.failure.isEmpty() && outcome.check == first.check;
+    };
     for (qsizetype chunk = events.size() / 2; chunk >= 1 && !late(); chunk /= 2) {
         for (qsizetype start = 0; start + chunk <= events.size() && !late();) {
             QList<Event> shorter = events;
@@ -2973,11 +2975,12 @@ private slots:
         }
         QElapsedTimer clock;
         clock.start();
-        // The suite's days end within their own time limit (ZANVO_MODEL_SECONDS, 200 s unless set),
-        // well before Qt Test's five minutes for a function, however busy the machine.
-        const int seconds = qEnvironmentVariableIsSet("ZANVO_MODEL_SECONDS")
-                                ? qEnvironmentVariableIntValue("ZANVO_MODEL_SECONDS") : 200;
-        const QDeadlineTimer deadline(qint64(seconds) * 1000);
+        // The suite's days are the same on any machine, however busy: all of them run (main gives
+        // the function the time a loaded machine takes). ZANVO_MODEL_SECONDS sets a time limit for a
+        // quick look by hand.
+        const QDeadlineTimer deadline = qEnvironmentVariableIsSet("ZANVO_MODEL_SECONDS")
+                                            ? QDeadlineTimer(qint64(qEnvironmentVariableIntValue("ZANVO_MODEL_SECONDS")) * 1000)
+                                            : QDeadlineTimer(QDeadlineTimer::Forever);
         // Days that long runs found failing once, kept beside the fixed seeds.
         for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
@@ -3046,9 +3049,11 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // A long run takes longer than Qt Test's five minutes per function.
-    if (qEnvironmentVariableIntValue("ZANVO_MODEL_DAYS") > 0 && qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
-        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
+    // A long run takes longer than Qt Test's five minutes per function, and so may the suite's days
+    // on a busy machine (2,000 days take about 20 s on a quiet one).
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT",
+                qEnvironmentVariableIntValue("ZANVO_MODEL_DAYS") > 0 ? "86400000" : "2400000");
     QCoreApplication app(argc, argv);
     QueueModelTest test;
     return QTest::qExec(&test, argc, argv);
