@@ -2483,7 +2483,17 @@ private:
                                                 .arg(answered));
             return;
         }
-        // Set aside by a look: what the store held when the look (or search) reached it says so.
+        // Set aside by a look: its row says so, and says that a try of it went out exactly when one
+        // did (in its marks and in its sentence).
+        const QVariantMap row = failedRow(id);
+        const bool rowSent = row.value(QStringLiteral("sent")).toBool();
+        const bool saysSent = error.contains(QStringLiteral("this step was sent"));
+        if (!row.value(QStringLiteral("judged")).toBool() || rowSent != change.sent || saysSent != change.sent)
+            fault(Check::UntrueSetAside,
+                  QStringLiteral("%1 is set aside with the marks %2 and \"%3\"; a try of it %4")
+                      .arg(id, QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(row)).toJson(QJsonDocument::Compact)),
+                           error, change.sent ? QStringLiteral("went out") : QStringLiteral("never went out")));
+        // What the store held when the look (or search) reached it says so.
         const QString order = serverIdOf(change.order);
         const std::optional<QString> seen = m_look.statusOf(order);
         const QString status = m_look.truth.value(order);
