@@ -2573,18 +2573,29 @@ private:
                     fault(Check::LeftSilently, QStringLiteral("%1 left the queue silently").arg(what));
                     return;
                 }
+                // Where it goes and what it sets there, as the queue lists it and as the cashier meant it.
                 const QVariantMap op = queued.value(id);
+                const QString path = op.value(QStringLiteral("path")).toString();
                 QString target;
-                if (change.kind == QStringLiteral("orderStatus"))
-                    target = op.value(QStringLiteral("status")).toString();
-                else if (change.kind == QStringLiteral("menuToggle"))
-                    target = op.value(QStringLiteral("available")).toBool() ? QStringLiteral("on") : QStringLiteral("off");
-                else if (change.kind == QStringLiteral("storeOpen"))
-                    target = op.value(QStringLiteral("isOpen")).toBool() ? QStringLiteral("on") : QStringLiteral("off");
-                else
-                    target = change.to;
-                if (target != change.to) {
-                    fault(Check::WrongTarget, QStringLiteral("%1 is queued leading to %2").arg(what, target));
+                QString meant;
+                if (change.kind == QStringLiteral("orderStatus")) {
+                    target = op.value(QStringLiteral("orderId")).toString() + QStringLiteral(" -> ")
+                             + op.value(QStringLiteral("status")).toString();
+                    meant = serverIdOf(change.order) + QStringLiteral(" -> ") + change.to;
+                } else if (change.kind == QStringLiteral("menuToggle")) {
+                    target = op.value(QStringLiteral("itemId")).toString() + QLatin1Char(' ')
+                             + (op.value(QStringLiteral("available")).toBool() ? QStringLiteral("on") : QStringLiteral("off"));
+                    meant = change.order + QLatin1Char(' ') + change.to;
+                } else if (change.kind == QStringLiteral("storeOpen")) {
+                    target = path + QLatin1Char(' ')
+                             + (op.value(QStringLiteral("isOpen")).toBool() ? QStringLiteral("on") : QStringLiteral("off"));
+                    meant = QStringLiteral("/api/store/open ") + change.to;
+                } else {
+                    target = path + QLatin1Char(' ') + op.value(QStringLiteral("tempId")).toString();
+                    meant = QStringLiteral("/api/orders/counter ") + id;
+                }
+                if (target != meant) {
+                    fault(Check::WrongTarget, QStringLiteral("%1 is queued as %2, not %3").arg(what, target, meant));
                     return;
                 }
             } else if (change.failed) {
@@ -2995,7 +3006,8 @@ private slots:
         for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
                                    1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
-                                   5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL}) {
+                                   5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 80016149ULL, 80042016ULL,
+                                   80057812ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
