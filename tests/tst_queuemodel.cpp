@@ -2541,6 +2541,9 @@ private:
         }
         if (!signedIn())
             return;
+        // The store's own 401 to a request of this sign-in ends it.
+        if (m_signOutDue)
+            fault(Check::SignedOut, QStringLiteral("the store answered 401 to a request of this sign-in; the session goes on"));
         if (m_session->offline() != m_offline)
             fault(Check::Offline, QStringLiteral("the session says it is %1; the last answer it heard was %2")
                                       .arg(m_session->offline() ? QStringLiteral("offline") : QStringLiteral("online"),
