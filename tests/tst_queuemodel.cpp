@@ -2566,6 +2566,20 @@ private:
             if (!m_changes.contains(it.key()))
                 fault(Check::QueuedUnexpected, QStringLiteral("%1 is queued; the cashier never made it").arg(it.key()));
         }
+        // The queue sends in the order the cashier made the changes (one tried again goes last).
+        QStringList order;
+        for (const QVariant &value : outbox()->pending())
+            order.append(value.toMap().value(QStringLiteral("id")).toString());
+        QStringList meant;
+        for (const QString &id : std::as_const(m_queueOrder)) {
+            if (isQueued(m_changes[id]))
+                meant.append(id);
+        }
+        if (order != meant && std::all_of(order.cbegin(), order.cend(), [&](const QString &id) { return meant.contains(id); })
+            && order.size() == meant.size())
+            fault(Check::QueuedUnexpected, QStringLiteral("the queue holds %1 in the order %2; they were made %3")
+                                               .arg(order.size())
+                                               .arg(order.join(QLatin1Char(',')), meant.join(QLatin1Char(','))));
         for (const QString &id : std::as_const(m_queueOrder)) {
             const Change &change = m_changes[id];
             const bool inQueue = queued.contains(id);
