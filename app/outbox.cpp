@@ -571,8 +571,9 @@ QVariantList Outbox::failed() const
             map.insert(QStringLiteral("held"), true);
         if (op.judged)
             map.insert(QStringLiteral("judged"), true);
-        // Set aside after a try of it went out: it may have reached the store.
-        if (op.judged && op.sent)
+        // A try of it went out before it was set aside, or before the try the store refused (one
+        // sent by an earlier run of the program may still be on its way): the store may hold it.
+        if (op.sent)
             map.insert(QStringLiteral("sent"), true);
         list.append(map);
     }
@@ -789,6 +790,13 @@ void Outbox::release(const QString &id)
 {
     if (m_held.remove(id))
         emit changed();
+}
+
+// Set aside by a look that found the order elsewhere than where the step leads (not one that could
+// not read where the order is).
+bool Outbox::outrunByLook(const Op &step)
+{
+    return step.judged && step.error != lookMessage(Look::Unknown, step.sent);
 }
 
 // Sending ---------------------------------------------------------------------------------------
@@ -1162,8 +1170,10 @@ bool Outbox::takeBackStep(const QString &path, const QJsonObject &body, const QJ
         const Op &step = gone.at(i);
         if (step.kind != kOrderStatus || step.path != path || step.id != latest)
             continue;
-        // One set aside by a look was outrun at the store whatever its earlier try did.
-        if (!undoes_(step) || (step.sent && !step.judged))
+        // A try of it that went out may have been made, unless a look found the order elsewhere
+        // (outrun at the store whatever that try did): the undo is queued, and its own look tells
+        // whether the store holds the step.
+        if (!undoes_(step) || (step.sent && !outrunByLook(step)))
             return false;
         m_latestStep.remove(path);
         m_discardedSteps.remove(path);

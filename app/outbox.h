@@ -209,6 +209,7 @@ private:
     bool rightsGained();
     bool holdsHistoryRight() const;
     static bool takesBack(const Op &step, const QJsonObject &body);
+    static bool outrunByLook(const Op &step);
     void watchRights();
     qsizetype nextToSend() const;
     void schedule(qint64 ms);

@@ -1695,6 +1695,62 @@ private slots:
         QCOMPARE(m_outbox->failedCount(), 0);
     }
 
+    // A step goes out, and its answer is lost; then the store's list cannot be read, look after look,
+    // so the step is set aside as sent but perhaps not made. The cashier takes it back: the store may
+    // hold the step, so the undo is queued and its own look decides. Where the store made the step,
+    // the undo goes and the order is back where the cashier left it; where the try never reached
+    // the store, the look finds the order there already and nothing more is sent.
+    void anUndoOfAStepSetAsideUnreadIsLookedAt_data()
+    {
+        QTest::addColumn<bool>("landed"); // the step's try reached the store (else the line dropped it)
+        QTest::newRow("the store made the step") << true;
+        QTest::newRow("the try never reached the store") << false;
+    }
+
+    void anUndoOfAStepSetAsideUnreadIsLookedAt()
+    {
+        QFETCH(bool, landed);
+        signIn();
+        const QString order = QStringLiteral("o-unread");
+        const QString path = statusPath(order);
+        putOrder(order, QStringLiteral("Pending"));
+        // (the resends of the network stack meet the same)
+        QVERIFY(m_server.command(landed ? QStringLiteral("late") : QStringLiteral("drop"),
+                                 {{"path", path}, {"method", "PATCH"}, {"lose", true}, {"count", 5}}));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
+        const QString step = queueStep(order, QStringLiteral("Pending"), QStringLiteral("Preparing"));
+        sendStep(); // the look, then the try: no answer
+        QCOMPARE(storeStatus(order), landed ? QStringLiteral("Preparing") : QStringLiteral("Pending"));
+        QCOMPARE(done.count(), 0);
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"clear", true}}));
+        QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
+
+        const QJsonObject unreadable{{"_id", 1234}, {"status", "Pending"}};
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders"}, {"method", "GET"}, {"status", 200},
+                                                          {"body", QJsonArray{unreadable}},
+                                                          {"count", Outbox::unjudgedLookLimit}}));
+        for (int i = 0; i < Outbox::unjudgedLookLimit && failed.isEmpty(); ++i)
+            sendStep();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), step);
+        QCOMPARE(failed.at(0).at(2).toString(), Outbox::lookMessage(Outbox::Look::Unknown, true));
+        QCOMPARE(m_outbox->failed()[0].toMap()["sent"], QVariant(true));
+        const qsizetype tries = requestsTo(path).size();
+
+        const QString undo = queueStep(order, QStringLiteral("Preparing"), QStringLiteral("Pending"));
+        QVERIFY2(!undo.isEmpty(), "the undo of a step the store may hold queued nothing");
+        sendAll();
+        QCOMPARE(storeStatus(order), QStringLiteral("Pending"));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toString(), undo);
+        const QJsonArray sent = requestsTo(path);
+        QCOMPARE(sent.size(), tries + (landed ? 1 : 0));
+        if (landed)
+            QCOMPARE(header(sent.last(), "Idempotency-Key"), undo);
+    }
+
     // The store is back: the first poll that succeeds after failing sends the queue at once,
     // whatever back-off the failures had built up (up to a minute after eight server errors).
     void theQueueGoesWhenAPollSucceedsAgain_data()
@@ -2454,6 +2510,60 @@ private slots:
         QCOMPARE(ops[1]["id"].toString(), back);
         QVERIFY(!ops[1].toObject().contains("sent")); // a change that never went out reads as before
         QCOMPARE(ops[1]["body"].toObject(), toggleBody(true));
+    }
+
+    // A change sent by the last run of the program, its answer lost, is refused by the store on its
+    // first try after the restart: the try of the run before may still be on its way to the store, so
+    // its row says that the change went out (and it is not made anew). One refused on its first try
+    // ever says nothing of the kind.
+    void aRefusedRowSaysAnEarlierTryWentOut_data()
+    {
+        QTest::addColumn<bool>("sentBefore"); // a try went out in the run before the restart
+        QTest::newRow("sent by the run before") << true;
+        QTest::newRow("never sent before") << false;
+    }
+
+    void aRefusedRowSaysAnEarlierTryWentOut()
+    {
+        QFETCH(bool, sentBefore);
+        signIn();
+        const QString id = m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                                         counterOrder().toVariantMap());
+        m_timer->stop();
+        if (sentBefore) {
+            // The store takes its time over it: the program ends while the request waits there.
+            QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", kCounterPath}, {"hold", "before"}}));
+            m_outbox->pump();
+            QTRY_COMPARE_WITH_TIMEOUT(requestsTo(kCounterPath).size(), 1, testlimits::kTryMs);
+        }
+
+        cleanup();
+        newSession(); // the next start
+        signIn();
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        const QString refusal = QStringLiteral("An item in your cart is no longer available");
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", kCounterPath}, {"status", 409}, {"message", refusal}}));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        sendStep();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(2).toString(), refusal);
+        const QVariantMap row = m_outbox->failed().first().toMap();
+        QCOMPARE(row["id"].toString(), id);
+        QCOMPARE(row["error"].toString(), refusal);
+        QCOMPARE(row.value("sent").toBool(), sentBefore);
+        QVERIFY(!row.contains("judged"));
+        QCOMPARE(m_outbox->mayRemake(id), !sentBefore);
+        if (sentBefore) {
+            // The try of the run before reaches the store after all: the store holds the order.
+            QVERIFY(m_server.command(QStringLiteral("release"), {{"hold", "before"}}));
+            QTRY_COMPARE_WITH_TIMEOUT(m_server.state()["orders"].toArray().size(), m_seededOrders + 1,
+                                      testlimits::kTryMs);
+        }
+        // The mark is the file's: the next start reads the row the same.
+        cleanup();
+        newSession();
+        m_outbox->open(kStore);
+        QCOMPARE(m_outbox->failed().first().toMap().value("sent").toBool(), sentBefore);
     }
 
     // A save cut short by a kill leaves its temporary file beside the queue file.

@@ -58,6 +58,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -482,6 +483,7 @@ struct Change
     bool sent = false;      // a try went out that the store may have taken (the queue's own mark)
     bool parked = false;    // waits for an account that may make it (the store refused it for permission)
     int serverErrors = 0;   // the store's server errors to its tries since it was queued or tried again
+    int retriedAt = -1;     // the event of the cashier's last retry of it from the problems list
     // A step whose search the store refused while the account's rights as last read named the
     // history of orders: it waits for that right, and no longer once a read shows the right gone.
     bool searchParked = false;
@@ -771,6 +773,7 @@ private:
         QHash<QString, QString> truth; // a read: every order's status at the store when it landed
         qint64 sentAt = 0;    // on the day's clock
         quint64 read = 0;     // a read of the profile or the store map: its place among this program's
+        QStringList stepsQueued; // a look: the steps queued when it went out (each may be the one it is for)
     };
 
     bool onItsWay(const Trip &trip) const { return trip.reply && !trip.reply->isFinished(); }
@@ -788,12 +791,15 @@ private:
     {
         // (a sign-in and the profile read that completes it go calm: what a failed one leaves is not
         // modelled)
-        if (m_calm || m_calmRequests || m_plain.contains(request) || (trip.caller == Caller::Session && m_signingIn))
+        if (m_calm || m_calmRequests || (trip.caller == Caller::Session && m_signingIn))
             return Fault::None;
-        // For a while the store's lists hold records it cannot tell the status of.
+        // For a while the store's lists hold records it cannot tell the status of (a state of the
+        // store, not a fault drawn for the request: a plain request meets it too).
         if (m_listsBroken && trip.caller == Caller::Queue
             && (trip.method == "GET" || trip.path == QStringLiteral("/api/orders/search")))
             return Fault::BrokenRecord;
+        if (m_plain.contains(request))
+            return Fault::None;
         const quint64 h = mix(m_seed * 0x100000001b3ULL ^ mix(request));
         trip.hash = h;
         const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
@@ -917,6 +923,10 @@ private:
         if (trip.method == "GET" && trip.path == QStringLiteral("/api/orders")) {
             m_look = {};
             m_looking = true;
+            for (const Change &change : std::as_const(m_changes)) {
+                if (change.kind == QStringLiteral("orderStatus") && isQueued(change))
+                    trip.stepsQueued.append(change.id);
+            }
         }
         if (read)
             return;
@@ -1249,7 +1259,7 @@ private:
             return;
         ++m_backoffRun;
         const int least = int(qMin<qint64>(60000, 2000LL << qMin(m_backoffRun - 1, 10)));
-        const int wait = m_sendTimer->interval();
+        const int wait = sendWait();
         if (wait < least || (wait > 60000 + 15000 && !m_queueWaits))
             fault(Check::Backoff, QStringLiteral("after %1 failed tries in a row (the last %2) the queue waits %3 ms, "
                                                  "not %4 to %5 ms")
@@ -1385,7 +1395,10 @@ private:
             }
         }
         if (look && answer.status == 403 && storeOwn(trip, answer)) {
-            // Each refused look parks a step: they never outnumber the steps that waited meanwhile.
+            // Each refused look parks a step: they never outnumber the steps that waited meanwhile
+            // (one the look went out for and the cashier took back before its answer among them).
+            for (const QString &id : trip.stepsQueued)
+                m_refusedLookSteps.insert(id);
             for (const Change &change : std::as_const(m_changes)) {
                 if (change.kind == QStringLiteral("orderStatus") && isQueued(change)) {
                     m_refusedLookSteps.insert(change.id);
@@ -1606,43 +1619,52 @@ private:
 
     Outbox *outbox() const { return m_session->outbox(); }
 
-    // Notes when each timer is due on the day's clock. A timer started again while it ran keeps
-    // its id; its interval or the time it has left (as coarse as the timer) tells the new start.
+    // Notes when each timer is due on the day's clock, from the starts the day sees, never from the
+    // time the machine took meanwhile (a loaded machine runs the same day). A timer started again
+    // while it ran keeps its id: the send timer, which the queue always starts with the wait it
+    // chose, is set to a wait nobody chooses once noted, so its next start shows in its interval.
+    // The session's and the rights' timers run at a fixed interval and are started only while
+    // stopped.
     struct TimerNote
     {
         bool active = false;
         int interval = 0;
-        int left = 0;
         qint64 due = 0;
     };
+    static constexpr int kNotedWait = std::numeric_limits<int>::max() - 1;
 
     void noteTimers()
     {
         if (!m_session)
             return;
-        if (noteTimer(m_sendTimer, m_sendNote))
+        if (noteTimer(m_sendTimer, m_sendNote, true))
             checkSchedule(int(m_sendNote.due - m_clock));
-        noteTimer(m_rightsTimer, m_rightsNote);
-        noteTimer(m_meTimer, m_meNote);
-        noteTimer(m_storeTimer, m_storeNote);
+        noteTimer(m_rightsTimer, m_rightsNote, false);
+        noteTimer(m_meTimer, m_meNote, false);
+        noteTimer(m_storeTimer, m_storeNote, false);
     }
 
-    bool noteTimer(QTimer *timer, TimerNote &note)
+    bool noteTimer(QTimer *timer, TimerNote &note, bool marked)
     {
         if (!timer->isActive()) {
             note.active = false;
             return false;
         }
-        const int left = qMax(0, timer->remainingTime());
-        const int slack = timer->interval() / 16 + 20;
-        const bool started = !note.active || timer->interval() != note.interval || left > note.left + slack
-                             || left < note.left - slack;
+        const bool started = !note.active || timer->interval() != (marked ? kNotedWait : note.interval);
         note.active = true;
-        note.left = left;
+        if (!started)
+            return false;
         note.interval = timer->interval();
-        if (started)
-            note.due = m_clock + timer->interval();
-        return started;
+        note.due = m_clock + note.interval;
+        if (marked)
+            timer->setInterval(kNotedWait); // (the model fires it; the machine never waits it out)
+        return true;
+    }
+
+    // The wait the queue chose when it last started the send timer.
+    int sendWait() const
+    {
+        return m_sendTimer->interval() == kNotedWait ? m_sendNote.interval : m_sendTimer->interval();
     }
 
     // A step set aside holds the changes behind it no longer than one back-off from the start.
@@ -1798,7 +1820,12 @@ private:
                     return to == step.from ? Outcome::Cancel : Outcome::Fold;
                 }
             }
-            if ((step.failed || (kUndoFindsDroppedStep && step.dropped)) && takesBack && !(step.sent && !step.judged))
+            // The undo of a step in the problems list (or dropped from it). The store cannot hold the
+            // step when no try of it may have reached the store, nor when a look found the order
+            // elsewhere than where the step leads: nothing is left to take back, and the cashier's
+            // word goes back to what it was before the step. Otherwise the store may hold the step:
+            // the undo goes (looked at first, as every step), and the store ends where it leads.
+            if ((step.failed || (kUndoFindsDroppedStep && step.dropped)) && takesBack && (!step.sent || step.outrun))
                 return Outcome::Nothing;
         }
         if (key.startsWith(QStringLiteral("local-")) && !(m_changes.contains(key) && isQueued(m_changes[key])))
@@ -1871,14 +1898,23 @@ private:
             break;
         }
         case Outcome::Cancel: {
-            // The two cancel each other: the cashier's word is as it was before that step.
+            // The two cancel each other: the cashier's word is as it was before that step, or the
+            // word of a step of the order tried again since it was made (it still waits, and goes).
             Change &gone = m_changes[into];
             gone.withdrawn = true;
             if (m_changes.contains(gone.undoes) && isQueued(m_changes[gone.undoes]))
                 m_latest.insert(key, gone.undoes);
             else
                 m_latest.remove(key);
-            if (gone.hadIntent)
+            const Change *retried = nullptr;
+            for (const Change &other : std::as_const(m_changes)) {
+                if (other.kind == QStringLiteral("orderStatus") && isQueued(other) && serverIdOf(other.order) == key
+                    && other.retriedAt >= gone.madeAt && (!retried || other.retriedAt > retried->retriedAt))
+                    retried = &other;
+            }
+            if (retried)
+                m_intent[key] = {retried->to, retried->since};
+            else if (gone.hadIntent)
                 m_intent[key] = {gone.intentBefore, gone.intentBeforeAt};
             else
                 m_intent.remove(key);
@@ -2034,6 +2070,16 @@ private:
         m_latest.insert(serverIdOf(step.order), step.id);
     }
 
+    // The problems list's row of `id` (empty when none).
+    QVariantMap failedRow(const QString &id) const
+    {
+        for (const QVariant &value : outbox()->failed()) {
+            if (value.toMap().value(QStringLiteral("id")).toString() == id)
+                return value.toMap();
+        }
+        return {};
+    }
+
     template<typename Pred>
     QStringList failedIds(Pred pred) const
     {
@@ -2178,6 +2224,7 @@ private:
             m_queueOrder.removeAll(id);
             m_queueOrder.append(id);
             // Tried again, a step is the cashier's last word on its order.
+            change.retriedAt = m_at;
             if (change.kind == QStringLiteral("orderStatus"))
                 m_intent[serverIdOf(change.order)] = {change.to, change.since};
             break;
@@ -2411,9 +2458,20 @@ private:
                     fault(Check::ServerErrors, QStringLiteral("%1 is refused after %2 server errors")
                                                    .arg(id)
                                                    .arg(change.serverErrors));
+                else if (!failedRow(id).value(QStringLiteral("sent")).toBool())
+                    fault(Check::UntrueRefusal, QStringLiteral("%1, refused after server errors, is listed as never sent").arg(id));
                 return;
             }
-            if (m_applied.contains(id))
+            // A try that went out before the refused one may have been made, or may still be on its
+            // way (sent by the program's run before a restart): the row says so, and only then.
+            const bool rowSent = failedRow(id).value(QStringLiteral("sent")).toBool();
+            if (rowSent != m_lastTryWasSent.value(id))
+                fault(Check::UntrueRefusal, QStringLiteral("%1 is listed as refused %2 a mark that a try of it went out before; "
+                                                           "an earlier try %3")
+                                                .arg(id, rowSent ? QStringLiteral("with") : QStringLiteral("without"),
+                                                     m_lastTryWasSent.value(id) ? QStringLiteral("went out")
+                                                                                : QStringLiteral("never went out")));
+            if (m_applied.contains(id) && !rowSent)
                 fault(Check::RefusedButApplied, QStringLiteral("%1, which the store applied, is listed as refused: %2").arg(id, error));
             // The store's own refusal, in its words (in the answer that came back: a try that
             // reached the store later may have met another refusal).
@@ -2425,7 +2483,17 @@ private:
                                                 .arg(answered));
             return;
         }
-        // Set aside by a look: what the store held when the look (or search) reached it says so.
+        // Set aside by a look: its row says so, and says that a try of it went out exactly when one
+        // did (in its marks and in its sentence).
+        const QVariantMap row = failedRow(id);
+        const bool rowSent = row.value(QStringLiteral("sent")).toBool();
+        const bool saysSent = error.contains(QStringLiteral("this step was sent"));
+        if (!row.value(QStringLiteral("judged")).toBool() || rowSent != change.sent || saysSent != change.sent)
+            fault(Check::UntrueSetAside,
+                  QStringLiteral("%1 is set aside with the marks %2 and \"%3\"; a try of it %4")
+                      .arg(id, QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(row)).toJson(QJsonDocument::Compact)),
+                           error, change.sent ? QStringLiteral("went out") : QStringLiteral("never went out")));
+        // What the store held when the look (or search) reached it says so.
         const QString order = serverIdOf(change.order);
         const std::optional<QString> seen = m_look.statusOf(order);
         const QString status = m_look.truth.value(order);
@@ -2473,6 +2541,9 @@ private:
         }
         if (!signedIn())
             return;
+        // The store's own 401 to a request of this sign-in ends it.
+        if (m_signOutDue)
+            fault(Check::SignedOut, QStringLiteral("the store answered 401 to a request of this sign-in; the session goes on"));
         if (m_session->offline() != m_offline)
             fault(Check::Offline, QStringLiteral("the session says it is %1; the last answer it heard was %2")
                                       .arg(m_session->offline() ? QStringLiteral("offline") : QStringLiteral("online"),
@@ -2495,6 +2566,20 @@ private:
             if (!m_changes.contains(it.key()))
                 fault(Check::QueuedUnexpected, QStringLiteral("%1 is queued; the cashier never made it").arg(it.key()));
         }
+        // The queue sends in the order the cashier made the changes (one tried again goes last).
+        QStringList order;
+        for (const QVariant &value : outbox()->pending())
+            order.append(value.toMap().value(QStringLiteral("id")).toString());
+        QStringList meant;
+        for (const QString &id : std::as_const(m_queueOrder)) {
+            if (isQueued(m_changes[id]))
+                meant.append(id);
+        }
+        if (order != meant && std::all_of(order.cbegin(), order.cend(), [&](const QString &id) { return meant.contains(id); })
+            && order.size() == meant.size())
+            fault(Check::QueuedUnexpected, QStringLiteral("the queue holds %1 in the order %2; they were made %3")
+                                               .arg(order.size())
+                                               .arg(order.join(QLatin1Char(',')), meant.join(QLatin1Char(','))));
         for (const QString &id : std::as_const(m_queueOrder)) {
             const Change &change = m_changes[id];
             const bool inQueue = queued.contains(id);
@@ -2505,18 +2590,29 @@ private:
                     fault(Check::LeftSilently, QStringLiteral("%1 left the queue silently").arg(what));
                     return;
                 }
+                // Where it goes and what it sets there, as the queue lists it and as the cashier meant it.
                 const QVariantMap op = queued.value(id);
+                const QString path = op.value(QStringLiteral("path")).toString();
                 QString target;
-                if (change.kind == QStringLiteral("orderStatus"))
-                    target = op.value(QStringLiteral("status")).toString();
-                else if (change.kind == QStringLiteral("menuToggle"))
-                    target = op.value(QStringLiteral("available")).toBool() ? QStringLiteral("on") : QStringLiteral("off");
-                else if (change.kind == QStringLiteral("storeOpen"))
-                    target = op.value(QStringLiteral("isOpen")).toBool() ? QStringLiteral("on") : QStringLiteral("off");
-                else
-                    target = change.to;
-                if (target != change.to) {
-                    fault(Check::WrongTarget, QStringLiteral("%1 is queued leading to %2").arg(what, target));
+                QString meant;
+                if (change.kind == QStringLiteral("orderStatus")) {
+                    target = op.value(QStringLiteral("orderId")).toString() + QStringLiteral(" -> ")
+                             + op.value(QStringLiteral("status")).toString();
+                    meant = serverIdOf(change.order) + QStringLiteral(" -> ") + change.to;
+                } else if (change.kind == QStringLiteral("menuToggle")) {
+                    target = op.value(QStringLiteral("itemId")).toString() + QLatin1Char(' ')
+                             + (op.value(QStringLiteral("available")).toBool() ? QStringLiteral("on") : QStringLiteral("off"));
+                    meant = change.order + QLatin1Char(' ') + change.to;
+                } else if (change.kind == QStringLiteral("storeOpen")) {
+                    target = path + QLatin1Char(' ')
+                             + (op.value(QStringLiteral("isOpen")).toBool() ? QStringLiteral("on") : QStringLiteral("off"));
+                    meant = QStringLiteral("/api/store/open ") + change.to;
+                } else {
+                    target = path + QLatin1Char(' ') + op.value(QStringLiteral("tempId")).toString();
+                    meant = QStringLiteral("/api/orders/counter ") + id;
+                }
+                if (target != meant) {
+                    fault(Check::WrongTarget, QStringLiteral("%1 is queued as %2, not %3").arg(what, target, meant));
                     return;
                 }
             } else if (change.failed) {
@@ -2788,15 +2884,17 @@ DayResult runDay(quint64 seed, const QList<Event> &events, const QSet<quint64> &
 
 // The shortest list of events (and plainest requests) that still fails the same check: chunks are
 // taken out while the day keeps failing so, then faults of single requests are taken away. Each
-// request keeps the fault drawn for it, whatever else is cut. Within a minute: what is left then is
-// printed as it is.
+// request keeps the fault drawn for it, whatever else is cut. Within a number of replays (not of
+// seconds, so that a busy machine prints the same day): what is left then is printed as it is.
 DayResult shrink(quint64 seed, QList<Event> &events, QSet<quint64> &plain, const DayResult &first)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const auto late = [&] { return clock.elapsed() > 60000; };
+    int replays = 0;
+    const auto late = [&] { return replays >= 4000; };
     DayResult failing = first;
-    const auto same = [&](const DayResult &outcome) { return !outcome.failure.isEmpty() && outcome.check == first.check; };
+    const auto same = [&](const DayResult &outcome) {
+        ++replays;
+        return !outcome.failure.isEmpty() && outcome.check == first.check;
+    };
     for (qsizetype chunk = events.size() / 2; chunk >= 1 && !late(); chunk /= 2) {
         for (qsizetype start = 0; start + chunk <= events.size() && !late();) {
             QList<Event> shorter = events;
@@ -2915,16 +3013,18 @@ private slots:
         }
         QElapsedTimer clock;
         clock.start();
-        // The suite's days end within their own time limit (ZANVO_MODEL_SECONDS, 200 s unless set),
-        // well before Qt Test's five minutes for a function, however busy the machine.
-        const int seconds = qEnvironmentVariableIsSet("ZANVO_MODEL_SECONDS")
-                                ? qEnvironmentVariableIntValue("ZANVO_MODEL_SECONDS") : 200;
-        const QDeadlineTimer deadline(qint64(seconds) * 1000);
+        // The suite's days are the same on any machine, however busy: all of them run (main gives
+        // the function the time a loaded machine takes). ZANVO_MODEL_SECONDS sets a time limit for a
+        // quick look by hand.
+        const QDeadlineTimer deadline = qEnvironmentVariableIsSet("ZANVO_MODEL_SECONDS")
+                                            ? QDeadlineTimer(qint64(qEnvironmentVariableIntValue("ZANVO_MODEL_SECONDS")) * 1000)
+                                            : QDeadlineTimer(QDeadlineTimer::Forever);
         // Days that long runs found failing once, kept beside the fixed seeds.
         for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
                                    1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
-                                   5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL}) {
+                                   5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 80016149ULL, 80042016ULL,
+                                   80057812ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
@@ -2933,6 +3033,37 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         qInfo("%d days in %lld ms", ran, clock.elapsed());
+    }
+
+    // A day laid out by hand, every request plain: a step goes out, the program restarts before its
+    // answer, and the store's lists cannot be read look after look, so the step is set aside as sent
+    // but perhaps made; then the cashier takes it back. Random days seldom come to this.
+    void anUndoOfAStepSetAsideUnread()
+    {
+        QList<Kind> kinds{Kind::Step, Kind::FireSend, Kind::Deliver, Kind::ListsBreak, Kind::Land, Kind::Restart};
+        for (int look = 0; look < 8; ++look)
+            kinds << Kind::FireSend << Kind::Deliver << Kind::Deliver << Kind::Deliver;
+        kinds << Kind::Undo;
+        QList<Event> events;
+        QSet<quint64> plain;
+        for (const Kind kind : std::as_const(kinds)) {
+            const quint32 serial = quint32(events.size());
+            events.append({kind, 0, serial});
+            for (quint64 request = 0; request < 256; ++request)
+                plain.insert((quint64(serial) << 16) | request);
+        }
+        const quint64 seed = 1;
+        const DayResult outcome = runDay(seed, events, plain);
+        const QString trace = outcome.trace.join(QLatin1Char('\n'));
+        if (!outcome.failure.isEmpty()) {
+            for (const QString &line : outcome.trace)
+                qWarning().noquote() << line;
+            QFAIL(qPrintable(outcome.failure));
+        }
+        // The day came to the case: the step set aside unread after its try, and its undo queued.
+        QVERIFY2(trace.contains(QStringLiteral("list of orders could not be read; this step was sent")), qPrintable(trace));
+        static const QRegularExpression undo(QStringLiteral("undo of [^\n]* = [0-9a-f]{32}"));
+        QVERIFY2(undo.match(trace).hasMatch(), qPrintable(trace));
     }
 
     // A long run: ZANVO_MODEL_DAYS days from ZANVO_MODEL_FIRST (1000000 unless set); with
@@ -2957,9 +3088,11 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // A long run takes longer than Qt Test's five minutes per function.
-    if (qEnvironmentVariableIntValue("ZANVO_MODEL_DAYS") > 0 && qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
-        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
+    // A long run takes longer than Qt Test's five minutes per function, and so may the suite's days
+    // on a busy machine (2,000 days take about 20 s on a quiet one).
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT",
+                qEnvironmentVariableIntValue("ZANVO_MODEL_DAYS") > 0 ? "86400000" : "2400000");
     QCoreApplication app(argc, argv);
     QueueModelTest test;
     return QTest::qExec(&test, argc, argv);

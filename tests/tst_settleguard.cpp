@@ -159,24 +159,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!settling(between), 5000);
     }
 
-    // A card made where one just went, at the same place (and, as allocators do, at the same
-    // address) is a card the pointer has not seen: it settles.
+    // A card made where one just went, at the same place and at the same address (as allocators
+    // often give it) is a card the pointer has not seen: it settles. The card's memory is the
+    // test's own, so the new card is made at the old one's address on every run.
     void aCardMadeWhereOneWentIsNew()
     {
         const auto f = fixture();
         QVERIFY(f->view);
         watchOf(*f)->setProperty("view", QVariant::fromValue(f->view));
-        QQuickItem *old = card(*f, 100, 80);
+        // Given back by the content item's `delete` when the fixture goes (the size is the item's).
+        void *memory = ::operator new(sizeof(QQuickItem));
+        const auto cardAt = [&] {
+            auto *item = new (memory) QQuickItem(f->content);
+            item->setPosition(QPointF(0, 100));
+            item->setSize(QSizeF(200, 80));
+            return item;
+        };
+        QQuickItem *old = cardAt();
         pointAt(*f, QPoint(100, 140));
         QVERIFY(frame(*f));
         QTRY_VERIFY_WITH_TIMEOUT(!settling(old), 5000);
         QVERIFY(frame(*f));
         QVERIFY(!settling(old));
-        const void *address = old;
-        delete old;
-        QQuickItem *made = card(*f, 100, 80);
-        if (static_cast<const void *>(made) != address)
-            qInfo("the new card took another address; the check still holds");
+        old->~QQuickItem(); // gone, its memory kept
+        QQuickItem *made = cardAt();
+        QCOMPARE(static_cast<void *>(made), memory);
         QVERIFY(frame(*f));
         QVERIFY(settling(made));
         QVERIFY(dimmed(made));

@@ -546,6 +546,7 @@ var strings = {
     "sync.logoutBody": ["%1 تغييرات لم تُرسل بعد. ستبقى محفوظة على هذا الحاسوب وتُرسل عند تسجيل دخول هذا المطعم مجددًا هنا.", "%1 changes haven't been sent yet. They stay saved on this computer and are sent the next time this restaurant signs in here.", "%1 changements n'ont pas encore été envoyés. Ils restent sur cet ordinateur et partiront à la prochaine connexion de ce restaurant ici."],
     "sync.logoutAnyway": ["تسجيل الخروج رغم ذلك", "Log out anyway", "Se déconnecter quand même"],
     "sync.stepParked": ["الانتقال إلى %1 بانتظار الإذن", "Step to %1 waits for permission", "Passage à %1 en attente d'autorisation"],
+    "sync.sentBefore": ["كان قد أُرسل من قبل: ربما نفّذه المتجر، أو قد ينفّذه لاحقًا", "It had gone out before: the store may have made it, or may still make it", "Il était déjà parti : le magasin l'a peut-être effectué, ou peut encore l'effectuer"],
     "sync.inTicket": ["أُعيد إلى تذكرة الصندوق: أرسله من هناك", "Back in the counter's ticket: send it from there", "Remis dans le ticket de la caisse : envoyez-le de là"],
     "sync.notSent": ["%1 تغييرات لم تُرسل", "%1 changes not sent", "%1 changements non envoyés"],
     "sync.notMade": ["%1 تغييرات لم تُنفَّذ", "%1 changes not made", "%1 changements non effectués"],

@@ -342,6 +342,14 @@ QtObject {
         return judged === 0 ? "refused" : keptBack === list.length ? "notSent" : "notMade"
     }
 
+    // Why a change stands in the refused list, as its row says it: the store's sentence (or this
+    // PC's), and for one refused after an earlier try of it went out (answer lost, or sent by the
+    // program before a restart), that the store may hold it all the same.
+    function refusalText(op) {
+        const why = I18n.error(op.error)
+        return op.sent === true && op.judged !== true ? why + "\n" + I18n.t("sync.sentBefore") : why
+    }
+
     // "N changes refused by the server", or not sent, or not made, as `setAsideKind` names them.
     function setAsideText(failed) {
         const kind = root.setAsideKind(failed)

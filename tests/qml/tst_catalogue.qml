@@ -163,7 +163,7 @@ TestCase {
             "sync.parkedWhy", "sync.notSynced",
             "sync.savedOffline", "sync.problemsTitle", "sync.problemsHint", "sync.noProblems", "sync.discard",
             "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.kind.menuToggle", "sync.kind.storeOpen",
-            "sync.logoutTitle", "sync.logoutBody", "sync.logoutAnyway", "sync.stepParked", "sync.inTicket",
+            "sync.logoutTitle", "sync.logoutBody", "sync.logoutAnyway", "sync.stepParked", "sync.inTicket", "sync.sentBefore",
             "sync.notSent", "sync.notMade", "sync.notSentTitle", "sync.notMadeTitle"
         ],
         display: [
@@ -195,7 +195,7 @@ TestCase {
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
         filter: 2, src: 3, type: 2, pos: 35, undo: 2, kds: 16, rep: 55, ins: 42, exp: 13, staff: 18,
-        perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 25,
+        perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 26,
         display: 7, stock: 83
     })
 
@@ -336,7 +336,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 551)
+        compare(root.allExpectedKeys().length, 552)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -344,7 +344,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 551)
+        compare(actual.length, 552)
     }
 
     function test_familySizes() {

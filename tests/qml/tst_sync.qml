@@ -697,6 +697,31 @@ Item {
             dialog.close()
         }
 
+        // A refused row says that a try of it went out before the refusal (the store may hold the
+        // change); a row this PC set aside says it in its own sentence already.
+        function test_aRefusalAfterAnEarlierTrySaysSo() {
+            const sentBefore = "It had gone out before: the store may have made it, or may still make it"
+            const taken = "The order was taken back at the store; this step was sent, but whether the store made it is not known"
+            const failed = [
+                { id: "s", kind: "menuToggle", createdAt: 0, error: "Menu item not found", sent: true },
+                { id: "r", kind: "menuToggle", createdAt: 0, error: "Menu item not found" },
+                { id: "j", kind: "orderStatus", orderId: "o-1", status: "Ready", createdAt: 0, judged: true, sent: true,
+                  error: taken }
+            ]
+            const box = createTemporaryObject(listedBoxComponent, test, { failed: failed })
+            const dialog = createTemporaryObject(dialogComponent, host, { box: box })
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            const list = test.find(dialog.contentItem, "syncProblemsList")
+            const why = []
+            for (let i = 0; i < list.count; ++i) {
+                list.currentIndex = i
+                why.push(TestSystem.plain(test.find(list.currentItem, "problemWhy").text))
+            }
+            compare(why, ["Menu item not found\n" + sentBefore, "Menu item not found", taken])
+            dialog.close()
+        }
+
         // Not a check: with ZANVO_SHOT_DIR set, saves the sidebar's foot and the dialog holding steps
         // this PC kept back, alone and beside one the store refused, in three languages, both themes,
         // two sizes.
@@ -718,8 +743,9 @@ Item {
                   meta: { from: "Ready", no: 22 }, judged: true,
                   error: "The order was cancelled at the store; this step was not sent" }
             ]
+            // Refused after an earlier try of it went out: the store may hold it.
             const refused = { id: "r1", kind: "orderStatus", orderId: "o-6f2a9b1e4c7d0a12", status: "Preparing",
-                              createdAt: at, meta: { from: "Pending", no: 23 }, error: "Invalid status" }
+                              createdAt: at, meta: { from: "Pending", no: 23 }, error: "Invalid status", sent: true }
             for (const shot of [{ name: "notsent", failed: judged }, { name: "notmade", failed: judged.concat([refused]) }]) {
                 const box = createTemporaryObject(listedBoxComponent, test, { failed: shot.failed })
                 for (const size of [{ w: 900, h: 596 }, { w: 1200, h: 716 }]) {

@@ -190,7 +190,7 @@ AppDialog {
                         Layout.fillWidth: true
                         visible: !row.waits
                         text: row.modelData.parked ? I18n.t("sync.parkedWhy")
-                              : row.modelData.held ? I18n.t("sync.inTicket") : I18n.error(row.modelData.error)
+                              : row.modelData.held ? I18n.t("sync.inTicket") : Orders.refusalText(row.modelData)
                         color: row.modelData.parked || row.modelData.held ? Theme.warnText : Theme.dangerText
                         font.pixelSize: Theme.fontSm
                         wrapMode: Text.Wrap
