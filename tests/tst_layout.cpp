@@ -148,7 +148,6 @@ const Allowance kMayElide[] = {
     {"headlineTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
     {"stockTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
     {"kitchenRef", "a kitchen card's small reference gives way to the number and the minutes"},
-    {"syncStateText", "in the low sidebar the queue's state keeps to one line, its count at the start; the whole is its tooltip"},
 };
 
 // Scroll areas that may hide controls without drawing their scroll bar at rest: a page's or a
@@ -645,6 +644,13 @@ class LayoutTest : public QObject
     QString m_account;
     // The view being shown, for findings made while it opens.
     QString m_view;
+    // Where each sidebar entry stood first, by size, language and name, and in which view.
+    struct SidebarPlace
+    {
+        QRectF rect;
+        QString where;
+    };
+    QHash<QString, SidebarPlace> m_sidebarPlaces;
     // Orders that arrive during the check, and the live orders put out of view for a while.
     int m_arrivals = 0;
     // A transient holds an answer of the store while the view is looked at: coming to rest does not
@@ -866,6 +872,41 @@ class LayoutTest : public QObject
         return window->contentItem();
     }
 
+    // One entry of the sidebar: every entry of the list, the pages' and the links', in view at rest
+    // without scrolling, but for a link under the foot of the list where the sidebar already
+    // stands at its closest and shows its scroll bar; and every entry at the one place it takes
+    // beside every page and dialog at this size and in this language, so that a second click
+    // finds the entry where the first did.
+    void checkSidebarEntry(const QString &where, QQuickItem *it, const QStringList &names, const QRectF &bounds)
+    {
+        const Place place = placeOf(it, bounds);
+        if (names.contains(QLatin1String("sidebarEntries")) && !place.shown.adjusted(-1, -1, 1, 1).contains(place.rect)) {
+            const bool link = it->objectName() == QLatin1String("nav-website") || it->objectName() == QLatin1String("nav-dashboard");
+            QQuickItem *sidebar = item(QStringLiteral("sidebar"));
+            QQuickItem *list = item(QStringLiteral("sidebarEntries"));
+            const bool closest = sidebar && sidebar->property("low").toBool();
+            if (!link || !closest || !list || !showsScrollBar(list))
+                m_findings << QStringLiteral("%1: the sidebar shows the %2 %3 only by scrolling (%4 of its %5 px in view)%6")
+                                  .arg(where, link ? QStringLiteral("link") : QStringLiteral("page entry"), describe(it))
+                                  .arg(place.shown.isEmpty() ? 0 : place.shown.height())
+                                  .arg(place.rect.height())
+                                  .arg(closest ? QString() : QStringLiteral(", where a closer sidebar would show it"));
+        }
+        const QString key = QStringLiteral("%1 %2x%3 %4 %5").arg(m_account).arg(m_size.width()).arg(m_size.height()).arg(m_lang, it->objectName());
+        const auto first = m_sidebarPlaces.constFind(key);
+        if (first == m_sidebarPlaces.cend()) {
+            m_sidebarPlaces.insert(key, {place.rect, where});
+            return;
+        }
+        if (std::abs(first->rect.top() - place.rect.top()) > 1 || std::abs(first->rect.left() - place.rect.left()) > 1
+            || std::abs(first->rect.height() - place.rect.height()) > 1)
+            m_findings << QStringLiteral("%1: the sidebar entry %2 stands at %3,%4 (%5 px high), at %6,%7 (%8 px) in %9")
+                              .arg(where, describe(it))
+                              .arg(place.rect.left()).arg(place.rect.top()).arg(place.rect.height())
+                              .arg(first->rect.left()).arg(first->rect.top()).arg(first->rect.height())
+                              .arg(first->where);
+    }
+
     // Checks the view on screen now and files what it finds under `view`; saves its shots unless
     // told not to.
     void inspect(const QString &view, bool shots = true)
@@ -911,18 +952,8 @@ class LayoutTest : public QObject
             }
             if (it->inherits("QQuickText") && !it->property("text").toString().isEmpty())
                 checkTextWhole(where, it, bounds);
-            // Every page of the account in the sidebar at rest, without scrolling: the entries of
-            // its pages (the links under them may scroll).
-            if (it->objectName().startsWith(QLatin1String("nav-"))
-                && names.contains(QLatin1String("sidebarEntries"))
-                && it->objectName() != QLatin1String("nav-website") && it->objectName() != QLatin1String("nav-dashboard")) {
-                const Place place = placeOf(it, bounds);
-                if (!place.shown.adjusted(-1, -1, 1, 1).contains(place.rect))
-                    m_findings << QStringLiteral("%1: the sidebar shows the page entry %2 only by scrolling (%3 of its %4 px in view)")
-                                      .arg(where, describe(it))
-                                      .arg(place.shown.isEmpty() ? 0 : place.shown.height())
-                                      .arg(place.rect.height());
-            }
+            if (it->objectName().startsWith(QLatin1String("nav-")) && names.contains(QLatin1String("sidebar")))
+                checkSidebarEntry(where, it, names, bounds);
             // The sidebar's entry of what is shown now.
             if (names.contains(QLatin1String("sidebar")) && it->property("current").toBool()) {
                 const Place place = placeOf(it, bounds);
