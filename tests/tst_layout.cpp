@@ -2185,6 +2185,32 @@ class LayoutTest : public QObject
         }
     }
 
+    // An editor's own message line (a save refused, the connection lost) coming and going: the
+    // view's rules hold while it shows, and with the page scrolled to its foot, where the Save
+    // button stands at the window's edge, no button moves as it comes and goes.
+    void checkEditorMessage(const QString &page, const QString &holder)
+    {
+        const Transient message{QStringLiteral("the editor's message"),
+                                [this, holder] {
+                                    set(holder, "error", eval(QStringLiteral("I18n.error('Connection problem, check your internet and try again')")));
+                                },
+                                [this, holder] { return !item(holder)->property("error").toString().isEmpty(); },
+                                [this, holder] { set(holder, "error", QString()); },
+                                [this, holder] { return item(holder)->property("error").toString().isEmpty(); },
+                                {QStringLiteral("staffError"), QStringLiteral("dishError")}};
+        runTransient(message, true);
+        QQuickItem *flick = item(page);
+        if (!flick)
+            return;
+        flick->setProperty("contentY", std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
+        settle();
+        watchMoves(message.name + QStringLiteral(" appeared at the page's foot"), message, message.appear, message.appeared);
+        settle();
+        watchMoves(message.name + QStringLiteral(" left at the page's foot"), message, message.leave, message.left);
+        flick->setProperty("contentY", 0);
+        settle();
+    }
+
     // The transients of the view on screen now, each made to appear and leave.
     void checkSteady(const QString &view)
     {
@@ -2204,6 +2230,9 @@ class LayoutTest : public QObject
             runTransient(waitingTransient());
             runTransient(together(waitingTransient(), messageTransient(true)), true);
         }
+        if (view == QLatin1String("staff-new") || view == QLatin1String("staff-permissions") || view == QLatin1String("menu-editor"))
+            checkEditorMessage(view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("menuScreen"),
+                               view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("dishEditor"));
         if (m_account == QLatin1String("cashier") && (view == QLatin1String("orders") || view == QLatin1String("pos-walkin")))
             runTransient(offlineTransient());
         // The sidebar is the same beside every page: looked at beside the settings, a page quick
