@@ -148,6 +148,7 @@ const Allowance kMayElide[] = {
     {"headlineTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
     {"stockTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
     {"kitchenRef", "a kitchen card's small reference gives way to the number and the minutes"},
+    {"posAwaiting", "the counter's waiting line keeps a whole ticket line in view; the order's number at its start, the whole sentence its tooltip"},
 };
 
 // Scroll areas that may hide controls without drawing their scroll bar at rest: a page's or a
@@ -872,6 +873,35 @@ class LayoutTest : public QObject
         return window->contentItem();
     }
 
+    // The counter's ticket while the line of an order awaiting its answer shows under its lines:
+    // the lines rest whole beside it, at least one of them in view, whatever its sentence's length.
+    void checkTicketBesideWaiting(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        QQuickItem *waiting = item(QStringLiteral("posAwaiting"));
+        if (!waiting || !effectivelyShown(waiting))
+            return;
+        int whole = 0;
+        int lines = 0;
+        for (QQuickItem *it : items) {
+            if (it->objectName() != QLatin1String("posTicketLine") || !effectivelyShown(it))
+                continue;
+            ++lines;
+            const Place place = placeOf(it, bounds);
+            if (place.shown.isEmpty())
+                continue;
+            if (place.shown.adjusted(-1, -1, 1, 1).contains(place.rect))
+                ++whole;
+            else
+                m_findings << QStringLiteral("%1: the ticket line %2 cut beside the waiting line (%3 of its %4 px in view, the waiting line %5 px)")
+                                  .arg(where, describe(it))
+                                  .arg(place.shown.height())
+                                  .arg(place.rect.height())
+                                  .arg(waiting->height());
+        }
+        if (lines > 0 && whole == 0)
+            m_findings << QStringLiteral("%1: no ticket line whole beside the waiting line (%2 px)").arg(where).arg(waiting->height());
+    }
+
     // One entry of the sidebar: every entry of the list, the pages' and the links', in view at rest
     // without scrolling, but for a link under the foot of the list where the sidebar already
     // stands at its closest and shows its scroll bar; and every entry at the one place it takes
@@ -964,6 +994,7 @@ class LayoutTest : public QObject
                                       .arg(place.rect.height());
             }
         }
+        checkTicketBesideWaiting(where, items, bounds);
         for (auto at = silent.cbegin(); at != silent.cend(); ++at)
             m_findings << QStringLiteral("%1: %2 out of sight in %3, which shows no sign that it scrolls")
                               .arg(where, describe(at.value()), describe(at.key()));
@@ -1881,12 +1912,15 @@ class LayoutTest : public QObject
         return !toast || !toast->isVisible();
     }
 
-    // A message; a long one takes two lines or more at every size.
-    Transient messageTransient(bool longOne = false)
+    // A message; a long one takes two lines or more at every size; with `lines`, one of that many
+    // short sentences, a line each where the toast is narrow.
+    Transient messageTransient(bool longOne = false, int lines = 0)
     {
-        const QString text = longOne ? QStringLiteral("I18n.t('sync.logoutBody').arg(3) + ' ' + I18n.t('sync.offlineHint')")
-                                     : QStringLiteral("I18n.t('sync.logoutBody').arg(3)");
-        return {longOne ? QStringLiteral("a long message") : QStringLiteral("a message"),
+        QString text = longOne ? QStringLiteral("I18n.t('sync.logoutBody').arg(3) + ' ' + I18n.t('sync.offlineHint')")
+                               : QStringLiteral("I18n.t('sync.logoutBody').arg(3)");
+        if (lines > 0)
+            text = QStringLiteral("[%1].join('\\n')").arg(QStringList(lines, QStringLiteral("I18n.t('sync.offlineHint')")).join(QLatin1Char(',')));
+        return {lines > 0 ? QStringLiteral("a message of %1 lines").arg(lines) : longOne ? QStringLiteral("a long message") : QStringLiteral("a message"),
                 [this, text] { eval(QStringLiteral("toast.show(%1, false, 60000)").arg(text)); },
                 [this] { return toastUp(); },
                 [this] { eval(QStringLiteral("toast.shown = 0")); },
@@ -2229,6 +2263,8 @@ class LayoutTest : public QObject
         if (view.startsWith(QLatin1String("pos")) && !m_program.session()->property("offline").toBool()) {
             runTransient(waitingTransient());
             runTransient(together(waitingTransient(), messageTransient(true)), true);
+            runTransient(together(waitingTransient(), messageTransient(false, 3)), true);
+            runTransient(together(waitingTransient(), messageTransient(false, 4)), true);
         }
         if (view == QLatin1String("staff-new") || view == QLatin1String("staff-permissions") || view == QLatin1String("menu-editor"))
             checkEditorMessage(view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("menuScreen"),
