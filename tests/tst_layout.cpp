@@ -873,6 +873,23 @@ class LayoutTest : public QObject
         return window->contentItem();
     }
 
+    // An order card's customer line: where it is too long, the name gives way, never the phone
+    // number at its end, which is what the cashier calls.
+    void checkCardPhone(const QString &where, QQuickItem *line)
+    {
+        if (!line->property("truncated").toBool())
+            return;
+        for (QQuickItem *up = line->parentItem(); up; up = up->parentItem()) {
+            const QVariant phone = up->property("phone");
+            if (phone.isValid()) {
+                if (!phone.toString().trimmed().isEmpty())
+                    m_findings << QStringLiteral("%1: the card's customer line %2 cuts the phone number %3")
+                                      .arg(where, describe(line), phone.toString());
+                return;
+            }
+        }
+    }
+
     // The counter's ticket while the line of an order awaiting its answer shows under its lines:
     // the lines rest whole beside it, at least one of them in view, whatever its sentence's length.
     void checkTicketBesideWaiting(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
@@ -982,6 +999,8 @@ class LayoutTest : public QObject
             }
             if (it->inherits("QQuickText") && !it->property("text").toString().isEmpty())
                 checkTextWhole(where, it, bounds);
+            if (it->objectName() == QLatin1String("customer"))
+                checkCardPhone(where, it);
             if (it->objectName().startsWith(QLatin1String("nav-")) && names.contains(QLatin1String("sidebar")))
                 checkSidebarEntry(where, it, names, bounds);
             // The sidebar's entry of what is shown now.
