@@ -873,6 +873,36 @@ class LayoutTest : public QObject
         return window->contentItem();
     }
 
+    // The floating bars at the window's foot (the undo bar, a message) over the orders board: never
+    // over a card's control or its number while the card is in view.
+    void checkBarsOverBoard(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        QList<QPair<QString, QRectF>> bars;
+        for (const char *name : {"undoBar", "toast"}) {
+            QQuickItem *bar = item(QLatin1String(name));
+            if (bar && effectivelyShown(bar) && bar->opacity() > 0.5)
+                bars << qMakePair(QLatin1String(name), bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())));
+        }
+        if (bars.isEmpty())
+            return;
+        for (QQuickItem *it : items) {
+            if (!effectivelyShown(it) || !(it->objectName() == QLatin1String("orderNo") || (isControl(it) && it->isEnabled())))
+                continue;
+            if (!namesUp(it).contains(QLatin1String("ordersScroll")))
+                continue;
+            const QRectF shown = placeOf(it, bounds).shown;
+            for (const auto &bar : std::as_const(bars)) {
+                const QRectF both = shown & bar.second;
+                if (both.width() > 2 && both.height() > 2)
+                    m_findings << QStringLiteral("%1: the %2 lies over %3 on the board (%4 x %5 px)")
+                                      .arg(where, bar.first == QLatin1String("toast") ? QStringLiteral("message") : QStringLiteral("undo bar"),
+                                           describe(it))
+                                      .arg(both.width())
+                                      .arg(both.height());
+            }
+        }
+    }
+
     // An order card's customer line: where it is too long, the name gives way, never the phone
     // number at its end, which is what the cashier calls.
     void checkCardPhone(const QString &where, QQuickItem *line)
@@ -1014,6 +1044,7 @@ class LayoutTest : public QObject
             }
         }
         checkTicketBesideWaiting(where, items, bounds);
+        checkBarsOverBoard(where, items, bounds);
         for (auto at = silent.cbegin(); at != silent.cend(); ++at)
             m_findings << QStringLiteral("%1: %2 out of sight in %3, which shows no sign that it scrolls")
                               .arg(where, describe(at.value()), describe(at.key()));
