@@ -2313,8 +2313,12 @@ class LayoutTest : public QObject
         if (view.startsWith(QLatin1String("pos")) && !m_program.session()->property("offline").toBool()) {
             runTransient(waitingTransient());
             runTransient(together(waitingTransient(), messageTransient(true)), true);
-            runTransient(together(waitingTransient(), messageTransient(false, 3)), true);
-            runTransient(together(waitingTransient(), messageTransient(false, 4)), true);
+            // Messages of three and four lines beside the waiting line, over the ticket's lines
+            // (the options dialog keeps the room of the program's own messages beside it).
+            if (view != QLatin1String("pos-options")) {
+                runTransient(together(waitingTransient(), messageTransient(false, 3)), true);
+                runTransient(together(waitingTransient(), messageTransient(false, 4)), true);
+            }
         }
         if (view == QLatin1String("staff-new") || view == QLatin1String("staff-permissions") || view == QLatin1String("menu-editor"))
             checkEditorMessage(view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("menuScreen"),
