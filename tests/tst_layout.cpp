@@ -148,7 +148,7 @@ const Allowance kMayElide[] = {
     {"headlineTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
     {"stockTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
     {"kitchenRef", "a kitchen card's small reference gives way to the number and the minutes"},
-    {"syncStateText", "in the low sidebar the queue's state keeps to one line, its count at the start; the whole is its tooltip"},
+    {"posAwaiting", "the counter's waiting line keeps a whole ticket line in view; the order's number at its start, the whole sentence its tooltip"},
 };
 
 // Scroll areas that may hide controls without drawing their scroll bar at rest: a page's or a
@@ -645,6 +645,13 @@ class LayoutTest : public QObject
     QString m_account;
     // The view being shown, for findings made while it opens.
     QString m_view;
+    // Where each sidebar entry stood first, by size, language and name, and in which view.
+    struct SidebarPlace
+    {
+        QRectF rect;
+        QString where;
+    };
+    QHash<QString, SidebarPlace> m_sidebarPlaces;
     // Orders that arrive during the check, and the live orders put out of view for a while.
     int m_arrivals = 0;
     // A transient holds an answer of the store while the view is looked at: coming to rest does not
@@ -866,6 +873,117 @@ class LayoutTest : public QObject
         return window->contentItem();
     }
 
+    // The floating bars at the window's foot (the undo bar, a message) over the orders board: never
+    // over a card's control or its number while the card is in view.
+    void checkBarsOverBoard(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        QList<QPair<QString, QRectF>> bars;
+        for (const char *name : {"undoBar", "toast"}) {
+            QQuickItem *bar = item(QLatin1String(name));
+            if (bar && effectivelyShown(bar) && bar->opacity() > 0.5)
+                bars << qMakePair(QLatin1String(name), bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())));
+        }
+        if (bars.isEmpty())
+            return;
+        for (QQuickItem *it : items) {
+            if (!effectivelyShown(it) || !(it->objectName() == QLatin1String("orderNo") || (isControl(it) && it->isEnabled())))
+                continue;
+            if (!namesUp(it).contains(QLatin1String("ordersScroll")))
+                continue;
+            const QRectF shown = placeOf(it, bounds).shown;
+            for (const auto &bar : std::as_const(bars)) {
+                const QRectF both = shown & bar.second;
+                if (both.width() > 2 && both.height() > 2)
+                    m_findings << QStringLiteral("%1: the %2 lies over %3 on the board (%4 x %5 px)")
+                                      .arg(where, bar.first == QLatin1String("toast") ? QStringLiteral("message") : QStringLiteral("undo bar"),
+                                           describe(it))
+                                      .arg(both.width())
+                                      .arg(both.height());
+            }
+        }
+    }
+
+    // An order card's customer line: where it is too long, the name gives way, never the phone
+    // number at its end, which is what the cashier calls.
+    void checkCardPhone(const QString &where, QQuickItem *line)
+    {
+        if (!line->property("truncated").toBool())
+            return;
+        for (QQuickItem *up = line->parentItem(); up; up = up->parentItem()) {
+            const QVariant phone = up->property("phone");
+            if (phone.isValid()) {
+                if (!phone.toString().trimmed().isEmpty())
+                    m_findings << QStringLiteral("%1: the card's customer line %2 cuts the phone number %3")
+                                      .arg(where, describe(line), phone.toString());
+                return;
+            }
+        }
+    }
+
+    // The counter's ticket while the line of an order awaiting its answer shows under its lines:
+    // the lines rest whole beside it, at least one of them in view, whatever its sentence's length.
+    void checkTicketBesideWaiting(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        QQuickItem *waiting = item(QStringLiteral("posAwaiting"));
+        if (!waiting || !effectivelyShown(waiting))
+            return;
+        int whole = 0;
+        int lines = 0;
+        for (QQuickItem *it : items) {
+            if (it->objectName() != QLatin1String("posTicketLine") || !effectivelyShown(it))
+                continue;
+            ++lines;
+            const Place place = placeOf(it, bounds);
+            if (place.shown.isEmpty())
+                continue;
+            if (place.shown.adjusted(-1, -1, 1, 1).contains(place.rect))
+                ++whole;
+            else
+                m_findings << QStringLiteral("%1: the ticket line %2 cut beside the waiting line (%3 of its %4 px in view, the waiting line %5 px)")
+                                  .arg(where, describe(it))
+                                  .arg(place.shown.height())
+                                  .arg(place.rect.height())
+                                  .arg(waiting->height());
+        }
+        if (lines > 0 && whole == 0)
+            m_findings << QStringLiteral("%1: no ticket line whole beside the waiting line (%2 px)").arg(where).arg(waiting->height());
+    }
+
+    // One entry of the sidebar: every entry of the list, the pages' and the links', in view at rest
+    // without scrolling, but for a link under the foot of the list where the sidebar already
+    // stands at its closest and shows its scroll bar; and every entry at the one place it takes
+    // beside every page and dialog at this size and in this language, so that a second click
+    // finds the entry where the first did.
+    void checkSidebarEntry(const QString &where, QQuickItem *it, const QStringList &names, const QRectF &bounds)
+    {
+        const Place place = placeOf(it, bounds);
+        if (names.contains(QLatin1String("sidebarEntries")) && !place.shown.adjusted(-1, -1, 1, 1).contains(place.rect)) {
+            const bool link = it->objectName() == QLatin1String("nav-website") || it->objectName() == QLatin1String("nav-dashboard");
+            QQuickItem *sidebar = item(QStringLiteral("sidebar"));
+            QQuickItem *list = item(QStringLiteral("sidebarEntries"));
+            const bool closest = sidebar && sidebar->property("low").toBool();
+            if (!link || !closest || !list || !showsScrollBar(list))
+                m_findings << QStringLiteral("%1: the sidebar shows the %2 %3 only by scrolling (%4 of its %5 px in view)%6")
+                                  .arg(where, link ? QStringLiteral("link") : QStringLiteral("page entry"), describe(it))
+                                  .arg(place.shown.isEmpty() ? 0 : place.shown.height())
+                                  .arg(place.rect.height())
+                                  .arg(closest ? QString() : QStringLiteral(", where a closer sidebar would show it"));
+        }
+        const QString key = QStringLiteral("%1 %2x%3 %4 %5").arg(m_account).arg(m_size.width()).arg(m_size.height()).arg(m_lang, it->objectName());
+        const auto first = m_sidebarPlaces.constFind(key);
+        if (first == m_sidebarPlaces.cend()) {
+            m_sidebarPlaces.insert(key, {place.rect, where});
+            return;
+        }
+        if (std::abs(first->rect.top() - place.rect.top()) > 1 || std::abs(first->rect.left() - place.rect.left()) > 1
+            || std::abs(first->rect.height() - place.rect.height()) > 1)
+            m_findings << QStringLiteral("%1: the sidebar entry %2 stands at %3,%4 (%5 px high), at %6,%7 (%8 px) in %9")
+                              .arg(where, describe(it))
+                              .arg(place.rect.left()).arg(place.rect.top()).arg(place.rect.height())
+                              .arg(first->rect.left()).arg(first->rect.top()).arg(first->rect.height())
+                              .arg(first->where);
+    }
+
     // Checks the view on screen now and files what it finds under `view`; saves its shots unless
     // told not to.
     void inspect(const QString &view, bool shots = true)
@@ -911,18 +1029,10 @@ class LayoutTest : public QObject
             }
             if (it->inherits("QQuickText") && !it->property("text").toString().isEmpty())
                 checkTextWhole(where, it, bounds);
-            // Every page of the account in the sidebar at rest, without scrolling: the entries of
-            // its pages (the links under them may scroll).
-            if (it->objectName().startsWith(QLatin1String("nav-"))
-                && names.contains(QLatin1String("sidebarEntries"))
-                && it->objectName() != QLatin1String("nav-website") && it->objectName() != QLatin1String("nav-dashboard")) {
-                const Place place = placeOf(it, bounds);
-                if (!place.shown.adjusted(-1, -1, 1, 1).contains(place.rect))
-                    m_findings << QStringLiteral("%1: the sidebar shows the page entry %2 only by scrolling (%3 of its %4 px in view)")
-                                      .arg(where, describe(it))
-                                      .arg(place.shown.isEmpty() ? 0 : place.shown.height())
-                                      .arg(place.rect.height());
-            }
+            if (it->objectName() == QLatin1String("customer"))
+                checkCardPhone(where, it);
+            if (it->objectName().startsWith(QLatin1String("nav-")) && names.contains(QLatin1String("sidebar")))
+                checkSidebarEntry(where, it, names, bounds);
             // The sidebar's entry of what is shown now.
             if (names.contains(QLatin1String("sidebar")) && it->property("current").toBool()) {
                 const Place place = placeOf(it, bounds);
@@ -933,6 +1043,8 @@ class LayoutTest : public QObject
                                       .arg(place.rect.height());
             }
         }
+        checkTicketBesideWaiting(where, items, bounds);
+        checkBarsOverBoard(where, items, bounds);
         for (auto at = silent.cbegin(); at != silent.cend(); ++at)
             m_findings << QStringLiteral("%1: %2 out of sight in %3, which shows no sign that it scrolls")
                               .arg(where, describe(at.value()), describe(at.key()));
@@ -1850,12 +1962,15 @@ class LayoutTest : public QObject
         return !toast || !toast->isVisible();
     }
 
-    // A message; a long one takes two lines or more at every size.
-    Transient messageTransient(bool longOne = false)
+    // A message; a long one takes two lines or more at every size; with `lines`, one of that many
+    // short sentences, a line each where the toast is narrow.
+    Transient messageTransient(bool longOne = false, int lines = 0)
     {
-        const QString text = longOne ? QStringLiteral("I18n.t('sync.logoutBody').arg(3) + ' ' + I18n.t('sync.offlineHint')")
-                                     : QStringLiteral("I18n.t('sync.logoutBody').arg(3)");
-        return {longOne ? QStringLiteral("a long message") : QStringLiteral("a message"),
+        QString text = longOne ? QStringLiteral("I18n.t('sync.logoutBody').arg(3) + ' ' + I18n.t('sync.offlineHint')")
+                               : QStringLiteral("I18n.t('sync.logoutBody').arg(3)");
+        if (lines > 0)
+            text = QStringLiteral("[%1].join('\\n')").arg(QStringList(lines, QStringLiteral("I18n.t('sync.offlineHint')")).join(QLatin1Char(',')));
+        return {lines > 0 ? QStringLiteral("a message of %1 lines").arg(lines) : longOne ? QStringLiteral("a long message") : QStringLiteral("a message"),
                 [this, text] { eval(QStringLiteral("toast.show(%1, false, 60000)").arg(text)); },
                 [this] { return toastUp(); },
                 [this] { eval(QStringLiteral("toast.shown = 0")); },
@@ -2154,6 +2269,32 @@ class LayoutTest : public QObject
         }
     }
 
+    // An editor's own message line (a save refused, the connection lost) coming and going: the
+    // view's rules hold while it shows, and with the page scrolled to its foot, where the Save
+    // button stands at the window's edge, no button moves as it comes and goes.
+    void checkEditorMessage(const QString &page, const QString &holder)
+    {
+        const Transient message{QStringLiteral("the editor's message"),
+                                [this, holder] {
+                                    set(holder, "error", eval(QStringLiteral("I18n.error('Connection problem, check your internet and try again')")));
+                                },
+                                [this, holder] { return !item(holder)->property("error").toString().isEmpty(); },
+                                [this, holder] { set(holder, "error", QString()); },
+                                [this, holder] { return item(holder)->property("error").toString().isEmpty(); },
+                                {QStringLiteral("staffError"), QStringLiteral("dishError")}};
+        runTransient(message, true);
+        QQuickItem *flick = item(page);
+        if (!flick)
+            return;
+        flick->setProperty("contentY", std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
+        settle();
+        watchMoves(message.name + QStringLiteral(" appeared at the page's foot"), message, message.appear, message.appeared);
+        settle();
+        watchMoves(message.name + QStringLiteral(" left at the page's foot"), message, message.leave, message.left);
+        flick->setProperty("contentY", 0);
+        settle();
+    }
+
     // The transients of the view on screen now, each made to appear and leave.
     void checkSteady(const QString &view)
     {
@@ -2172,7 +2313,16 @@ class LayoutTest : public QObject
         if (view.startsWith(QLatin1String("pos")) && !m_program.session()->property("offline").toBool()) {
             runTransient(waitingTransient());
             runTransient(together(waitingTransient(), messageTransient(true)), true);
+            // Messages of three and four lines beside the waiting line, over the ticket's lines
+            // (the options dialog keeps the room of the program's own messages beside it).
+            if (view != QLatin1String("pos-options")) {
+                runTransient(together(waitingTransient(), messageTransient(false, 3)), true);
+                runTransient(together(waitingTransient(), messageTransient(false, 4)), true);
+            }
         }
+        if (view == QLatin1String("staff-new") || view == QLatin1String("staff-permissions") || view == QLatin1String("menu-editor"))
+            checkEditorMessage(view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("menuScreen"),
+                               view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("dishEditor"));
         if (m_account == QLatin1String("cashier") && (view == QLatin1String("orders") || view == QLatin1String("pos-walkin")))
             runTransient(offlineTransient());
         // The sidebar is the same beside every page: looked at beside the settings, a page quick

@@ -288,6 +288,25 @@ Item {
             compare(TestSystem.openedLinks(), [data.link])
         }
 
+        // A name too long for the card gives way to the phone number, which stays whole in every
+        // language: the number is what the cashier calls.
+        function test_longNameKeepsThePhone_data() {
+            return ["ar", "en", "fr"].map(lang => ({ tag: lang, lang: lang }))
+        }
+
+        function test_longNameKeepsThePhone(data) {
+            I18n.setLang(data.lang)
+            try {
+                test.make(test.web({ customerName: "Abdelkader Benmohamed-Belkacemi de la Place des Martyrs" }))
+                const customer = test.part("customer")
+                verify(!customer.truncated, TestSystem.plain(customer.text))
+                verify(TestSystem.plain(customer.text).endsWith("  ·  0661 21 00 00"), TestSystem.plain(customer.text))
+                verify(TestSystem.plain(customer.text).indexOf("\u2026") > 0, "the name is cut: " + TestSystem.plain(customer.text))
+            } finally {
+                I18n.setLang("en")
+            }
+        }
+
         // Markup in a website order shows as typed, and its images are never fetched.
         function test_plainText() {
             const markup = "<b>Ali</b><img src=\"http://127.0.0.1:9/pwned.png\">"
@@ -295,7 +314,11 @@ Item {
                                  confirmedAt: "2026-03-04T11:45:00.000Z", confirmedBy: markup, table: markup,
                                  pickupTime: markup,
                                  items: [{ itemName: markup, price: 1, quantity: 1, customNotes: markup }] }))
-            compare(TestSystem.plain(test.part("customer").text), markup + "  ·  0661 21 00 00")
+            // As typed, the name cut where the card is too narrow for it, the number whole.
+            const customer = TestSystem.plain(test.part("customer").text)
+            verify(customer.endsWith("  ·  0661 21 00 00"), customer)
+            const shown = customer.slice(0, customer.length - "  ·  0661 21 00 00".length).replace(/\u2026$/, "")
+            verify(shown.length > 5 && markup.startsWith(shown), shown)
             compare(test.part("address").text, markup)
             compare(TestSystem.plain(test.part("confirmedText").text), "Confirmed by phone · " + markup)
             compare(test.meta("metaAuthor").text, "By " + markup)

@@ -9,7 +9,8 @@ Item {
     id: host
 
     width: 1200
-    height: 716
+    // High enough for the owner's every entry, links too, in the usual layout.
+    height: 900
 
     QtObject {
         id: fakeSession
@@ -870,8 +871,9 @@ Item {
             }
         }
 
-        // In the smallest window an account with few pages keeps the signed-in user's row: the
-        // closer layout that drops it is only for a list that would not fit otherwise.
+        // An account with few pages keeps the signed-in user's row where its entries fit the
+        // closer layout: the lowest layout that drops it is only for a list that would not fit
+        // otherwise; the owner's many entries need it in the smallest window.
         function test_userRowWhereItFits_data() {
             const rows = []
             for (const lang of ["ar", "en", "fr"]) {
@@ -892,6 +894,16 @@ Item {
                 waitForRendering(shell)
                 wait(0)
                 waitForRendering(shell)
+                // The cashier's few entries, the website among them, fit the closer layout a
+                // little higher than the smallest window's sidebar: there the user's row stays.
+                if (data.userRow) {
+                    const sidebar = test.find(shell, "sidebar")
+                    verify(sidebar.tightNeed > 560 - 60, "the closer layout fits far lower than the smallest window")
+                    frame.height = Math.ceil(sidebar.tightNeed)
+                    waitForRendering(shell)
+                    wait(0)
+                    waitForRendering(shell)
+                }
                 compare(test.shows(shell, "userName"), data.userRow)
                 compare(test.shows(shell, "logoutButton") || test.shows(shell, "logoutButtonBeside"), true)
                 const pages = shell.servicePages.concat(shell.managePages).map(n => "nav-" + n)

@@ -479,14 +479,28 @@ Flickable {
             visible: root.editorOpen
         }
 
+        // Its line's room stays while the editor shows no error, so that the buttons under it stay
+        // where they are when a save is refused or the connection fails.
         Label {
+            id: staffErrorLine
+
             objectName: "staffError"
             width: column.width
-            visible: root.editorOpen && root.error !== ""
+            visible: root.editorOpen
             text: root.error
             color: Theme.dangerText
             font.pixelSize: Theme.fontSm
             elide: Text.ElideRight
+            // As high as a line of Latin or Arabic letters, whichever is higher, with or without a text.
+            height: Math.max(staffErrorLine.implicitHeight, staffErrorLineProbe.implicitHeight)
+
+            Label {
+                id: staffErrorLineProbe
+
+                visible: false
+                text: "Ag \u0639\u0631\u0628\u064a"
+                font: staffErrorLine.font
+            }
         }
 
         RowLayout {

@@ -478,15 +478,28 @@ Column {
         namePlaceholder: I18n.t("dish.extraName")
     }
 
+    // Its line's room stays while no error shows, so that the buttons under it stay where they are
+    // when a save is refused or the connection fails.
     Label {
+        id: dishErrorLine
+
         objectName: "dishError"
         width: root.width
-        visible: root.error !== ""
         text: root.error
         color: Theme.dangerText
         font.pixelSize: Theme.fontSm
         font.weight: Font.DemiBold
         elide: Text.ElideRight
+        // As high as a line of Latin or Arabic letters, whichever is higher, with or without a text.
+        height: Math.max(dishErrorLine.implicitHeight, dishErrorLineProbe.implicitHeight)
+
+        Label {
+            id: dishErrorLineProbe
+
+            visible: false
+            text: "Ag \u0639\u0631\u0628\u064a"
+            font: dishErrorLine.font
+        }
     }
 
     Item {

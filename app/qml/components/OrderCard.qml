@@ -407,17 +407,38 @@ Card {
                     color: Theme.mutedText
                 }
                 Text {
+                    id: customerLine
+
                     objectName: "customer"
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignLeft
                     font.family: Theme.fontFamily
                     width: root.textWidth - 23
                     // Isolated parts: in Arabic the groups of a phone number would otherwise swap places.
-                    text: I18n.line([root.name, root.phone], I18n.glued("  ·  "))
+                    // The name gives way where the line is too long, never the number the cashier calls.
+                    text: I18n.line([root.phone !== "" ? shortName.elidedText : root.name, root.phone], I18n.glued("  ·  "))
                     color: Theme.text
                     font.pixelSize: Theme.fontBase
                     font.weight: Font.Medium
                     elide: Text.ElideRight
+
+                    // The number with its separator, and the name cut to the rest of the line.
+                    TextMetrics {
+                        id: phonePart
+
+                        font: customerLine.font
+                        text: root.name !== "" ? I18n.glued("  ·  ") + root.phone : root.phone
+                    }
+
+                    TextMetrics {
+                        id: shortName
+
+                        font: customerLine.font
+                        text: root.name
+                        elide: Text.ElideRight
+                        // A few pixels for the marks that isolate the parts.
+                        elideWidth: Math.max(0, customerLine.width - Math.ceil(phonePart.advanceWidth) - 4)
+                    }
                 }
             }
 

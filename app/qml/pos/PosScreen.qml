@@ -483,11 +483,19 @@ Rectangle {
     // they must not be keyed again. Shown once the answer is a moment late, so that an answer that
     // comes at once leaves the panel as it was; it stands at the foot of the lines' room, which the
     // lines' view gives up while it shows: nothing moves as it comes and goes.
+    // Its sentence takes the lines the ticket leaves it with one whole line of the ticket in view
+    // (`room`), one at the least; where that is fewer lines than the sentence needs in the
+    // language on show, it ends in an ellipsis, the order's number at its start, and the whole
+    // sentence is its tooltip.
     component AwaitingLine: Label {
         id: awaiting
 
         readonly property var numbers: Orders.unanswered.map(id => I18n.orderNo(id))
         property bool late: false
+        // The height it may take.
+        property real room: 0
+        // The height of one of its lines, measured from the sentence itself in its language.
+        readonly property real lineHeight: awaitingProbe.implicitHeight / Math.max(1, awaitingProbe.lineCount)
 
         objectName: "posAwaiting"
         visible: awaiting.late && awaiting.numbers.length > 0
@@ -496,6 +504,25 @@ Rectangle {
         font.pixelSize: Theme.fontXs
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
+        maximumLineCount: Math.max(1, Math.floor((awaiting.room + 0.5) / Math.max(1, awaiting.lineHeight)))
+        elide: Text.ElideRight
+        ToolTip.visible: awaiting.truncated && awaitingHover.hovered
+        ToolTip.text: awaiting.text
+
+        HoverHandler {
+            id: awaitingHover
+        }
+
+        // The whole sentence at this width, never shown.
+        Label {
+            id: awaitingProbe
+
+            visible: false
+            width: awaiting.width
+            text: awaiting.text
+            font: awaiting.font
+            wrapMode: Text.Wrap
+        }
         onNumbersChanged: {
             if (awaiting.numbers.length === 0)
                 awaiting.late = false
@@ -1071,6 +1098,8 @@ Rectangle {
                     AwaitingLine {
                         id: awaitingLine
 
+                        // A whole line of the ticket keeps its room above it.
+                        room: ticketRoom.height - ticketScroll.awaitingGap - lineProbe.height
                         anchors.left: parent.left
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
@@ -1088,7 +1117,9 @@ Rectangle {
                         property real shownHeight: ticketRoom.height
                         // The room the view may take: the panel's, less the line of an order awaiting
                         // its answer while that shows at its foot.
-                        readonly property real room: ticketRoom.height - (awaitingLine.visible ? awaitingLine.height + 8 : 0)
+                        readonly property real room: ticketRoom.height - (awaitingLine.visible ? awaitingLine.height + ticketScroll.awaitingGap : 0)
+                        // Between the lines and the line of an order awaiting its answer; closer in a low panel.
+                        readonly property int awaitingGap: ticketPanel.gap < 14 ? 4 : 8
                         // Where a move of the user started: the view comes to rest on, never against,
                         // its way.
                         property real moveFrom: 0

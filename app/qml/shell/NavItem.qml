@@ -20,7 +20,7 @@ AbstractButton {
 
     // The heights of an entry, usual and low: the sidebar counts its room with them.
     readonly property int usualHeight: 34
-    readonly property int lowHeight: 30
+    readonly property int lowHeight: 28
 
     implicitHeight: root.low ? root.lowHeight : root.usualHeight
     implicitWidth: 34

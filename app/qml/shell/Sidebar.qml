@@ -52,8 +52,8 @@ Rectangle {
                                          : root.textOf(root.store["ownerName"]) !== "" ? root.textOf(root.store["ownerName"])
                                          : root.roleText
 
-    // The height the usual layout takes, unfolded, with every page's entry in view and the queue's
-    // state at its largest, and the height the tight layout takes (entries and captions closer,
+    // The height the usual layout takes, unfolded, with every entry in view (the pages' and the
+    // links') and the queue's state at its largest, and the height the tight layout takes (entries and captions closer,
     // the fold button beside the settings entry, the user's row kept). Counted from the rows' own
     // sizes at each closeness, none of which depends on the closeness they decide.
     readonly property real usualNeed: root.need(false)
@@ -61,8 +61,11 @@ Rectangle {
 
     function need(close) {
         const gap = column.spacing
+        // Every entry the list shows: the pages, the customer display and the links, under the
+        // captions of their groups (the links' caption shows with or without a link under it).
         const pages = root.shell.servicePages.length + (Access.seesOrders ? 1 : 0) + root.shell.managePages.length
-        const captions = root.shell.managePages.length > 0 ? 2 : 1
+                      + (root.publicUrl !== "" ? 1 : 0) + (root.shell.isOwner ? 1 : 0)
+        const captions = root.shell.managePages.length > 0 ? 3 : 2
         const entry = close ? settingsEntry.lowHeight : settingsEntry.usualHeight
         const captionTop = close ? serviceCaption.lowTop : serviceCaption.usualTop
         const list = captions * (captionTop + serviceCaption.bottomPadding + Math.ceil(captionMetrics.height))
@@ -540,8 +543,9 @@ Rectangle {
                     entries.contentY = top
                 }
 
-                // The entry of the page on show stays in view: scrolled to, as little as needed, when
-                // the page changes and when the room for the entries changes.
+                // The entry of the page on show stays in view: the list rests at its top, or scrolled
+                // as little as needed from there, when the page changes and when the room for the
+                // entries changes.
                 function revealCurrent() {
                     if (entries.userScrolled) {
                         entries.settleHere()
@@ -554,14 +558,13 @@ Rectangle {
                         if (child.objectName === name && child.visible)
                             entry = child
                     }
-                    let y = entries.contentY
-                    if (entry) {
-                        if (entry.y + entry.height > y + entriesArea.height)
-                            y = entry.y + entry.height - entriesArea.height
-                        if (entry.y < y)
-                            y = entry.y
-                    }
-                    entries.settle(Math.max(0, y), 1)
+                    // From the top whatever the list showed before, so that the entries stand where
+                    // they stood beside any page whose entry shows from there, at every size the
+                    // window passed through on its way to this one.
+                    let y = 0
+                    if (entry && entry.y + entry.height > entriesArea.height)
+                        y = entry.y + entry.height - entriesArea.height
+                    entries.settle(y, 1)
                 }
 
                 Connections {

@@ -18,10 +18,9 @@ ColumnLayout {
     readonly property real hintSpace: hint.implicitHeight + inner.spacing
     // The width it is laid out at, also while it is hidden (the sidebar's column).
     property real boxWidth: root.width
-    // In a low sidebar: the state keeps to one line, ending in an ellipsis where the count's
-    // sentence does not fit it, and the whole of it, with the changes waiting for permission beside
-    // refused ones, is the box's tooltip, so that the box keeps to the line that sidebar has for it
-    // (the problems button names the refused ones, the problems list all).
+    // In a low sidebar: the state names no changes waiting for permission beside refused ones (the
+    // problems button names the refused ones, the problems list all); the whole of it, with the
+    // hint, is the box's tooltip.
     property bool terse: false
     // The height at its largest, the hint aside: the state box saying the most it can (offline, or
     // sending with its progress track under the line, with many changes waiting and some waiting
@@ -61,7 +60,7 @@ ColumnLayout {
             offline ? (sending > 0 ? I18n.say("sync.offlineWaiting", [sending], sending) : I18n.t("header.offline"))
                     : (sending > 0 ? I18n.say("sync.syncing", [sending], sending) : ""),
             parked > 0 ? I18n.say("sync.parked", [parked], parked) : ""
-        ].filter(text => text !== "").join(" \u00b7 ")
+        ].filter(text => text !== "").join(I18n.glued(" \u00b7 "))
     }
 
     visible: root.lineInBox || root.refused > 0 || root.parked > 0
@@ -190,10 +189,8 @@ ColumnLayout {
                     font.pixelSize: Theme.fontSm
                     font.weight: Font.DemiBold
                     // Wrapped, never cut, the count of waiting changes being the point of the line;
-                    // in a low sidebar on one line, the count at its start, the rest in the tooltip.
+                    // the sidebar keeps the room of its longest sentence.
                     wrapMode: Text.Wrap
-                    maximumLineCount: root.terse ? 1 : 1000
-                    elide: root.terse ? Text.ElideRight : Text.ElideNone
                 }
             }
 
