@@ -500,6 +500,41 @@ TestCase {
         mouseClick(problems)
         Notify.syncProblemsRequested.disconnect(onAsk)
         compare(asked, 1)
+
+        // Beside the offline pill, in French, in the narrowest window and a wide one: each pill
+        // draws its text inside its outline, whole, its sentence or its count alone (the sentence
+        // then on hover).
+        verify(TestSystem.mock("offline"))
+        tryVerify(() => {
+            Orders.refresh()
+            return Session.offline
+        }, 10000)
+        I18n.setLang("fr")
+        const sentence = Orders.setAsideText(Session.outbox.failed)
+        for (const width of [900, 1366]) {
+            host.width = width
+            tryCompare(host, "width", width)
+            waitForRendering(host.kitchen)
+            for (const [pillName, textName] of [["kitchenProblems", "kitchenProblemsText"], ["kitchenSyncPill", "kitchenSyncText"]]) {
+                const pill = root.find(host.kitchen, pillName)
+                const shown = root.find(pill, textName)
+                verify(pill.visible, pillName)
+                const drawn = shown.mapToItem(pill, 0, 0, Math.max(shown.width, shown.contentWidth), shown.height)
+                verify(drawn.x >= -0.5 && drawn.x + drawn.width <= pill.width + 0.5,
+                       width + ": " + textName + " drawn at " + JSON.stringify(drawn) + " in a pill " + pill.width + " wide")
+                verify(!shown.truncated, width + ": " + textName + " cut")
+            }
+            const words = root.find(problems, "kitchenProblemsText").text
+            verify(words === sentence || words === "1", width + ": " + words)
+            if (words !== sentence)
+                compare(problems.ToolTip.text, sentence)
+        }
+        compare(root.find(problems, "kitchenProblemsText").text, sentence, "the whole sentence where the header has room")
+        verify(TestSystem.mock("online"))
+        tryVerify(() => {
+            Orders.refresh()
+            return !Session.offline
+        }, 10000)
         Session.outbox.discard(Session.outbox.failed[0].id)
         tryCompare(problems, "visible", false, 1000)
     }
