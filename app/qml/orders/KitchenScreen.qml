@@ -438,8 +438,10 @@ Rectangle {
             text: face.shortText
         }
 
+        // At the pill's start: a pill that shows its count alone is drawn as wide as it.
         Row {
-            anchors.centerIn: parent
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
             spacing: 6
 
             Icon {
@@ -490,11 +492,16 @@ Rectangle {
         ToolTip.delay: 400
         ToolTip.text: problemsFace.sentence
 
-        background: Rectangle {
-            radius: 14
-            color: problems.hovered ? "#4a1d1d" : "#3b1717"
-            border.width: 1
-            border.color: "#f87171"
+        background: Item {
+            Rectangle {
+                anchors.left: parent.left
+                width: (problemsFace.compact ? problemsFace.shortWidth : problemsFace.fullWidth) + 20
+                height: parent.height
+                radius: 14
+                color: problems.hovered ? "#4a1d1d" : "#3b1717"
+                border.width: 1
+                border.color: "#f87171"
+            }
         }
 
         contentItem: PillContent {
@@ -525,13 +532,21 @@ Rectangle {
         Layout.preferredWidth: syncFace.fullWidth + 20
         Layout.maximumWidth: syncFace.fullWidth + 20
         radius: 14
-        color: Session.offline ? "#3b1717" : "#3a2414"
+        color: "transparent"
         ToolTip.visible: syncFace.compact && syncHover.hovered
         ToolTip.delay: 400
         ToolTip.text: syncFace.sentence
 
         HoverHandler {
             id: syncHover
+        }
+
+        Rectangle {
+            anchors.left: parent.left
+            width: (syncFace.compact ? syncFace.shortWidth : syncFace.fullWidth) + 20
+            height: parent.height
+            radius: 14
+            color: Session.offline ? "#3b1717" : "#3a2414"
         }
 
         PillContent {
