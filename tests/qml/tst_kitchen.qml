@@ -1822,14 +1822,16 @@ TestCase {
         return [
             { tag: "en at 1.0", lang: "en", scale: 1.0 },
             { tag: "fr at 1.0", lang: "fr", scale: 1.0 },
-            { tag: "ar at 1.6", lang: "ar", scale: 1.6 }
+            { tag: "ar at 1.6", lang: "ar", scale: 1.6 },
+            { tag: "waiting for its call, en at 1.0", lang: "en", scale: 1.0, waiting: true }
         ]
     }
 
     function test_footCardWithoutItsAction(data) {
         const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
         serve(root.queue(4).concat([
-               root.order("foot", { dailyNo: 31, createdAt: later(10), confirmedAt: later(10), customerName: "Samir Hamdi",
+               root.order("foot", { dailyNo: 31, createdAt: later(10), confirmedAt: data.waiting ? null : later(10),
+                                    source: data.waiting ? "online" : "counter", customerName: "Samir Hamdi",
                                     items: [{ itemName: "Tacos poulet", quantity: 2, customNotes: "Sauce: blanche" },
                                             { itemName: "Frites", quantity: 1 },
                                             { itemName: "Limonade", quantity: 3 }] })]))
@@ -1873,6 +1875,12 @@ TestCase {
                                                   : I18n.t("kds.hiddenNotes")))
         // The column counts it in view: nothing below it.
         compare(view.hiddenBelow, 0)
+        // A card waiting for its call gives up its band (it stays dimmed, without an action) and
+        // takes no tap.
+        if (data.waiting) {
+            verify(!root.drawn(root.find(c, "kitchenWaitingBand"), c), "the band of the call awaited shows")
+            return
+        }
         tryVerify(() => { wait(0); const g = root.find(c, "settlingGuard"); return g !== null && !g.enabled }, 5000)
         mouseClick(number)
         compare(root.orderById("foot").status, "Pending", "a tap on a card that shows no action stepped it")

@@ -40,8 +40,9 @@ Item {
     readonly property bool cut: root.shownBottom < root.restFoot - 0.5
     // What a column shows of a card its foot cuts, from the most to the least room:
     //   1. the sign of the hidden lines and the action, whole, at the cut; short of room for that
-    //      with the head and the first dish, the card gives up its info line and the minutes'
-    //      own row (when they stand under the number) before any dish: its dishes are drawn that
+    //      with the head and the first dish, the card gives up its info line, the minutes' own row
+    //      (when they stand under the number) and the band of a call awaited before any dish: its
+    //      number and dishes are drawn that
     //      much higher, its place in the column stays as it is;
     //   2. at the column's top (the card the column starts with, the one a cook acts on), the
     //      action without the sign;
@@ -56,7 +57,10 @@ Item {
     readonly property real infoRoom: dishes.count > 0 && dishes.itemAt(0) ? dishes.itemAt(0).y - infoLine.y : 0
     // The minutes' own row under the number (and a reference moved there), when they stand so.
     readonly property real headRoom: numberRow.lineTwoHeight > 0 ? numberRow.height - numberLine.height : 0
-    readonly property real squeezeRoom: root.infoRoom + root.headRoom
+    // The band of a card waiting for its call: at the column's foot the dimmed card without an
+    // action says it waits.
+    readonly property real bandRoom: root.waitingCall ? numberRow.y : 0
+    readonly property real squeezeRoom: root.infoRoom + root.headRoom + root.bandRoom
     readonly property real leastAction: root.leastWhole - root.squeezeRoom
     // Without the action, the sign (or the last line shown) stands nearer the cut: the card's foot
     // lies under the column's edge.
@@ -66,7 +70,7 @@ Item {
     readonly property real signRoom: actionSlot.signRoom
     readonly property real leastHead: content.y + actionSlot.firstDishBottom - root.squeezeRoom + 8
     readonly property bool squeezed: root.cut && root.squeezeRoom > 0 && root.shownBottom < root.leastWhole - 0.5
-    readonly property real headShift: root.squeezed ? root.headRoom : 0
+    readonly property real headShift: root.squeezed ? root.headRoom + root.bandRoom : 0
     readonly property real shift: root.squeezed ? root.squeezeRoom : 0
     readonly property bool atTop: root.shownTop > -0.5
     readonly property int footForm: !root.cut ? 0
@@ -228,6 +232,7 @@ Item {
         Rectangle {
             objectName: "kitchenWaitingBand"
             visible: root.waitingCall
+            opacity: root.squeezed ? 0 : 1
             width: content.width
             height: bandRow.implicitHeight + 12
             radius: 8
@@ -268,6 +273,8 @@ Item {
         // under it. The number and the reference are never cut.
         Item {
             id: numberRow
+
+            transform: Translate { y: root.squeezed ? -root.bandRoom : 0 }
 
             readonly property string ref: Orders.refNo(root.order)
             readonly property real markWidth: notSent.visible ? notSent.width + 8 : 0
