@@ -1083,6 +1083,8 @@ class LayoutTest : public QObject
         checkToastBesideDialogs(where);
         checkKitchenActions(where, items, bounds);
         checkKitchenDishes(where, items, bounds);
+        checkKitchenColumns(where, items, bounds);
+        checkKitchenOutlines(where, items, bounds);
         checkCutByHolder(where, items, bounds);
         checkTitleBar(where);
         checkHiddenBehind(where, root, items, bounds);
@@ -1113,7 +1115,7 @@ class LayoutTest : public QObject
                 const Place place = placeOf(action, bounds);
                 return place.shown.adjusted(-1, -1, 1, 1).contains(place.rect);
             });
-            if (!inView)
+            if (!inView && !kitchenActionGivenWay(column, lists.first(), items))
                 m_findings << QStringLiteral("%1: %2 shows no card's action wholly in view").arg(where, describe(column));
         }
     }
@@ -1143,6 +1145,163 @@ class LayoutTest : public QObject
                                   .arg(where, describe(card))
                                   .arg(shown.width(), 0, 'f', 0)
                                   .arg(shown.height(), 0, 'f', 0);
+        }
+    }
+
+    // A part of a kitchen card taller than its column (a dish with its notes, the place of the
+    // action) that the column's edge cuts hides its lines there whole: what it draws lies in view.
+    static bool kitchenLinesHiddenWhole(const QQuickItem *row, const QRectF &view)
+    {
+        const QStringList up = namesUp(row);
+        if (std::none_of(up.cbegin(), up.cend(), [](const QString &name) { return name.startsWith(QLatin1String("kitchenCard_")); }))
+            return false;
+        QList<QQuickItem *> inside;
+        collect(const_cast<QQuickItem *>(row), inside);
+        return std::all_of(inside.cbegin(), inside.cend(), [&](const QQuickItem *it) {
+            if (!effectivelyShown(it) || !(it->inherits("QQuickText") || it->inherits("QQuickRectangle") || it->inherits("QQuickImage")))
+                return true;
+            if (it->inherits("QQuickRectangle") && it->property("color").value<QColor>().alphaF() <= 0.05)
+                return true;
+            return view.adjusted(-1, -1, 1, 1).contains(it->mapRectToScene(QRectF(0, 0, it->width(), it->height())));
+        });
+    }
+
+    // A column too short for its first card's number, first dish and action together shows the
+    // dish: the action gives way to it (a tap on the card brings the action into view).
+    bool kitchenActionGivenWay(const QQuickItem *column, const QQuickItem *list, const QList<QQuickItem *> &items)
+    {
+        const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const QQuickItem *first = nullptr;
+        qreal top = 0;
+        for (QQuickItem *card : items) {
+            if (!card->objectName().startsWith(QLatin1String("kitchenCard_")) || !column->isAncestorOf(card)
+                || !effectivelyShown(card))
+                continue;
+            const QRectF rect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+            if ((rect & view).height() > 2 && (!first || rect.top() < top)) {
+                first = card;
+                top = rect.top();
+            }
+        }
+        if (!first)
+            return false;
+        const QQuickItem *dish = nullptr;
+        for (QQuickItem *it : items) {
+            if (!dish && first->isAncestorOf(it) && it->objectName() == QLatin1String("kitchenDish") && effectivelyShown(it))
+                dish = it;
+        }
+        // The action is not drawn, so not among the items shown.
+        const QQuickItem *action = first->findChild<QQuickItem *>(QStringLiteral("kitchenAction"));
+        if (!dish || !action)
+            return false;
+        const QRectF name = dish->mapRectToScene(dish->boundingRect());
+        const qreal scale = first->property("textScale").toReal();
+        return view.adjusted(-1, -1, 1, 1).contains(name)
+               && name.bottom() + 8 * scale + 4 + action->height() + 16 > view.bottom();
+    }
+
+    // Each kitchen column uses its room for the orders it holds: its first card drawn shows a dish
+    // whole (a column that draws no card at all shows none), and while cards wait below, the room
+    // left under the last card drawn is never more than 48 px. With ZANVO_KITCHEN_FIGURES set it
+    // prints, per column, the orders in view of those it holds and that room.
+    void checkKitchenColumns(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        QStringList figures;
+        for (QQuickItem *column : items) {
+            if (!column->objectName().startsWith(QLatin1String("kitchenColumn_")) || !effectivelyShown(column))
+                continue;
+            QQuickItem *list = nullptr;
+            for (QQuickItem *it : items) {
+                if (it->objectName() == QLatin1String("kitchenList") && column->isAncestorOf(it))
+                    list = it;
+            }
+            const int count = list ? list->property("count").toInt() : 0;
+            if (!list || count == 0)
+                continue;
+            const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height())) & bounds;
+            // The cards drawn, from the top of the column down.
+            QList<QPair<QRectF, QQuickItem *>> drawn;
+            for (QQuickItem *card : items) {
+                if (!card->objectName().startsWith(QLatin1String("kitchenCard_")) || !list->isAncestorOf(card)
+                    || !effectivelyShown(card))
+                    continue;
+                const QRectF rect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+                const QRectF shown = rect & view;
+                if (shown.height() > 2)
+                    drawn.append({rect, card});
+            }
+            std::sort(drawn.begin(), drawn.end(), [](const auto &a, const auto &b) { return a.first.top() < b.first.top(); });
+            const QString name = column->objectName().mid(int(qstrlen("kitchenColumn_")));
+            const int below = list->property("hiddenBelow").toInt();
+            const qreal room = drawn.isEmpty() ? view.height() : view.bottom() - std::min(view.bottom(), drawn.last().first.bottom());
+            figures << QStringLiteral("%1 %2/%3 (%4 px under the last)").arg(name).arg(drawn.size()).arg(count).arg(room, 0, 'f', 0);
+            if (drawn.isEmpty()) {
+                m_findings << QStringLiteral("%1: %2 holds %3 orders and draws no card").arg(where, describe(column)).arg(count);
+                continue;
+            }
+            QQuickItem *first = drawn.first().second;
+            const bool dish = std::any_of(items.cbegin(), items.cend(), [&](QQuickItem *it) {
+                if (it->objectName() != QLatin1String("kitchenDish") || !first->isAncestorOf(it) || !effectivelyShown(it))
+                    return false;
+                const QRectF rect = it->mapRectToScene(it->boundingRect());
+                return !rect.isEmpty() && view.adjusted(-1, -1, 1, 1).contains(rect);
+            });
+            if (!dish)
+                m_findings << QStringLiteral("%1: %2's first card %3 shows no dish").arg(where, describe(column), describe(first));
+            if (below > 0 && room > 48)
+                m_findings << QStringLiteral("%1: %2 leaves %3 px blank under its last card drawn while %4 wait below")
+                                  .arg(where, describe(column))
+                                  .arg(room, 0, 'f', 0)
+                                  .arg(below);
+        }
+        if (!figures.isEmpty() && !qEnvironmentVariableIsEmpty("ZANVO_KITCHEN_FIGURES")) {
+            const QQuickItem *band = item(QStringLiteral("kitchenDock"));
+            const QQuickItem *room = item(QStringLiteral("kitchenHeaderRoom"));
+            qInfo().noquote() << QStringLiteral("kitchen figures: %1 scale %2: %3; foot band %4 px, header free %5 px")
+                                     .arg(where, eval(QStringLiteral("Prefs.kitchenScale")).toString(),
+                                          figures.join(QStringLiteral(", ")))
+                                     .arg(band ? band->height() : 0, 0, 'f', 0)
+                                     .arg(room ? room->width() : 0, 0, 'f', 0);
+        }
+    }
+
+    // On the kitchen display every text of a pill or a button is drawn inside its outline: a
+    // sentence that runs out of its pill reads as loose text over what lies beside it.
+    void checkKitchenOutlines(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        QQuickItem *kitchen = item(QStringLiteral("kitchenScreen"));
+        if (!kitchen || !effectivelyShown(kitchen))
+            return;
+        for (QQuickItem *text : items) {
+            // Shown, whatever its own width: a text squeezed to no width still draws its line.
+            qreal opacity = 1;
+            for (const QQuickItem *at = text; at; at = at->parentItem())
+                opacity *= at->opacity();
+            if (!text->inherits("QQuickText") || !kitchen->isAncestorOf(text) || !text->isVisible() || opacity <= 0.01
+                || text->property("text").toString().isEmpty() || text->property("contentWidth").toReal() < 1)
+                continue;
+            // The outline: the nearest button, or pill or button face drawn as a rounded box.
+            const QQuickItem *outline = nullptr;
+            int levels = 0;
+            for (const QQuickItem *at = text->parentItem(); at && levels < 5 && !outline; at = at->parentItem(), ++levels) {
+                if (at->inherits("QQuickAbstractButton")
+                    || (at->inherits("QQuickRectangle") && at->property("radius").toReal() > 0 && at->height() <= 120))
+                    outline = at;
+            }
+            if (!outline || !effectivelyShown(outline))
+                continue;
+            // What the text draws: its laid out lines where they pass its own box.
+            const qreal width = text->width();
+            const qreal painted = std::max(width, text->property("contentWidth").toReal());
+            const bool right = text->property("effectiveHorizontalAlignment").toInt() == Qt::AlignRight;
+            const QRectF local(right ? width - painted : 0, 0, painted, text->height());
+            const QRectF drawnRect = text->mapRectToScene(local);
+            const QRectF box = outline->mapRectToScene(QRectF(0, 0, outline->width(), outline->height()));
+            if (drawnRect.width() > 2 && !box.adjusted(-1, -1, 1, 1).contains(drawnRect) && (drawnRect & bounds).width() > 2)
+                m_findings << QStringLiteral("%1: %2 drawn outside %3 (%4 x %5 px of it out)")
+                                  .arg(where, describe(text), describe(outline))
+                                  .arg((drawnRect.width() - (drawnRect & box).width()), 0, 'f', 0)
+                                  .arg((drawnRect.height() - (drawnRect & box).height()), 0, 'f', 0);
         }
     }
 
@@ -1354,7 +1513,7 @@ class LayoutTest : public QObject
             for (QQuickItem *row : std::as_const(rows)) {
                 const QRectF rect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
                 const QRectF shown = rect & view;
-                if (shown.height() <= 2)
+                if (shown.height() <= 2 || kitchenLinesHiddenWhole(row, view))
                     continue;
                 if (rect.top() < view.top() - 1) {
                     m_findings << QStringLiteral("%1: %2 half hidden at the top of %3 (%4 of its %5 px shown)")
@@ -2598,6 +2757,42 @@ class LayoutTest : public QObject
         hideToast();
     }
 
+    // The kitchen display at its large text (a scale of 1.6), with a message, and with the undo bar
+    // and a message: over the shell (`overlay`) or as the kitchen-only screen.
+    QList<View> kitchenLargeViews(bool overlay)
+    {
+        QList<View> views;
+        for (const bool undo : {false, true}) {
+            const QString name = (overlay ? QStringLiteral("kitchen-large") : QStringLiteral("kitchen-only-large"))
+                                 + (undo ? QStringLiteral("-undo-toast") : QString());
+            views << View{name,
+                          [this, overlay, undo] {
+                              eval(QStringLiteral("Prefs.kitchenScale = 1.6"));
+                              if (overlay) {
+                                  call(QStringLiteral("appShell"), "go", {QStringLiteral("kitchen")});
+                                  settle();
+                              }
+                              if (undo)
+                                  showKitchenUndo(true);
+                              else
+                                  showToast();
+                          },
+                          [this, overlay] {
+                              hideKitchenUndo();
+                              if (overlay)
+                                  set(QStringLiteral("kitchenLoader"), "active", false);
+                              eval(QStringLiteral("Prefs.kitchenScale = 1.0"));
+                              settle();
+                          },
+                          [this, undo] {
+                              if (std::abs(eval(QStringLiteral("Prefs.kitchenScale")).toReal() - 1.6) > 0.01)
+                                  return QStringLiteral("the kitchen's text is not at 1.6");
+                              return undo ? kitchenUndoShown(true) : toastShown();
+                          }};
+        }
+        return views;
+    }
+
     QString kitchenUndoShown(bool withToast)
     {
         QQuickItem *kitchen = item(QStringLiteral("kitchenScreen"));
@@ -2738,6 +2933,8 @@ class LayoutTest : public QObject
                           },
                           [this, withToast] { return kitchenUndoShown(withToast); }};
         }
+        if (owner)
+            views << kitchenLargeViews(true);
         if (owner) {
             views << page(QStringLiteral("reports"));
             for (const char *tab : {"stock", "recipes", "history"}) {
@@ -2993,7 +3190,7 @@ private slots:
         m_account = QStringLiteral("kitchen");
         signIn(QStringLiteral("yacine"), QStringLiteral("cuisine123"));
         QTRY_COMPARE_WITH_TIMEOUT(m_program.screenName(), QStringLiteral("kitchenScreen"), testlimits::kTryMs);
-        walk({View{QStringLiteral("kitchen-only"), [this] { showToast(); }, [this] { hideToast(); },
+        walk(QList<View>{View{QStringLiteral("kitchen-only"), [this] { showToast(); }, [this] { hideToast(); },
                    [this] {
                        return m_program.screenName() == QLatin1String("kitchenScreen") ? toastShown()
                                                                                        : QStringLiteral("no kitchen screen");
@@ -3001,7 +3198,8 @@ private slots:
               View{QStringLiteral("kitchen-only-undo"), [this] { showKitchenUndo(false); }, [this] { hideKitchenUndo(); },
                    [this] { return kitchenUndoShown(false); }},
               View{QStringLiteral("kitchen-only-undo-toast"), [this] { showKitchenUndo(true); },
-                   [this] { hideKitchenUndo(); }, [this] { return kitchenUndoShown(true); }}});
+                   [this] { hideKitchenUndo(); }, [this] { return kitchenUndoShown(true); }}}
+             + kitchenLargeViews(false));
     }
 };
 

@@ -57,6 +57,20 @@ QStringList ids(const QJsonArray &values)
     return list;
 }
 
+// The live counter order that the state `before` did not hold, or an empty text.
+QString newestCounter(const TourDriver &driver, const QJsonObject &before)
+{
+    const QStringList earlier = ids(before.value(QStringLiteral("active")).toArray());
+    const QJsonArray active = driver.state().value(QStringLiteral("active")).toArray();
+    for (const QJsonValue &order : active) {
+        const QJsonObject record = order.toObject();
+        const QString id = record.value(QStringLiteral("_id")).toString();
+        if (record.value(QStringLiteral("source")).toString() == QLatin1String("counter") && !earlier.contains(id))
+            return id;
+    }
+    return {};
+}
+
 // What the shots before saw, for the next shot's wait: the state at the last shot and the website
 // order that arrived.
 struct KitchenSeen
@@ -140,11 +154,14 @@ void buildKitchenScript(const TourSteps &steps, const TourDriver &driver, const 
     appendWaits(steps, 4);
     steps->append(kitchenShot(
         steps, driver, seen, QStringLiteral("k3-confirmed-elsewhere"), QStringLiteral("the confirmation elsewhere"),
-        [](const QJsonObject &now, const KitchenSeen &before) {
+        // Its card in its new place in the column, brought into view.
+        [driver](const QJsonObject &now, const KitchenSeen &before) {
             return !ids(now.value(QStringLiteral("waiting")).toArray()).contains(before.web)
-                   && ids(now.value(QStringLiteral("active")).toArray()).contains(before.web);
+                   && ids(now.value(QStringLiteral("active")).toArray()).contains(before.web)
+                   && driver.bringOrderIntoView(before.web);
         },
-        [driver] {
+        [driver, seen] {
+            driver.bringOrderIntoView(seen->web);
             driver.shot(QStringLiteral("k3-confirmed-elsewhere"));
             driver.mockStep(QStringLiteral("counter"));
         }));
@@ -162,7 +179,8 @@ void buildKitchenScript(const TourSteps &steps, const TourDriver &driver, const 
                        && !earlier.contains(record.value(QStringLiteral("_id")).toString());
             });
         },
-        [driver, confirmed] {
+        [driver, seen, confirmed] {
+            driver.bringOrderIntoView(newestCounter(driver, seen->last));
             driver.shot(QStringLiteral("k4-counter-order"));
             confirmByPhone(driver, [confirmed](const QVariantMap &order) {
                 *confirmed = order.value(QStringLiteral("_id")).toString();

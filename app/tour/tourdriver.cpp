@@ -430,6 +430,25 @@ int TourDriver::hiddenHeight(const QString &objectName) const
 bool TourDriver::bringOrderIntoView(const QString &id) const
 {
     QQuickItem *card = nullptr;
+    // A list makes only the cards near its view, and lays out a change that moved the order at
+    // the next frame: the list that holds the order goes to its card first and lays it out now.
+    for (QQuickItem *list : cardHolders()) {
+        if (!list->inherits("QQuickListView"))
+            continue;
+        QObject *model = list->property("model").value<QObject *>();
+        int index = -1;
+        if (model && model->metaObject()->indexOfMethod("indexOf(QString)") >= 0)
+            QMetaObject::invokeMethod(model, "indexOf", Q_RETURN_ARG(int, index), Q_ARG(QString, id));
+        QMetaObject::invokeMethod(list, "forceLayout");
+        if (index >= 0) {
+            QQuickItem *made = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, made), Q_ARG(int, index));
+            if (!made) {
+                QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 0));
+                QMetaObject::invokeMethod(list, "forceLayout");
+            }
+        }
+    }
     const QList<QQuickItem *> cards = cardHolders();
     for (QQuickItem *candidate : cards) {
         if (candidate->isVisible() && orderId(read(candidate, "order")) == id) {
@@ -460,6 +479,15 @@ bool TourDriver::bringOrderIntoView(const QString &id) const
             const qreal lowest = origin + std::max<qreal>(0, above->property("contentHeight").toReal()
                                                                  + above->property("bottomMargin").toReal() - height);
             above->setProperty("contentY", std::clamp<qreal>(wanted, origin, lowest));
+            if (above->metaObject()->indexOfMethod("forceLayout()") >= 0)
+                QMetaObject::invokeMethod(above, "forceLayout");
+        }
+        // A list that comes to rest on a card's head after a scroll (the kitchen's columns) does so
+        // now too, as after a cook's scroll the same way: near its end no card above stands cut
+        // through its head over a blank.
+        if (above->metaObject()->indexOfMethod("restOnACard()") >= 0) {
+            above->setProperty("movedFrom", viewY);
+            QMetaObject::invokeMethod(above, "restOnACard");
         }
         break;
     }

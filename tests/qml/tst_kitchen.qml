@@ -500,6 +500,41 @@ TestCase {
         mouseClick(problems)
         Notify.syncProblemsRequested.disconnect(onAsk)
         compare(asked, 1)
+
+        // Beside the offline pill, in French, in the narrowest window and a wide one: each pill
+        // draws its text inside its outline, whole, its sentence or its count alone (the sentence
+        // then on hover).
+        verify(TestSystem.mock("offline"))
+        tryVerify(() => {
+            Orders.refresh()
+            return Session.offline
+        }, 10000)
+        I18n.setLang("fr")
+        const sentence = Orders.setAsideText(Session.outbox.failed)
+        for (const width of [900, 1366]) {
+            host.width = width
+            tryCompare(host, "width", width)
+            waitForRendering(host.kitchen)
+            for (const [pillName, textName] of [["kitchenProblems", "kitchenProblemsText"], ["kitchenSyncPill", "kitchenSyncText"]]) {
+                const pill = root.find(host.kitchen, pillName)
+                const shown = root.find(pill, textName)
+                verify(pill.visible, pillName)
+                const drawn = shown.mapToItem(pill, 0, 0, Math.max(shown.width, shown.contentWidth), shown.height)
+                verify(drawn.x >= -0.5 && drawn.x + drawn.width <= pill.width + 0.5,
+                       width + ": " + textName + " drawn at " + JSON.stringify(drawn) + " in a pill " + pill.width + " wide")
+                verify(!shown.truncated, width + ": " + textName + " cut")
+            }
+            const words = root.find(problems, "kitchenProblemsText").text
+            verify(words === sentence || words === "1", width + ": " + words)
+            if (words !== sentence)
+                compare(problems.ToolTip.text, sentence)
+        }
+        compare(root.find(problems, "kitchenProblemsText").text, sentence, "the whole sentence where the header has room")
+        verify(TestSystem.mock("online"))
+        tryVerify(() => {
+            Orders.refresh()
+            return !Session.offline
+        }, 10000)
         Session.outbox.discard(Session.outbox.failed[0].id)
         tryCompare(problems, "visible", false, 1000)
     }
@@ -618,6 +653,30 @@ TestCase {
         serve([root.order("named", { table: "7", source: "online", customerName: "Table 7" })])
         tryVerify(() => card(host, "named") !== null)
         compare(TestSystem.plain(root.find(card(host, "named"), "kitchenInfo").text), "Table 7  \u00b7  Online")
+    }
+
+    // The card's info line wraps in a narrow column or at a large scale: a line never starts with
+    // the dot that joins its parts, in any language, at any width.
+    function test_infoLineKeepsItsDots_data() {
+        return [{ tag: "ar", lang: "ar" }, { tag: "en", lang: "en" }, { tag: "fr", lang: "fr" }]
+    }
+
+    function test_infoLineKeepsItsDots(data) {
+        I18n.setLang(data.lang)
+        serve([root.order("info", { type: "delivery", source: "phone", customerName: "Karim Ben Ali Boumediene",
+                                    pickupTime: "12:45" })])
+        const host = root.open()
+        const text = root.find(card(host, "info"), "kitchenInfo").text
+        const edge = /^[\s\u00a0\u200e\u200f\u2066-\u2069]+/
+        for (let width = 60; width <= 480; width += 3) {
+            const lines = TestSystem.htmlLines("<p>" + I18n.ticketEsc(text) + "</p>", width)
+            // Where a word with its dot is wider than the line, the engine breaks it anywhere.
+            if (!lines.slice(0, -1).every(line => / $/.test(line.replace(/[\u200e\u200f\u2066-\u2069]+$/, ""))))
+                continue
+            for (let i = 1; i < lines.length; ++i)
+                verify(lines[i].replace(edge, "")[0] !== "\u00b7",
+                       "at " + width + " px a line starts with the dot: " + JSON.stringify(lines))
+        }
     }
 
     // `count` counter orders of the New column, one minute apart from t0, ids "q00", "q01", ...
@@ -1545,6 +1604,15 @@ TestCase {
             for (const where of ["top", "middle"]) {
                 view.contentY = where === "top" ? c.y : c.y + c.height / 2 - view.height / 2
                 waitForRendering(kitchen)
+                // Read from its top in a column too short for its number, first dish and action
+                // together, the card keeps its first dish and shows no action.
+                if (where === "top" && !root.drawn(action, c)) {
+                    verify(c.leastAction - c.signRoom > view.height, status + ", " + tall + " hides its action with room for it")
+                    const dish = root.find(c, "kitchenDish")
+                    verify(root.drawn(dish, c) && inView(dish, view) && inView(number, view),
+                           status + ", " + tall + " read from its top shows neither action nor dish")
+                    continue
+                }
                 verify(inView(action, view), status + ", " + tall + " read from its " + where
                        + ": its action at " + JSON.stringify(box(action, view)) + " in a column of " + view.height)
                 const a = box(action, c)
@@ -1552,6 +1620,13 @@ TestCase {
                 if (where === "top") {
                     const n = box(number, c)
                     verify(a.y >= n.y + n.height, "the action lies over the number")
+                    // Read from its top, the card shows its number and its first dish whole: it
+                    // gives up its info line and minutes' row first.
+                    const dish = root.find(c, "kitchenDish")
+                    verify(c.leastHead > view.height || root.drawn(dish, c) && inView(dish, view) && inView(number, view),
+                           status + ", " + tall + " read from its top shows no dish: its first at "
+                           + JSON.stringify(box(dish, view)) + " in a column of " + view.height)
+                    verify(!root.drawn(dish, c) || box(dish, c).y + dish.height <= a.y, "the action lies over the first dish")
                 }
             }
         }
@@ -1667,6 +1742,13 @@ TestCase {
                 c = card(host, id)
                 // Too short a column for the card's head, first dish, sign and action: the card
                 // stands at the top with its action whole at the cut.
+                // At the column's top with no room for the sign: the card keeps its first dish and
+                // its action where they fit, and says nothing of the rest.
+                if (Math.abs(c.y - view.contentY) < 0.5 && (c.footForm === 2 || c.footForm === 4)) {
+                    verify(root.drawn(root.find(c, "kitchenDish"), c), what + ": the card at the top shows no dish")
+                    root.hiddenLines(c, view, what + " at the top")
+                    break
+                }
                 if (c.leastShown > view.height) {
                     const box = root.find(c, "kitchenAction").mapToItem(view, 0, 0, c.width, 42 * data.scale)
                     verify(Math.abs(c.y - view.contentY) < 0.5, what + ": too tall for its least, and not at the top")
@@ -1705,9 +1787,14 @@ TestCase {
                     compare(TestSystem.plain(signText.text),
                             dishesHidden === 0 ? "More notes"
                                                : dishesHidden + (dishesHidden === 1 ? " more dish" : " more dishes"))
-                verify(actionBox.y >= signBox.y + signBox.height, what + ": the action at "
-                       + JSON.stringify(actionBox) + ", the sign at " + JSON.stringify(signBox))
-                verify(actionBox.y + actionBox.height <= view.height + 0.5, what + ": the action is cut")
+                // At the column's foot with no room for the action whole, the card shows none.
+                if (root.drawn(action, c)) {
+                    verify(actionBox.y >= signBox.y + signBox.height, what + ": the action at "
+                           + JSON.stringify(actionBox) + ", the sign at " + JSON.stringify(signBox))
+                    verify(actionBox.y + actionBox.height <= view.height + 0.5, what + ": the action is cut")
+                } else {
+                    verify(c.y > view.contentY + 0.5, what + ": the card at the column's top shows no action")
+                }
                 tryVerify(() => settled(c), 5000)
                 mouseClick(sign)
                 compare(root.orderById(id).status, status, what + ": the sign stepped the order")
@@ -1725,6 +1812,82 @@ TestCase {
         tryCompare(toast, "visible", false, 5000)
         kitchen.undo = null
         tryCompare(root.find(kitchen, "kitchenUndoBar"), "visible", false, 5000)
+    }
+
+    // A card at the column's foot with room for its number, its first dish and the sign of what it
+    // hides, but not for its action whole, is drawn without the action rather than left out: no
+    // half control, no blank in its place. A tap on it steps nothing and brings it into view,
+    // action and all.
+    function test_footCardWithoutItsAction_data() {
+        return [
+            { tag: "en at 1.0", lang: "en", scale: 1.0 },
+            { tag: "fr at 1.0", lang: "fr", scale: 1.0 },
+            { tag: "ar at 1.6", lang: "ar", scale: 1.6 },
+            { tag: "waiting for its call, en at 1.0", lang: "en", scale: 1.0, waiting: true }
+        ]
+    }
+
+    function test_footCardWithoutItsAction(data) {
+        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
+        serve(root.queue(4).concat([
+               root.order("foot", { dailyNo: 31, createdAt: later(10), confirmedAt: data.waiting ? null : later(10),
+                                    source: data.waiting ? "online" : "counter", customerName: "Samir Hamdi",
+                                    items: [{ itemName: "Tacos poulet", quantity: 2, customNotes: "Sauce: blanche" },
+                                            { itemName: "Frites", quantity: 1 },
+                                            { itemName: "Limonade", quantity: 3 }] })]))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 1200
+        host.height = 716
+        tryCompare(host, "height", 716)
+        const kitchen = host.kitchen
+        const view = root.list(host, "Pending")
+        // The card is made once the column nears it.
+        view.positionViewAtEnd()
+        waitForRendering(kitchen)
+        let c = card(host, "foot")
+        verify(c.leastShown + 4 < c.leastAction, "no room between the card's least and its least with the action")
+        // The column's foot between the two: the card's head, first dish and sign fit, its action does not.
+        const shown = (c.leastShown + c.leastAction) / 2
+        // Placed again once the sign of the cards above has taken its room under the list.
+        for (let turn = 0; turn < 2; ++turn) {
+            view.contentY = c.y + shown - view.height
+            waitForRendering(kitchen)
+        }
+        c = card(host, "foot")
+        verify(c.y > view.contentY && c.y + shown <= view.contentY + view.height + 0.5, "the card is not at the column's foot")
+        const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
+        const inView = item => { const b = box(item); return b.y >= -0.5 && b.y + b.height <= view.height + 0.5 }
+        compare(c.opacity, 1, "the card at the foot is not drawn")
+        const number = root.find(c, "kitchenNumber")
+        const dish = root.find(c, "kitchenDish")
+        verify(inView(number), "the number is cut")
+        verify(root.drawn(dish, c) && inView(dish), "the first dish is not shown whole")
+        verify(!root.drawn(root.find(c, "kitchenAction"), c), "a cut action shows")
+        const hidden = root.hiddenLines(c, view, "the foot card")
+        verify(hidden > 0, "the card hides nothing")
+        const sign = root.find(c, "kitchenHiddenLines")
+        verify(root.drawn(sign, c) && inView(sign), "the card does not say what it hides")
+        const dishesHidden = root.findAll(c, ["kitchenDish"]).filter(d => !root.drawn(d, c)).length
+        compare(TestSystem.plain(root.find(sign, "kitchenHiddenLinesText").text),
+                TestSystem.plain(dishesHidden > 0 ? I18n.say("kds.hiddenDishes", [dishesHidden], dishesHidden)
+                                                  : I18n.t("kds.hiddenNotes")))
+        // The column counts it in view: nothing below it.
+        compare(view.hiddenBelow, 0)
+        // A card waiting for its call gives up its band (it stays dimmed, without an action) and
+        // takes no tap.
+        if (data.waiting) {
+            verify(!root.drawn(root.find(c, "kitchenWaitingBand"), c), "the band of the call awaited shows")
+            return
+        }
+        tryVerify(() => { wait(0); const g = root.find(c, "settlingGuard"); return g !== null && !g.enabled }, 5000)
+        mouseClick(number)
+        compare(root.orderById("foot").status, "Pending", "a tap on a card that shows no action stepped it")
+        compare(kitchen.undo, null)
+        tryVerify(() => { c = card(host, "foot"); return root.drawn(root.find(c, "kitchenAction"), c)
+                                                         && inView(root.find(c, "kitchenAction")) }, 5000,
+                  "the tap did not bring the card's action into view")
     }
 
     // A card that has just come under a finger shows that it does not take a press yet: its

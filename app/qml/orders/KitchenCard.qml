@@ -38,22 +38,57 @@ Item {
     readonly property real restFoot: content.y + (root.waitingCall ? actionSlot.lastLineBottom
                                                                     : actionSlot.y + actionSlot.height)
     readonly property bool cut: root.shownBottom < root.restFoot - 0.5
-    // The least a column shows of the card: its number, its first dish's name, then the sign and the
-    // action, whole. A cut card gives up its info line for that (its dishes are drawn that much
-    // higher; its place in the column stays as it is). A card that cannot show that much at the
-    // column's foot, or whose number its head cuts, is not drawn at all: the column's signs count it
-    // with the cards out of view. A card that fills the column from its top, or is taller than the
-    // column, is drawn all the same, as much as fits.
+    // What a column shows of a card its foot cuts, from the most to the least room:
+    //   1. the sign of the hidden lines and the action, whole, at the cut; short of room for that
+    //      with the head and the first dish, the card gives up its info line, the minutes' own row
+    //      (when they stand under the number) and the band of a call awaited before any dish: its
+    //      number and dishes are drawn that
+    //      much higher, its place in the column stays as it is;
+    //   2. at the column's top (the card the column starts with, the one a cook acts on), the
+    //      action without the sign;
+    //   3. the sign alone at the cut, no action: the card shows its head and the dishes that fit
+    //      and says how many it hides; a tap on it brings it into view rather than stepping it;
+    //   4. at the column's top, too short for that: its head and the dishes that fit, neither sign
+    //      nor action (the column's scroll bar says it goes on); a tap brings the rest into view;
+    //   5. too short even for its first dish: at the column's top the action alone; anywhere else
+    //      the card is not drawn at all, and the column's signs count it with the cards out of view.
+    // A card read from its middle (its number above the view) keeps the sign and the action.
     readonly property real leastWhole: content.y + actionSlot.firstDishBottom + content.spacing + actionSlot.footHeight + 16
     readonly property real infoRoom: dishes.count > 0 && dishes.itemAt(0) ? dishes.itemAt(0).y - infoLine.y : 0
-    readonly property real leastShown: root.leastWhole - root.infoRoom
-    readonly property bool squeezed: root.cut && root.infoRoom > 0 && root.shownBottom < root.leastWhole - 0.5
-    readonly property real shift: root.squeezed ? root.infoRoom : 0
+    // The minutes' own row under the number (and a reference moved there), when they stand so.
+    readonly property real headRoom: numberRow.lineTwoHeight > 0 ? numberRow.height - numberLine.height : 0
+    // The band of a card waiting for its call: at the column's foot the dimmed card without an
+    // action says it waits.
+    readonly property real bandRoom: root.waitingCall ? numberRow.y : 0
+    readonly property real squeezeRoom: root.infoRoom + root.headRoom + root.bandRoom
+    readonly property real leastAction: root.leastWhole - root.squeezeRoom
+    // Without the action, the sign (or the last line shown) stands nearer the cut: the card's foot
+    // lies under the column's edge.
+    readonly property real leastSign: content.y + actionSlot.firstDishBottom - root.squeezeRoom + content.spacing
+                                      + sign.height + 8
+    readonly property real leastShown: root.leastSign
+    readonly property real signRoom: actionSlot.signRoom
+    readonly property real leastHead: content.y + actionSlot.firstDishBottom - root.squeezeRoom + 8
+    readonly property bool squeezed: root.cut && root.squeezeRoom > 0 && root.shownBottom < root.leastWhole - 0.5
+    readonly property real headShift: root.squeezed ? root.headRoom + root.bandRoom : 0
+    readonly property real shift: root.squeezed ? root.squeezeRoom : 0
+    readonly property bool atTop: root.shownTop > -0.5
+    readonly property int footForm: !root.cut ? 0
+        : root.shownBottom >= root.leastAction - 0.5 || root.shownTop > content.y + numberRow.y + 0.5 ? 1
+        : !root.waitingCall && root.atTop && root.shownBottom >= root.leastAction - root.signRoom - 0.5 ? 2
+        : root.shownBottom >= root.leastSign - 0.5 ? 3
+        : root.atTop && root.shownBottom >= root.leastHead - 0.5 ? 4 : 5
+    // The action on show: not on a card at the column's foot that has room only for its sign.
+    readonly property bool actionShown: !root.waitingCall && root.footForm !== 3 && root.footForm !== 4
     readonly property bool taller: root.height > root.shownBottom - root.shownTop + 0.5
-    readonly property bool fits: (!root.cut || root.shownBottom >= root.leastShown - 0.5 || Math.abs(root.shownTop) <= 0.5)
+    readonly property bool fits: (!root.cut || root.footForm < 5 || Math.abs(root.shownTop) <= 0.5)
                                  && (root.shownTop <= content.y + numberRow.y + 0.5 || root.taller)
-    // The lines a cut card hides under its sign, and where they start in the content (none: Infinity).
-    readonly property real hideFrom: root.cut ? actionSlot.signY - 2 : Infinity
+    // The lines a cut card hides under its sign (or its action, where it has no sign), and where
+    // they start in the content (none: Infinity).
+    readonly property real hideFrom: !root.cut ? Infinity
+                                               : root.footForm === 2 ? actionSlot.liftedY - 4 * root.textScale - 2
+                                               : root.footForm === 4 ? actionSlot.liftedY - 2
+                                                                     : actionSlot.signY - 2
     // The lines the cut hides are counted in the place they are drawn: the dishes less the shift.
     // The dishes whose name the cut hides: the sign counts dishes, not lines.
     readonly property int hiddenDishes: {
@@ -84,7 +119,7 @@ Item {
         parts.push(Orders.customerName(o))
         if (o.pickupTime)
             parts.push(String(o.pickupTime))
-        return I18n.line(parts, "  \u00b7  ")
+        return I18n.line(parts, I18n.glued("  \u00b7  "))
     }
 
     signal activated(var order)
@@ -127,7 +162,13 @@ Item {
         anchors.fill: parent
         enabled: root.reacts
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.activated(root.order)
+        // A card that shows no action does not step: a tap brings it into view, action and all.
+        onClicked: {
+            if (root.actionShown)
+                root.activated(root.order)
+            else
+                root.revealWanted(root.firstHiddenTop())
+        }
     }
 
     // Over the whole card while it has just moved or arrived under the pointer, which may not have
@@ -191,6 +232,7 @@ Item {
         Rectangle {
             objectName: "kitchenWaitingBand"
             visible: root.waitingCall
+            opacity: root.squeezed ? 0 : 1
             width: content.width
             height: bandRow.implicitHeight + 12
             radius: 8
@@ -231,6 +273,8 @@ Item {
         // under it. The number and the reference are never cut.
         Item {
             id: numberRow
+
+            transform: Translate { y: root.squeezed ? -root.bandRoom : 0 }
 
             readonly property string ref: Orders.refNo(root.order)
             readonly property real markWidth: notSent.visible ? notSent.width + 8 : 0
@@ -321,6 +365,8 @@ Item {
                 anchors.left: parent.left
                 y: numberRow.lineTwoTop + (numberRow.lineTwoHeight - height) / 2
                 visible: numberRow.refBelow
+                // Given up with the minutes' own row by a card short of room.
+                opacity: root.squeezed ? 0 : 1
                 width: Math.min(implicitWidth, numberRow.width)
                 elide: Text.ElideRight
                 text: numberRow.ref
@@ -338,6 +384,7 @@ Item {
                    : numberRow.pillLine === 2 ? numberRow.lineTwoTop + (numberRow.lineTwoHeight - height) / 2
                    : numberRow.lineTwoTop + numberRow.lineTwoHeight + 4
                 visible: !root.waitingCall
+                opacity: root.squeezed && numberRow.pillLine > 1 ? 0 : 1
                 implicitWidth: minutesRow.implicitWidth + 16
                 implicitHeight: 28 * root.textScale
                 radius: height / 2
@@ -380,7 +427,8 @@ Item {
                 objectName: "kitchenParked"
                 width: content.width
                 spacing: 6
-                opacity: y + height > root.hideFrom ? 0 : 1
+                opacity: y - root.headShift + height > root.hideFrom ? 0 : 1
+                transform: Translate { y: -root.headShift }
 
                 Icon {
                     objectName: "kitchenParkedIcon"
@@ -460,6 +508,8 @@ Item {
 
                 width: content.width
                 spacing: 10
+                // A dish whose name the cut hides is hidden whole, notes and all.
+                opacity: line.nameCut ? 0 : 1
                 transform: Translate { y: -root.shift }
 
                 Text {
@@ -545,8 +595,8 @@ Item {
             // The sign and the action, as they stand at a cut.
             readonly property real footHeight: actionSlot.signRoom + (root.waitingCall ? 0 : 4 + action.height)
             // In the content's terms: the top of the action lifted to the cut, and of the sign above it.
-            readonly property real liftedY: root.shownBottom - 16 - content.y - (root.waitingCall ? 0 : action.height)
-            readonly property real signY: actionSlot.liftedY - (root.waitingCall ? sign.height : actionSlot.signRoom)
+            readonly property real liftedY: root.shownBottom - content.y - (root.actionShown ? 16 + action.height : 8)
+            readonly property real signY: actionSlot.liftedY - (root.actionShown ? actionSlot.signRoom : sign.height)
 
             // The slot keeps its place in the column of lines; what it shows stands where the cut wants it.
             width: content.width
@@ -559,8 +609,9 @@ Item {
                 y: actionSlot.signY - actionSlot.y
                 // Not over the card's number: where the column is too short for the card's head,
                 // first dish, sign and action together, the action alone stands at the cut.
-                visible: root.cut && root.hiddenLines > 0 && actionSlot.signY >= numberRow.y + numberRow.height
-                width: parent.width
+                visible: root.cut && root.footForm !== 2 && root.footForm !== 4 && root.hiddenLines > 0
+                         && actionSlot.signY >= numberRow.y + numberRow.height - root.headShift
+                width: content.width
                 // As high as the longest of its sentences takes, so that a count that changes never
                 // moves the action.
                 height: {
@@ -640,10 +691,10 @@ Item {
                 id: action
 
                 objectName: "kitchenAction"
-                anchors.left: parent.left
-                visible: !root.waitingCall
+                x: 0
+                visible: root.actionShown
                 y: root.cut ? actionSlot.liftedY - actionSlot.y : actionSlot.restY
-                width: parent.width
+                width: content.width
                 height: 42 * root.textScale
                 radius: Theme.radiusButton
                 color: hover.hovered ? Theme.accentHover : Theme.accent

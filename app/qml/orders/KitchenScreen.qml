@@ -304,10 +304,10 @@ Rectangle {
             }
 
             ProblemsPill {
-                Layout.maximumWidth: 240
             }
 
             Item {
+                objectName: "kitchenHeaderRoom"
                 Layout.fillWidth: true
             }
 
@@ -405,6 +405,68 @@ Rectangle {
         }
     }
 
+    // The inside of a header pill: its icon and its whole sentence where the header leaves it the
+    // room, else its icon and its count alone (the pill's tooltip then says the sentence). The pill
+    // never draws a text past its outline, nor cuts one.
+    component PillContent: Item {
+        id: face
+
+        property string sentence: ""
+        property string shortText: ""
+        property string iconName: ""
+        property color tone: Theme.kdsText
+        property string iconObjectName: ""
+        property string textObjectName: ""
+        readonly property real fullWidth: Math.ceil(sentenceMetrics.advanceWidth) + 14 + 6
+        readonly property real shortWidth: Math.ceil(shortMetrics.advanceWidth) + 14 + 6
+        readonly property bool compact: face.width < face.fullWidth - 0.5
+
+        implicitWidth: face.fullWidth
+        implicitHeight: 28
+
+        TextMetrics {
+            id: sentenceMetrics
+
+            font: faceText.font
+            text: face.sentence
+        }
+
+        TextMetrics {
+            id: shortMetrics
+
+            font: faceText.font
+            text: face.shortText
+        }
+
+        // At the pill's start: a pill that shows its count alone is drawn as wide as it.
+        Row {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+
+            Icon {
+                objectName: face.iconObjectName
+                anchors.verticalCenter: parent.verticalCenter
+                name: face.iconName
+                size: 14
+                color: face.tone
+            }
+
+            Text {
+                id: faceText
+
+                objectName: face.textObjectName
+                anchors.verticalCenter: parent.verticalCenter
+                text: face.compact ? face.shortText : face.sentence
+                textFormat: Text.PlainText
+                color: face.tone
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSm
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+
     // Changes set aside (refused by the store, or not sent because the order had moved on): the kitchen
     // hears of them as every account does, and a tap opens the list that says why.
     component ProblemsPill: AbstractButton {
@@ -416,45 +478,40 @@ Rectangle {
         visible: Session.outbox !== null && Session.outbox.failedCount > 0
         focusPolicy: Qt.NoFocus
         hoverEnabled: true
+        leftPadding: 10
+        rightPadding: 10
         implicitHeight: 28
-        implicitWidth: problemsRow.implicitWidth + 20
+        implicitWidth: problemsFace.fullWidth + 20
+        // Narrower than its whole sentence only where the header is short of room.
+        Layout.fillWidth: true
+        Layout.minimumWidth: problemsFace.shortWidth + 20
+        Layout.preferredWidth: problemsFace.fullWidth + 20
+        Layout.maximumWidth: problemsFace.fullWidth + 20
         onClicked: Notify.requestSyncProblems()
+        ToolTip.visible: problemsFace.compact && problems.hovered
+        ToolTip.delay: 400
+        ToolTip.text: problemsFace.sentence
 
-        background: Rectangle {
-            radius: 14
-            color: problems.hovered ? "#4a1d1d" : "#3b1717"
-            border.width: 1
-            border.color: "#f87171"
+        background: Item {
+            Rectangle {
+                anchors.left: parent.left
+                width: (problemsFace.compact ? problemsFace.shortWidth : problemsFace.fullWidth) + 20
+                height: parent.height
+                radius: 14
+                color: problems.hovered ? "#4a1d1d" : "#3b1717"
+                border.width: 1
+                border.color: "#f87171"
+            }
         }
 
-        contentItem: Item {
-            Row {
-                id: problemsRow
+        contentItem: PillContent {
+            id: problemsFace
 
-                anchors.centerIn: parent
-                width: Math.min(implicitWidth, problems.width - 20)
-                spacing: 6
-
-                Icon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "triangle-alert"
-                    size: 14
-                    color: "#fca5a5"
-                }
-
-                Text {
-                    objectName: "kitchenProblemsText"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, problemsRow.width - 20)
-                    text: Orders.setAsideText(problems.failed)
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: "#fca5a5"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontSm
-                    font.weight: Font.DemiBold
-                }
-            }
+            textObjectName: "kitchenProblemsText"
+            iconName: "triangle-alert"
+            tone: "#fca5a5"
+            sentence: Orders.setAsideText(problems.failed)
+            shortText: String(Session.outbox ? Session.outbox.failedCount : 0)
         }
     }
 
@@ -468,35 +525,44 @@ Rectangle {
         objectName: "kitchenSyncPill"
         visible: Session.offline || pill.waiting > 0
         implicitHeight: 28
-        implicitWidth: pillRow.implicitWidth + 20
+        implicitWidth: syncFace.fullWidth + 20
+        // Narrower than its whole sentence only where the header is short of room.
+        Layout.fillWidth: true
+        Layout.minimumWidth: syncFace.shortWidth + 20
+        Layout.preferredWidth: syncFace.fullWidth + 20
+        Layout.maximumWidth: syncFace.fullWidth + 20
         radius: 14
-        color: Session.offline ? "#3b1717" : "#3a2414"
+        color: "transparent"
+        ToolTip.visible: syncFace.compact && syncHover.hovered
+        ToolTip.delay: 400
+        ToolTip.text: syncFace.sentence
 
-        Row {
-            id: pillRow
+        HoverHandler {
+            id: syncHover
+        }
 
-            anchors.centerIn: parent
-            spacing: 6
+        Rectangle {
+            anchors.left: parent.left
+            width: (syncFace.compact ? syncFace.shortWidth : syncFace.fullWidth) + 20
+            height: parent.height
+            radius: 14
+            color: Session.offline ? "#3b1717" : "#3a2414"
+        }
 
-            Icon {
-                objectName: "kitchenSyncIcon"
-                anchors.verticalCenter: parent.verticalCenter
-                name: !Session.offline ? "cloud-upload" : pill.waiting > 0 ? "cloud-off" : "wifi-off"
-                size: 14
-                color: pill.tone
-            }
+        PillContent {
+            id: syncFace
 
-            Text {
-                objectName: "kitchenSyncText"
-                anchors.verticalCenter: parent.verticalCenter
-                text: !Session.offline ? I18n.say("sync.syncing", [pill.waiting], pill.waiting)
+            anchors.fill: parent
+            anchors.leftMargin: 10
+            anchors.rightMargin: 10
+            iconObjectName: "kitchenSyncIcon"
+            textObjectName: "kitchenSyncText"
+            iconName: !Session.offline ? "cloud-upload" : pill.waiting > 0 ? "cloud-off" : "wifi-off"
+            tone: pill.tone
+            sentence: !Session.offline ? I18n.say("sync.syncing", [pill.waiting], pill.waiting)
                       : pill.waiting > 0 ? I18n.say("sync.offlineWaiting", [pill.waiting], pill.waiting)
                       : I18n.t("header.offline")
-                color: pill.tone
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontSm
-                font.weight: Font.DemiBold
-            }
+            shortText: pill.waiting > 0 ? String(pill.waiting) : ""
         }
     }
 
@@ -607,7 +673,7 @@ Rectangle {
                     color: Theme.kdsText
                     // Smaller before it is cut (a large scale in a narrow column).
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.round(16 * root.fontScale)
+                    minimumPixelSize: Math.round(13 * root.fontScale)
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
                     font.pixelSize: 22 * root.fontScale
