@@ -326,11 +326,10 @@ bool Session::isStoreAnswer(const QByteArray &method, const QString &path, int s
         return false;
     if (status >= 500 || status == 429)
         return true;
-    if (status >= 400) {
-        // The store's refusal says why in its "message"; it refuses a token with a bare object.
-        const QJsonDocument document = QJsonDocument::fromJson(body);
-        return document.isObject() && (status == 401 || isText(document.object().value(QStringLiteral("message"))));
-    }
+    // The store refuses with a JSON object, with or without a "message" (without one the user
+    // reads the server error); a page, a text or an empty body comes from something in between.
+    if (status >= 400)
+        return QJsonDocument::fromJson(body).isObject();
     return false;
 }
 

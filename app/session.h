@@ -136,8 +136,7 @@ public:
     // the stock and every write of it: a summary with its list of ingredients; a report: an object
     // with its totals; a list: an array; a created counter order, a saved dish or staff account:
     // an object with its `_id`; anything else: one JSON text), or, to a DELETE, no body at all. A
-    // refusal (4xx) is when its body is the store's JSON object with a "message" (a 401: any
-    // object). 5xx and 429 are the store's or its gateway's whatever they hold, but 511, which
+    // refusal (4xx) is when its body is a JSON object, with or without a "message". 5xx and 429 are the store's or its gateway's whatever they hold, but 511, which
     // only a network's sign-in portal sends. The rest (1xx, 3xx, an empty body, a page of HTML or
     // text) is not: some network between this PC and the store answered instead.
     static bool isStoreAnswer(const QByteArray &method, const QString &path, int status, const QByteArray &body);

@@ -168,8 +168,10 @@ enum class Fault {
     Denied,           // the store's own 403 for this request
     BrokenRecord,     // the store's list (or search) whose records of orders have no readable status
     Refused,          // the connection is refused before the request is written: it never left this PC
+    BareRefusal,      // the store's own 4xx without a message ({} or {"error":...}); drawn in place of a
+                      // foreign refusal's JSON object, so the other faults are drawn as before
 };
-constexpr int kFaultCount = 16;
+constexpr int kFaultCount = 16; // drawn at random (a bare refusal is drawn within a foreign one)
 
 const char *faultName(Fault fault)
 {
@@ -177,7 +179,7 @@ const char *faultName(Fault fault)
                                   "5xx after applied", "429",    "portal 200",         "empty 200",
                                   "other shape 200", "any JSON", "foreign 4xx",        "302",
                                   "4xx page",     "store 403",          "unreadable records",
-                                  "connection refused"};
+                                  "connection refused", "bare store 4xx"};
     return names[int(fault)];
 }
 
@@ -211,6 +213,7 @@ enum class Check {
     Stuck,          // a request of the queue 8 s without an answer is given up when the store answers another
     StoreMap,       // the store map the session shows is the answer of its newest read (or the copy kept)
     Offline,        // the session says offline when the last answer it heard was none of the store's
+    BareRefusal,    // the store's refusal without a message refuses the change at once
 };
 
 const char *checkName(Check check)
@@ -221,7 +224,7 @@ const char *checkName(Check check)
                                   "wrong target", "press",        "schedule",          "still queued",
                                   "left at",      "session rights", "signed out",      "wake-up",
                                   "rights read again", "parked sent", "ended answer", "server errors", "back-off",
-                                  "stuck request", "store map", "offline"};
+                                  "stuck request", "store map", "offline", "bare refusal"};
     return names[int(check)];
 }
 
@@ -824,6 +827,12 @@ private:
             if (!kSessionJudgesAnswers && (h >> 20) % 4 != 1 && (h >> 20) % 4 != 2)
                 fault = Fault::NoAnswer;
             break;
+        case Fault::ForeignRefusal:
+            // A JSON object answering with a refusal's status is the store's own refusal, with or
+            // without its message.
+            if ((h >> 28) % 3 == 0)
+                fault = Fault::BareRefusal;
+            break;
         case Fault::OtherShape:
             // Any JSON answering a step or a switch is the store's by the contract: what stands in the
             // way there answers with a page.
@@ -870,6 +879,7 @@ private:
         case Fault::ServerErrorAfter:
         case Fault::AnyJson:
         case Fault::BrokenRecord:
+        case Fault::BareRefusal:
             trip.reaches = true;
             break;
         case Fault::Portal:
@@ -979,6 +989,11 @@ private:
         if (!trip.reaches || trip.landed)
             return;
         trip.landed = true;
+        if (trip.fault == Fault::BareRefusal) {
+            trip.stored = bareRefusal(trip);
+            m_trace.append(QStringLiteral("    lands %1: %2").arg(trip.what).arg(trip.stored.status));
+            return;
+        }
         if (trip.caller == Caller::Session) {
             trip.stored = sessionAnswer(trip);
             return;
@@ -989,6 +1004,21 @@ private:
                 trip.truth.insert(order.id, order.status);
         }
         m_trace.append(QStringLiteral("    lands %1: %2").arg(trip.what).arg(trip.stored.status));
+    }
+
+    // The store refuses the request without saying why, and makes nothing of it; a key it holds an
+    // answer for gets that answer.
+    Answer bareRefusal(const Trip &trip)
+    {
+        if (!trip.key.isEmpty() && m_stored.contains(trip.key))
+            return m_stored.value(trip.key);
+        static const int statuses[] = {400, 404, 409, 422};
+        const quint64 h = trip.hash >> 32;
+        const Answer answer
+            = json(statuses[h % 4], (h >> 2) % 2 ? QJsonObject{} : QJsonObject{{QStringLiteral("error"), QStringLiteral("conflict")}});
+        if (!trip.key.isEmpty())
+            m_refused.insert(QString::fromUtf8(trip.key), QString::fromUtf8(answer.body));
+        return answer;
     }
 
     Answer sessionAnswer(const Trip &trip)
@@ -1011,6 +1041,7 @@ private:
         switch (trip.fault) {
         case Fault::None:
         case Fault::AnyJson:
+        case Fault::BareRefusal:
             return trip.stored;
         case Fault::NoAnswer:
         case Fault::LostAfter:
@@ -1059,9 +1090,7 @@ private:
                                          {QStringLiteral("ok"), true}});
         }
         case Fault::ForeignRefusal:
-            // A refusal without the store's message: a text, a proxy's page, an empty JSON object.
-            if ((h >> 4) % 3 == 0)
-                return json(h % 2 ? 400 : 403, QJsonObject());
+            // A refusal that is not the store's: a text, a proxy's page.
             return h % 2 ? Answer{409, "request in progress", "text/plain"}
                          : Answer{403, "<html><body>Forbidden by proxy</body></html>", "text/html"};
         case Fault::Redirect:
@@ -1186,6 +1215,14 @@ private:
             noteRead(trip, answer);
         if (heard && trip.fault == Fault::Denied && answer.status == 401)
             m_signOutDue = true;
+        // The store refuses the newest read of the profile: the sign-in ends.
+        if (heard && trip.fault == Fault::BareRefusal && trip.path == QStringLiteral("/api/auth/me")
+            && trip.read == m_profileReadsSent)
+            m_signOutDue = true;
+        const QString refusedKey = QString::fromUtf8(trip.key);
+        const bool bareRefusal = heard && trip.caller == Caller::Queue && trip.fault == Fault::BareRefusal
+                                 && answer.status >= 400 && answer.status <= 499 && m_changes.contains(refusedKey)
+                                 && isQueued(m_changes.value(refusedKey));
         const int profileReads = m_profileReads;
         const bool unheard = !heard && signedIn();
         const QString queueBefore = unheard ? queueText() : QString();
@@ -1217,6 +1254,12 @@ private:
                                                .arg(m_changes.value(key).serverErrors));
         }
         settleEvents();
+        // The store refused a change without saying why: it leaves the queue at once.
+        if (bareRefusal && signedIn() && isQueued(m_changes.value(refusedKey)))
+            fault(Check::BareRefusal, QStringLiteral("%1 is still queued after the store refused it with %2 %3")
+                                          .arg(trip.what)
+                                          .arg(answer.status)
+                                          .arg(QString::fromUtf8(answer.body)));
         if (unheard && signedIn() && (m_signals != signalsBefore || queueText() != queueBefore))
             fault(Check::EndedAnswer, QStringLiteral("the answer to %1, sent before the sign-in ended, changed the queue").arg(trip.what));
         if (!heard && m_session && sessionText() != sessionBefore)
@@ -1342,6 +1385,7 @@ private:
         case Fault::Busy:
         case Fault::Denied:
         case Fault::BrokenRecord:
+        case Fault::BareRefusal:
             return true;
         default:
             return false;
@@ -2418,7 +2462,8 @@ private:
             // The store's own refusal, in its words (in the answer that came back: a try that
             // reached the store later may have met another refusal).
             const QString said = m_lastBody.value(id);
-            if (answered == 0 || !said.contains(error))
+            const bool bare = !QJsonDocument::fromJson(said.toUtf8()).object().value(QStringLiteral("message")).isString();
+            if (answered == 0 || !(bare ? error == kServerError : said.contains(error)))
                 fault(Check::UntrueRefusal, QStringLiteral("%1 is listed as refused with \"%2\", which the store never said (its "
                                                            "last answer to it: %3)")
                                                 .arg(id, error)
