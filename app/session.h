@@ -157,6 +157,7 @@ public:
     QString cacheFile(const QString &path) const;
     void writeCache(const QString &path, const QJsonDocument &document) const;
     bool readCache(const QString &path, QJsonDocument &document) const;
+    bool readCache(const QString &storeId, const QString &path, QJsonDocument &document) const;
 
     // Session steps used by the reply policy and the outbox.
     void fetchMe();
@@ -183,6 +184,7 @@ private:
     void setState(State state);
     void setUser(const QString &role, const QString &name, bool active, const QStringList &permissions);
     void setStoreId(const QString &id);
+    void takeKeptStore(const QString &storeId);
     void setBusy(bool busy);
     void setError(const QString &error);
     void setOffline(bool offline);
@@ -225,6 +227,8 @@ private:
     QString m_pendingLang;
     int m_offlineFailures = 0;
     QVariantMap m_store;
+    // The store whose kept copy of the store map `m_store` holds until the store gives its own.
+    QString m_keptStoreOf;
     QString m_loginMode;
     QString m_lastStore;
     QString m_lastUsername;

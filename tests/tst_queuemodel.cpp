@@ -1589,7 +1589,8 @@ private:
                                     const QByteArray &body) { onRequest(reply, method, request, body); };
         m_profileReadsSent = 0;
         m_storeReadsSent = 0;
-        m_storeMap = {};
+        // Until a read of the store map answers, the session shows the copy kept of it.
+        m_storeMap = m_storeCache.value_or(QVariantMap());
         m_signingIn = false;
         m_offline = false;
         m_session = std::make_unique<Session>();
@@ -2367,7 +2368,7 @@ private:
         m_queueWaits = false;
         m_setAside = SetAside::No;
         m_look = {};
-        m_storeMap = {};
+        m_storeMap = m_storeCache.value_or(QVariantMap()); // the kept copy, at the next sign-in
         m_signingIn = false;
         m_expectSignIn = false;
     }

@@ -155,12 +155,30 @@ class SessionTest : public QObject
 
     bool script(const QString &command, const QJsonObject &body = {}) { return m_server.command(command, body); }
 
+    // Whether the store map was read (or served from the cache for no answer) while signed in, since
+    // it was made: the copy kept of the map shows from the sign-in on, before the store answers.
+    struct StoreRead
+    {
+        explicit StoreRead(Session &session)
+        {
+            QObject::connect(&session, &Session::storeChanged, &context, [this, &session] {
+                done = done || session.state() == Session::LoggedIn;
+            });
+        }
+        QObject context;
+        bool done = false;
+    };
+
     bool signIn(Client &c, const QString &phone = kPhone, const QString &password = kPassword)
     {
+        const StoreRead read(c.session);
         c.session.loginOwner(phone, password);
-        // Also waits for the store map, so no request of the sign-in is still on its way.
+        // Also waits for the store map's read, so no request of the sign-in is still on its way.
         return QTest::qWaitFor(
-            [&] { return c.session.state() == Session::LoggedIn && !c.session.busy() && !c.session.store().isEmpty(); },
+            [&] {
+                return c.session.state() == Session::LoggedIn && !c.session.busy() && !c.session.store().isEmpty()
+                       && read.done;
+            },
             testlimits::kHangMs);
     }
 
@@ -520,7 +538,9 @@ private slots:
                 else
                     queued = outbox->add(QStringLiteral("storeOpen"), method, path, QVariantMap{{"isOpen", true}});
                 QVERIFY2(!queued.isEmpty(), row);
-            } else {
+            }
+            const StoreRead storeRead(c.session);
+            if (how == QLatin1String("signin")) {
                 c.session.logout();
                 c.session.loginOwner(kPhone, kPassword);
             }
@@ -541,7 +561,8 @@ private slots:
             QVERIFY2(c.session.error().isEmpty(), row);
             if (how == QLatin1String("signin")) { // as with no connection: from the account saved on this PC
                 QVERIFY2(c.session.account() == OfflineAccounts::ownerKey(kPhone), row);
-                QVERIFY2(QTest::qWaitFor([&] { return !c.session.store().isEmpty(); }, testlimits::kHangMs), row);
+                QVERIFY2(QTest::qWaitFor([&] { return !c.session.store().isEmpty() && storeRead.done; }, testlimits::kHangMs),
+                         row);
             }
             if (how == QLatin1String("request") || how == QLatin1String("poll") || how == QLatin1String("upload")) {
                 QVERIFY2(c.answers() == calls + 1, row);
@@ -601,10 +622,7 @@ private slots:
                 QVERIFY2(outbox->failedCount() == 0, row);
             } else {
                 c.session.logout();
-                c.session.loginOwner(kPhone, kPassword);
-                QTRY_VERIFY2_WITH_TIMEOUT(c.session.state() == Session::LoggedIn && !c.session.busy(), row,
-                                          testlimits::kTryMs);
-                QVERIFY2(QTest::qWaitFor([&] { return !c.session.store().isEmpty(); }, testlimits::kHangMs), row);
+                QVERIFY2(signIn(c), row);
                 QVERIFY2(!c.session.offline(), row);
             }
             QVERIFY2(c.session.state() == Session::LoggedIn, row);
