@@ -2222,9 +2222,14 @@ private:
             change.serverErrors = 0;
             m_queueOrder.removeAll(id);
             m_queueOrder.append(id);
-            // Tried again, a step is the cashier's last word on its order.
+            // Tried again, a step is the cashier's last word on its order, a switch on its dish or
+            // on the store (it goes after any switch made since it was refused).
             if (change.kind == QStringLiteral("orderStatus"))
                 m_intent[serverIdOf(change.order)] = {change.to, change.since};
+            else if (change.kind == QStringLiteral("menuToggle"))
+                m_dishIntent[change.order] = {change.to, m_at};
+            else if (change.kind == QStringLiteral("storeOpen"))
+                m_openIntent = {change.to, m_at};
             break;
         }
         case Kind::Discard: {
@@ -2970,7 +2975,7 @@ private slots:
         for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
                                    1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
-                                   5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL}) {
+                                   5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 31014982ULL, 31095493ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
