@@ -277,6 +277,7 @@ var strings = {
     "rep.last30": ["آخر 30 يومًا", "Last 30 days", "30 derniers jours"],
     "rep.packs": ["العروض", "Packs", "Formules"],
     "rep.subtitle": ["المبيعات من %1 إلى %2", "Sales from %1 to %2", "Ventes du %1 au %2"],
+    "rep.unread": ["تعذّرت قراءة المبيعات من %1 إلى %2", "The sales from %1 to %2 could not be read", "Les ventes du %1 au %2 n'ont pas pu être lues"],
     "rep.customersBack": ["{n} عادوا", "{n} came back", "{n} fidèles"],
 
     // ins
