@@ -2053,6 +2053,7 @@ private:
         for (Change *undo : undosOf(step)) {
             if (!leadsOn(*undo, step.from)) {
                 undo->withdrawn = true;
+                m_leftWith[step.id].append(undo->to);
             } else {
                 undo->from = step.from;
                 undo->undoes.clear();
@@ -2226,9 +2227,10 @@ private:
             // on the store (it goes after any switch made since it was refused).
             if (change.kind == QStringLiteral("orderStatus"))
                 m_intent[serverIdOf(change.order)] = {change.to, change.since};
-            else if (change.kind == QStringLiteral("menuToggle"))
+            // (A switch the store made under its key already changes nothing when it goes again.)
+            else if (change.kind == QStringLiteral("menuToggle") && !m_applied.contains(id))
                 m_dishIntent[change.order] = {change.to, m_at};
-            else if (change.kind == QStringLiteral("storeOpen"))
+            else if (change.kind == QStringLiteral("storeOpen") && !m_applied.contains(id))
                 m_openIntent = {change.to, m_at};
             break;
         }
@@ -2511,6 +2513,7 @@ private:
             if (!m_signOutDue)
                 fault(Check::SignedOut, QStringLiteral("the cashier was signed out; the store never ended the sign-in"));
             signedOut();
+            forgetDropped(); // as at any sign-out
             return;
         }
         if (!m_signedIn && signedIn()) {
@@ -2653,7 +2656,9 @@ private:
         // The problems list explains it only with the change that carries that very word.
         const auto explained = [&](const QString &kind, const QString &target, const QString &word) {
             return std::any_of(m_changes.cbegin(), m_changes.cend(), [&](const Change &change) {
-                return change.kind == kind && change.failed && change.to == word
+                // (a step's row stands also for the undos that left with it)
+                return change.kind == kind && change.failed
+                       && (change.to == word || m_leftWith.value(change.id).contains(word))
                        && (kind == QStringLiteral("orderStatus") ? serverIdOf(change.order) == target : change.order == target);
             });
         };
@@ -2716,6 +2721,7 @@ private:
     QHash<QByteArray, Answer> m_stored;
     QSet<QString> m_applied;
     QHash<QString, QString> m_refused;
+    QHash<QString, QStringList> m_leftWith; // a step's undos that left the queue with it: their words
     // The last answer to each change as the queue could take it (0: none that was the store's).
     QHash<QString, int> m_lastAnswer;
     QHash<QString, QString> m_lastBody;
@@ -2975,7 +2981,8 @@ private slots:
         for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
                                    1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
-                                   5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 31014982ULL, 31095493ULL}) {
+                                   5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 31014982ULL, 31095493ULL,
+                                   41003836ULL, 41008316ULL, 41031922ULL, 41046771ULL, 41089698ULL, 41097358ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
