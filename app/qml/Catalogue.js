@@ -643,6 +643,7 @@ var strings = {
     "stock.portionCost": ["التكلفة ≈ %1 للحصة", "≈ %1 a portion", "≈ %1 la portion"],
     "stock.margin": ["هامش %1", "margin %1", "marge %1"],
     "stock.historyEmpty": ["لا توجد حركات بعد", "No movements yet", "Aucun mouvement pour l'instant"],
+    "stock.historyUnread": ["تعذّرت قراءة الحركات", "The movements could not be read", "Les mouvements n'ont pas pu être lus"],
     "stock.imported": ["تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنًا)", "This PC's stock was moved to your account (%1 ingredients)", "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients)"],
     "stock.importedSkipped": ["تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّن؛ %2)", "This PC's stock was moved to your account (%1 ingredients; %2)", "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients ; %2)"],
     "stock.damagedRows": ["استُبعد %1 سطر تالف", "%1 damaged rows left out", "%1 lignes endommagées écartées"]

@@ -186,7 +186,7 @@ TestCase {
             "stock.needIngredients", "stock.allIngredients", "stock.kind.order", "stock.kind.cancel",
             "stock.kind.restock", "stock.kind.waste", "stock.kind.count", "stock.kind.start",
             "stock.kindOrders", "stock.usageChart", "stock.purchasePrice", "stock.purchasePriceHint",
-            "stock.pricePaid", "stock.colPrice", "stock.portionCost", "stock.margin", "stock.historyEmpty",
+            "stock.pricePaid", "stock.colPrice", "stock.portionCost", "stock.margin", "stock.historyEmpty", "stock.historyUnread",
             "stock.imported", "stock.importedSkipped", "stock.damagedRows"
         ]
     })
@@ -196,7 +196,7 @@ TestCase {
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
         filter: 2, src: 3, type: 2, pos: 35, undo: 2, kds: 16, rep: 56, ins: 42, exp: 13, staff: 18,
         perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 25,
-        display: 7, stock: 83
+        display: 7, stock: 84
     })
 
     // The keys whose texts take values; every other text holds no placeholder.
@@ -336,7 +336,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 552)
+        compare(root.allExpectedKeys().length, 553)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -344,7 +344,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 552)
+        compare(actual.length, 553)
     }
 
     function test_familySizes() {
