@@ -816,7 +816,7 @@ TestCase {
     // without sales; and the closing ticket as PDF files on both paper widths.
     function test_shots_data() {
         const rows = []
-        for (const lang of ["ar", "en"]) {
+        for (const lang of ["ar", "en", "fr"]) {
             for (const theme of ["light", "dark"])
                 rows.push({ tag: lang + "-" + theme, lang: lang, theme: theme })
         }
@@ -880,6 +880,13 @@ TestCase {
         compare(page.hasSales, false)
         shot(large, true, "nosales-large-full")
         shot(small, false, "nosales-small")
+        // A period that could not be read.
+        verify(TestSystem.mock("fail", { path: "/api/reports/summary", status: 503 }))
+        page.applyPreset("yesterday")
+        tryCompare(page, "loading", false, 10000)
+        verify(page.unread)
+        shot(large, false, "unread-large")
+        shot(small, false, "unread-small")
 
         // The closing ticket, as the print button makes it, saved under names of its own.
         let answer = null
