@@ -667,6 +667,8 @@ private:
         }
         if (!key.isEmpty() && m_stored.contains(key))
             return m_stored.value(key);
+        if (!key.isEmpty() && m_bareRefused.contains(key))
+            return m_bareRefused.value(key);
         Answer answer;
         if (method == "PATCH" && segments.size() == 4 && segments.at(3) == QStringLiteral("status")) {
             const QString id = QUrl::fromPercentEncoding(segments.at(2).toUtf8());
@@ -1007,17 +1009,22 @@ private:
     }
 
     // The store refuses the request without saying why, and makes nothing of it; a key it holds an
-    // answer for gets that answer.
+    // answer for gets that answer. It refuses the same request under the same key again (an earlier
+    // try still on its way included) as it refused it.
     Answer bareRefusal(const Trip &trip)
     {
         if (!trip.key.isEmpty() && m_stored.contains(trip.key))
             return m_stored.value(trip.key);
+        if (!trip.key.isEmpty() && m_bareRefused.contains(trip.key))
+            return m_bareRefused.value(trip.key);
         static const int statuses[] = {400, 404, 409, 422};
         const quint64 h = trip.hash >> 32;
         const Answer answer
             = json(statuses[h % 4], (h >> 2) % 2 ? QJsonObject{} : QJsonObject{{QStringLiteral("error"), QStringLiteral("conflict")}});
-        if (!trip.key.isEmpty())
+        if (!trip.key.isEmpty()) {
             m_refused.insert(QString::fromUtf8(trip.key), QString::fromUtf8(answer.body));
+            m_bareRefused.insert(trip.key, answer);
+        }
         return answer;
     }
 
@@ -2721,7 +2728,8 @@ private:
     QHash<QByteArray, Answer> m_stored;
     QSet<QString> m_applied;
     QHash<QString, QString> m_refused;
-    QHash<QString, QStringList> m_leftWith; // a step's undos that left the queue with it: their words
+    QHash<QString, QStringList> m_leftWith;
+    QHash<QByteArray, Answer> m_bareRefused; // keys the store refused without saying why: its answer // a step's undos that left the queue with it: their words
     // The last answer to each change as the queue could take it (0: none that was the store's).
     QHash<QString, int> m_lastAnswer;
     QHash<QString, QString> m_lastBody;
@@ -2982,7 +2990,8 @@ private slots:
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
                                    1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
                                    5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 31014982ULL, 31095493ULL,
-                                   41003836ULL, 41008316ULL, 41031922ULL, 41046771ULL, 41089698ULL, 41097358ULL}) {
+                                   41003836ULL, 41008316ULL, 41031922ULL, 41046771ULL, 41089698ULL, 41097358ULL,
+                                   51061575ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
