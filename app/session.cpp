@@ -162,6 +162,9 @@ Session::Session(QObject *parent)
     m_token = TokenStore::read();
     if (!m_token.isEmpty()) {
         m_state = Restoring;
+        // The store this PC was signed in to shows from the copy kept of its map while the line
+        // is slow to answer (or does not).
+        takeKeptStore(settings.value(QStringLiteral("session/storeId")).toString());
         QTimer::singleShot(0, this, &Session::fetchMe);
     }
 }
@@ -326,11 +329,10 @@ bool Session::isStoreAnswer(const QByteArray &method, const QString &path, int s
         return false;
     if (status >= 500 || status == 429)
         return true;
-    if (status >= 400) {
-        // The store's refusal says why in its "message"; it refuses a token with a bare object.
-        const QJsonDocument document = QJsonDocument::fromJson(body);
-        return document.isObject() && (status == 401 || isText(document.object().value(QStringLiteral("message"))));
-    }
+    // The store refuses with a JSON object, with or without a "message" (without one the user
+    // reads the server error); a page, a text or an empty body comes from something in between.
+    if (status >= 400)
+        return QJsonDocument::fromJson(body).isObject();
     return false;
 }
 
@@ -559,10 +561,17 @@ QString Session::absoluteUrl(const QString &path) const
 
 // GET cache and upload ----------------------------------------------------------------------------
 
-QString Session::cacheFile(const QString &path) const
+namespace {
+QString cacheFileOf(const QString &storeId, const QString &path)
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/cache/")
-           + m_storeId + QString(path).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".json");
+           + storeId + QString(path).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".json");
+}
+} // namespace
+
+QString Session::cacheFile(const QString &path) const
+{
+    return cacheFileOf(m_storeId, path);
 }
 
 void Session::writeCache(const QString &path, const QJsonDocument &document) const
@@ -580,9 +589,14 @@ void Session::writeCache(const QString &path, const QJsonDocument &document) con
 
 bool Session::readCache(const QString &path, QJsonDocument &document) const
 {
-    if (!isValidStoreId(m_storeId))
+    return readCache(m_storeId, path, document);
+}
+
+bool Session::readCache(const QString &storeId, const QString &path, QJsonDocument &document) const
+{
+    if (!isValidStoreId(storeId))
         return false;
-    QFile in(cacheFile(path));
+    QFile in(cacheFileOf(storeId, path));
     if (!in.open(QIODevice::ReadOnly))
         return false;
     // Only a copy of what the store answered there stands in for it.
@@ -754,6 +768,7 @@ void Session::refreshStore()
         if (serial != m_storeSerial || !isSuccess(result.status))
             return;
         m_store = result.object.toVariantMap();
+        m_keptStoreOf.clear();
         emit storeChanged();
     });
 }
@@ -774,6 +789,7 @@ void Session::endSession()
     m_storeId.clear();
     emit storeIdChanged();
     m_store.clear();
+    m_keptStoreOf.clear();
     emit storeChanged();
     if (m_state != LoggedOut) {
         m_state = LoggedOut;
@@ -853,6 +869,20 @@ void Session::setStoreId(const QString &id)
     m_outbox->open(id);
     if (changed)
         emit storeIdChanged();
+    // Until the store gives its map, the copy kept of it stands in (a copy of another store never).
+    if (m_store.isEmpty() || (!m_keptStoreOf.isEmpty() && m_keptStoreOf != id))
+        takeKeptStore(id);
+}
+
+void Session::takeKeptStore(const QString &storeId)
+{
+    QJsonDocument kept;
+    const bool found = readCache(storeId, QStringLiteral("/api/store"), kept) && kept.isObject();
+    if (!found && m_store.isEmpty())
+        return;
+    m_store = found ? kept.object().toVariantMap() : QVariantMap();
+    m_keptStoreOf = found ? storeId : QString();
+    emit storeChanged();
 }
 
 void Session::setBusy(bool busy)

@@ -136,8 +136,7 @@ public:
     // the stock and every write of it: a summary with its list of ingredients; a report: an object
     // with its totals; a list: an array; a created counter order, a saved dish or staff account:
     // an object with its `_id`; anything else: one JSON text), or, to a DELETE, no body at all. A
-    // refusal (4xx) is when its body is the store's JSON object with a "message" (a 401: any
-    // object). 5xx and 429 are the store's or its gateway's whatever they hold, but 511, which
+    // refusal (4xx) is when its body is a JSON object, with or without a "message". 5xx and 429 are the store's or its gateway's whatever they hold, but 511, which
     // only a network's sign-in portal sends. The rest (1xx, 3xx, an empty body, a page of HTML or
     // text) is not: some network between this PC and the store answered instead.
     static bool isStoreAnswer(const QByteArray &method, const QString &path, int status, const QByteArray &body);
@@ -158,6 +157,7 @@ public:
     QString cacheFile(const QString &path) const;
     void writeCache(const QString &path, const QJsonDocument &document) const;
     bool readCache(const QString &path, QJsonDocument &document) const;
+    bool readCache(const QString &storeId, const QString &path, QJsonDocument &document) const;
 
     // Session steps used by the reply policy and the outbox.
     void fetchMe();
@@ -184,6 +184,7 @@ private:
     void setState(State state);
     void setUser(const QString &role, const QString &name, bool active, const QStringList &permissions);
     void setStoreId(const QString &id);
+    void takeKeptStore(const QString &storeId);
     void setBusy(bool busy);
     void setError(const QString &error);
     void setOffline(bool offline);
@@ -226,6 +227,8 @@ private:
     QString m_pendingLang;
     int m_offlineFailures = 0;
     QVariantMap m_store;
+    // The store whose kept copy of the store map `m_store` holds until the store gives its own.
+    QString m_keptStoreOf;
     QString m_loginMode;
     QString m_lastStore;
     QString m_lastUsername;

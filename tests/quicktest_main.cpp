@@ -30,6 +30,7 @@
 #include <QQmlNetworkAccessManagerFactory>
 #include <QQuickWindow>
 #include <QQuickStyle>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -403,6 +404,13 @@ public:
 
     // Where a test saves its screenshots for a look (ZANVO_SHOT_DIR); empty when none is asked for.
     Q_INVOKABLE QString shotDir() const { return qEnvironmentVariable("ZANVO_SHOT_DIR"); }
+
+    // Forgets the copies of the store's answers kept on this PC, as on a PC that never read them.
+    Q_INVOKABLE bool forgetCache() const
+    {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/cache"))
+            .removeRecursively();
+    }
 
 public slots:
     void openLink(const QUrl &url) { m_links.append(url.toString(QUrl::FullyEncoded)); }

@@ -170,6 +170,39 @@ private slots:
                  QStringLiteral("Karim Benali"));
     }
 
+    // A start with a saved account behind a line that hangs: the store this PC was signed in to
+    // shows from the copy kept of its map, in the title from the first frame and in the sidebar (its
+    // name, its opening state) as soon as the pages show, while the store has answered nothing.
+    void keptStoreMapShowsAtOnce()
+    {
+        QVERIFY(start());
+        signInAsOwner();
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.window()->title(), QStringLiteral("Le Petit Tlemcen · Zanvo"),
+                                  testlimits::kTryMs);
+        m_program.stop();
+
+        // Every request waits for an answer that does not come.
+        QVERIFY(m_server.command(QStringLiteral("log/clear")));
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"hold", "line"}, {"count", 100000}}));
+        const auto release = qScopeGuard([this] { m_server.command(QStringLiteral("release")); });
+        QVERIFY(start());
+        QCOMPARE(m_program.session()->state(), Session::Restoring);
+        QCOMPARE(m_program.window()->title(), QStringLiteral("Le Petit Tlemcen · Zanvo"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
+        const auto shown = [&](const char *name) {
+            const QQuickItem *item = m_program.item(QLatin1String(name));
+            return item && item->isVisible();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.item(QStringLiteral("storeName"))
+                                         && m_program.item(QStringLiteral("storeName"))->property("text").toString()
+                                                == QLatin1String("Le Petit Tlemcen")
+                                     && (shown("openStateCard") || shown("headerOpenState")),
+                                 3000);
+        QCOMPARE(m_program.window()->title(), QStringLiteral("Le Petit Tlemcen · Zanvo"));
+        for (const QJsonValue &entry : m_server.log())
+            QVERIFY2(!entry.toObject().contains("answered"), qPrintable(entry["path"].toString()));
+    }
+
     void refusedSavedSessionGoesToSignIn()
     {
         QVERIFY(Program::saveOwnerSession(m_server));

@@ -1022,6 +1022,45 @@ private slots:
         QCOMPARE(file["failed"].toArray().first()["error"].toString(), QStringLiteral("Cart is empty"));
     }
 
+    // The store may refuse without saying why (`{}`, `{"error":...}`): the change is refused at
+    // once, in the server error's words, as refused outright (its ticket may be made anew), and the
+    // change behind it goes.
+    void aRefusalWithoutAMessageRefusesAtOnce_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("400 {}") << 400 << QJsonObject();
+        QTest::newRow("404 {}") << 404 << QJsonObject();
+        QTest::newRow("409 without a message") << 409 << QJsonObject{{"error", "conflict"}};
+    }
+
+    void aRefusalWithoutAMessageRefusesAtOnce()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonObject, body);
+        signIn();
+        QVERIFY(m_server.command(QStringLiteral("fail"),
+                                 {{"path", kCounterPath}, {"method", "POST"}, {"status", status}, {"body", body}, {"count", 8}}));
+        const QString sale = m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                                           counterOrder().toVariantMap());
+        const QString open = m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath,
+                                           QVariantMap{{"isOpen", false}});
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
+        sendStep();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0), (QVariantList{sale, QStringLiteral("counterOrder"), QStringLiteral("Server error, please try again")}));
+        QCOMPARE(m_outbox->failed().first().toMap()["attempts"].toInt(), 0);
+        QVERIFY(m_outbox->mayRemake(sale));
+        QVERIFY(!m_session->offline());
+        sendStep();
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toString(), open);
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(requestsTo(kCounterPath).size(), 1);
+        QCOMPARE(requestsTo(kOpenPath).size(), 1);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<int>("status");

@@ -169,8 +169,10 @@ enum class Fault {
     Denied,           // the store's own 403 for this request
     BrokenRecord,     // the store's list (or search) whose records of orders have no readable status
     Refused,          // the connection is refused before the request is written: it never left this PC
+    BareRefusal,      // the store's own 4xx without a message ({} or {"error":...}); drawn in place of a
+                      // foreign refusal's JSON object, so the other faults are drawn as before
 };
-constexpr int kFaultCount = 16;
+constexpr int kFaultCount = 16; // drawn at random (a bare refusal is drawn within a foreign one)
 
 const char *faultName(Fault fault)
 {
@@ -178,7 +180,7 @@ const char *faultName(Fault fault)
                                   "5xx after applied", "429",    "portal 200",         "empty 200",
                                   "other shape 200", "any JSON", "foreign 4xx",        "302",
                                   "4xx page",     "store 403",          "unreadable records",
-                                  "connection refused"};
+                                  "connection refused", "bare store 4xx"};
     return names[int(fault)];
 }
 
@@ -212,6 +214,7 @@ enum class Check {
     Stuck,          // a request of the queue 8 s without an answer is given up when the store answers another
     StoreMap,       // the store map the session shows is the answer of its newest read (or the copy kept)
     Offline,        // the session says offline when the last answer it heard was none of the store's
+    BareRefusal,    // the store's refusal without a message refuses the change at once
 };
 
 const char *checkName(Check check)
@@ -222,7 +225,7 @@ const char *checkName(Check check)
                                   "wrong target", "press",        "schedule",          "still queued",
                                   "left at",      "session rights", "signed out",      "wake-up",
                                   "rights read again", "parked sent", "ended answer", "server errors", "back-off",
-                                  "stuck request", "store map", "offline"};
+                                  "stuck request", "store map", "offline", "bare refusal"};
     return names[int(check)];
 }
 
@@ -666,6 +669,8 @@ private:
         }
         if (!key.isEmpty() && m_stored.contains(key))
             return m_stored.value(key);
+        if (!key.isEmpty() && m_bareRefused.contains(key))
+            return m_bareRefused.value(key);
         Answer answer;
         if (method == "PATCH" && segments.size() == 4 && segments.at(3) == QStringLiteral("status")) {
             const QString id = QUrl::fromPercentEncoding(segments.at(2).toUtf8());
@@ -830,6 +835,12 @@ private:
             if (!kSessionJudgesAnswers && (h >> 20) % 4 != 1 && (h >> 20) % 4 != 2)
                 fault = Fault::NoAnswer;
             break;
+        case Fault::ForeignRefusal:
+            // A JSON object answering with a refusal's status is the store's own refusal, with or
+            // without its message.
+            if ((h >> 28) % 3 == 0)
+                fault = Fault::BareRefusal;
+            break;
         case Fault::OtherShape:
             // Any JSON answering a step or a switch is the store's by the contract: what stands in the
             // way there answers with a page.
@@ -876,6 +887,7 @@ private:
         case Fault::ServerErrorAfter:
         case Fault::AnyJson:
         case Fault::BrokenRecord:
+        case Fault::BareRefusal:
             trip.reaches = true;
             break;
         case Fault::Portal:
@@ -989,6 +1001,11 @@ private:
         if (!trip.reaches || trip.landed)
             return;
         trip.landed = true;
+        if (trip.fault == Fault::BareRefusal) {
+            trip.stored = bareRefusal(trip);
+            m_trace.append(QStringLiteral("    lands %1: %2").arg(trip.what).arg(trip.stored.status));
+            return;
+        }
         if (trip.caller == Caller::Session) {
             trip.stored = sessionAnswer(trip);
             return;
@@ -999,6 +1016,26 @@ private:
                 trip.truth.insert(order.id, order.status);
         }
         m_trace.append(QStringLiteral("    lands %1: %2").arg(trip.what).arg(trip.stored.status));
+    }
+
+    // The store refuses the request without saying why, and makes nothing of it; a key it holds an
+    // answer for gets that answer. It refuses the same request under the same key again (an earlier
+    // try still on its way included) as it refused it.
+    Answer bareRefusal(const Trip &trip)
+    {
+        if (!trip.key.isEmpty() && m_stored.contains(trip.key))
+            return m_stored.value(trip.key);
+        if (!trip.key.isEmpty() && m_bareRefused.contains(trip.key))
+            return m_bareRefused.value(trip.key);
+        static const int statuses[] = {400, 404, 409, 422};
+        const quint64 h = trip.hash >> 32;
+        const Answer answer
+            = json(statuses[h % 4], (h >> 2) % 2 ? QJsonObject{} : QJsonObject{{QStringLiteral("error"), QStringLiteral("conflict")}});
+        if (!trip.key.isEmpty()) {
+            m_refused.insert(QString::fromUtf8(trip.key), QString::fromUtf8(answer.body));
+            m_bareRefused.insert(trip.key, answer);
+        }
+        return answer;
     }
 
     Answer sessionAnswer(const Trip &trip)
@@ -1021,6 +1058,7 @@ private:
         switch (trip.fault) {
         case Fault::None:
         case Fault::AnyJson:
+        case Fault::BareRefusal:
             return trip.stored;
         case Fault::NoAnswer:
         case Fault::LostAfter:
@@ -1069,9 +1107,7 @@ private:
                                          {QStringLiteral("ok"), true}});
         }
         case Fault::ForeignRefusal:
-            // A refusal without the store's message: a text, a proxy's page, an empty JSON object.
-            if ((h >> 4) % 3 == 0)
-                return json(h % 2 ? 400 : 403, QJsonObject());
+            // A refusal that is not the store's: a text, a proxy's page.
             return h % 2 ? Answer{409, "request in progress", "text/plain"}
                          : Answer{403, "<html><body>Forbidden by proxy</body></html>", "text/html"};
         case Fault::Redirect:
@@ -1196,6 +1232,14 @@ private:
             noteRead(trip, answer);
         if (heard && trip.fault == Fault::Denied && answer.status == 401)
             m_signOutDue = true;
+        // The store refuses the newest read of the profile: the sign-in ends.
+        if (heard && trip.fault == Fault::BareRefusal && trip.path == QStringLiteral("/api/auth/me")
+            && trip.read == m_profileReadsSent)
+            m_signOutDue = true;
+        const QString refusedKey = QString::fromUtf8(trip.key);
+        const bool bareRefusal = heard && trip.caller == Caller::Queue && trip.fault == Fault::BareRefusal
+                                 && answer.status >= 400 && answer.status <= 499 && m_changes.contains(refusedKey)
+                                 && isQueued(m_changes.value(refusedKey));
         const int profileReads = m_profileReads;
         const bool unheard = !heard && signedIn();
         const QString queueBefore = unheard ? queueText() : QString();
@@ -1227,6 +1271,12 @@ private:
                                                .arg(m_changes.value(key).serverErrors));
         }
         settleEvents();
+        // The store refused a change without saying why: it leaves the queue at once.
+        if (bareRefusal && signedIn() && isQueued(m_changes.value(refusedKey)))
+            fault(Check::BareRefusal, QStringLiteral("%1 is still queued after the store refused it with %2 %3")
+                                          .arg(trip.what)
+                                          .arg(answer.status)
+                                          .arg(QString::fromUtf8(answer.body)));
         if (unheard && signedIn() && (m_signals != signalsBefore || queueText() != queueBefore))
             fault(Check::EndedAnswer, QStringLiteral("the answer to %1, sent before the sign-in ended, changed the queue").arg(trip.what));
         if (!heard && m_session && sessionText() != sessionBefore)
@@ -1352,6 +1402,7 @@ private:
         case Fault::Busy:
         case Fault::Denied:
         case Fault::BrokenRecord:
+        case Fault::BareRefusal:
             return true;
         default:
             return false;
@@ -1558,7 +1609,8 @@ private:
                                     const QByteArray &body) { onRequest(reply, method, request, body); };
         m_profileReadsSent = 0;
         m_storeReadsSent = 0;
-        m_storeMap = {};
+        // Until a read of the store map answers, the session shows the copy kept of it.
+        m_storeMap = m_storeCache.value_or(QVariantMap());
         m_signingIn = false;
         m_offline = false;
         m_session = std::make_unique<Session>();
@@ -2044,6 +2096,7 @@ private:
         for (Change *undo : undosOf(step)) {
             if (!leadsOn(*undo, step.from)) {
                 undo->withdrawn = true;
+                m_leftWith[step.id].append(undo->to);
             } else {
                 undo->from = step.from;
                 undo->undoes.clear();
@@ -2223,10 +2276,16 @@ private:
             change.serverErrors = 0;
             m_queueOrder.removeAll(id);
             m_queueOrder.append(id);
-            // Tried again, a step is the cashier's last word on its order.
+            // Tried again, a step is the cashier's last word on its order, a switch on its dish or
+            // on the store (it goes after any switch made since it was refused).
             change.retriedAt = m_at;
             if (change.kind == QStringLiteral("orderStatus"))
                 m_intent[serverIdOf(change.order)] = {change.to, change.since};
+            // (A switch the store made under its key already changes nothing when it goes again.)
+            else if (change.kind == QStringLiteral("menuToggle") && !m_applied.contains(id))
+                m_dishIntent[change.order] = {change.to, m_at};
+            else if (change.kind == QStringLiteral("storeOpen") && !m_applied.contains(id))
+                m_openIntent = {change.to, m_at};
             break;
         }
         case Kind::Discard: {
@@ -2370,7 +2429,7 @@ private:
         m_queueWaits = false;
         m_setAside = SetAside::No;
         m_look = {};
-        m_storeMap = {};
+        m_storeMap = m_storeCache.value_or(QVariantMap()); // the kept copy, at the next sign-in
         m_signingIn = false;
         m_expectSignIn = false;
     }
@@ -2383,6 +2442,8 @@ private:
             return;
         m_signingIn = true;
         m_expectSignIn = true;
+        // Whatever ended the last sign-in (or the restored one that never came up) is done with.
+        m_signOutDue = false;
         m_session->loginStaff(QStringLiteral("model"), QStringLiteral("amina"), QStringLiteral("secret-1"));
     }
 
@@ -2476,7 +2537,8 @@ private:
             // The store's own refusal, in its words (in the answer that came back: a try that
             // reached the store later may have met another refusal).
             const QString said = m_lastBody.value(id);
-            if (answered == 0 || !said.contains(error))
+            const bool bare = !QJsonDocument::fromJson(said.toUtf8()).object().value(QStringLiteral("message")).isString();
+            if (answered == 0 || !(bare ? error == kServerError : said.contains(error)))
                 fault(Check::UntrueRefusal, QStringLiteral("%1 is listed as refused with \"%2\", which the store never said (its "
                                                            "last answer to it: %3)")
                                                 .arg(id, error)
@@ -2528,6 +2590,7 @@ private:
             if (!m_signOutDue)
                 fault(Check::SignedOut, QStringLiteral("the cashier was signed out; the store never ended the sign-in"));
             signedOut();
+            forgetDropped(); // as at any sign-out
             return;
         }
         if (!m_signedIn && signedIn()) {
@@ -2698,7 +2761,9 @@ private:
         // The problems list explains it only with the change that carries that very word.
         const auto explained = [&](const QString &kind, const QString &target, const QString &word) {
             return std::any_of(m_changes.cbegin(), m_changes.cend(), [&](const Change &change) {
-                return change.kind == kind && change.failed && change.to == word
+                // (a step's row stands also for the undos that left with it)
+                return change.kind == kind && change.failed
+                       && (change.to == word || m_leftWith.value(change.id).contains(word))
                        && (kind == QStringLiteral("orderStatus") ? serverIdOf(change.order) == target : change.order == target);
             });
         };
@@ -2761,6 +2826,8 @@ private:
     QHash<QByteArray, Answer> m_stored;
     QSet<QString> m_applied;
     QHash<QString, QString> m_refused;
+    QHash<QString, QStringList> m_leftWith;
+    QHash<QByteArray, Answer> m_bareRefused; // keys the store refused without saying why: its answer // a step's undos that left the queue with it: their words
     // The last answer to each change as the queue could take it (0: none that was the store's).
     QHash<QString, int> m_lastAnswer;
     QHash<QString, QString> m_lastBody;
@@ -3024,7 +3091,8 @@ private slots:
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
                                    1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
                                    5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 80016149ULL, 80042016ULL,
-                                   80057812ULL}) {
+                                   80057812ULL, 31014982ULL, 31095493ULL, 41003836ULL, 41008316ULL, 41031922ULL,
+                                   41046771ULL, 41089698ULL, 41097358ULL, 51061575ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;

@@ -155,12 +155,30 @@ class SessionTest : public QObject
 
     bool script(const QString &command, const QJsonObject &body = {}) { return m_server.command(command, body); }
 
+    // Whether the store map was read (or served from the cache for no answer) while signed in, since
+    // it was made: the copy kept of the map shows from the sign-in on, before the store answers.
+    struct StoreRead
+    {
+        explicit StoreRead(Session &session)
+        {
+            QObject::connect(&session, &Session::storeChanged, &context, [this, &session] {
+                done = done || session.state() == Session::LoggedIn;
+            });
+        }
+        QObject context;
+        bool done = false;
+    };
+
     bool signIn(Client &c, const QString &phone = kPhone, const QString &password = kPassword)
     {
+        const StoreRead read(c.session);
         c.session.loginOwner(phone, password);
-        // Also waits for the store map, so no request of the sign-in is still on its way.
+        // Also waits for the store map's read, so no request of the sign-in is still on its way.
         return QTest::qWaitFor(
-            [&] { return c.session.state() == Session::LoggedIn && !c.session.busy() && !c.session.store().isEmpty(); },
+            [&] {
+                return c.session.state() == Session::LoggedIn && !c.session.busy() && !c.session.store().isEmpty()
+                       && read.done;
+            },
             testlimits::kHangMs);
     }
 
@@ -244,10 +262,10 @@ private slots:
             << "fail" << QJsonObject { { "path", me }, { "status", 409 }, { "message", "Taken" } } << false << 409
             << "object"
             << "Taken" << false;
-        // The store's refusals say why; a bare object refuses only a token.
+        // The store's refusal need not say why.
         QTest::newRow("4xx without message")
-            << "fail" << QJsonObject { { "path", me }, { "status", 400 }, { "body", QJsonObject() } } << false << 0
-            << "undefined" << kNetworkError << true;
+            << "fail" << QJsonObject { { "path", me }, { "status", 400 }, { "body", QJsonObject() } } << false << 400
+            << "object" << kServerError << false;
 
         QTest::newRow("5xx not JSON") << "fail"
                                       << QJsonObject { { "path", me }, { "status", 502 }, { "raw", "<h1>Bad</h1>" } }
@@ -404,9 +422,6 @@ private slots:
             {"409 text", {{"status", 409}, {"raw", "request in progress"}}},
             {"502 page", {{"status", 502}, {"raw", "<html><body>Bad gateway</body></html>"}}},
             {"no answer", {{"drop", true}}},
-            // JSON, but no refusal of the store, which says why.
-            {"400 empty object", {{"status", 400}, {"body", QJsonObject()}}},
-            {"403 empty object", {{"status", 403}, {"body", QJsonObject()}}},
             // Values joined by commas are no JSON text, where any JSON would do.
             {"202 objects joined", {{"status", 202}, {"raw", "{},{}"}}},
             {"200 numbers joined", {{"status", 200}, {"raw", "1,2"}}},
@@ -523,7 +538,9 @@ private slots:
                 else
                     queued = outbox->add(QStringLiteral("storeOpen"), method, path, QVariantMap{{"isOpen", true}});
                 QVERIFY2(!queued.isEmpty(), row);
-            } else {
+            }
+            const StoreRead storeRead(c.session);
+            if (how == QLatin1String("signin")) {
                 c.session.logout();
                 c.session.loginOwner(kPhone, kPassword);
             }
@@ -544,7 +561,8 @@ private slots:
             QVERIFY2(c.session.error().isEmpty(), row);
             if (how == QLatin1String("signin")) { // as with no connection: from the account saved on this PC
                 QVERIFY2(c.session.account() == OfflineAccounts::ownerKey(kPhone), row);
-                QVERIFY2(QTest::qWaitFor([&] { return !c.session.store().isEmpty(); }, testlimits::kHangMs), row);
+                QVERIFY2(QTest::qWaitFor([&] { return !c.session.store().isEmpty() && storeRead.done; }, testlimits::kHangMs),
+                         row);
             }
             if (how == QLatin1String("request") || how == QLatin1String("poll") || how == QLatin1String("upload")) {
                 QVERIFY2(c.answers() == calls + 1, row);
@@ -604,15 +622,90 @@ private slots:
                 QVERIFY2(outbox->failedCount() == 0, row);
             } else {
                 c.session.logout();
-                c.session.loginOwner(kPhone, kPassword);
-                QTRY_VERIFY2_WITH_TIMEOUT(c.session.state() == Session::LoggedIn && !c.session.busy(), row,
-                                          testlimits::kTryMs);
-                QVERIFY2(QTest::qWaitFor([&] { return !c.session.store().isEmpty(); }, testlimits::kHangMs), row);
+                QVERIFY2(signIn(c), row);
                 QVERIFY2(!c.session.offline(), row);
             }
             QVERIFY2(c.session.state() == Session::LoggedIn, row);
             QVERIFY2(c.session.role() == QLatin1String("owner"), row);
         }
+    }
+
+    // A refusal is the store's when it is a JSON object, whether or not it says why (then it reads
+    // "Server error, please try again"): on a write outside the queue, a read with a saved copy and
+    // a poll alike it reaches the screen as the store's, online. A page, an empty body, a text, a
+    // JSON array or a redirect with a refusal's status is no answer.
+    void storeRefusals_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<int>("status"); // 0: no answer
+        QTest::addColumn<QString>("error");
+        const QString page = QStringLiteral("<html><body>Forbidden by proxy</body></html>");
+        const struct
+        {
+            const char *name;
+            QJsonObject answer;
+            int status;
+            QString error;
+        } bodies[] = {
+            {"400 {}", {{"status", 400}, {"body", QJsonObject()}}, 400, kServerError},
+            {"409 without a message", {{"status", 409}, {"body", QJsonObject{{"error", "conflict"}}}}, 409, kServerError},
+            {"404 {}", {{"status", 404}, {"body", QJsonObject()}}, 404, kServerError},
+            {"403 {}", {{"status", 403}, {"body", QJsonObject()}}, 403, kServerError},
+            {"422 with a message", {{"status", 422}, {"message", "Invalid status"}}, 422, QStringLiteral("Invalid status")},
+            {"400 page", {{"status", 400}, {"raw", page}}, 0, kNetworkError},
+            {"404 empty", {{"status", 404}, {"raw", ""}}, 0, kNetworkError},
+            {"409 text", {{"status", 409}, {"raw", "request in progress"}}, 0, kNetworkError},
+            {"400 JSON array", {{"status", 400}, {"body", QJsonArray{1}}}, 0, kNetworkError},
+            {"302 to a portal",
+             {{"status", 302}, {"raw", ""}, {"headers", QJsonObject{{"Location", "http://portal.example/login"}}}}, 0,
+             kNetworkError},
+        };
+        const struct
+        {
+            const char *name;
+            const char *method;
+            const char *path;
+        } requests[] = {
+            {"stock movement", "POST", "/api/stock/ingredients/i-01/movements"},
+            {"staff save", "PUT", "/api/staff/s-01"},
+            {"stock import", "POST", "/api/stock/import"},
+            {"menu read", "GET", "/api/store/menu"},
+        };
+        for (const auto &request : requests) {
+            for (const auto &body : bodies)
+                QTest::addRow("%s, %s", request.name, body.name)
+                    << request.method << request.path << body.answer << body.status << body.error;
+        }
+    }
+
+    void storeRefusals()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, answer);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        Client c;
+        QVERIFY(signIn(c));
+        // The menu has a saved copy, which stands in for no answer only.
+        c.session.request(QStringLiteral("GET"), QStringLiteral("/api/store/menu"), QJSValue(), c.callback());
+        QVERIFY(waitAnswers(c, 1));
+        answer.insert("path", path);
+        answer.insert("method", method);
+        QVERIFY(script(QStringLiteral("fail"), answer));
+        c.session.request(method, path, c.value(QVariantMap{{"quantity", 1}}), c.callback());
+        QVERIFY(waitAnswers(c, 2));
+        const QJSValue r = c.last();
+        const bool cached = status == 0 && path == QLatin1String("/api/store/menu");
+        QCOMPARE(r.property("ok").toBool(), cached);
+        QCOMPARE(r.property("status").toInt(), cached ? 200 : status);
+        QCOMPARE(r.property("error").toString(), cached ? QString() : error);
+        QCOMPARE(r.property("cached").toBool(), cached);
+        QCOMPARE(r.property("data").isObject() && !r.property("data").isArray(), status != 0);
+        QCOMPARE(c.session.offline(), status == 0);
+        QCOMPARE(c.session.state(), Session::LoggedIn);
     }
 
     // A poll hands on a list with a tag; the same body again, polled since that tag, comes back

@@ -138,10 +138,19 @@ private slots:
         QCOMPARE(m_server.state()["stock"].toObject()["ingredients"].toArray().size(), 2);
     }
 
-    // 409: the server keeps its stock and the older one is never sent again; a 503 leaves it for
-    // the next sign-in.
+    // 409: the server keeps its stock and the older one is never sent again, whether or not its
+    // refusal says why; a 503 leaves it for the next sign-in.
+    void refusedImports_data()
+    {
+        QTest::addColumn<QJsonObject>("conflict");
+        QTest::newRow("409 with a message") << QJsonObject{{"message", "This already exists"}};
+        QTest::newRow("409 {}") << QJsonObject{{"body", QJsonObject()}};
+        QTest::newRow("409 without a message") << QJsonObject{{"body", QJsonObject{{"error", "conflict"}}}};
+    }
+
     void refusedImports()
     {
+        QFETCH(QJsonObject, conflict);
         QVERIFY(writeLegacy(kStore));
         QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/stock/import"}, {"status", 503},
                                                           {"message", "Server error, please try again"}}));
@@ -152,8 +161,9 @@ private slots:
         QVERIFY(QFile::exists(StockLegacy::fileFor(kStore)));
         QVERIFY(!QFile::exists(importedFile(kStore)));
 
-        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/stock/import"}, {"status", 409},
-                                                          {"message", "This already exists"}}));
+        conflict.insert("path", "/api/stock/import");
+        conflict.insert("status", 409);
+        QVERIFY(m_server.command(QStringLiteral("fail"), conflict));
         signOut();
         signInAsOwner();
         QTRY_COMPARE_WITH_TIMEOUT(requests("POST", "/api/stock/import").size(), 2, testlimits::kTryMs);

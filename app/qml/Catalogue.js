@@ -277,6 +277,7 @@ var strings = {
     "rep.last30": ["آخر 30 يومًا", "Last 30 days", "30 derniers jours"],
     "rep.packs": ["العروض", "Packs", "Formules"],
     "rep.subtitle": ["المبيعات من %1 إلى %2", "Sales from %1 to %2", "Ventes du %1 au %2"],
+    "rep.unread": ["تعذّرت قراءة المبيعات من %1 إلى %2", "The sales from %1 to %2 could not be read", "Les ventes du %1 au %2 n'ont pas pu être lues"],
     "rep.customersBack": ["{n} عادوا", "{n} came back", "{n} fidèles"],
 
     // ins
@@ -643,6 +644,7 @@ var strings = {
     "stock.portionCost": ["التكلفة ≈ %1 للحصة", "≈ %1 a portion", "≈ %1 la portion"],
     "stock.margin": ["هامش %1", "margin %1", "marge %1"],
     "stock.historyEmpty": ["لا توجد حركات بعد", "No movements yet", "Aucun mouvement pour l'instant"],
+    "stock.historyUnread": ["تعذّرت قراءة الحركات", "The movements could not be read", "Les mouvements n'ont pas pu être lus"],
     "stock.imported": ["تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّنًا)", "This PC's stock was moved to your account (%1 ingredients)", "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients)"],
     "stock.importedSkipped": ["تم نقل مخزون هذا الحاسوب إلى حسابك (%1 مكوّن؛ %2)", "This PC's stock was moved to your account (%1 ingredients; %2)", "Le stock de ce PC a été transféré sur votre compte (%1 ingrédients ; %2)"],
     "stock.damagedRows": ["استُبعد %1 سطر تالف", "%1 damaged rows left out", "%1 lignes endommagées écartées"]

@@ -83,7 +83,7 @@ TestCase {
             "rep.weekdaysTitle", "rep.avgDay", "rep.categoriesTitle", "rep.otherCat", "rep.sold",
             "rep.sourcesTitle", "rep.typesTitle", "rep.type.pickup", "rep.type.delivery", "rep.fees",
             "rep.prepLine", "rep.staffTitle", "rep.staffNone", "rep.profit", "rep.marginLine", "rep.coverage",
-            "rep.profitHint", "rep.last30", "rep.packs", "rep.subtitle", "rep.customersBack"
+            "rep.profitHint", "rep.last30", "rep.packs", "rep.subtitle", "rep.unread", "rep.customersBack"
         ],
         ins: [
             "ins.empty", "ins.emptyPrev", "ins.revenueNew", "ins.revenueFlat", "ins.revenueUp",
@@ -186,7 +186,7 @@ TestCase {
             "stock.needIngredients", "stock.allIngredients", "stock.kind.order", "stock.kind.cancel",
             "stock.kind.restock", "stock.kind.waste", "stock.kind.count", "stock.kind.start",
             "stock.kindOrders", "stock.usageChart", "stock.purchasePrice", "stock.purchasePriceHint",
-            "stock.pricePaid", "stock.colPrice", "stock.portionCost", "stock.margin", "stock.historyEmpty",
+            "stock.pricePaid", "stock.colPrice", "stock.portionCost", "stock.margin", "stock.historyEmpty", "stock.historyUnread",
             "stock.imported", "stock.importedSkipped", "stock.damagedRows"
         ]
     })
@@ -194,9 +194,9 @@ TestCase {
     // How many keys each family holds.
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
-        filter: 2, src: 3, type: 2, pos: 35, undo: 2, kds: 16, rep: 55, ins: 42, exp: 13, staff: 18,
+        filter: 2, src: 3, type: 2, pos: 35, undo: 2, kds: 16, rep: 56, ins: 42, exp: 13, staff: 18,
         perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 26,
-        display: 7, stock: 83
+        display: 7, stock: 84
     })
 
     // The keys whose texts take values; every other text holds no placeholder.
@@ -216,7 +216,7 @@ TestCase {
         "rep.coverage", "staff.resetHint", "staff.deleteConfirm", "perm.count", "perm.needs", "perm.editTitle",
         "receipt.pickupAt", "receipt.deliverAt", "dish.editTitle", "dish.deleteAsk", "order.no", "order.ref",
         "receipt.failed", "settings.offlineSignInHint", "update.version", "update.downloading", "update.ready",
-        "orders.subtitle", "orders.shown", "rep.subtitle", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.parked",
+        "orders.subtitle", "orders.shown", "rep.subtitle", "rep.unread", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.parked",
         "sync.savedOffline", "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.logoutBody", "sync.stepParked",
         "display.footer", "display.screen", "stock.subtitle", "stock.days", "stock.deleteConfirm",
         "stock.restockTitle", "stock.countTitle", "stock.countHint", "stock.wasteTitle",
@@ -336,7 +336,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 552)
+        compare(root.allExpectedKeys().length, 554)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -344,7 +344,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 552)
+        compare(actual.length, 554)
     }
 
     function test_familySizes() {
@@ -389,7 +389,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 126)
+        compare(root.placeholderKeys.length, 127)
     }
 
     function test_positionalMarkersCountFromOne() {

@@ -613,6 +613,25 @@ Item {
             verify(test.find(test.find(page, "posTicketLine"), "lineSoldOut").visible)
         }
 
+        // A menu read answered with no dish, then the store's full menu again: the page follows the
+        // store while it stays on screen, and the grid comes back without leaving the page.
+        function test_menuComesBackAfterAnEmptyRead() {
+            const page = test.makePage()
+            tryVerify(() => page.menu.length > 0, 10000)
+            const dishes = page.menu.length
+            // The next two reads (the page's and perhaps its own follow-up) find no dish.
+            verify(TestSystem.mock("fail", { path: "/api/store/menu", method: "GET", status: 200, body: [], count: 2 }))
+            page.load()
+            tryCompare(page, "loading", false, 10000)
+            compare(page.menu.length, 0)
+            waitForRendering(page)
+            verify(test.find(page, "posGridEmpty").visible)
+            verify(page.visibleNow)
+            tryVerify(() => page.menu.length === dishes, 20000)
+            tryVerify(() => test.shownTiles(page).length > 0, 5000)
+            verify(!test.find(page, "posGridEmpty").visible)
+        }
+
         function test_soldOutIgnored() {
             const page = test.makePage([test.soldOut, test.plain])
             waitForRendering(page)

@@ -374,18 +374,46 @@ TestCase {
         compare(applied, [I18n.ymd(-1), I18n.ymd(-1)])
     }
 
-    function test_failedLoadKeepsSummary() {
+    // A read that fails for a new choice never leaves the figures of the period shown before under
+    // the new dates: the page says that period could not be read, and why; a pick that reads shows
+    // its figures again.
+    function test_failedLoadShowsNoOtherPeriod_data() {
+        return [
+            { tag: "server error", answer: { status: 503 }, error: "Server error, please try again" },
+            { tag: "refusal without a message", answer: { status: 400, body: {} }, error: "Server error, please try again" },
+            { tag: "no answer", offline: true, error: "Connection problem, check your internet and try again" }
+        ]
+    }
+
+    function test_failedLoadShowsNoOtherPeriod(data) {
         root.signIn()
         const page = root.openPage()
-        const shown = page.report
-        verify(TestSystem.mock("fail", { path: "/api/reports/summary", status: 503 }))
-        page.applyPreset("last30")
+        const content = findChild(page, "reportContent")
+        tryCompare(content, "opacity", 1, 2000)
+        if (data.offline)
+            verify(TestSystem.mock("offline"))
+        else
+            verify(TestSystem.mock("fail", Object.assign({ path: "/api/reports/summary" }, data.answer)))
+        page.applyPreset("last7")
         tryCompare(page, "loading", false, 10000)
-        compare(page.report, shown)
-        compare(page.preset, "last30")
-        compare(page.from, I18n.ymd(-29))
-        compare(root.errors(), ["Server error, please try again"])
-        tryCompare(findChild(page, "reportContent"), "opacity", 1, 2000)
+        compare(page.preset, "last7")
+        compare(page.from, I18n.ymd(-6))
+        compare(root.errors(), [data.error])
+        const from = page.displayDate(I18n.ymd(-6)), to = page.displayDate(I18n.ymd(0))
+        tryCompare(content, "opacity", 0, 2000)
+        verify(!content.enabled)
+        compare(TestSystem.plain(page.subtitle), "Sales from " + from + " to " + to)
+        const empty = findChild(page, "reportEmpty")
+        verify(page.unread)
+        compare(TestSystem.plain(empty.title), "The sales from " + from + " to " + to + " could not be read")
+        compare(empty.subtitle, data.error)
+        // The next pick reads: its figures, under its dates.
+        verify(TestSystem.mock("online"))
+        page.applyPreset("yesterday")
+        tryCompare(page, "loading", false, 10000)
+        compare(page.report.from, I18n.ymd(-1))
+        tryCompare(content, "opacity", 1, 2000)
+        verify(!page.unread)
     }
 
     function test_firstLoadWaits() {
@@ -788,7 +816,7 @@ TestCase {
     // without sales; and the closing ticket as PDF files on both paper widths.
     function test_shots_data() {
         const rows = []
-        for (const lang of ["ar", "en"]) {
+        for (const lang of ["ar", "en", "fr"]) {
             for (const theme of ["light", "dark"])
                 rows.push({ tag: lang + "-" + theme, lang: lang, theme: theme })
         }
@@ -852,6 +880,13 @@ TestCase {
         compare(page.hasSales, false)
         shot(large, true, "nosales-large-full")
         shot(small, false, "nosales-small")
+        // A period that could not be read.
+        verify(TestSystem.mock("fail", { path: "/api/reports/summary", status: 503 }))
+        page.applyPreset("yesterday")
+        tryCompare(page, "loading", false, 10000)
+        verify(page.unread)
+        shot(large, false, "unread-large")
+        shot(small, false, "unread-small")
 
         // The closing ticket, as the print button makes it, saved under names of its own.
         let answer = null

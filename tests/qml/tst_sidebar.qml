@@ -577,11 +577,13 @@ Item {
             test.setStore({ name: "Le Petit Tlemcen", slug: "petit-tlemcen" })
         }
 
-        // Just signed in, the store map not read yet: the sidebar names no store rather than
-        // showing the stand-in, and names the store once the map comes.
+        // Just signed in on a PC that keeps no copy of the store map, the map not read yet: the
+        // sidebar names no store rather than showing the stand-in, and names the store once the map
+        // comes. Signed in again, the copy kept of the map names it at once.
         function test_storeNameWaitsForTheStoreMap() {
             Session.logout()
             tryCompare(Session, "state", Session.LoggedOut, 5000)
+            verify(TestSystem.forgetCache())
             verify(TestSystem.mock("late", { path: "/api/store", method: "GET", hold: "storeMap" }))
             test.signInOwner()
             test.signAs("owner", [])
@@ -591,6 +593,14 @@ Item {
             compare(name.text, "")
             verify(TestSystem.mock("release", { hold: "storeMap" }))
             tryCompare(name, "text", "Le Petit Tlemcen", 10000)
+
+            Session.logout()
+            tryCompare(Session, "state", Session.LoggedOut, 5000)
+            compare(name.text, "")
+            verify(TestSystem.mock("late", { path: "/api/store", method: "GET", hold: "storeMap" }))
+            test.signInOwner()
+            compare(name.text, "Le Petit Tlemcen")
+            verify(TestSystem.mock("release", { hold: "storeMap" }))
         }
 
         function test_logo_data() {

@@ -313,9 +313,11 @@ Item {
             compare(test.moveRequests(), [{ limit: "300", ingredient: "ing-oil", kind: "waste" }])
         }
 
-        // A failed load keeps both lists and says nothing. Every history load fails from here on, so
-        // a stock poll that lands inside the step (it reloads the tab) changes nothing either.
-        function test_failureKeeps() {
+        // A failed load for the filters the lists were read with keeps them and says nothing; one for
+        // new filters never shows the rows of the old ones: the tab says the movements could not be
+        // read. Every history load fails from here on, so a stock poll that lands inside the step (it
+        // reloads the tab) changes nothing either.
+        function test_failedLoads() {
             const page = test.openHistory()
             page.historyIngredient = "ing-flour"
             tryVerify(() => page.usage.length === 30, 5000)
@@ -326,16 +328,29 @@ Item {
             verify(TestSystem.mock("fail", { path: "/api/stock/movements", status: 500, message: "Server error, please try again", count: 1000 }))
             verify(TestSystem.mock("fail", { path: "/api/stock/usage", status: 403, message: "You do not have permission to do this", count: 1000 }))
             test.clearLog()
-            page.historyKind = "restock"
-            tryVerify(() => test.moveRequests().some(q => q.kind === "restock") && test.usageRequests().length >= 1, 5000)
+            Stock.refresh()
+            tryVerify(() => test.moveRequests().length >= 1 && test.usageRequests().length >= 1, 5000)
             test.settle()
             compare(page.moves, moves)
             compare(page.usage, usage)
+            verify(!page.movesUnread)
+
+            test.clearLog()
+            page.historyKind = "restock"
+            tryVerify(() => test.moveRequests().some(q => q.kind === "restock"), 5000)
+            test.settle()
+            compare(page.moves, [])
+            compare(page.usage, usage) // the same ingredient's use
+            verify(page.movesUnread)
+            const empty = test.find(page, "historyEmpty")
+            compare(TestSystem.plain(empty.title), "The movements could not be read")
             compare(test.toasts, [])
             verify(TestSystem.mock("offline"))
-            page.historyKind = "waste"
+            page.historyIngredient = "ing-oil"
             test.settle()
-            compare(page.moves, moves)
+            compare(page.moves, [])
+            compare(page.usage, [])
+            verify(page.movesUnread)
             compare(test.toasts, [])
         }
 

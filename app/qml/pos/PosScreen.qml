@@ -28,6 +28,8 @@ Rectangle {
     property var menu: []
     // The store has given its menu at least once: until then nothing is known of what it sells.
     property bool menuRead: false
+    // The last menu the store gave, as text: a read that gives the same changes nothing.
+    property string storeMenuText: ""
     property bool loading: false
     property string category: ""
     property string query: ""
@@ -413,29 +415,22 @@ Rectangle {
             root.addLine(item, 1, "", [], [], "")
     }
 
-    // While the page is on screen: the availability the store gives now, for the dishes the page
-    // holds. A dish switched off on another PC shows sold out here without the page being shown
-    // again; the rest of the menu is read when it is. A saved copy (offline) says nothing new.
-    function followAvailability() {
+    // While the page is on screen the menu is read again now and then: a menu the store changed
+    // since the one the page took (a dish switched off on another PC, dishes back after an empty
+    // answer) is taken whole, without the page being shown again. A saved copy (offline) says
+    // nothing new.
+    function followMenu() {
         Session.request("GET", "/api/store/menu", null, result => {
-            if (!root || !result.ok || result.cached)
-                return
-            const store = new Map()
-            for (let i = 0; i < result.data.length; ++i) {
-                const dish = result.data[i]
-                if (dish && dish._id !== undefined && dish._id !== null)
-                    store.set(dish._id, dish.available)
-            }
-            let changed = false
-            const next = root.menu.map(dish => {
-                if (!dish || !store.has(dish._id) || store.get(dish._id) === dish.available)
-                    return dish
-                changed = true
-                return Object.assign({}, dish, { available: store.get(dish._id) })
-            })
-            if (changed)
-                root.menu = next
+            if (root && result.ok && !result.cached && JSON.stringify(result.data) !== root.storeMenuText)
+                root.takeMenu(result.data)
         })
+    }
+
+    function takeMenu(data) {
+        const dishes = Array.isArray(data) ? data : []
+        root.storeMenuText = JSON.stringify(dishes)
+        root.menu = dishes
+        root.menuRead = true
     }
 
     function load() {
@@ -444,12 +439,10 @@ Rectangle {
             if (!root)
                 return // the page ended (signed out) while the menu was on its way
             root.loading = false
-            if (result.ok) {
-                root.menu = result.data
-                root.menuRead = true
-            } else if (root.menu.length === 0) {
+            if (result.ok)
+                root.takeMenu(result.data)
+            else if (root.menu.length === 0)
                 Notify.error(I18n.error(result.error))
-            }
         })
     }
 
@@ -591,7 +584,7 @@ Rectangle {
         interval: 5000
         repeat: true
         running: root.visibleNow && Session.loggedIn
-        onTriggered: root.followAvailability()
+        onTriggered: root.followMenu()
     }
 
     ConfirmDialog {

@@ -18,6 +18,10 @@ Rectangle {
     property string group: "day"
     property var report: null
     property bool loading: false
+    // The summary of the period chosen could not be read: the figures of another period are not
+    // shown under its dates; the page says why instead (`loadError`) until a pick reads again.
+    property bool unread: false
+    property string loadError: ""
     property bool printing: false
 
     readonly property var sources: ["online", "counter", "phone"]
@@ -46,7 +50,7 @@ Rectangle {
     // made (their texts' own widths, which no column count changes).
     property real tileNeed: 0
     readonly property var tiles: root.headline(root.report)
-    readonly property string subtitle: root.report
+    readonly property string subtitle: root.report && !root.unread
         ? I18n.say("rep.periodVs", { period: root.span(root.report.from, root.report.to),
                                      previous: root.span((root.report.previous || {}).from,
                                                          (root.report.previous || {}).to) })
@@ -140,15 +144,19 @@ Rectangle {
 
     function load() {
         root.loading = true
+        root.unread = false
         const key = root.currentKey()
         root.fetch(root.from, root.to, root.group, function(result) {
             if (key !== root.currentKey())
                 return
             root.loading = false
-            if (result.ok)
+            if (result.ok) {
                 root.report = result.data
-            else
-                Notify.error(I18n.error(result.error))
+            } else {
+                root.loadError = I18n.error(result.error)
+                root.unread = true
+                Notify.error(root.loadError)
+            }
         })
     }
 
@@ -716,15 +724,18 @@ Rectangle {
             Item {
                 width: root.pageW
                 height: 40 + empty.implicitHeight
-                visible: root.report === null
+                visible: root.report === null || root.unread
 
                 EmptyState {
                     id: empty
 
+                    objectName: "reportEmpty"
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 40
-                    iconName: "clock"
-                    title: I18n.t("common.loading")
+                    iconName: !root.unread ? "clock" : Session.offline ? "wifi-off" : "triangle-alert"
+                    title: root.unread ? I18n.say("rep.unread", [root.displayDate(root.from), root.displayDate(root.to)])
+                                       : I18n.t("common.loading")
+                    subtitle: root.unread ? root.loadError : ""
                 }
             }
 
@@ -734,7 +745,8 @@ Rectangle {
                 objectName: "reportContent"
                 width: root.pageW
                 spacing: 18
-                opacity: root.report === null ? 0 : root.loading ? 0.6 : 1
+                opacity: root.report === null || root.unread ? 0 : root.loading ? 0.6 : 1
+                enabled: root.report !== null && !root.unread
 
                 Behavior on opacity {
                     NumberAnimation { duration: 150 }

@@ -32,21 +32,36 @@ Column {
     }
 
     // Asks for the movements and, with one ingredient chosen, its use, with the filters of this
-    // moment. Each answer replaces its list only while those filters still stand.
+    // moment. Each answer replaces its list only while those filters still stand. The lists of
+    // other filters go as soon as the filters change: a read that fails then shows nothing under
+    // the new filters, and says the movements could not be read; one that fails for the filters
+    // the lists were read with keeps them.
     function loadHistory() {
         const page = root.page
         if (page.tab !== "history")
             return
         const ing = page.historyIngredient
         const kind = page.historyKind
-        Stock.loadMovements(ing, kind, 300, list => {
-            if (Array.isArray(list) && page.historyIngredient === ing && page.historyKind === kind)
-                page.moves = list
-        })
-        if (ing === "") {
-            page.usage = []
-            return
+        const filters = ing + "|" + kind
+        if (page.movesFor !== filters) {
+            page.moves = []
+            page.movesFor = filters
         }
+        page.movesUnread = false
+        Stock.loadMovements(ing, kind, 300, list => {
+            if (page.historyIngredient !== ing || page.historyKind !== kind)
+                return
+            if (Array.isArray(list))
+                page.moves = list
+            else
+                page.movesUnread = page.moves.length === 0
+        })
+        if (page.usageFor !== ing) {
+            page.usage = []
+            page.usageFor = ing
+        }
+        if (ing === "")
+            return
         Stock.loadUsage(ing, 30, list => {
             if (Array.isArray(list) && page.historyIngredient === ing)
                 page.usage = list
@@ -169,8 +184,8 @@ Column {
             objectName: "historyEmpty"
             y: 20
             anchors.horizontalCenter: parent.horizontalCenter
-            iconName: "clock"
-            title: I18n.t("stock.historyEmpty")
+            iconName: !root.page.movesUnread ? "clock" : Session.offline ? "wifi-off" : "triangle-alert"
+            title: root.page.movesUnread ? I18n.t("stock.historyUnread") : I18n.t("stock.historyEmpty")
         }
     }
 

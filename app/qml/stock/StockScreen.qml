@@ -20,6 +20,12 @@ Rectangle {
     property string historyKind: ""
     property var moves: []
     property var usage: []
+    // The filters `moves` were read with, and the ingredient of `usage`: the rows of other filters
+    // never stand under these ones.
+    property string movesFor: ""
+    property string usageFor: ""
+    // The movements of the filters chosen could not be read.
+    property bool movesUnread: false
 
     readonly property var items: Stock.items
     readonly property var recipeMap: Stock.recipeMap
