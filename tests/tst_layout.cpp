@@ -949,6 +949,50 @@ class LayoutTest : public QObject
             m_findings << QStringLiteral("%1: no ticket line whole beside the waiting line (%2 px)").arg(where).arg(waiting->height());
     }
 
+    // A phone delivery in a window of 1200 x 716 or more, the line of an order awaiting its answer
+    // aside: its four fields in view, at least two whole lines of the ticket (the last ones, one
+    // of them a dish whose name takes three lines), and no room left empty above the pinned rows
+    // that a row out of view (a line, the name, the time) would fit in.
+    void checkDeliveryRoom(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        QQuickItem *address = item(QStringLiteral("posAddressField"));
+        QQuickItem *scroll = item(QStringLiteral("posTicketScroll"));
+        QQuickItem *waiting = item(QStringLiteral("posAwaiting"));
+        if (m_size.height() < 700 || !address || !effectivelyShown(address) || !scroll || !scroll->parentItem()
+            || (waiting && effectivelyShown(waiting)))
+            return;
+        QStringList out;
+        qreal smallestOut = qInf();
+        const auto whole = [&](QQuickItem *it) {
+            const Place place = placeOf(it, bounds);
+            const bool in = !place.shown.isEmpty() && place.shown.adjusted(-1, -1, 1, 1).contains(place.rect);
+            if (!in) {
+                out << QStringLiteral("%1 (%2 of its %3 px)").arg(describe(it)).arg(place.shown.isEmpty() ? 0 : place.shown.height()).arg(place.rect.height());
+                smallestOut = std::min(smallestOut, place.rect.height());
+            }
+            return in;
+        };
+        for (const char *name : {"posNameField", "posTimeField"}) {
+            QQuickItem *field = item(QString::fromLatin1(name));
+            if (field && effectivelyShown(field) && !whole(field))
+                m_findings << QStringLiteral("%1: a phone delivery's %2 out of view").arg(where, describe(field));
+        }
+        int lines = 0;
+        int wholeLines = 0;
+        for (QQuickItem *it : items) {
+            if (it->objectName() != QLatin1String("posTicketLine") || !effectivelyShown(it))
+                continue;
+            ++lines;
+            wholeLines += whole(it) ? 1 : 0;
+        }
+        if (wholeLines < std::min(lines, 2))
+            m_findings << QStringLiteral("%1: a phone delivery shows %2 whole ticket line(s) of %3").arg(where).arg(wholeLines).arg(lines);
+        const qreal band = scroll->parentItem()->height() - scroll->height();
+        if (!out.isEmpty() && band >= smallestOut - 0.5)
+            m_findings << QStringLiteral("%1: a phone delivery leaves %2 px empty above its pinned rows while out of view: %3")
+                              .arg(where).arg(band).arg(out.join(QStringLiteral(", ")));
+    }
+
     // One entry of the sidebar: every entry of the list, the pages' and the links', in view at rest
     // without scrolling, but for a link under the foot of the list where the sidebar already
     // stands at its closest and shows its scroll bar; and every entry at the one place it takes
@@ -1044,6 +1088,7 @@ class LayoutTest : public QObject
             }
         }
         checkTicketBesideWaiting(where, items, bounds);
+        checkDeliveryRoom(where, items, bounds);
         checkBarsOverBoard(where, items, bounds);
         for (auto at = silent.cbegin(); at != silent.cend(); ++at)
             m_findings << QStringLiteral("%1: %2 out of sight in %3, which shows no sign that it scrolls")

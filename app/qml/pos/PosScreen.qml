@@ -964,9 +964,17 @@ Rectangle {
 
             onCustomerWouldScrollChanged: Qt.callLater(ticketPanel.takeCustomerPlace)
             Component.onCompleted: ticketPanel.takeCustomerPlace()
-            // A delivery's four fields stand 8 px apart, so that the lines keep room for more than
-            // one of them.
-            readonly property int fieldGap: root.delivery ? 8 : ticketPanel.gap
+            // A delivery's four fields stand 8 px apart (6 in a panel lower than 700 px), so that the
+            // lines keep room for more than one of them.
+            readonly property int fieldGap: root.delivery ? (ticketPanel.height < 700 ? 6 : 8) : ticketPanel.gap
+            // Under the order type a delivery's rows stand 8 px apart too, so that its four fields
+            // and two lines of the ticket, one of them a long dish name, show together.
+            readonly property int rowGap: root.delivery ? 8 : ticketPanel.gap
+            // A panel lower than 700 px (the 1200 x 716 window's) keeps 16 px at its ends and 10 px
+            // between its heading, source and order type, whatever the order, so that nothing there
+            // moves when the source or the type changes.
+            readonly property int margin: ticketPanel.height < 700 ? 16 : 20
+            readonly property int headGap: ticketPanel.height < 620 ? 8 : ticketPanel.height < 700 ? 10 : 14
 
             objectName: "posTicket"
             // In the smallest window the panel keeps to its narrowest, so that the menu's tiles
@@ -997,15 +1005,15 @@ Rectangle {
             ColumnLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 1
-                anchors.topMargin: ticketPanel.gap < 14 ? 16 : 20
-                anchors.bottomMargin: ticketPanel.gap < 14 ? 16 : 20
-                spacing: ticketPanel.gap
+                anchors.topMargin: ticketPanel.margin
+                anchors.bottomMargin: ticketPanel.margin
+                spacing: ticketPanel.rowGap
 
                 ColumnLayout {
                     Layout.fillWidth: true
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
-                    spacing: ticketPanel.gap
+                    spacing: ticketPanel.headGap
 
                     RowLayout {
                         Layout.fillWidth: true
@@ -1367,12 +1375,12 @@ Rectangle {
                                     Layout.fillWidth: true
                                     spacing: ticketPanel.fieldGap
 
-                                    // Each warning stands 4 px under its field and keeps its line while
+                                    // Each warning stands 2 px under its field and keeps its line while
                                     // the order is a delivery, so that no field moves as it goes away.
                                     ColumnLayout {
                                         Layout.fillWidth: true
                                         visible: root.delivery
-                                        spacing: 4
+                                        spacing: 2
 
                                         Field {
                                             id: addressField
@@ -1394,7 +1402,7 @@ Rectangle {
 
                                     ColumnLayout {
                                         Layout.fillWidth: true
-                                        spacing: 4
+                                        spacing: 2
 
                                         // Phone and time side by side, or one under the other where the row is too
                                         // narrow for both placeholders (the French ones).
@@ -1476,7 +1484,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
-                    spacing: ticketPanel.gap
+                    spacing: ticketPanel.rowGap
 
                     Rectangle {
                         Layout.fillWidth: true
@@ -1484,36 +1492,50 @@ Rectangle {
                         color: Theme.border
                     }
 
-                    RowLayout {
+                    // The subtotal and the fee: one row where both pairs fit on it, else a row each.
+                    GridLayout {
+                        id: feeRows
+
+                        readonly property bool oneRow: subtotalLabel.implicitWidth + subtotalAmount.implicitWidth
+                            + feeLabel.implicitWidth + feeAmount.implicitWidth + 3 * 12 <= feeRows.width
+
+                        objectName: "posFeeRows"
                         Layout.fillWidth: true
                         visible: root.delivery
+                        columns: feeRows.oneRow ? 4 : 2
+                        columnSpacing: 12
+                        rowSpacing: ticketPanel.rowGap
 
                         Label {
-                            Layout.fillWidth: true
+                            id: subtotalLabel
+
+                            Layout.fillWidth: !feeRows.oneRow
                             text: I18n.t("pos.subtotal")
                             color: Theme.textSecondary
                             font.pixelSize: Theme.fontSm
                         }
 
                         Label {
+                            id: subtotalAmount
+
+                            Layout.fillWidth: feeRows.oneRow
                             text: I18n.money(root.subtotal)
                             color: Theme.textSecondary
                             font.pixelSize: Theme.fontSm
                         }
-                    }
-
-                    RowLayout {
-                        Layout.fillWidth: true
-                        visible: root.delivery
 
                         Label {
-                            Layout.fillWidth: true
+                            id: feeLabel
+
+                            Layout.fillWidth: !feeRows.oneRow
                             text: I18n.t("orders.deliveryFee")
                             color: Theme.textSecondary
                             font.pixelSize: Theme.fontSm
                         }
 
                         Label {
+                            id: feeAmount
+
                             objectName: "posFee"
                             text: I18n.money(root.deliveryFee)
                             color: Theme.textSecondary
