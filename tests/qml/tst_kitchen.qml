@@ -1637,7 +1637,7 @@ TestCase {
         waitForRendering(kitchen)
         const whole = card(host, "shortReady")
         const action = root.find(whole, "kitchenAction")
-        fuzzyCompare(box(action, whole).y + action.height, whole.height - 16, 0.5)
+        fuzzyCompare(box(action, whole).y + action.height, whole.height - whole.pad, 0.5)
         verify(!root.find(whole, "kitchenHiddenLines").visible)
         toast.shown = 0
         tryCompare(toast, "visible", false, 5000)
