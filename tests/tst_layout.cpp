@@ -1160,7 +1160,7 @@ class LayoutTest : public QObject
                 const Place place = placeOf(action, bounds);
                 return place.shown.adjusted(-1, -1, 1, 1).contains(place.rect);
             });
-            if (!inView && !kitchenActionGivenWay(column, lists.first(), items))
+            if (!inView)
                 m_findings << QStringLiteral("%1: %2 shows no card's action wholly in view").arg(where, describe(column));
         }
     }
@@ -1211,40 +1211,6 @@ class LayoutTest : public QObject
         });
     }
 
-    // A column too short for its first card's number, first dish and action together shows the
-    // dish: the action gives way to it (a tap on the card brings the action into view).
-    bool kitchenActionGivenWay(const QQuickItem *column, const QQuickItem *list, const QList<QQuickItem *> &items)
-    {
-        const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
-        const QQuickItem *first = nullptr;
-        qreal top = 0;
-        for (QQuickItem *card : items) {
-            if (!card->objectName().startsWith(QLatin1String("kitchenCard_")) || !column->isAncestorOf(card)
-                || !effectivelyShown(card))
-                continue;
-            const QRectF rect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
-            if ((rect & view).height() > 2 && (!first || rect.top() < top)) {
-                first = card;
-                top = rect.top();
-            }
-        }
-        if (!first)
-            return false;
-        const QQuickItem *dish = nullptr;
-        for (QQuickItem *it : items) {
-            if (!dish && first->isAncestorOf(it) && it->objectName() == QLatin1String("kitchenDish") && effectivelyShown(it))
-                dish = it;
-        }
-        // The action is not drawn, so not among the items shown.
-        const QQuickItem *action = first->findChild<QQuickItem *>(QStringLiteral("kitchenAction"));
-        if (!dish || !action)
-            return false;
-        const QRectF name = dish->mapRectToScene(dish->boundingRect());
-        const qreal scale = first->property("textScale").toReal();
-        return view.adjusted(-1, -1, 1, 1).contains(name)
-               && name.bottom() + 8 * scale + 4 + action->height() + 16 > view.bottom();
-    }
-
     // Each kitchen column uses its room for the orders it holds: its first card drawn shows a dish
     // whole (a column that draws no card at all shows none), and while cards wait below, the room
     // left under the last card drawn is never more than 48 px. With ZANVO_KITCHEN_FIGURES set it
@@ -1293,7 +1259,20 @@ class LayoutTest : public QObject
             });
             if (!dish)
                 m_findings << QStringLiteral("%1: %2's first card %3 shows no dish").arg(where, describe(column), describe(first));
-            if (below > 0 && room > 48)
+            // Room too short for the next card's least (its number and first dish) holds nothing
+            // the cook could read: it is not counted as left blank.
+            const QQuickItem *next = nullptr;
+            for (QQuickItem *card : items) {
+                if (!card->objectName().startsWith(QLatin1String("kitchenCard_")) || !list->isAncestorOf(card)
+                    || card == drawn.last().second)
+                    continue;
+                const qreal top = card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).top();
+                if (top > drawn.last().first.bottom() - 0.5
+                    && (!next || top < next->mapRectToScene(QRectF(0, 0, next->width(), next->height())).top()))
+                    next = card;
+            }
+            const qreal least = next ? list->property("spacing").toReal() + next->property("leastHead").toReal() : 0;
+            if (below > 0 && room > 48 && room >= least - 0.5)
                 m_findings << QStringLiteral("%1: %2 leaves %3 px blank under its last card drawn while %4 wait below")
                                   .arg(where, describe(column))
                                   .arg(room, 0, 'f', 0)

@@ -1607,7 +1607,7 @@ TestCase {
                 // Read from its top in a column too short for its number, first dish and action
                 // together, the card keeps its first dish and shows no action.
                 if (where === "top" && !root.drawn(action, c)) {
-                    verify(c.leastAction - c.signRoom > view.height, status + ", " + tall + " hides its action with room for it")
+                    verify(c.leastTopAction > view.height, status + ", " + tall + " hides its action with room for it")
                     const dish = root.find(c, "kitchenDish")
                     verify(root.drawn(dish, c) && inView(dish, view) && inView(number, view),
                            status + ", " + tall + " read from its top shows neither action nor dish")
@@ -1616,7 +1616,7 @@ TestCase {
                 verify(inView(action, view), status + ", " + tall + " read from its " + where
                        + ": its action at " + JSON.stringify(box(action, view)) + " in a column of " + view.height)
                 const a = box(action, c)
-                verify(a.y + a.height <= c.height - 16 + 0.5, "the action runs past the card's foot")
+                verify(a.y + a.height <= c.height - c.pad + 0.5, "the action runs past the card's foot")
                 if (where === "top") {
                     const n = box(number, c)
                     verify(a.y >= n.y + n.height, "the action lies over the number")
@@ -1637,7 +1637,7 @@ TestCase {
         waitForRendering(kitchen)
         const whole = card(host, "shortReady")
         const action = root.find(whole, "kitchenAction")
-        fuzzyCompare(box(action, whole).y + action.height, whole.height - 16, 0.5)
+        fuzzyCompare(box(action, whole).y + action.height, whole.height - whole.pad, 0.5)
         verify(!root.find(whole, "kitchenHiddenLines").visible)
         toast.shown = 0
         tryCompare(toast, "visible", false, 5000)
@@ -1760,7 +1760,7 @@ TestCase {
                 const action = root.find(c, "kitchenAction")
                 const actionBox = action.mapToItem(view, 0, 0, action.width, action.height)
                 const actionAtRest = actionBox.y + actionBox.height <= view.height + 0.5
-                                     && Math.abs(action.mapToItem(c, 0, 0).y + action.height - (c.height - 16)) < 0.5
+                                     && Math.abs(action.mapToItem(c, 0, 0).y + action.height - (c.height - c.pad)) < 0.5
                 if (hidden === 0) {
                     verify(actionAtRest, what + ": nothing hidden, and the action is not at the card's foot in view")
                     verify(!root.drawn(sign, c), what + ": a sign of hidden lines with none hidden")

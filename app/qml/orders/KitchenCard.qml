@@ -53,7 +53,7 @@ Item {
     //   5. too short even for its first dish: at the column's top the action alone; anywhere else
     //      the card is not drawn at all, and the column's signs count it with the cards out of view.
     // A card read from its middle (its number above the view) keeps the sign and the action.
-    readonly property real leastWhole: content.y + actionSlot.firstDishBottom + content.spacing + actionSlot.footHeight + 16
+    readonly property real leastWhole: content.y + actionSlot.firstDishBottom + content.spacing + actionSlot.footHeight + root.pad
     readonly property real infoRoom: dishes.count > 0 && dishes.itemAt(0) ? dishes.itemAt(0).y - infoLine.y : 0
     // The minutes' own row under the number (and a reference moved there), when they stand so.
     readonly property real headRoom: numberRow.lineTwoHeight > 0 ? numberRow.height - numberLine.height : 0
@@ -62,6 +62,8 @@ Item {
     readonly property real bandRoom: root.waitingCall ? numberRow.y : 0
     readonly property real squeezeRoom: root.infoRoom + root.headRoom + root.bandRoom
     readonly property real leastAction: root.leastWhole - root.squeezeRoom
+    // The action without the sign over it: neither the sign nor the gap under it.
+    readonly property real leastTopAction: root.leastAction - actionSlot.signRoom - 4
     // Without the action, the sign (or the last line shown) stands nearer the cut: the card's foot
     // lies under the column's edge.
     readonly property real leastSign: content.y + actionSlot.firstDishBottom - root.squeezeRoom + content.spacing
@@ -75,7 +77,7 @@ Item {
     readonly property bool atTop: root.shownTop > -0.5
     readonly property int footForm: !root.cut ? 0
         : root.shownBottom >= root.leastAction - 0.5 || root.shownTop > content.y + numberRow.y + 0.5 ? 1
-        : !root.waitingCall && root.atTop && root.shownBottom >= root.leastAction - root.signRoom - 0.5 ? 2
+        : !root.waitingCall && root.atTop && root.shownBottom >= root.leastTopAction - 0.5 ? 2
         : root.shownBottom >= root.leastSign - 0.5 ? 3
         : root.atTop && root.shownBottom >= root.leastHead - 0.5 ? 4 : 5
     // The action on show: not on a card at the column's foot that has room only for its sign.
@@ -109,6 +111,9 @@ Item {
     }
     // The action and the sign take no press while the card settles where it was drawn, and show it.
     readonly property real pressable: root.SettleWatch.dimmed ? 0.4 : 1
+    // The card's inner margin: narrower as its text grows, so that a column at the largest text
+    // keeps room for a card's number, first dish and action together.
+    readonly property real pad: Math.round(16 / root.textScale)
     readonly property string info: {
         const o = root.order
         const parts = []
@@ -139,7 +144,7 @@ Item {
     }
 
     objectName: "kitchenCard_" + String(root.order._id || "")
-    implicitHeight: content.implicitHeight + 32
+    implicitHeight: content.implicitHeight + 2 * root.pad
     // Kept in its place in the column (a card that goes moves none of the others), drawn or not.
     opacity: root.fits ? 1 : 0
     enabled: root.fits
@@ -223,10 +228,10 @@ Item {
     Column {
         id: content
 
-        x: 16
-        y: 16
-        width: root.width - 32
-        spacing: 8 * root.textScale
+        x: root.pad
+        y: root.pad
+        width: root.width - 2 * root.pad
+        spacing: Math.round(8 * Math.sqrt(root.textScale))
         opacity: root.waitingCall ? 0.6 : 1
 
         Rectangle {
@@ -595,7 +600,7 @@ Item {
             // The sign and the action, as they stand at a cut.
             readonly property real footHeight: actionSlot.signRoom + (root.waitingCall ? 0 : 4 + action.height)
             // In the content's terms: the top of the action lifted to the cut, and of the sign above it.
-            readonly property real liftedY: root.shownBottom - content.y - (root.actionShown ? 16 + action.height : 8)
+            readonly property real liftedY: root.shownBottom - content.y - (root.actionShown ? root.pad + action.height : 8)
             readonly property real signY: actionSlot.liftedY - (root.actionShown ? actionSlot.signRoom : sign.height)
 
             // The slot keeps its place in the column of lines; what it shows stands where the cut wants it.

@@ -657,7 +657,11 @@ Rectangle {
 
             RowLayout {
                 Layout.fillWidth: true
+                // Its margins above and below go as the text grows to the largest: the title keeps
+                // its size, the cards the room.
                 Layout.margins: 4
+                Layout.topMargin: Math.max(0, Math.min(4, Math.round(4 * (1.6 - root.fontScale) / 0.6)))
+                Layout.bottomMargin: Layout.topMargin
                 spacing: 10
 
                 Rectangle {
@@ -1027,14 +1031,16 @@ Rectangle {
         anchors.margins: 16
         height: Math.max(dock.undoRoom, Notify.toastRoom - 24)
         // The undo bar at its highest, its sentence on two lines, whether it shows or not: the
-        // band never changes with the sentence.
+        // band never changes with the sentence. The bar is drawn at the program's own size, like its
+        // button and the messages beside it, whatever the cards' text scale: the band costs the
+        // columns no more room at the largest scale than at the smallest.
         readonly property real undoRoom: Math.max(56, 2 * undoMetrics.height + 16)
 
         FontMetrics {
             id: undoMetrics
 
             font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontLg * root.fontScale
+            font.pixelSize: Theme.fontLg
             font.weight: Font.DemiBold
         }
         // The undo bar's share: what its text and button take, at most half the band.
@@ -1091,7 +1097,7 @@ Rectangle {
                 elide: Text.ElideRight
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLg * root.fontScale
+                font.pixelSize: Theme.fontLg
                 font.weight: Font.DemiBold
             }
 
