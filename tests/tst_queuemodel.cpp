@@ -1036,7 +1036,10 @@ private:
             return h % 2 ? refusal(500, kServerError) : Answer{504, "<html><body>Gateway time-out</body></html>", "text/html"};
         case Fault::Busy: {
             Answer answer = refusal(429, QStringLiteral("Too many requests, please slow down"));
-            answer.retryAfter = QByteArray::number(1 + int(h % 90));
+            // Mostly whole seconds; else none, a date or nothing usable (the queue waits 30 s then).
+            static const QByteArray unusable[] = {QByteArray(), QByteArrayLiteral("Wed, 21 Oct 2026 07:28:00 GMT"),
+                                                  QByteArrayLiteral("0"), QByteArrayLiteral("-5")};
+            answer.retryAfter = (h >> 7) % 4 ? QByteArray::number(1 + int(h % 90)) : unusable[(h >> 9) % 4];
             return answer;
         }
         case Fault::Portal:
@@ -1187,7 +1190,10 @@ private:
                 && isQueued(m_changes.value(key)))
                 ++m_changes[key].serverErrors;
             if (answer.status == 429) {
-                m_retryAfterUntil = m_clock + answer.retryAfter.toLongLong() * 1000;
+                // The store's wait in whole seconds, or 30 s when it names none that is usable.
+                bool whole = false;
+                const qint64 seconds = answer.retryAfter.toLongLong(&whole);
+                m_retryAfterUntil = m_clock + (whole && seconds > 0 ? seconds * 1000 : 30000);
                 m_queueWaits = true;
             }
             m_lastWasBusy = answer.status == 429;
@@ -1227,6 +1233,8 @@ private:
                                                .arg(m_changes.value(key).serverErrors));
         }
         settleEvents();
+        if (heard && trip.caller == Caller::Queue && answer.status == 429)
+            checkBusyWait(trip);
         if (unheard && signedIn() && (m_signals != signalsBefore || queueText() != queueBefore))
             fault(Check::EndedAnswer, QStringLiteral("the answer to %1, sent before the sign-in ended, changed the queue").arg(trip.what));
         if (!heard && m_session && sessionText() != sessionBefore)
@@ -1268,6 +1276,19 @@ private:
                                       .arg(wait)
                                       .arg(least)
                                       .arg(qMin(least * 5 / 4, 75000)));
+    }
+
+    // A busy store's answer: the queue's next try is due when the store's wait ends, up to a second
+    // after (on the day's clock: the due time the model noted when the send timer started).
+    void checkBusyWait(const Trip &trip)
+    {
+        if (!signedIn() || !m_sendTimer->isActive() || !m_queueWaits)
+            return;
+        if (m_sendNote.due < m_retryAfterUntil || m_sendNote.due > m_retryAfterUntil + 1000)
+            fault(Check::RetryAfter, QStringLiteral("the store answered %1 busy (wait until %2 ms); the queue's next try is due at %3 ms")
+                                         .arg(trip.what)
+                                         .arg(m_retryAfterUntil)
+                                         .arg(m_sendNote.due));
     }
 
     // What the session takes from an answer to one of its own reads, by its rules: the newest read of
