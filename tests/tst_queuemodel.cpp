@@ -212,6 +212,7 @@ enum class Check {
     Stuck,          // a request of the queue 8 s without an answer is given up when the store answers another
     StoreMap,       // the store map the session shows is the answer of its newest read (or the copy kept)
     Offline,        // the session says offline when the last answer it heard was none of the store's
+    Marks,          // the queue's sent, parked, judged and held marks are the model's
 };
 
 const char *checkName(Check check)
@@ -222,7 +223,7 @@ const char *checkName(Check check)
                                   "wrong target", "press",        "schedule",          "still queued",
                                   "left at",      "session rights", "signed out",      "wake-up",
                                   "rights read again", "parked sent", "ended answer", "server errors", "back-off",
-                                  "stuck request", "store map", "offline"};
+                                  "stuck request", "store map", "offline", "marks"};
     return names[int(check)];
 }
 
@@ -2580,9 +2581,9 @@ private:
         QHash<QString, QVariantMap> queued;
         for (const QVariant &value : outbox()->pending())
             queued.insert(value.toMap().value(QStringLiteral("id")).toString(), value.toMap());
-        QSet<QString> failed;
+        QHash<QString, QVariantMap> failed;
         for (const QVariant &value : outbox()->failed())
-            failed.insert(value.toMap().value(QStringLiteral("id")).toString());
+            failed.insert(value.toMap().value(QStringLiteral("id")).toString(), value.toMap());
         for (auto it = queued.cbegin(); it != queued.cend(); ++it) {
             if (!m_changes.contains(it.key()))
                 fault(Check::QueuedUnexpected, QStringLiteral("%1 is queued; the cashier never made it").arg(it.key()));
@@ -2636,6 +2637,8 @@ private:
                     fault(Check::WrongTarget, QStringLiteral("%1 is queued as %2, not %3").arg(what, target, meant));
                     return;
                 }
+                if (!checkMarks(what, op, change, true))
+                    return;
             } else if (change.failed) {
                 if (!inProblems) {
                     fault(inQueue ? Check::QueuedUnexpected : Check::LeftSilently,
@@ -2643,6 +2646,8 @@ private:
                                                                                  : QStringLiteral("left the problems list")));
                     return;
                 }
+                if (!checkMarks(what, failed.value(id), change, false))
+                    return;
             } else if (inQueue || inProblems) {
                 fault(Check::QueuedUnexpected, QStringLiteral("%1 is %2; by the rules it left (%3)")
                                                    .arg(what, inQueue ? QStringLiteral("still queued") : QStringLiteral("in the problems list"),
@@ -2650,6 +2655,31 @@ private:
                 return;
             }
         }
+    }
+
+    // The marks the queue shows on a change (sent, waiting for permission; set aside by a look, held
+    // by the ticket) against the model's record of it.
+    bool checkMarks(const QString &what, const QVariantMap &op, const Change &change, bool queued)
+    {
+        QStringList wrong;
+        if (op.value(QStringLiteral("sent")).toBool() != change.sent)
+            wrong.append(QStringLiteral("sent %1, not %2").arg(op.value(QStringLiteral("sent")).toBool()).arg(change.sent));
+        if (queued) {
+            // A look or a search the store refused may have parked it: the model does not know which.
+            const bool parked = op.value(QStringLiteral("parked")).toBool();
+            const bool maybe = change.searchParked || change.lookParked;
+            if (parked != change.parked && !maybe)
+                wrong.append(QStringLiteral("waits for permission %1, not %2").arg(parked).arg(change.parked));
+        } else {
+            if (op.value(QStringLiteral("judged")).toBool() != change.judged)
+                wrong.append(QStringLiteral("set aside by a look %1, not %2").arg(op.value(QStringLiteral("judged")).toBool()).arg(change.judged));
+            if (op.value(QStringLiteral("held")).toBool() != m_held.contains(change.id))
+                wrong.append(QStringLiteral("held by the ticket %1, not %2").arg(op.value(QStringLiteral("held")).toBool()).arg(m_held.contains(change.id)));
+        }
+        if (wrong.isEmpty())
+            return true;
+        fault(Check::Marks, QStringLiteral("%1 is marked %2").arg(what, wrong.join(QStringLiteral("; "))));
+        return false;
     }
 
     void endOfDay()
@@ -2791,6 +2821,7 @@ private:
     QSet<QString> m_everCompleted;
     QHash<QString, int> m_landedAt;
     QString m_lastMade;
+    QSet<QString> m_held; // refused counter orders the ticket holds to make anew
     QStringList m_rightsRead;
     QString m_roleRead;
     bool m_kitchen = false;
