@@ -258,6 +258,8 @@ enum class Kind {
     ListsBreak,
     Wait,
     FireSession,
+    SyncNow,
+    Hold,
 };
 
 const char *kindName(Kind kind)
@@ -269,7 +271,8 @@ const char *kindName(Kind kind)
                                   "remake",        "restart",       "sign out",      "sign in",      "take rights",
                                   "give rights",   "rename role",   "take a right for good",
                                   "the store's lists break or mend", "time passes",
-                                  "fire the session's profile or store read"};
+                                  "fire the session's profile or store read", "sync now",
+                                  "the ticket holds a refused counter order"};
     return names[int(kind)];
 }
 
@@ -289,7 +292,7 @@ const QList<QPair<Kind, int>> kWeights = {
     {Kind::Counter, 5},      {Kind::Retry, 3},        {Kind::Discard, 2},       {Kind::Remake, 2},
     {Kind::Restart, 2},      {Kind::SignOut, 1},      {Kind::SignIn, 2},        {Kind::TakeRights, 2},
     {Kind::GiveRights, 3},   {Kind::RenameRole, 1},   {Kind::TakeForGood, 1},  {Kind::ListsBreak, 1},
-    {Kind::Wait, 3},         {Kind::FireSession, 2},
+    {Kind::Wait, 3},         {Kind::FireSession, 2},  {Kind::SyncNow, 1},      {Kind::Hold, 1},
 };
 
 // A reply made here: its status, headers and body are set by the day that answers it.
@@ -2102,6 +2105,31 @@ private:
         return {};
     }
 
+    // The rows of the queue the cashier sees waiting for permission (they offer a retry and a discard).
+    QStringList parkedIds() const
+    {
+        QStringList ids;
+        for (const QVariant &value : outbox()->pending()) {
+            if (value.toMap().value(QStringLiteral("parked")).toBool())
+                ids.append(value.toMap().value(QStringLiteral("id")).toString());
+        }
+        return ids;
+    }
+
+    // After the cashier's own word to try (or to let a change go), a queue with nothing on its way
+    // and a change free to go tries it now, whatever wait ran.
+    void checkGoesNow(const QString &what)
+    {
+        settleEvents();
+        if (!signedIn() || queueOnItsWay() || !anyFreeToGo())
+            return;
+        if (!m_sendTimer->isActive() || m_sendNote.due > m_clock)
+            fault(Check::WakeUp, QStringLiteral("after %1 the queue waits until %2 ms, not %3 ms")
+                                     .arg(what)
+                                     .arg(m_sendTimer->isActive() ? m_sendNote.due : -1)
+                                     .arg(m_clock));
+    }
+
     template<typename Pred>
     QStringList failedIds(Pred pred) const
     {
@@ -2119,7 +2147,8 @@ private:
         m_trace.append(QStringLiteral("%1. %2 (%3)").arg(m_at).arg(QString::fromLatin1(kindName(event.kind))).arg(event.pick));
         const quint32 pick = event.pick;
         // The cashier works on signed in; the store and the line go on either way.
-        const bool cashier = event.kind >= Kind::Step && event.kind <= Kind::Remake;
+        const bool cashier = (event.kind >= Kind::Step && event.kind <= Kind::Remake) || event.kind == Kind::SyncNow
+                             || event.kind == Kind::Hold;
         // What may start the queue's back-off anew (the cashier's word, another answer heard, a
         // sign-in): the next failed try is counted as a first one.
         if (event.kind != Kind::Deliver && event.kind != Kind::Land && event.kind != Kind::FireSend)
@@ -2229,13 +2258,25 @@ private:
                 makeCounterOrder(QStringLiteral("sale-%1").arg(++m_sales));
             break;
         case Kind::Retry: {
-            const QStringList ids = failedIds([](const QVariantMap &) { return true; });
+            const QStringList ids = failedIds([](const QVariantMap &) { return true; }) + parkedIds();
             if (ids.isEmpty())
                 break;
             m_retryAfterUntil = 0; // the cashier's own try goes now
             m_queueWaits = false;
             const QString id = ids.at(int(pick % ids.size()));
             outbox()->retry(id);
+            if (m_changes.contains(id) && isQueued(m_changes.value(id))) {
+                // Waiting for permission, it is tried again where it stands; refused again, it waits again.
+                Change &change = m_changes[id];
+                change.parked = false;
+                change.searchParked = false;
+                change.lookParked = false;
+                checkGoesNow(QStringLiteral("the retry of %1").arg(id));
+                break;
+            }
+            // The ticket holds it to make it anew: it stays where it is.
+            if (m_held.contains(id))
+                break;
             m_refusedLooks = 0;
             m_refusedLookSteps.clear();
             if (!m_changes.contains(id))
@@ -2252,11 +2293,34 @@ private:
             break;
         }
         case Kind::Discard: {
-            const QStringList ids = failedIds([](const QVariantMap &) { return true; });
+            const QStringList ids = failedIds([](const QVariantMap &) { return true; }) + parkedIds();
             if (ids.isEmpty())
                 break;
             const QString id = ids.at(int(pick % ids.size()));
             outbox()->discard(id);
+            m_held.remove(id);
+            if (m_changes.contains(id) && isQueued(m_changes.value(id))) {
+                // A change that waits for permission is dropped with what hangs on it: the steps of a
+                // counter order that never reached the store; what waited behind it may go at once.
+                const Change dropped = m_changes.value(id);
+                for (Change &change : m_changes) {
+                    if (change.id == id || (dropped.kind == QStringLiteral("counterOrder") && change.order == id
+                                            && isQueued(change)))
+                        change.withdrawn = true;
+                }
+                m_changes[id].dropped = m_latest.value(serverIdOf(dropped.order)) == id;
+                if (dropped.kind == QStringLiteral("counterOrder"))
+                    m_intent.remove(id);
+                else if (dropped.kind == QStringLiteral("orderStatus")
+                         && !hasOpenChange(QStringLiteral("orderStatus"), dropped.order))
+                    m_intent.remove(serverIdOf(dropped.order));
+                else if (dropped.kind == QStringLiteral("menuToggle"))
+                    m_dishIntent.remove(dropped.order);
+                else if (dropped.kind == QStringLiteral("storeOpen"))
+                    m_openIntent = {};
+                checkGoesNow(QStringLiteral("the discard of %1").arg(id));
+                break;
+            }
             if (m_changes.contains(id)) {
                 m_changes[id].withdrawn = true;
                 m_changes[id].failed = false;
@@ -2302,6 +2366,7 @@ private:
                 break;
             const QString sale = m_changes.value(id).sale;
             outbox()->discard(id);
+            m_held.remove(id);
             if (m_changes.contains(id)) {
                 m_changes[id].withdrawn = true;
                 m_changes[id].failed = false;
@@ -2315,6 +2380,7 @@ private:
             m_retryAfterUntil = 0;
             m_queueWaits = false;
             m_setAside = SetAside::No;
+            m_held.clear();
             forgetDropped();
             stopSession();
             startSession();
@@ -2335,6 +2401,9 @@ private:
             else
                 m_rights = pick % 2 ? QStringList{QStringLiteral("orders"), QStringLiteral("orders.history")}
                                     : QStringList{QStringLiteral("menu.availability")};
+            // Or none at all: the profile names no right.
+            if (pick % 5 == 4)
+                m_rights.clear();
             break;
         case Kind::GiveRights:
             m_rights = m_fullRights;
@@ -2362,6 +2431,32 @@ private:
                 m_session->refreshStore();
             break;
         }
+        case Kind::SyncNow:
+            // The cashier's own try: any wait ends, what may go goes now.
+            m_retryAfterUntil = 0;
+            m_queueWaits = false;
+            outbox()->syncNow();
+            checkGoesNow(QStringLiteral("\"sync now\""));
+            break;
+        case Kind::Hold: {
+            // The ticket takes a refused counter order back, to make it anew, and is left open.
+            const QStringList ids = failedIds([](const QVariantMap &op) {
+                return op.value(QStringLiteral("kind")).toString() == QStringLiteral("counterOrder");
+            });
+            if (ids.isEmpty())
+                break;
+            const QString id = ids.at(int(pick % ids.size()));
+            const Change refused = m_changes.value(id);
+            const bool may = refused.failed && refused.serverErrors < kRefusedAtServerErrors && !refused.sent;
+            const bool held = outbox()->hold(id);
+            if (held != may)
+                fault(Check::Press, QStringLiteral("the ticket %1 the counter order %2 back; by the rules it %3 (%4)")
+                                        .arg(held ? QStringLiteral("took") : QStringLiteral("could not take"), id,
+                                             may ? QStringLiteral("may") : QStringLiteral("may not"), refused.reason));
+            if (held)
+                m_held.insert(id);
+            break;
+        }
         case Kind::Wait:
             // Time passes with nothing to do: a request on its way may be 8 s without an answer.
             m_clock += 1000 + qint64(pick % 9000);
@@ -2382,6 +2477,7 @@ private:
     void signedOut()
     {
         ++m_sessions;
+        m_held.clear();
         m_signedIn = false;
         m_signOutDue = false;
         unparkAll();
