@@ -213,6 +213,7 @@ enum class Check {
     StoreMap,       // the store map the session shows is the answer of its newest read (or the copy kept)
     Offline,        // the session says offline when the last answer it heard was none of the store's
     Marks,          // the queue's sent, parked, judged and held marks are the model's
+    Bearer,         // every request of a sign-in carries the token the store gave it
 };
 
 const char *checkName(Check check)
@@ -223,7 +224,7 @@ const char *checkName(Check check)
                                   "wrong target", "press",        "schedule",          "still queued",
                                   "left at",      "session rights", "signed out",      "wake-up",
                                   "rights read again", "parked sent", "ended answer", "server errors", "back-off",
-                                  "stuck request", "store map", "offline", "marks"};
+                                  "stuck request", "store map", "offline", "marks", "bearer"};
     return names[int(check)];
 }
 
@@ -863,6 +864,13 @@ private:
         trip.what = QString::fromUtf8(method) + QLatin1Char(' ') + QUrl::fromPercentEncoding(trip.path.toUtf8());
         const bool sessionRead = trip.path == QStringLiteral("/api/auth/me") || trip.path == QStringLiteral("/api/store")
                                  || trip.path.startsWith(QStringLiteral("/api/auth/"));
+        // The store knows the sign-in by its bearer token: every request but a sign-in carries the
+        // token the store gave to the sign-in under way.
+        const bool signingIn = trip.path.startsWith(QStringLiteral("/api/auth/")) && trip.path != QStringLiteral("/api/auth/me");
+        const QByteArray bearer = request.rawHeader("Authorization");
+        if (!signingIn && bearer != "Bearer " + m_bearer.toUtf8())
+            fault(Check::Bearer, QStringLiteral("%1 went out with \"%2\"; the store gave this sign-in \"%3\"")
+                                     .arg(trip.what, QString::fromUtf8(bearer), m_bearer));
         trip.caller = m_polling ? Caller::Poll : sessionRead ? Caller::Session : Caller::Queue;
         trip.session = m_sessions;
         trip.sentAt = m_clock;
@@ -1305,6 +1313,8 @@ private:
             return;
         const bool given = storeOwn(trip, answer) && isSuccess(answer.status);
         const QJsonObject object = QJsonDocument::fromJson(answer.body).object();
+        if (trip.path.startsWith(QStringLiteral("/api/auth/")) && trip.path != QStringLiteral("/api/auth/me") && given)
+            m_bearer = object.value(QStringLiteral("token")).toString();
         if (trip.path == QStringLiteral("/api/auth/me")) {
             if (trip.read == m_profileReadsSent && given) {
                 m_rightsRead.clear();
@@ -2935,6 +2945,7 @@ private:
     int m_idSerial = 0;
     int m_sales = 0;
     int m_tokens = 0;
+    QString m_bearer = QStringLiteral("token-model"); // the token of the sign-in under way, as the store gave it
 
     std::unique_ptr<FakeNetwork> m_network;
     std::unique_ptr<Session> m_session;
