@@ -1321,6 +1321,8 @@ private:
                 for (const QJsonValue &right : object.value(QStringLiteral("permissions")).toArray())
                     m_rightsRead.append(right.toString());
                 m_roleRead = object.value(QStringLiteral("role")).toString();
+                // The rights the store gave: they may allow what the last ones did not.
+                noteRights(m_roleRead, m_rightsRead);
             }
             return;
         }
@@ -1606,9 +1608,6 @@ private:
         });
         QObject::connect(outbox, &Outbox::opFailed, outbox,
                          [this](const QString &id, const QString &, const QString &error) { onFailed(id, error); });
-        // The rights the session holds, however it came by them (a read, a restart offline).
-        QObject::connect(m_session.get(), &Session::userChanged, outbox,
-                         [this] { noteRights(m_session->role(), m_session->permissions()); });
         QObject::connect(outbox, &Outbox::orderCreated, outbox, [this](const QString &tempId, const QVariantMap &order) {
             m_created.insert(tempId, order.value(QStringLiteral("_id")).toString());
             const QString serverId = m_created.value(tempId);
@@ -1637,6 +1636,9 @@ private:
         if (m_session->state() == Session::LoggedIn) {
             m_signedIn = true;
             m_expectSignIn = false;
+            // Signed in without an answer: with the rights the store gave last.
+            if (m_roleSeen.isEmpty())
+                noteRights(m_roleRead, m_rightsRead);
         }
     }
 
@@ -2666,6 +2668,8 @@ private:
             m_signedIn = true;
             m_expectSignIn = false;
             m_signingIn = false;
+            if (m_roleSeen.isEmpty())
+                noteRights(m_roleRead, m_rightsRead);
         }
         if (!signedIn())
             return;
