@@ -2799,6 +2799,7 @@ private:
         m_trace.append(QStringLiteral("end of day: the line is calm, the rights are back"));
         m_calm = true;
         m_rights = m_fullRights;
+        bool readRights = false;
         bool retried = false;
         for (int round = 0; round < 300 && m_failure.isEmpty(); ++round) {
             const bool busy = std::any_of(m_trips.cbegin(), m_trips.cend(), [this](const Trip &trip) { return onItsWay(trip); });
@@ -2812,13 +2813,18 @@ private:
                 deliver(0);
             } else if (m_sendTimer->isActive()) {
                 fireSend();
-            } else if (m_rightsTimer->isActive() && !retried) {
-                // (the queue reads the rights again while a change waits for permission)
+            } else if (m_rightsTimer->isActive() && !readRights) {
+                // (the queue reads the rights again while a change waits for permission: a right
+                // gained by that read lets what waits go by itself)
                 fireRights();
-                // Rights taken and given back while a change was on its way look unchanged here:
-                // told the right is back, the cashier tries again what the model holds waiting for a
-                // right (a refused look or search, or its own request). A step whose search waited for
-                // a right taken for good waits no more: it is not tried again here.
+                readRights = true;
+            } else if (!retried && std::any_of(m_changes.cbegin(), m_changes.cend(), [](const Change &change) {
+                           return isQueued(change) && (change.parked || change.searchParked || change.lookParked);
+                       })) {
+                // Rights taken and given back while a change was on its way look unchanged to the
+                // read: what still waits for a right (a refused look or search, or its own request)
+                // waits until the cashier, told the right is back, tries it again. A step whose search
+                // waited for a right taken for good waits no more: it is not tried again here.
                 retried = true;
                 for (const Change &change : std::as_const(m_changes)) {
                     if (isQueued(change) && (change.parked || change.searchParked || change.lookParked)) {
