@@ -2128,18 +2128,20 @@ private:
         return ids;
     }
 
-    // After the cashier's own word to try (or to let a change go), a queue with nothing on its way
-    // and a change free to go tries it now, whatever wait ran.
-    void checkGoesNow(const QString &what)
+    // After the cashier's own word to try, a queue with nothing on its way and a change free to go
+    // tries it now, whatever wait ran; after a change is let go, what waited behind it goes now,
+    // unless the store's own Retry-After wait still holds (it does until the queue's next request).
+    void checkGoesNow(const QString &what, bool storeWaitHolds = false)
     {
         settleEvents();
         if (!signedIn() || queueOnItsWay() || !anyFreeToGo())
             return;
-        if (!m_sendTimer->isActive() || m_sendNote.due > m_clock)
+        const qint64 until = storeWaitHolds && m_queueWaits ? qMax(m_clock, m_retryAfterUntil) : m_clock;
+        if (!m_sendTimer->isActive() || m_sendNote.due != until)
             fault(Check::WakeUp, QStringLiteral("after %1 the queue waits until %2 ms, not %3 ms")
                                      .arg(what)
                                      .arg(m_sendTimer->isActive() ? m_sendNote.due : -1)
-                                     .arg(m_clock));
+                                     .arg(until));
     }
 
     template<typename Pred>
@@ -2330,7 +2332,7 @@ private:
                     m_dishIntent.remove(dropped.order);
                 else if (dropped.kind == QStringLiteral("storeOpen"))
                     m_openIntent = {};
-                checkGoesNow(QStringLiteral("the discard of %1").arg(id));
+                checkGoesNow(QStringLiteral("the discard of %1").arg(id), true);
                 break;
             }
             if (m_changes.contains(id)) {
