@@ -319,6 +319,13 @@ public:
             emit requestSent();
         if (refused) {
             setError(QNetworkReply::ConnectionRefusedError, QStringLiteral("refused"));
+        } else if (status == 0 && m_cutStatus > 0) {
+            // A line time-out (as the transfer's own time limit ends it) after the status line came.
+            setAttribute(QNetworkRequest::HttpStatusCodeAttribute, m_cutStatus);
+            setRawHeader("Content-Type", "application/json");
+            m_body = m_cutBody;
+            setError(m_cutStatus % 2 ? QNetworkReply::TimeoutError : QNetworkReply::OperationCanceledError,
+                     QStringLiteral("timed out"));
         } else if (status == 0) {
             setError(QNetworkReply::RemoteHostClosedError, QStringLiteral("closed"));
         } else {
@@ -343,6 +350,12 @@ public:
         }
         setFinished(true);
         emit finished();
+    }
+
+    void cutAfter(int status, const QByteArray &partial)
+    {
+        m_cutStatus = status;
+        m_cutBody = partial;
     }
 
     // Given up by its caller: the request may still reach the store; its answer is never read.
@@ -371,6 +384,8 @@ protected:
 private:
     QByteArray m_body;
     qint64 m_read = 0;
+    int m_cutStatus = 0;
+    QByteArray m_cutBody;
 };
 
 // Hands every request the session makes to the day.
@@ -428,6 +443,9 @@ struct Answer
     QByteArray retryAfter;
     QByteArray location;
     bool refused = false; // no connection: the request never left
+    // The line timed out after the status line (and part of the body) came: no answer all the same.
+    int cutStatus = 0;
+    QByteArray cutBody;
 };
 
 // The day's own time: the queue's waits and the session's come from it, and it moves only when the
@@ -1035,8 +1053,17 @@ private:
         case Fault::AnyJson:
             return trip.stored;
         case Fault::NoAnswer:
-        case Fault::LostAfter:
             return {0, {}};
+        case Fault::LostAfter: {
+            // Lost on the line, or timed out after the store's status line and part of its answer.
+            Answer none{0, {}};
+            if ((h >> 11) % 3 == 0) {
+                none.cutStatus = trip.stored.status;
+                // (the whole body, or half of it, had come when the line timed out)
+                none.cutBody = (h >> 13) % 2 ? trip.stored.body : trip.stored.body.left(trip.stored.body.size() / 2);
+            }
+            return none;
+        }
         case Fault::Refused: {
             Answer none{0, {}};
             none.refused = true;
@@ -1139,6 +1166,8 @@ private:
                 noteOffline(trip, answer, heard);
                 if (trip.path == QStringLiteral("/api/store") && heard)
                     noteRead(trip, answer);
+                if (trip.reply && answer.cutStatus)
+                    trip.reply->cutAfter(answer.cutStatus, answer.cutBody);
                 if (trip.reply)
                     trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location,
                                        answer.refused);
@@ -1219,6 +1248,8 @@ private:
         const QString queueBefore = unheard ? queueText() : QString();
         const QString sessionBefore = heard ? QString() : sessionText();
         const int signalsBefore = m_signals;
+        if (answer.cutStatus)
+            trip.reply->cutAfter(answer.cutStatus, answer.cutBody);
         trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location,
                            answer.refused);
         // (nothing else gives one up: an answer the session does not hear, nor one that is no answer)
