@@ -2354,6 +2354,13 @@ private:
                         change.withdrawn = true;
                 }
                 m_changes[id].dropped = m_latest.value(serverIdOf(dropped.order)) == id;
+                // A later change of the order taken back no longer goes back to the dropped one's word.
+                for (Change &later : m_changes) {
+                    if (later.kind == dropped.kind && serverIdOf(later.order) == serverIdOf(dropped.order)
+                        && isQueued(later) && later.hadIntent && later.intentBefore == dropped.to
+                        && later.intentBeforeAt == dropped.since)
+                        later.hadIntent = false;
+                }
                 if (dropped.kind == QStringLiteral("counterOrder"))
                     m_intent.remove(id);
                 else if (dropped.kind == QStringLiteral("orderStatus")
@@ -3226,7 +3233,7 @@ private slots:
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
                                    1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
                                    5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 80016149ULL, 80042016ULL,
-                                   80057812ULL}) {
+                                   80057812ULL, 96049729ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
