@@ -2316,6 +2316,9 @@ private:
                 change.parked = false;
                 change.searchParked = false;
                 change.lookParked = false;
+                // (the looks refused from here on are counted anew)
+                m_refusedLooks = 0;
+                m_refusedLookSteps.clear();
                 checkGoesNow(QStringLiteral("the retry of %1").arg(id));
                 break;
             }
@@ -3233,7 +3236,7 @@ private slots:
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
                                    1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
                                    5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 80016149ULL, 80042016ULL,
-                                   80057812ULL, 96049729ULL}) {
+                                   80057812ULL, 96049729ULL, 96061793ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
