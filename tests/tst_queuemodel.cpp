@@ -2216,7 +2216,10 @@ private:
         case Kind::Poll:
             if (signedIn()) {
                 m_polling = true;
-                m_session->poll(QStringLiteral("/api/orders"), quint64(0), [](const Session::Result &) {});
+                // The board's read, at times with a query (the store answers it as the same list).
+                m_session->poll(pick % 3 ? QStringLiteral("/api/orders")
+                                         : QStringLiteral("/api/orders?status=live&since=%1").arg(pick % 1000),
+                                quint64(0), [](const Session::Result &) {});
                 m_polling = false;
             }
             break;
