@@ -594,9 +594,13 @@ private:
         m_signOuts = rng() % 16 == 0;
         m_fullRights = m_kitchen ? kKitchenRights : kAllRights;
         m_rights = m_fullRights;
-        m_role = m_kitchen ? QStringLiteral("kitchen") : QStringLiteral("cashier");
+        // One day in eight of the others is the owner's: the store lets the owner do everything,
+        // whatever rights the profile names (while the account is the owner's).
+        m_owner = !m_kitchen && mix(m_seed ^ 0x0a11ULL) % 8 == 0;
+        m_role = m_kitchen ? QStringLiteral("kitchen") : m_owner ? QStringLiteral("owner") : QStringLiteral("cashier");
         m_trace.append(QStringLiteral("%1%2")
                            .arg(m_kitchen ? QStringLiteral("the kitchen's account (no counter, no search)")
+                                : m_owner ? QStringLiteral("the owner's account")
                                           : QStringLiteral("the cashier's account"),
                                 m_byReference ? QStringLiteral("; the store searches by reference and phone")
                                               : QString())
@@ -632,7 +636,7 @@ private:
                 {QStringLiteral("source"), QStringLiteral("counter")}};
     }
 
-    bool may(const QString &right) const { return m_rights.contains(right); }
+    bool may(const QString &right) const { return m_role == QStringLiteral("owner") || m_rights.contains(right); }
 
     QJsonObject profile() const
     {
@@ -2467,7 +2471,7 @@ private:
             m_rights = m_fullRights;
             break;
         case Kind::RenameRole: {
-            const QString usual = m_kitchen ? QStringLiteral("kitchen") : QStringLiteral("cashier");
+            const QString usual = m_kitchen ? QStringLiteral("kitchen") : m_owner ? QStringLiteral("owner") : QStringLiteral("cashier");
             m_role = m_role == usual ? QStringLiteral("custom") : usual;
             break;
         }
@@ -2987,6 +2991,7 @@ private:
     QStringList m_rightsRead;
     QString m_roleRead;
     bool m_kitchen = false;
+    bool m_owner = false;
     bool m_byReference = false;
     bool m_signOuts = false;
     bool m_listsBroken = false;
