@@ -2466,9 +2466,16 @@ private:
             // Or none at all: the profile names no right.
             if (pick % 5 == 4)
                 m_rights.clear();
+            // The owner's account is made a custom role for a while.
+            if (m_owner)
+                m_role = QStringLiteral("custom");
             break;
         case Kind::GiveRights:
-            m_rights = m_fullRights;
+            // The owner's account again lets everything go, whatever rights its profile still names.
+            if (m_owner)
+                m_role = QStringLiteral("owner");
+            if (!m_owner || pick % 2)
+                m_rights = m_fullRights;
             break;
         case Kind::RenameRole: {
             const QString usual = m_kitchen ? QStringLiteral("kitchen") : m_owner ? QStringLiteral("owner") : QStringLiteral("cashier");
