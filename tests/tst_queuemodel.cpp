@@ -3246,12 +3246,13 @@ private slots:
         const QDeadlineTimer deadline = qEnvironmentVariableIsSet("ZANVO_MODEL_SECONDS")
                                             ? QDeadlineTimer(qint64(qEnvironmentVariableIntValue("ZANVO_MODEL_SECONDS")) * 1000)
                                             : QDeadlineTimer(QDeadlineTimer::Forever);
-        // Days that long runs found failing once, kept beside the fixed seeds.
+        // Days that long runs found failing once (or that catch a fault rarely met), kept beside the
+        // fixed seeds.
         for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
                                    1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
                                    5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 80016149ULL, 80042016ULL,
-                                   80057812ULL, 96049729ULL, 96061793ULL}) {
+                                   80057812ULL, 96049729ULL, 96061793ULL, 99100596ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
