@@ -494,6 +494,7 @@ struct Change
     bool current = false; // a dish's availability as the screen knew it when the switch was pressed
     int since = 0;  // the event of the cashier's first word in it
     int madeAt = 0; // the event that queued it
+    qint64 madeTime = -1; // the day's clock then (a change folded into it keeps it)
     bool hadIntent = false; // the cashier's word on the order before this change
     QString intentBefore;
     int intentBeforeAt = 0;
@@ -1952,6 +1953,7 @@ private:
             change.undoes = undoes;
             change.since = since;
             change.madeAt = m_at;
+            change.madeTime = m_clock;
             change.hadIntent = hadIntent;
             change.intentBefore = before.status;
             change.intentBeforeAt = before.at;
@@ -2030,6 +2032,7 @@ private:
             Change change{id, QStringLiteral("menuToggle"), dish, {}, on ? QStringLiteral("on") : QStringLiteral("off")};
             change.current = store;
             change.madeAt = m_at;
+            change.madeTime = m_clock;
             m_changes.insert(id, change);
             m_queueOrder.append(id);
         } else if (outcome == Outcome::Fold) {
@@ -2061,6 +2064,7 @@ private:
         if (outcome == Outcome::New) {
             Change change{id, QStringLiteral("storeOpen"), target, {}, m_openIntent.status};
             change.madeAt = m_at;
+            change.madeTime = m_clock;
             m_changes.insert(id, change);
             m_queueOrder.append(id);
         } else {
@@ -2082,6 +2086,7 @@ private:
             return;
         Change change{id, QStringLiteral("counterOrder"), id, {}, {}, sale};
         change.madeAt = m_at;
+        change.madeTime = m_clock;
         m_changes.insert(id, change);
         m_queueOrder.append(id);
     }
@@ -2829,6 +2834,9 @@ private:
     bool checkMarks(const QString &what, const QVariantMap &op, const Change &change, bool queued)
     {
         QStringList wrong;
+        const qint64 createdAt = op.value(QStringLiteral("createdAt")).toLongLong();
+        if (change.madeTime >= 0 && createdAt != 1767225600000 + change.madeTime)
+            wrong.append(QStringLiteral("made at %1 ms, not %2 ms").arg(createdAt - 1767225600000).arg(change.madeTime));
         if (op.value(QStringLiteral("sent")).toBool() != change.sent)
             wrong.append(QStringLiteral("sent %1, not %2").arg(op.value(QStringLiteral("sent")).toBool()).arg(change.sent));
         if (queued) {
