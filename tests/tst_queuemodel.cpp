@@ -2449,8 +2449,14 @@ private:
             m_setAside = SetAside::No;
             m_held.clear();
             forgetDropped();
-            stopSession();
-            startSession();
+            {
+                // A program that ends signed in starts again with that sign-in (its token kept).
+                const bool wasSignedIn = signedIn();
+                stopSession();
+                startSession();
+                if (wasSignedIn && m_session->state() == Session::LoggedOut)
+                    fault(Check::SignedOut, QStringLiteral("the program started again signed out; it ended signed in"));
+            }
             break;
         case Kind::SignOut:
             if (!signedIn() || !m_signOuts)
