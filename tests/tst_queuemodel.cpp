@@ -215,6 +215,8 @@ enum class Check {
     StoreMap,       // the store map the session shows is the answer of its newest read (or the copy kept)
     Offline,        // the session says offline when the last answer it heard was none of the store's
     BareRefusal,    // the store's refusal without a message refuses the change at once
+    Marks,          // the queue's sent, parked, judged and held marks are the model's
+    Bearer,         // every request of a sign-in carries the token the store gave it
 };
 
 const char *checkName(Check check)
@@ -225,7 +227,7 @@ const char *checkName(Check check)
                                   "wrong target", "press",        "schedule",          "still queued",
                                   "left at",      "session rights", "signed out",      "wake-up",
                                   "rights read again", "parked sent", "ended answer", "server errors", "back-off",
-                                  "stuck request", "store map", "offline", "bare refusal"};
+                                  "stuck request", "store map", "offline", "bare refusal", "marks", "bearer"};
     return names[int(check)];
 }
 
@@ -260,6 +262,8 @@ enum class Kind {
     ListsBreak,
     Wait,
     FireSession,
+    SyncNow,
+    Hold,
 };
 
 const char *kindName(Kind kind)
@@ -271,7 +275,8 @@ const char *kindName(Kind kind)
                                   "remake",        "restart",       "sign out",      "sign in",      "take rights",
                                   "give rights",   "rename role",   "take a right for good",
                                   "the store's lists break or mend", "time passes",
-                                  "fire the session's profile or store read"};
+                                  "fire the session's profile or store read", "sync now",
+                                  "the ticket holds a refused counter order"};
     return names[int(kind)];
 }
 
@@ -291,7 +296,7 @@ const QList<QPair<Kind, int>> kWeights = {
     {Kind::Counter, 5},      {Kind::Retry, 3},        {Kind::Discard, 2},       {Kind::Remake, 2},
     {Kind::Restart, 2},      {Kind::SignOut, 1},      {Kind::SignIn, 2},        {Kind::TakeRights, 2},
     {Kind::GiveRights, 3},   {Kind::RenameRole, 1},   {Kind::TakeForGood, 1},  {Kind::ListsBreak, 1},
-    {Kind::Wait, 3},         {Kind::FireSession, 2},
+    {Kind::Wait, 3},         {Kind::FireSession, 2},  {Kind::SyncNow, 1},      {Kind::Hold, 1},
 };
 
 // A reply made here: its status, headers and body are set by the day that answers it.
@@ -317,6 +322,13 @@ public:
             emit requestSent();
         if (refused) {
             setError(QNetworkReply::ConnectionRefusedError, QStringLiteral("refused"));
+        } else if (status == 0 && m_cutStatus > 0) {
+            // A line time-out (as the transfer's own time limit ends it) after the status line came.
+            setAttribute(QNetworkRequest::HttpStatusCodeAttribute, m_cutStatus);
+            setRawHeader("Content-Type", "application/json");
+            m_body = m_cutBody;
+            setError(m_cutStatus % 2 ? QNetworkReply::TimeoutError : QNetworkReply::OperationCanceledError,
+                     QStringLiteral("timed out"));
         } else if (status == 0) {
             setError(QNetworkReply::RemoteHostClosedError, QStringLiteral("closed"));
         } else {
@@ -341,6 +353,12 @@ public:
         }
         setFinished(true);
         emit finished();
+    }
+
+    void cutAfter(int status, const QByteArray &partial)
+    {
+        m_cutStatus = status;
+        m_cutBody = partial;
     }
 
     // Given up by its caller: the request may still reach the store; its answer is never read.
@@ -369,6 +387,8 @@ protected:
 private:
     QByteArray m_body;
     qint64 m_read = 0;
+    int m_cutStatus = 0;
+    QByteArray m_cutBody;
 };
 
 // Hands every request the session makes to the day.
@@ -426,6 +446,9 @@ struct Answer
     QByteArray retryAfter;
     QByteArray location;
     bool refused = false; // no connection: the request never left
+    // The line timed out after the status line (and part of the body) came: no answer all the same.
+    int cutStatus = 0;
+    QByteArray cutBody;
 };
 
 // The day's own time: the queue's waits and the session's come from it, and it moves only when the
@@ -474,6 +497,7 @@ struct Change
     bool current = false; // a dish's availability as the screen knew it when the switch was pressed
     int since = 0;  // the event of the cashier's first word in it
     int madeAt = 0; // the event that queued it
+    qint64 madeTime = -1; // the day's clock then (a change folded into it keeps it)
     bool hadIntent = false; // the cashier's word on the order before this change
     QString intentBefore;
     int intentBeforeAt = 0;
@@ -574,9 +598,13 @@ private:
         m_signOuts = rng() % 16 == 0;
         m_fullRights = m_kitchen ? kKitchenRights : kAllRights;
         m_rights = m_fullRights;
-        m_role = m_kitchen ? QStringLiteral("kitchen") : QStringLiteral("cashier");
+        // One day in eight of the others is the owner's: the store lets the owner do everything,
+        // whatever rights the profile names (while the account is the owner's).
+        m_owner = !m_kitchen && mix(m_seed ^ 0x0a11ULL) % 8 == 0;
+        m_role = m_kitchen ? QStringLiteral("kitchen") : m_owner ? QStringLiteral("owner") : QStringLiteral("cashier");
         m_trace.append(QStringLiteral("%1%2")
                            .arg(m_kitchen ? QStringLiteral("the kitchen's account (no counter, no search)")
+                                : m_owner ? QStringLiteral("the owner's account")
                                           : QStringLiteral("the cashier's account"),
                                 m_byReference ? QStringLiteral("; the store searches by reference and phone")
                                               : QString())
@@ -612,7 +640,7 @@ private:
                 {QStringLiteral("source"), QStringLiteral("counter")}};
     }
 
-    bool may(const QString &right) const { return m_rights.contains(right); }
+    bool may(const QString &right) const { return m_role == QStringLiteral("owner") || m_rights.contains(right); }
 
     QJsonObject profile() const
     {
@@ -870,6 +898,13 @@ private:
         trip.what = QString::fromUtf8(method) + QLatin1Char(' ') + QUrl::fromPercentEncoding(trip.path.toUtf8());
         const bool sessionRead = trip.path == QStringLiteral("/api/auth/me") || trip.path == QStringLiteral("/api/store")
                                  || trip.path.startsWith(QStringLiteral("/api/auth/"));
+        // The store knows the sign-in by its bearer token: every request but a sign-in carries the
+        // token the store gave to the sign-in under way.
+        const bool signingIn = trip.path.startsWith(QStringLiteral("/api/auth/")) && trip.path != QStringLiteral("/api/auth/me");
+        const QByteArray bearer = request.rawHeader("Authorization");
+        if (!signingIn && bearer != "Bearer " + m_bearer.toUtf8())
+            fault(Check::Bearer, QStringLiteral("%1 went out with \"%2\"; the store gave this sign-in \"%3\"")
+                                     .arg(trip.what, QString::fromUtf8(bearer), m_bearer));
         trip.caller = m_polling ? Caller::Poll : sessionRead ? Caller::Session : Caller::Queue;
         trip.session = m_sessions;
         trip.sentAt = m_clock;
@@ -1061,8 +1096,17 @@ private:
         case Fault::BareRefusal:
             return trip.stored;
         case Fault::NoAnswer:
-        case Fault::LostAfter:
             return {0, {}};
+        case Fault::LostAfter: {
+            // Lost on the line, or timed out after the store's status line and part of its answer.
+            Answer none{0, {}};
+            if ((h >> 11) % 3 == 0) {
+                none.cutStatus = trip.stored.status;
+                // (the whole body, or half of it, had come when the line timed out)
+                none.cutBody = (h >> 13) % 2 ? trip.stored.body : trip.stored.body.left(trip.stored.body.size() / 2);
+            }
+            return none;
+        }
         case Fault::Refused: {
             Answer none{0, {}};
             none.refused = true;
@@ -1074,7 +1118,10 @@ private:
             return h % 2 ? refusal(500, kServerError) : Answer{504, "<html><body>Gateway time-out</body></html>", "text/html"};
         case Fault::Busy: {
             Answer answer = refusal(429, QStringLiteral("Too many requests, please slow down"));
-            answer.retryAfter = QByteArray::number(1 + int(h % 90));
+            // Mostly whole seconds; else none, a date or nothing usable (the queue waits 30 s then).
+            static const QByteArray unusable[] = {QByteArray(), QByteArrayLiteral("Wed, 21 Oct 2026 07:28:00 GMT"),
+                                                  QByteArrayLiteral("0"), QByteArrayLiteral("-5")};
+            answer.retryAfter = (h >> 7) % 4 ? QByteArray::number(1 + int(h % 90)) : unusable[(h >> 9) % 4];
             return answer;
         }
         case Fault::Portal:
@@ -1160,6 +1207,8 @@ private:
                 noteOffline(trip, answer, heard);
                 if (trip.path == QStringLiteral("/api/store") && heard)
                     noteRead(trip, answer);
+                if (trip.reply && answer.cutStatus)
+                    trip.reply->cutAfter(answer.cutStatus, answer.cutBody);
                 if (trip.reply)
                     trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location,
                                        answer.refused);
@@ -1223,7 +1272,10 @@ private:
                 && isQueued(m_changes.value(key)))
                 ++m_changes[key].serverErrors;
             if (answer.status == 429) {
-                m_retryAfterUntil = m_clock + answer.retryAfter.toLongLong() * 1000;
+                // The store's wait in whole seconds, or 30 s when it names none that is usable.
+                bool whole = false;
+                const qint64 seconds = answer.retryAfter.toLongLong(&whole);
+                m_retryAfterUntil = m_clock + (whole && seconds > 0 ? seconds * 1000 : 30000);
                 m_queueWaits = true;
             }
             m_lastWasBusy = answer.status == 429;
@@ -1245,6 +1297,8 @@ private:
         const QString queueBefore = unheard ? queueText() : QString();
         const QString sessionBefore = heard ? QString() : sessionText();
         const int signalsBefore = m_signals;
+        if (answer.cutStatus)
+            trip.reply->cutAfter(answer.cutStatus, answer.cutBody);
         trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location,
                            answer.refused);
         // (nothing else gives one up: an answer the session does not hear, nor one that is no answer)
@@ -1277,6 +1331,8 @@ private:
                                           .arg(trip.what)
                                           .arg(answer.status)
                                           .arg(QString::fromUtf8(answer.body)));
+        if (heard && trip.caller == Caller::Queue && answer.status == 429)
+            checkBusyWait(trip);
         if (unheard && signedIn() && (m_signals != signalsBefore || queueText() != queueBefore))
             fault(Check::EndedAnswer, QStringLiteral("the answer to %1, sent before the sign-in ended, changed the queue").arg(trip.what));
         if (!heard && m_session && sessionText() != sessionBefore)
@@ -1320,6 +1376,19 @@ private:
                                       .arg(qMin(least * 5 / 4, 75000)));
     }
 
+    // A busy store's answer: the queue's next try is due when the store's wait ends, up to a second
+    // after (on the day's clock: the due time the model noted when the send timer started).
+    void checkBusyWait(const Trip &trip)
+    {
+        if (!signedIn() || !m_sendTimer->isActive() || !m_queueWaits)
+            return;
+        if (m_sendNote.due < m_retryAfterUntil || m_sendNote.due > m_retryAfterUntil + 1000)
+            fault(Check::RetryAfter, QStringLiteral("the store answered %1 busy (wait until %2 ms); the queue's next try is due at %3 ms")
+                                         .arg(trip.what)
+                                         .arg(m_retryAfterUntil)
+                                         .arg(m_sendNote.due));
+    }
+
     // What the session takes from an answer to one of its own reads, by its rules: the newest read of
     // the profile (or of the store map) of the sign-in that sent it, when the store gave it; for the
     // store map, the copy kept of the last one the store gave when the newest read got no answer of
@@ -1330,12 +1399,16 @@ private:
             return;
         const bool given = storeOwn(trip, answer) && isSuccess(answer.status);
         const QJsonObject object = QJsonDocument::fromJson(answer.body).object();
+        if (trip.path.startsWith(QStringLiteral("/api/auth/")) && trip.path != QStringLiteral("/api/auth/me") && given)
+            m_bearer = object.value(QStringLiteral("token")).toString();
         if (trip.path == QStringLiteral("/api/auth/me")) {
             if (trip.read == m_profileReadsSent && given) {
                 m_rightsRead.clear();
                 for (const QJsonValue &right : object.value(QStringLiteral("permissions")).toArray())
                     m_rightsRead.append(right.toString());
                 m_roleRead = object.value(QStringLiteral("role")).toString();
+                // The rights the store gave: they may allow what the last ones did not.
+                noteRights(m_roleRead, m_rightsRead);
             }
             return;
         }
@@ -1623,9 +1696,6 @@ private:
         });
         QObject::connect(outbox, &Outbox::opFailed, outbox,
                          [this](const QString &id, const QString &, const QString &error) { onFailed(id, error); });
-        // The rights the session holds, however it came by them (a read, a restart offline).
-        QObject::connect(m_session.get(), &Session::userChanged, outbox,
-                         [this] { noteRights(m_session->role(), m_session->permissions()); });
         QObject::connect(outbox, &Outbox::orderCreated, outbox, [this](const QString &tempId, const QVariantMap &order) {
             m_created.insert(tempId, order.value(QStringLiteral("_id")).toString());
             const QString serverId = m_created.value(tempId);
@@ -1654,6 +1724,9 @@ private:
         if (m_session->state() == Session::LoggedIn) {
             m_signedIn = true;
             m_expectSignIn = false;
+            // Signed in without an answer: with the rights the store gave last.
+            if (m_roleSeen.isEmpty())
+                noteRights(m_roleRead, m_rightsRead);
         }
     }
 
@@ -1932,6 +2005,7 @@ private:
             change.undoes = undoes;
             change.since = since;
             change.madeAt = m_at;
+            change.madeTime = m_clock;
             change.hadIntent = hadIntent;
             change.intentBefore = before.status;
             change.intentBeforeAt = before.at;
@@ -2010,6 +2084,7 @@ private:
             Change change{id, QStringLiteral("menuToggle"), dish, {}, on ? QStringLiteral("on") : QStringLiteral("off")};
             change.current = store;
             change.madeAt = m_at;
+            change.madeTime = m_clock;
             m_changes.insert(id, change);
             m_queueOrder.append(id);
         } else if (outcome == Outcome::Fold) {
@@ -2041,6 +2116,7 @@ private:
         if (outcome == Outcome::New) {
             Change change{id, QStringLiteral("storeOpen"), target, {}, m_openIntent.status};
             change.madeAt = m_at;
+            change.madeTime = m_clock;
             m_changes.insert(id, change);
             m_queueOrder.append(id);
         } else {
@@ -2062,6 +2138,7 @@ private:
             return;
         Change change{id, QStringLiteral("counterOrder"), id, {}, {}, sale};
         change.madeAt = m_at;
+        change.madeTime = m_clock;
         m_changes.insert(id, change);
         m_queueOrder.append(id);
     }
@@ -2133,6 +2210,33 @@ private:
         return {};
     }
 
+    // The rows of the queue the cashier sees waiting for permission (they offer a retry and a discard).
+    QStringList parkedIds() const
+    {
+        QStringList ids;
+        for (const QVariant &value : outbox()->pending()) {
+            if (value.toMap().value(QStringLiteral("parked")).toBool())
+                ids.append(value.toMap().value(QStringLiteral("id")).toString());
+        }
+        return ids;
+    }
+
+    // After the cashier's own word to try, a queue with nothing on its way and a change free to go
+    // tries it now, whatever wait ran; after a change is let go, what waited behind it goes now,
+    // unless the store's own Retry-After wait still holds (it does until the queue's next request).
+    void checkGoesNow(const QString &what, bool storeWaitHolds = false)
+    {
+        settleEvents();
+        if (!signedIn() || queueOnItsWay() || !anyFreeToGo())
+            return;
+        const qint64 until = storeWaitHolds && m_queueWaits ? qMax(m_clock, m_retryAfterUntil) : m_clock;
+        if (!m_sendTimer->isActive() || m_sendNote.due != until)
+            fault(Check::WakeUp, QStringLiteral("after %1 the queue waits until %2 ms, not %3 ms")
+                                     .arg(what)
+                                     .arg(m_sendTimer->isActive() ? m_sendNote.due : -1)
+                                     .arg(until));
+    }
+
     template<typename Pred>
     QStringList failedIds(Pred pred) const
     {
@@ -2150,7 +2254,8 @@ private:
         m_trace.append(QStringLiteral("%1. %2 (%3)").arg(m_at).arg(QString::fromLatin1(kindName(event.kind))).arg(event.pick));
         const quint32 pick = event.pick;
         // The cashier works on signed in; the store and the line go on either way.
-        const bool cashier = event.kind >= Kind::Step && event.kind <= Kind::Remake;
+        const bool cashier = (event.kind >= Kind::Step && event.kind <= Kind::Remake) || event.kind == Kind::SyncNow
+                             || event.kind == Kind::Hold;
         // What may start the queue's back-off anew (the cashier's word, another answer heard, a
         // sign-in): the next failed try is counted as a first one.
         if (event.kind != Kind::Deliver && event.kind != Kind::Land && event.kind != Kind::FireSend)
@@ -2173,7 +2278,10 @@ private:
         case Kind::Poll:
             if (signedIn()) {
                 m_polling = true;
-                m_session->poll(QStringLiteral("/api/orders"), quint64(0), [](const Session::Result &) {});
+                // The board's read, at times with a query (the store answers it as the same list).
+                m_session->poll(pick % 3 ? QStringLiteral("/api/orders")
+                                         : QStringLiteral("/api/orders?status=live&since=%1").arg(pick % 1000),
+                                quint64(0), [](const Session::Result &) {});
                 m_polling = false;
             }
             break;
@@ -2260,13 +2368,28 @@ private:
                 makeCounterOrder(QStringLiteral("sale-%1").arg(++m_sales));
             break;
         case Kind::Retry: {
-            const QStringList ids = failedIds([](const QVariantMap &) { return true; });
+            const QStringList ids = failedIds([](const QVariantMap &) { return true; }) + parkedIds();
             if (ids.isEmpty())
                 break;
             m_retryAfterUntil = 0; // the cashier's own try goes now
             m_queueWaits = false;
             const QString id = ids.at(int(pick % ids.size()));
             outbox()->retry(id);
+            if (m_changes.contains(id) && isQueued(m_changes.value(id))) {
+                // Waiting for permission, it is tried again where it stands; refused again, it waits again.
+                Change &change = m_changes[id];
+                change.parked = false;
+                change.searchParked = false;
+                change.lookParked = false;
+                // (the looks refused from here on are counted anew)
+                m_refusedLooks = 0;
+                m_refusedLookSteps.clear();
+                checkGoesNow(QStringLiteral("the retry of %1").arg(id));
+                break;
+            }
+            // The ticket holds it to make it anew: it stays where it is.
+            if (m_held.contains(id))
+                break;
             m_refusedLooks = 0;
             m_refusedLookSteps.clear();
             if (!m_changes.contains(id))
@@ -2289,11 +2412,41 @@ private:
             break;
         }
         case Kind::Discard: {
-            const QStringList ids = failedIds([](const QVariantMap &) { return true; });
+            const QStringList ids = failedIds([](const QVariantMap &) { return true; }) + parkedIds();
             if (ids.isEmpty())
                 break;
             const QString id = ids.at(int(pick % ids.size()));
             outbox()->discard(id);
+            m_held.remove(id);
+            if (m_changes.contains(id) && isQueued(m_changes.value(id))) {
+                // A change that waits for permission is dropped with what hangs on it: the steps of a
+                // counter order that never reached the store; what waited behind it may go at once.
+                const Change dropped = m_changes.value(id);
+                for (Change &change : m_changes) {
+                    if (change.id == id || (dropped.kind == QStringLiteral("counterOrder") && change.order == id
+                                            && isQueued(change)))
+                        change.withdrawn = true;
+                }
+                m_changes[id].dropped = m_latest.value(serverIdOf(dropped.order)) == id;
+                // A later change of the order taken back no longer goes back to the dropped one's word.
+                for (Change &later : m_changes) {
+                    if (later.kind == dropped.kind && serverIdOf(later.order) == serverIdOf(dropped.order)
+                        && isQueued(later) && later.hadIntent && later.intentBefore == dropped.to
+                        && later.intentBeforeAt == dropped.since)
+                        later.hadIntent = false;
+                }
+                if (dropped.kind == QStringLiteral("counterOrder"))
+                    m_intent.remove(id);
+                else if (dropped.kind == QStringLiteral("orderStatus")
+                         && !hasOpenChange(QStringLiteral("orderStatus"), dropped.order))
+                    m_intent.remove(serverIdOf(dropped.order));
+                else if (dropped.kind == QStringLiteral("menuToggle"))
+                    m_dishIntent.remove(dropped.order);
+                else if (dropped.kind == QStringLiteral("storeOpen"))
+                    m_openIntent = {};
+                checkGoesNow(QStringLiteral("the discard of %1").arg(id), true);
+                break;
+            }
             if (m_changes.contains(id)) {
                 m_changes[id].withdrawn = true;
                 m_changes[id].failed = false;
@@ -2339,6 +2492,7 @@ private:
                 break;
             const QString sale = m_changes.value(id).sale;
             outbox()->discard(id);
+            m_held.remove(id);
             if (m_changes.contains(id)) {
                 m_changes[id].withdrawn = true;
                 m_changes[id].failed = false;
@@ -2352,9 +2506,16 @@ private:
             m_retryAfterUntil = 0;
             m_queueWaits = false;
             m_setAside = SetAside::No;
+            m_held.clear();
             forgetDropped();
-            stopSession();
-            startSession();
+            {
+                // A program that ends signed in starts again with that sign-in (its token kept).
+                const bool wasSignedIn = signedIn();
+                stopSession();
+                startSession();
+                if (wasSignedIn && m_session->state() == Session::LoggedOut)
+                    fault(Check::SignedOut, QStringLiteral("the program started again signed out; it ended signed in"));
+            }
             break;
         case Kind::SignOut:
             if (!signedIn() || !m_signOuts)
@@ -2372,12 +2533,22 @@ private:
             else
                 m_rights = pick % 2 ? QStringList{QStringLiteral("orders"), QStringLiteral("orders.history")}
                                     : QStringList{QStringLiteral("menu.availability")};
+            // Or none at all: the profile names no right.
+            if (pick % 5 == 4)
+                m_rights.clear();
+            // The owner's account is made a custom role for a while.
+            if (m_owner)
+                m_role = QStringLiteral("custom");
             break;
         case Kind::GiveRights:
-            m_rights = m_fullRights;
+            // The owner's account again lets everything go, whatever rights its profile still names.
+            if (m_owner)
+                m_role = QStringLiteral("owner");
+            if (!m_owner || pick % 2)
+                m_rights = m_fullRights;
             break;
         case Kind::RenameRole: {
-            const QString usual = m_kitchen ? QStringLiteral("kitchen") : QStringLiteral("cashier");
+            const QString usual = m_kitchen ? QStringLiteral("kitchen") : m_owner ? QStringLiteral("owner") : QStringLiteral("cashier");
             m_role = m_role == usual ? QStringLiteral("custom") : usual;
             break;
         }
@@ -2397,6 +2568,32 @@ private:
                 m_session->refreshMe();
             else
                 m_session->refreshStore();
+            break;
+        }
+        case Kind::SyncNow:
+            // The cashier's own try: any wait ends, what may go goes now.
+            m_retryAfterUntil = 0;
+            m_queueWaits = false;
+            outbox()->syncNow();
+            checkGoesNow(QStringLiteral("\"sync now\""));
+            break;
+        case Kind::Hold: {
+            // The ticket takes a refused counter order back, to make it anew, and is left open.
+            const QStringList ids = failedIds([](const QVariantMap &op) {
+                return op.value(QStringLiteral("kind")).toString() == QStringLiteral("counterOrder");
+            });
+            if (ids.isEmpty())
+                break;
+            const QString id = ids.at(int(pick % ids.size()));
+            const Change refused = m_changes.value(id);
+            const bool may = refused.failed && refused.serverErrors < kRefusedAtServerErrors && !refused.sent;
+            const bool held = outbox()->hold(id);
+            if (held != may)
+                fault(Check::Press, QStringLiteral("the ticket %1 the counter order %2 back; by the rules it %3 (%4)")
+                                        .arg(held ? QStringLiteral("took") : QStringLiteral("could not take"), id,
+                                             may ? QStringLiteral("may") : QStringLiteral("may not"), refused.reason));
+            if (held)
+                m_held.insert(id);
             break;
         }
         case Kind::Wait:
@@ -2419,6 +2616,7 @@ private:
     void signedOut()
     {
         ++m_sessions;
+        m_held.clear();
         m_signedIn = false;
         m_signOutDue = false;
         unparkAll();
@@ -2601,6 +2799,8 @@ private:
             m_signedIn = true;
             m_expectSignIn = false;
             m_signingIn = false;
+            if (m_roleSeen.isEmpty())
+                noteRights(m_roleRead, m_rightsRead);
         }
         if (!signedIn())
             return;
@@ -2622,9 +2822,9 @@ private:
         QHash<QString, QVariantMap> queued;
         for (const QVariant &value : outbox()->pending())
             queued.insert(value.toMap().value(QStringLiteral("id")).toString(), value.toMap());
-        QSet<QString> failed;
+        QHash<QString, QVariantMap> failed;
         for (const QVariant &value : outbox()->failed())
-            failed.insert(value.toMap().value(QStringLiteral("id")).toString());
+            failed.insert(value.toMap().value(QStringLiteral("id")).toString(), value.toMap());
         for (auto it = queued.cbegin(); it != queued.cend(); ++it) {
             if (!m_changes.contains(it.key()))
                 fault(Check::QueuedUnexpected, QStringLiteral("%1 is queued; the cashier never made it").arg(it.key()));
@@ -2678,6 +2878,8 @@ private:
                     fault(Check::WrongTarget, QStringLiteral("%1 is queued as %2, not %3").arg(what, target, meant));
                     return;
                 }
+                if (!checkMarks(what, op, change, true))
+                    return;
             } else if (change.failed) {
                 if (!inProblems) {
                     fault(inQueue ? Check::QueuedUnexpected : Check::LeftSilently,
@@ -2685,6 +2887,8 @@ private:
                                                                                  : QStringLiteral("left the problems list")));
                     return;
                 }
+                if (!checkMarks(what, failed.value(id), change, false))
+                    return;
             } else if (inQueue || inProblems) {
                 fault(Check::QueuedUnexpected, QStringLiteral("%1 is %2; by the rules it left (%3)")
                                                    .arg(what, inQueue ? QStringLiteral("still queued") : QStringLiteral("in the problems list"),
@@ -2694,6 +2898,34 @@ private:
         }
     }
 
+    // The marks the queue shows on a change (sent, waiting for permission; set aside by a look, held
+    // by the ticket) against the model's record of it.
+    bool checkMarks(const QString &what, const QVariantMap &op, const Change &change, bool queued)
+    {
+        QStringList wrong;
+        const qint64 createdAt = op.value(QStringLiteral("createdAt")).toLongLong();
+        if (change.madeTime >= 0 && createdAt != 1767225600000 + change.madeTime)
+            wrong.append(QStringLiteral("made at %1 ms, not %2 ms").arg(createdAt - 1767225600000).arg(change.madeTime));
+        if (op.value(QStringLiteral("sent")).toBool() != change.sent)
+            wrong.append(QStringLiteral("sent %1, not %2").arg(op.value(QStringLiteral("sent")).toBool()).arg(change.sent));
+        if (queued) {
+            // A look or a search the store refused may have parked it: the model does not know which.
+            const bool parked = op.value(QStringLiteral("parked")).toBool();
+            const bool maybe = change.searchParked || change.lookParked;
+            if (parked != change.parked && !maybe)
+                wrong.append(QStringLiteral("waits for permission %1, not %2").arg(parked).arg(change.parked));
+        } else {
+            if (op.value(QStringLiteral("judged")).toBool() != change.judged)
+                wrong.append(QStringLiteral("set aside by a look %1, not %2").arg(op.value(QStringLiteral("judged")).toBool()).arg(change.judged));
+            if (op.value(QStringLiteral("held")).toBool() != m_held.contains(change.id))
+                wrong.append(QStringLiteral("held by the ticket %1, not %2").arg(op.value(QStringLiteral("held")).toBool()).arg(m_held.contains(change.id)));
+        }
+        if (wrong.isEmpty())
+            return true;
+        fault(Check::Marks, QStringLiteral("%1 is marked %2").arg(what, wrong.join(QStringLiteral("; "))));
+        return false;
+    }
+
     void endOfDay()
     {
         m_at = int(m_events.size());
@@ -2701,6 +2933,7 @@ private:
         m_trace.append(QStringLiteral("end of day: the line is calm, the rights are back"));
         m_calm = true;
         m_rights = m_fullRights;
+        bool readRights = false;
         bool retried = false;
         for (int round = 0; round < 300 && m_failure.isEmpty(); ++round) {
             const bool busy = std::any_of(m_trips.cbegin(), m_trips.cend(), [this](const Trip &trip) { return onItsWay(trip); });
@@ -2714,13 +2947,18 @@ private:
                 deliver(0);
             } else if (m_sendTimer->isActive()) {
                 fireSend();
-            } else if (m_rightsTimer->isActive() && !retried) {
-                // (the queue reads the rights again while a change waits for permission)
+            } else if (m_rightsTimer->isActive() && !readRights) {
+                // (the queue reads the rights again while a change waits for permission: a right
+                // gained by that read lets what waits go by itself)
                 fireRights();
-                // Rights taken and given back while a change was on its way look unchanged here:
-                // told the right is back, the cashier tries again what the model holds waiting for a
-                // right (a refused look or search, or its own request). A step whose search waited for
-                // a right taken for good waits no more: it is not tried again here.
+                readRights = true;
+            } else if (!retried && std::any_of(m_changes.cbegin(), m_changes.cend(), [](const Change &change) {
+                           return isQueued(change) && (change.parked || change.searchParked || change.lookParked);
+                       })) {
+                // Rights taken and given back while a change was on its way look unchanged to the
+                // read: what still waits for a right (a refused look or search, or its own request)
+                // waits until the cashier, told the right is back, tries it again. A step whose search
+                // waited for a right taken for good waits no more: it is not tried again here.
                 retried = true;
                 for (const Change &change : std::as_const(m_changes)) {
                     if (isQueued(change) && (change.parked || change.searchParked || change.lookParked)) {
@@ -2837,9 +3075,11 @@ private:
     QSet<QString> m_everCompleted;
     QHash<QString, int> m_landedAt;
     QString m_lastMade;
+    QSet<QString> m_held; // refused counter orders the ticket holds to make anew
     QStringList m_rightsRead;
     QString m_roleRead;
     bool m_kitchen = false;
+    bool m_owner = false;
     bool m_byReference = false;
     bool m_signOuts = false;
     bool m_listsBroken = false;
@@ -2854,6 +3094,7 @@ private:
     int m_idSerial = 0;
     int m_sales = 0;
     int m_tokens = 0;
+    QString m_bearer = QStringLiteral("token-model"); // the token of the sign-in under way, as the store gave it
 
     std::unique_ptr<FakeNetwork> m_network;
     std::unique_ptr<Session> m_session;
@@ -3086,13 +3327,15 @@ private slots:
         const QDeadlineTimer deadline = qEnvironmentVariableIsSet("ZANVO_MODEL_SECONDS")
                                             ? QDeadlineTimer(qint64(qEnvironmentVariableIntValue("ZANVO_MODEL_SECONDS")) * 1000)
                                             : QDeadlineTimer(QDeadlineTimer::Forever);
-        // Days that long runs found failing once, kept beside the fixed seeds.
+        // Days that long runs found failing once (or that catch a fault rarely met), kept beside the
+        // fixed seeds.
         for (const quint64 seed : {1021827ULL, 1079642ULL, 1025391ULL, 1050562ULL, 1012711ULL, 1038326ULL, 1089615ULL,
                                    1096323ULL, 1068844ULL, 1079505ULL, 1048393ULL, 1028325ULL, 1010486ULL, 1001614ULL,
                                    1051359ULL, 977ULL, 1037543ULL, 1028935ULL, 1050746ULL, 4081ULL, 5017418ULL,
                                    5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 80016149ULL, 80042016ULL,
                                    80057812ULL, 31014982ULL, 31095493ULL, 41003836ULL, 41008316ULL, 41031922ULL,
-                                   41046771ULL, 41089698ULL, 41097358ULL, 51061575ULL}) {
+                                   41046771ULL, 41089698ULL, 41097358ULL, 51061575ULL, 96049729ULL, 96061793ULL,
+                                   99100596ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;

@@ -1,5 +1,7 @@
 #include "settleguard.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -77,6 +79,35 @@ private:
         QTest::mouseMove(f.window.get(), at);
     }
 
+    // From the moment a frame shows the card dimmed until it is let go, the dim and the guard are
+    // read at every change and at every turn of the event loop: a card drawn dimmed is exactly a
+    // card that takes no press, to the end. Says where they first differ, or nothing.
+    static QString sampleUntilRelease(QQuickItem *card)
+    {
+        SettleWatchAttached *watch = SettleGuard::attachedTo(card);
+        QElapsedTimer since;
+        since.start();
+        QString differ;
+        const auto look = [&] {
+            if (differ.isEmpty() && watch->dimmed() != watch->settling())
+                differ = QStringLiteral("%1 ms after the card was drawn dimmed it is %2 and %3")
+                             .arg(since.elapsed())
+                             .arg(watch->dimmed() ? QStringLiteral("dimmed") : QStringLiteral("not dimmed"),
+                                  watch->settling() ? QStringLiteral("takes no press") : QStringLiteral("takes presses"));
+        };
+        const QMetaObject::Connection changes = connect(watch, &SettleWatchAttached::settlingChanged, watch, look);
+        const QDeadlineTimer deadline(5000 + SettleGuard::kSettleMs);
+        while (watch->settling() && !deadline.hasExpired()) {
+            look();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        look();
+        disconnect(changes);
+        if (differ.isEmpty() && watch->settling())
+            differ = QStringLiteral("the card still settles %1 ms after it was drawn dimmed").arg(since.elapsed());
+        return differ;
+    }
+
     static bool settling(QQuickItem *card) { return SettleGuard::attachedTo(card)->settling(); }
     static bool dimmed(QQuickItem *card) { return SettleGuard::attachedTo(card)->dimmed(); }
 
@@ -117,6 +148,8 @@ private slots:
         if (guarded) {
             QTRY_VERIFY_WITH_TIMEOUT(settling(moving) && dimmed(moving), 5000);
             QVERIFY(SettleGuard::attachedTo(moving)->holdsPress());
+            const QString differ = sampleUntilRelease(moving);
+            QVERIFY2(differ.isEmpty(), qPrintable(differ));
         } else {
             QVERIFY(!dimmed(moving));
             QTRY_VERIFY_WITH_TIMEOUT(!settling(moving), 5000);
@@ -156,7 +189,10 @@ private slots:
         QVERIFY(frame(*f));
         QVERIFY(!settling(above));
         QVERIFY(settling(between));
-        QTRY_VERIFY_WITH_TIMEOUT(!settling(between), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(dimmed(between) || !settling(between), 5000);
+        QVERIFY(dimmed(between));
+        const QString differ = sampleUntilRelease(between);
+        QVERIFY2(differ.isEmpty(), qPrintable(differ));
     }
 
     // A card made where one just went, at the same place and at the same address (as allocators
