@@ -2473,22 +2473,8 @@ private:
         }
         case Kind::Remake: {
             // The counter's ticket takes a refused order back and sends it again as a new one.
-            const QStringList ids = failedIds([](const QVariantMap &op) {
-                return op.value(QStringLiteral("kind")).toString() == QStringLiteral("counterOrder");
-            });
-            if (ids.isEmpty())
-                break;
-            const QString id = ids.at(int(pick % ids.size()));
-            // Only an order the store refused outright may be made anew: not one refused at its
-            // eighth server error, nor one a try of which may have reached the store.
-            const Change refused = m_changes.value(id);
-            const bool may = refused.failed && refused.serverErrors < kRefusedAtServerErrors && !refused.sent;
-            const bool held = outbox()->hold(id);
-            if (held != may)
-                fault(Check::Press, QStringLiteral("the ticket %1 the counter order %2 back to make it anew; by the rules it %3 (%4)")
-                                        .arg(held ? QStringLiteral("took") : QStringLiteral("could not take"), id,
-                                             may ? QStringLiteral("may") : QStringLiteral("may not"), refused.reason));
-            if (!held)
+            const QString id = takeRefusedSale(pick);
+            if (id.isEmpty())
                 break;
             const QString sale = m_changes.value(id).sale;
             outbox()->discard(id);
@@ -2579,20 +2565,8 @@ private:
             break;
         case Kind::Hold: {
             // The ticket takes a refused counter order back, to make it anew, and is left open.
-            const QStringList ids = failedIds([](const QVariantMap &op) {
-                return op.value(QStringLiteral("kind")).toString() == QStringLiteral("counterOrder");
-            });
-            if (ids.isEmpty())
-                break;
-            const QString id = ids.at(int(pick % ids.size()));
-            const Change refused = m_changes.value(id);
-            const bool may = refused.failed && refused.serverErrors < kRefusedAtServerErrors && !refused.sent;
-            const bool held = outbox()->hold(id);
-            if (held != may)
-                fault(Check::Press, QStringLiteral("the ticket %1 the counter order %2 back; by the rules it %3 (%4)")
-                                        .arg(held ? QStringLiteral("took") : QStringLiteral("could not take"), id,
-                                             may ? QStringLiteral("may") : QStringLiteral("may not"), refused.reason));
-            if (held)
+            const QString id = takeRefusedSale(pick);
+            if (!id.isEmpty())
                 m_held.insert(id);
             break;
         }
@@ -2776,6 +2750,28 @@ private:
             fault(Check::UntrueSetAside,
                   QStringLiteral("the step %1 -> %2 of %3 is set aside with \"%4\"; the look found it at %5 (the store held %6)")
                       .arg(change.from, change.to, order, error, seen.value_or(QStringLiteral("nothing")), status));
+    }
+
+    // The counter's ticket takes one of the refused counter orders back (picked by `pick`); the id
+    // of the order when the queue let it, empty otherwise. Only an order the store refused outright
+    // may be made anew: not one refused at its eighth server error, nor one a try of which may have
+    // reached the store.
+    QString takeRefusedSale(quint64 pick)
+    {
+        const QStringList ids = failedIds([](const QVariantMap &op) {
+            return op.value(QStringLiteral("kind")).toString() == QStringLiteral("counterOrder");
+        });
+        if (ids.isEmpty())
+            return {};
+        const QString id = ids.at(int(pick % ids.size()));
+        const Change refused = m_changes.value(id);
+        const bool may = refused.failed && refused.serverErrors < kRefusedAtServerErrors && !refused.sent;
+        const bool held = outbox()->hold(id);
+        if (held != may)
+            fault(Check::Press, QStringLiteral("the ticket %1 the counter order %2 back; by the rules it %3 (%4)")
+                                    .arg(held ? QStringLiteral("took") : QStringLiteral("could not take"), id,
+                                         may ? QStringLiteral("may") : QStringLiteral("may not"), refused.reason));
+        return held ? id : QString();
     }
 
     // Checks ----------------------------------------------------------------------------------------
