@@ -2400,11 +2400,12 @@ private:
             m_queueOrder.removeAll(id);
             m_queueOrder.append(id);
             // Tried again, a step is the cashier's last word on its order, a switch on its dish or
-            // on the store (it goes after any switch made since it was refused).
+            // on the store (it goes after any switch made since it was refused). A change the store
+            // made under its key already changes nothing when it goes again: the word stays with
+            // what the cashier asked after it.
             change.retriedAt = m_at;
-            if (change.kind == QStringLiteral("orderStatus"))
+            if (change.kind == QStringLiteral("orderStatus") && !m_applied.contains(id))
                 m_intent[serverIdOf(change.order)] = {change.to, change.since};
-            // (A switch the store made under its key already changes nothing when it goes again.)
             else if (change.kind == QStringLiteral("menuToggle") && !m_applied.contains(id))
                 m_dishIntent[change.order] = {change.to, m_at};
             else if (change.kind == QStringLiteral("storeOpen") && !m_applied.contains(id))
@@ -3331,7 +3332,7 @@ private slots:
                                    5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 80016149ULL, 80042016ULL,
                                    80057812ULL, 31014982ULL, 31095493ULL, 41003836ULL, 41008316ULL, 41031922ULL,
                                    41046771ULL, 41089698ULL, 41097358ULL, 51061575ULL, 96049729ULL, 96061793ULL,
-                                   99100596ULL}) {
+                                   99100596ULL, 100095998ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
