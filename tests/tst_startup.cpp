@@ -102,6 +102,12 @@ private:
         return probe.open(QIODevice::ReadOnly) ? probe.readAll() : QByteArray();
     }
 
+    // Version 2.0 of the program: the probe with bytes after its image, which the loader ignores.
+    static QByteArray newProgram()
+    {
+        return probeBytes() + QByteArray("\n-- version 2.0 --\n");
+    }
+
     static QString installedVersion(const StagedProgram &p, const SigningKey &key)
     {
         const auto list = updatelist::readList(p.dir.filePath(QStringLiteral("zanvo-update.json")), key.publicKey());
@@ -184,7 +190,7 @@ private slots:
         QFETCH(bool, replaced);
         const SigningKey key;
         StagedProgram p;
-        const QByteArray program = probeBytes() + (replaced ? QByteArray("\n-- version 2.0 --\n") : QByteArray());
+        const QByteArray program = replaced ? newProgram() : probeBytes();
         QVERIFY(stageUpdate(p, key, program));
         const QStringList args{QStringLiteral(TEST_DATA_DIR "/closing-root.qml"), QStringLiteral("two words"),
                                QStringLiteral("--flag")};
@@ -223,7 +229,7 @@ private slots:
         const SigningKey key;
         StagedProgram p;
         QVERIFY(installVersion1(p, key));
-        const QByteArray program = probeBytes() + QByteArray("\n-- version 2.0 --\n");
+        const QByteArray program = newProgram();
         const updatefixture::Files v2 = version2(program);
         QJsonObject served;
         for (auto it = v2.cbegin(); it != v2.cend(); ++it)
@@ -283,7 +289,7 @@ private slots:
     {
         const SigningKey key;
         StagedProgram p;
-        const QByteArray program = probeBytes() + QByteArray("\n-- version 2.0 --\n");
+        const QByteArray program = newProgram();
         QVERIFY(stageUpdate(p, key, program));
         const QStringList args{QStringLiteral(TEST_DATA_DIR "/broken-root.qml")};
 
