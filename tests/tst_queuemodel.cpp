@@ -1256,6 +1256,7 @@ private:
             if (other.caller == Caller::Queue && onItsWay(other) && other.session == m_sessions)
                 onWay.append({other.reply, m_clock - other.sentAt});
         }
+        const BeforeAnswer before = beforeAnswer(trip);
         if (trip.caller == Caller::Session)
             sessionAnswered(trip, answer, heard);
         noteOffline(trip, answer, heard);
@@ -1297,6 +1298,7 @@ private:
         const QString queueBefore = unheard ? queueText() : QString();
         const QString sessionBefore = heard ? QString() : sessionText();
         const int signalsBefore = m_signals;
+        m_leftQueue = false;
         if (answer.cutStatus)
             trip.reply->cutAfter(answer.cutStatus, answer.cutBody);
         trip.reply->answer(answer.status, answer.body, answer.contentType, answer.retryAfter, answer.location,
@@ -1313,7 +1315,7 @@ private:
             }
         }
         if (heard)
-            checkBackoff(trip, answer);
+            checkBackoff(trip, answer, before, m_leftQueue);
         // The queue took the answer; what the session asks next (the rights) comes after.
         if (heard && trip.caller == Caller::Queue) {
             afterQueueAnswer(trip, answer);
@@ -1345,41 +1347,119 @@ private:
             checkWokenUp(trip);
     }
 
-    // A try of the queue that failed (no answer of the store, a server error) waits 2 s, then twice
-    // as long at each failed try in a row, at most 60 s, plus up to a quarter of that; any other
-    // answer heard, and any word of the cashier, may start it anew (the wait is then at least 2 s).
-    void checkBackoff(const Trip &trip, const Answer &answer)
+    // What the queue's waits hang on, noted before an answer is handed over.
+    struct BeforeAnswer
     {
+        bool offline = false;
+        bool readsFailing = false;
+        bool queueOnItsWay = false; // (another request of the queue)
+        bool changeQueued = false;  // the change a write of the queue is for
+    };
+
+    BeforeAnswer beforeAnswer(const Trip &trip) const
+    {
+        BeforeAnswer before;
+        before.offline = m_offline;
+        before.readsFailing = m_readsFailing;
+        before.queueOnItsWay = queueOnItsWay();
+        const QString key = QString::fromUtf8(trip.key);
+        before.changeQueued = m_changes.contains(key) && isQueued(m_changes.value(key));
+        return before;
+    }
+
+    // The back-off's wait before a try, after `run` failed tries in a row: 2 s, twice as long at
+    // each failed try, at most 60 s (its jitter, up to a quarter of it, comes on top).
+    static qint64 backoffWait(int run)
+    {
+        return run <= 0 ? 0 : qMin<qint64>(60000, 2000LL << qMin(run - 1, 10));
+    }
+
+    // When the queue's next try is due, on the day's clock, from the wait it chose last.
+    qint64 sendDue() const
+    {
+        return m_sendTimer->interval() == kNotedWait ? m_sendNote.due : m_clock + m_sendTimer->interval();
+    }
+
+    // The queue's waits, by its rules: a try that failed (no answer of the store, a server error, a
+    // line that timed out, a look that could not read the orders) waits the back-off; a busy store's
+    // answer waits its Retry-After (30 s when it names none that is usable), up to 1 s more, and
+    // leaves the back-off as it was. The back-off starts afresh with a change made or set aside, the
+    // cashier's own try ("sync now", a retry), a sign-in, a start, and the store answering again
+    // while nothing of the queue is on its way (an answer after none, a read that succeeds after
+    // failing); nothing else. Where the model cannot tell (another word of the cashier, a look that
+    // may not have judged), it keeps both ends: the fewest and the most failed tries in a row the
+    // queue may count. Every wait after a failure is then bounded from both sides, and one must run.
+    void checkBackoff(const Trip &trip, const Answer &answer, const BeforeAnswer &before, bool startedAfresh)
+    {
+        const bool restored = (before.offline && !m_offline) || (before.readsFailing && !m_readsFailing);
         if (trip.caller != Caller::Queue) {
-            m_backoffRun = 0;
+            if (restored && !before.queueOnItsWay && std::any_of(m_changes.cbegin(), m_changes.cend(), [this](const Change &change) {
+                    return isQueued(change);
+                }))
+                m_runLeast = m_runMost = 0;
+            else if (restored)
+                m_runLeast = 0;
             return;
         }
-        const bool failed = answer.status != 429 && (!storeOwn(trip, answer) || answer.status >= 500);
-        if (!failed || !signedIn()) {
-            m_backoffRun = 0;
+        if (!signedIn())
+            return;
+        const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
+        const bool search = trip.path == QStringLiteral("/api/orders/search");
+        // An answer for a change that left the queue meanwhile only ends the sending.
+        if (write && !before.changeQueued)
+            return;
+        if (startedAfresh) {
+            m_runLeast = m_runMost = 0;
             return;
         }
-        // A try that failed after its change left the queue, or a search that failed after the step
-        // it was for changed (the queue then goes on at once), waits for nothing: not counted.
-        if (!m_sendTimer->isActive())
+        // A look or a search that the store refused (but for the account's rights: the step waits
+        // for them) read nothing: a failed try as well.
+        const bool own = storeOwn(trip, answer);
+        const bool forRights = own && answer.status == 403
+                               && (search || QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("message")).toString()
+                                                 == kNoPermission);
+        const bool busy = answer.status == 429;
+        const bool failed = !busy && (!own || answer.status >= 500 || (!write && !isSuccess(answer.status) && !forRights));
+        if (!busy && !failed) {
+            // A refusal, a change waiting for permission: the back-off is as it was. A look or a
+            // search the store answered may not have judged the step (its records unreadable): one
+            // failed try more, perhaps.
+            if (!write && isSuccess(answer.status))
+                m_runMost = qMin(m_runMost + 1, 30);
             return;
-        ++m_backoffRun;
-        const int least = int(qMin<qint64>(60000, 2000LL << qMin(m_backoffRun - 1, 10)));
-        const int wait = sendWait();
-        if (wait < least || (wait > 60000 + 15000 && !m_queueWaits))
-            fault(Check::Backoff, QStringLiteral("after %1 failed tries in a row (the last %2) the queue waits %3 ms, "
-                                                 "not %4 to %5 ms")
-                                      .arg(m_backoffRun)
+        }
+        // A search that failed after the step it was for changed: the queue goes on at once.
+        if (search && failed && !m_sendTimer->isActive() && queueOnItsWay())
+            return;
+        if (!m_sendTimer->isActive()) {
+            fault(busy ? Check::RetryAfter : Check::Backoff,
+                  QStringLiteral("after %1 the queue waits with no try due: nothing of it goes out again").arg(trip.what));
+            return;
+        }
+        if (busy)
+            return; // (its wait is checked once the session has taken the answer: checkBusyWait)
+        m_runLeast = qMin(m_runLeast + 1, 30);
+        m_runMost = qMin(m_runMost + 1, 30);
+        const qint64 earliest = m_clock + backoffWait(m_runLeast);
+        const qint64 latest = m_clock + backoffWait(m_runMost) + backoffWait(m_runMost) / 4;
+        const qint64 due = sendDue();
+        if (due < earliest || due > latest)
+            fault(Check::Backoff, QStringLiteral("after %1 to %2 failed tries in a row (the last %3 at %4 ms) the queue's next try "
+                                                 "is due at %5 ms, not %6 to %7 ms")
+                                      .arg(m_runLeast)
+                                      .arg(m_runMost)
                                       .arg(trip.what)
-                                      .arg(wait)
-                                      .arg(least)
-                                      .arg(qMin(least * 5 / 4, 75000)));
+                                      .arg(m_clock)
+                                      .arg(due)
+                                      .arg(earliest)
+                                      .arg(latest));
     }
 
     // A busy store's answer: the queue's next try is due when the store's wait ends, up to a second
     // after (on the day's clock: the due time the model noted when the send timer started).
     void checkBusyWait(const Trip &trip)
     {
+        // (a wait with no try due is the back-off's check)
         if (!signedIn() || !m_sendTimer->isActive() || !m_queueWaits)
             return;
         if (m_sendNote.due < m_retryAfterUntil || m_sendNote.due > m_retryAfterUntil + 1000)
@@ -1674,6 +1754,7 @@ private:
     {
         ++m_sessions;
         unparkAll();
+        m_runLeast = m_runMost = 0; // a program that starts opens its queue afresh
         m_roleSeen.clear();
         m_rightsSeen.clear();
         m_readsFailing = false;
@@ -2256,10 +2337,10 @@ private:
         // The cashier works on signed in; the store and the line go on either way.
         const bool cashier = (event.kind >= Kind::Step && event.kind <= Kind::Remake) || event.kind == Kind::SyncNow
                              || event.kind == Kind::Hold;
-        // What may start the queue's back-off anew (the cashier's word, another answer heard, a
-        // sign-in): the next failed try is counted as a first one.
+        // What may start the queue's back-off anew (the cashier's word): the next failed try may be
+        // counted as a first one.
         if (event.kind != Kind::Deliver && event.kind != Kind::Land && event.kind != Kind::FireSend)
-            m_backoffRun = 0;
+            m_runLeast = 0;
         if (cashier && !signedIn())
             return;
         switch (event.kind) {
@@ -2374,6 +2455,8 @@ private:
             m_retryAfterUntil = 0; // the cashier's own try goes now
             m_queueWaits = false;
             const QString id = ids.at(int(pick % ids.size()));
+            if (!m_held.contains(id))
+                m_runLeast = m_runMost = 0;
             outbox()->retry(id);
             if (m_changes.contains(id) && isQueued(m_changes.value(id))) {
                 // Waiting for permission, it is tried again where it stands; refused again, it waits again.
@@ -2561,6 +2644,7 @@ private:
             // The cashier's own try: any wait ends, what may go goes now.
             m_retryAfterUntil = 0;
             m_queueWaits = false;
+            m_runLeast = m_runMost = 0;
             outbox()->syncNow();
             checkGoesNow(QStringLiteral("\"sync now\""));
             break;
@@ -2600,6 +2684,7 @@ private:
         m_readsFailing = false;
         m_retryAfterUntil = 0;
         m_queueWaits = false;
+        m_runLeast = m_runMost = 0; // (the queue opens afresh at the next sign-in)
         m_setAside = SetAside::No;
         m_look = {};
         m_storeMap = m_storeCache.value_or(QVariantMap()); // the kept copy, at the next sign-in
@@ -2627,6 +2712,8 @@ private:
         m_trace.append(QStringLiteral("    done %1").arg(id));
         ++m_signals;
         // A change made: the next change goes after a pause, and the next back-off starts afresh.
+        m_leftQueue = true;
+        m_runLeast = m_runMost = 0;
         if (m_setAside == SetAside::No)
             m_setAside = SetAside::Now;
         if (!m_changes.contains(id))
@@ -2657,6 +2744,11 @@ private:
         const bool lookReason = look != Seen::None;
         if (lookReason && m_setAside == SetAside::No)
             m_setAside = SetAside::Now;
+        if (lookReason) {
+            // Set aside, the changes behind it go on at once, the back-off started afresh.
+            m_leftQueue = true;
+            m_runLeast = m_runMost = 0;
+        }
         if (!m_changes.contains(id))
             return;
         Change &change = m_changes[id];
@@ -2960,6 +3052,7 @@ private:
                 for (const Change &change : std::as_const(m_changes)) {
                     if (isQueued(change) && (change.parked || change.searchParked || change.lookParked)) {
                         outbox()->retry(change.id);
+                        m_runLeast = m_runMost = 0;
                         m_retryAfterUntil = 0;
                         m_queueWaits = false;
                     }
@@ -3129,8 +3222,12 @@ private:
     qint64 m_retryAfterUntil = 0;
     bool m_queueWaits = false;
     bool m_lastWasBusy = false;
-    // The queue's failed tries in a row since anything that may start its back-off anew.
-    int m_backoffRun = 0;
+    // The fewest and the most failed tries in a row the queue may count since its back-off started
+    // afresh (the model cannot always tell whether it did).
+    int m_runLeast = 0;
+    int m_runMost = 0;
+    // A change left the queue as made, or was set aside, since this was last cleared.
+    bool m_leftQueue = false;
     SetAside m_setAside = SetAside::No;
 
     QHash<QString, Change> m_changes;
