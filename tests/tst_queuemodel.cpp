@@ -1727,7 +1727,10 @@ private:
             const Change &change = m_changes[id];
             if (!isQueued(change))
                 continue;
-            const QString target = change.kind == QStringLiteral("orderStatus") ? serverIdOf(change.order) : change.kind + change.order;
+            // (sales go to the store in the order they were made: one that waits holds the later ones)
+            const QString target = change.kind == QStringLiteral("orderStatus")   ? serverIdOf(change.order)
+                                   : change.kind == QStringLiteral("counterOrder") ? change.kind
+                                                                                   : change.kind + change.order;
             if (!change.parked && !change.searchParked && !change.lookParked && !blocked.contains(target))
                 return true;
             blocked.insert(target);
@@ -2896,6 +2899,9 @@ private:
         // The store's own 401 to a request of this sign-in ends it.
         if (m_signOutDue)
             fault(Check::SignedOut, QStringLiteral("the store answered 401 to a request of this sign-in; the session goes on"));
+        // A change free to go, nothing of the queue on its way: a try of it is due.
+        if (m_session->state() == Session::LoggedIn && !m_sendTimer->isActive() && !queueOnItsWay() && anyFreeToGo())
+            fault(Check::Backoff, QStringLiteral("a change may go and nothing of the queue is on its way, but no try is due"));
         if (m_session->offline() != m_offline)
             fault(Check::Offline, QStringLiteral("the session says it is %1; the last answer it heard was %2")
                                       .arg(m_session->offline() ? QStringLiteral("offline") : QStringLiteral("online"),
