@@ -1428,8 +1428,9 @@ private:
                 m_runMost = qMin(m_runMost + 1, 30);
             return;
         }
-        // A search that failed after the step it was for changed: the queue goes on at once.
-        if (search && failed && !m_sendTimer->isActive() && queueOnItsWay())
+        // A search that failed after the step it was for changed: the queue goes on at once (with
+        // the next change, when one may go).
+        if (search && failed && !m_sendTimer->isActive() && (queueOnItsWay() || !anyFreeToGo()))
             return;
         if (!m_sendTimer->isActive()) {
             fault(busy ? Check::RetryAfter : Check::Backoff,
