@@ -85,6 +85,8 @@ const QString kCancelledOrder = QStringLiteral("This order is cancelled");
 const QString kNotFound = QStringLiteral("Order not found");
 const QString kGone = QStringLiteral("An item in your cart is no longer available");
 const QString kSignIn = QStringLiteral("Please sign in again");
+const QString kNetworkError = QStringLiteral("Connection problem, check your internet and try again");
+const QString kSignInToSend = QStringLiteral("Sign in again to send the changes saved on this PC.");
 const QStringList kSteps = {QStringLiteral("Pending"), QStringLiteral("Preparing"), QStringLiteral("Ready"),
                             QStringLiteral("Completed")};
 const QString kCancelledStatus = QStringLiteral("Cancelled");
@@ -217,6 +219,7 @@ enum class Check {
     BareRefusal,    // the store's refusal without a message refuses the change at once
     Marks,          // the queue's sent, parked, judged and held marks are the model's
     Bearer,         // every request of a sign-in carries the token the store gave it
+    SessionError,   // what the session says to the cashier is the model's record of what it heard
 };
 
 const char *checkName(Check check)
@@ -227,7 +230,7 @@ const char *checkName(Check check)
                                   "wrong target", "press",        "schedule",          "still queued",
                                   "left at",      "session rights", "signed out",      "wake-up",
                                   "rights read again", "parked sent", "ended answer", "server errors", "back-off",
-                                  "stuck request", "store map", "offline", "bare refusal", "marks", "bearer"};
+                                  "stuck request", "store map", "offline", "bare refusal", "marks", "bearer", "session error"};
     return names[int(check)];
 }
 
@@ -1283,12 +1286,22 @@ private:
         }
         if (heard && trip.method == "GET" && !sessionOwn)
             noteRead(trip, answer);
-        if (heard && trip.fault == Fault::Denied && answer.status == 401)
+        if (heard && trip.fault == Fault::Denied && answer.status == 401) {
             m_signOutDue = true;
-        // The store refuses the newest read of the profile: the sign-in ends.
+            // The cashier is told to sign in again when changes of this sign-in wait in the queue.
+            const bool waiting = std::any_of(m_changes.cbegin(), m_changes.cend(), [](const Change &change) {
+                return isQueued(change);
+            });
+            m_errorSaid = waiting ? kSignInToSend : QString();
+        }
+        // The store refuses the newest read of the profile: the sign-in ends, with the store's
+        // words (a 401 says nothing more: the sign-in ended, as after a sign-out).
         if (heard && trip.fault == Fault::BareRefusal && trip.path == QStringLiteral("/api/auth/me")
-            && trip.read == m_profileReadsSent)
+            && trip.read == m_profileReadsSent) {
             m_signOutDue = true;
+            if (answer.status != 401)
+                m_errorSaid = refusalWords(answer);
+        }
         const QString refusedKey = QString::fromUtf8(trip.key);
         const bool bareRefusal = heard && trip.caller == Caller::Queue && trip.fault == Fault::BareRefusal
                                  && answer.status >= 400 && answer.status <= 499 && m_changes.contains(refusedKey)
@@ -1483,6 +1496,17 @@ private:
         if (trip.path.startsWith(QStringLiteral("/api/auth/")) && trip.path != QStringLiteral("/api/auth/me") && given)
             m_bearer = object.value(QStringLiteral("token")).toString();
         if (trip.path == QStringLiteral("/api/auth/me")) {
+            // A program that starts with a sign-in whose profile it never had has nothing to sign in
+            // with when the store does not give it: it says why (no answer, or the store's words).
+            if (trip.read == m_profileReadsSent && m_restoreUnsaved && !given) {
+                m_restoreUnsaved = false;
+                if (!storeOwn(trip, answer))
+                    m_errorSaid = kNetworkError;
+                else if (answer.status != 401)
+                    m_errorSaid = refusalWords(answer);
+            }
+            if (trip.read == m_profileReadsSent && given)
+                m_restoreUnsaved = false;
             if (trip.read == m_profileReadsSent && given) {
                 m_rightsRead.clear();
                 for (const QJsonValue &right : object.value(QStringLiteral("permissions")).toArray())
@@ -1541,6 +1565,14 @@ private:
             m_readsFailing = true;
         else if (isSuccess(answer.status))
             m_readsFailing = false;
+    }
+
+    // What the program says of the store's refusal: its message, or, without one, that the store
+    // failed.
+    static QString refusalWords(const Answer &answer)
+    {
+        const QString message = QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("message")).toString();
+        return message.isEmpty() ? kServerError : message;
     }
 
     // Whether the answer is the store's own (what the queue may act on).
@@ -1772,6 +1804,7 @@ private:
         m_signingIn = false;
         m_offline = false;
         m_session = std::make_unique<Session>();
+        m_errorSaid.clear(); // a program starts with nothing said
         m_session->setNetwork(m_network.get());
         m_session->setClock(&m_dayClock);
         Outbox *outbox = m_session->outbox();
@@ -1804,6 +1837,7 @@ private:
         // A program that starts with a saved sign-in reads the profile (signed in by its answer, or,
         // with none, by what the last one saved); one without waits for the cashier.
         m_expectSignIn = m_session->state() == Session::Restoring;
+        m_restoreUnsaved = m_expectSignIn && !m_profileKept;
         m_signedIn = false;
         settleEvents();
         if (m_session->state() == Session::LoggedIn) {
@@ -2595,6 +2629,7 @@ private:
             if (!signedIn() || !m_signOuts)
                 break;
             m_session->logout();
+            m_errorSaid.clear(); // (the cashier's own sign-out says nothing)
             signedOut();
             forgetDropped();
             break;
@@ -2689,6 +2724,8 @@ private:
         m_retryAfterUntil = 0;
         m_queueWaits = false;
         m_runLeast = m_runMost = 0; // (the queue opens afresh at the next sign-in)
+        m_profileKept = false;
+        m_restoreUnsaved = false;
         m_setAside = SetAside::No;
         m_look = {};
         m_storeMap = m_storeCache.value_or(QVariantMap()); // the kept copy, at the next sign-in
@@ -2706,6 +2743,8 @@ private:
         m_expectSignIn = true;
         // Whatever ended the last sign-in (or the restored one that never came up) is done with.
         m_signOutDue = false;
+        m_errorSaid.clear(); // (a new sign-in starts with nothing said)
+        m_profileKept = false;
         m_session->loginStaff(QStringLiteral("model"), QStringLiteral("amina"), QStringLiteral("secret-1"));
     }
 
@@ -2806,8 +2845,8 @@ private:
             // The store's own refusal, in its words (in the answer that came back: a try that
             // reached the store later may have met another refusal).
             const QString said = m_lastBody.value(id);
-            const bool bare = !QJsonDocument::fromJson(said.toUtf8()).object().value(QStringLiteral("message")).isString();
-            if (answered == 0 || !(bare ? error == kServerError : said.contains(error)))
+            const QString message = QJsonDocument::fromJson(said.toUtf8()).object().value(QStringLiteral("message")).toString();
+            if (answered == 0 || error != (message.isEmpty() ? kServerError : message))
                 fault(Check::UntrueRefusal, QStringLiteral("%1 is listed as refused with \"%2\", which the store never said (its "
                                                            "last answer to it: %3)")
                                                 .arg(id, error)
@@ -2877,6 +2916,12 @@ private:
     {
         if (!m_session)
             return;
+        // What the session says to the cashier is what the model's record says, both ways: nothing
+        // after a good answer, the store's words after a refusal that ended the sign-in.
+        if (m_session->error() != m_errorSaid)
+            fault(Check::SessionError, QStringLiteral("the session says \"%1\"; by the answers it heard it says %2")
+                                           .arg(m_session->error(),
+                                                m_errorSaid.isEmpty() ? QStringLiteral("nothing") : QStringLiteral("\"%1\"").arg(m_errorSaid)));
         if (m_signedIn && !signedIn()) {
             if (!m_signOutDue)
                 fault(Check::SignedOut, QStringLiteral("the cashier was signed out; the store never ended the sign-in"));
@@ -2892,6 +2937,8 @@ private:
             m_signedIn = true;
             m_expectSignIn = false;
             m_signingIn = false;
+            m_profileKept = true;
+            m_restoreUnsaved = false;
             if (m_roleSeen.isEmpty())
                 noteRights(m_roleRead, m_rightsRead);
         }
@@ -3205,6 +3252,12 @@ private:
     std::optional<QVariantMap> m_storeCache; // the copy kept of the last map the store gave
     bool m_signingIn = false;
     bool m_expectSignIn = false;
+    // What the session should say to the cashier, by the answers it heard.
+    QString m_errorSaid;
+    // The program keeps the profile of its sign-in (to start with it without an answer), and one
+    // that started without it.
+    bool m_profileKept = true;
+    bool m_restoreUnsaved = false;
     bool m_offline = false;
     bool m_polling = false;
     bool m_calm = false;
