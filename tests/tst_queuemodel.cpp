@@ -1423,6 +1423,7 @@ private:
             return;
         if (startedAfresh) {
             m_runLeast = m_runMost = 0;
+            checkPause(trip);
             return;
         }
         // A look or a search that the store refused (but for the account's rights: the step waits
@@ -1439,6 +1440,10 @@ private:
             // failed try more, perhaps.
             if (!write && isSuccess(answer.status))
                 m_runMost = qMin(m_runMost + 1, 30);
+            // The store's word on a change (a refusal, its rights) is followed by a pause; so is a
+            // look refused for the rights (a search refused for them may look again at once).
+            else if (!(search && !m_sendTimer->isActive() && queueOnItsWay()))
+                checkPause(trip);
             return;
         }
         // A search that failed after the step it was for changed: the queue goes on at once (with
@@ -1467,6 +1472,24 @@ private:
                                       .arg(due)
                                       .arg(earliest)
                                       .arg(latest));
+    }
+
+    // A change made, refused, set aside or left waiting for permission: the next try is due after a
+    // pause of 400 to 600 ms.
+    void checkPause(const Trip &trip)
+    {
+        if (!m_sendTimer->isActive()) {
+            fault(Check::Schedule, QStringLiteral("after %1 the queue has no try due: nothing of it goes out again").arg(trip.what));
+            return;
+        }
+        const qint64 due = sendDue();
+        if (due < m_clock + 400 || due > m_clock + 600)
+            fault(Check::Schedule, QStringLiteral("after %1 (at %2 ms) the queue's next try is due at %3 ms, not %4 to %5 ms")
+                                       .arg(trip.what)
+                                       .arg(m_clock)
+                                       .arg(due)
+                                       .arg(m_clock + 400)
+                                       .arg(m_clock + 600));
     }
 
     // A busy store's answer: the queue's next try is due when the store's wait ends, up to a second
