@@ -1441,8 +1441,9 @@ private:
             if (!write && isSuccess(answer.status))
                 m_runMost = qMin(m_runMost + 1, 30);
             // The store's word on a change (a refusal, its rights) is followed by a pause; so is a
-            // look refused for the rights (a search refused for them may look again at once).
-            else if (!(search && !m_sendTimer->isActive() && queueOnItsWay()))
+            // look refused for the rights (a search refused for them may look again at once, and
+            // one for a step that changed meanwhile goes on with the next change, if any).
+            else if (!(search && !m_sendTimer->isActive() && (queueOnItsWay() || !anyFreeToGo())))
                 checkPause(trip);
             return;
         }
