@@ -956,7 +956,11 @@ Rectangle {
         Rectangle {
             id: ticketPanel
 
-            readonly property int gap: ticketPanel.height < 620 ? 8 : 14
+            // The gaps and margins below follow the page's height, which the panel shares: the page
+            // has it as it is made, the panel only once its own parts are made and laid out, and
+            // gaps that changed then moved those parts under layouts that were not yet done and
+            // left the time field where it lay, over the total.
+            readonly property int gap: root.height < 620 ? 8 : 14
             // The room the lines have with the delivery's four fields pinned: the room they have now,
             // less what the name and the time (beside the phone where the row holds both) take
             // pinned while they scroll.
@@ -978,15 +982,15 @@ Rectangle {
             Component.onCompleted: ticketPanel.takeCustomerPlace()
             // A delivery's four fields stand 8 px apart (6 in a panel lower than 700 px), so that the
             // lines keep room for more than one of them.
-            readonly property int fieldGap: root.delivery ? (ticketPanel.height < 700 ? 6 : 8) : ticketPanel.gap
+            readonly property int fieldGap: root.delivery ? (root.height < 700 ? 6 : 8) : ticketPanel.gap
             // Under the order type a delivery's rows stand 8 px apart too, so that its four fields
             // and two lines of the ticket, one of them a long dish name, show together.
             readonly property int rowGap: root.delivery ? 8 : ticketPanel.gap
             // A panel lower than 700 px (the 1200 x 716 window's) keeps 16 px at its ends and 10 px
             // between its heading, source and order type, whatever the order, so that nothing there
             // moves when the source or the type changes.
-            readonly property int margin: ticketPanel.height < 700 ? 16 : 20
-            readonly property int headGap: ticketPanel.height < 620 ? 8 : ticketPanel.height < 700 ? 10 : 14
+            readonly property int margin: root.height < 700 ? 16 : 20
+            readonly property int headGap: root.height < 620 ? 8 : root.height < 700 ? 10 : 14
 
             objectName: "posTicket"
             // In the smallest window the panel keeps to its narrowest, so that the menu's tiles
