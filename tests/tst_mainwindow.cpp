@@ -519,6 +519,77 @@ private slots:
             QStringLiteral("Order #ABC123 → Preparing"), testlimits::kTryMs);
     }
 
+    void counterChipRowsAboveTheGridOnFirstShow_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QSize>("size");
+        for (const QSize &size : {QSize(1366, 768), QSize(900, 596)}) {
+            for (const char *lang : {"ar", "en", "fr"}) {
+                QTest::addRow("%s-%dx%d", lang, size.width(), size.height()) << QString::fromLatin1(lang) << size;
+            }
+        }
+    }
+
+    // The counter's first show after signing in, with a menu of twelve categories: the dish grid
+    // starts under the chips (two rows of them in the largest window) and the ticket's time field
+    // stands above its total, as they do once the page is shown again.
+    void counterChipRowsAboveTheGridOnFirstShow()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QSize, size);
+        QJsonObject seed = demoSeed(lang);
+        const QStringList categories{"Boissons", "Burgers", "Menus", "Pizzas", "Plats", "Sandwichs", "Tacos",
+                                     "Salades", "Desserts", "Entrées", "Grillades", "Jus frais"};
+        QJsonArray menu = seed["menu"].toArray();
+        for (int i = 0; i < menu.size(); ++i) {
+            QJsonObject dish = menu[i].toObject();
+            dish["category"] = categories.at(i % categories.size());
+            menu[i] = dish;
+        }
+        seed["menu"] = menu;
+        QVERIFY(m_server.command(QStringLiteral("reset"), {{"seed", seed}}));
+        QVERIFY(start(lang));
+        QQuickWindow *window = m_program.window();
+        window->showNormal();
+        window->setGeometry(QRect(QPoint(0, 0), size));
+        QTRY_COMPARE_WITH_TIMEOUT(window->size(), size, testlimits::kTryMs);
+        signInAsOwner();
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
+        QVERIFY(QMetaObject::invokeMethod(m_program.item(QStringLiteral("appShell")), "go", Q_ARG(QVariant, QStringLiteral("pos"))));
+        QQuickItem *chips = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((chips = m_program.item(QStringLiteral("posCategories"))) && chips->childItems().size() >= 13
+                                     && chips->isVisible(), testlimits::kTryMs);
+        QQuickItem *grid = m_program.item(QStringLiteral("posGrid"));
+        QVERIFY(grid);
+        // The lowest chip's foot, as the Flow placed it.
+        const auto chipsFoot = [chips] {
+            qreal foot = 0;
+            for (QQuickItem *chip : chips->childItems()) {
+                if (chip->width() > 0)
+                    foot = std::max(foot, chip->mapToScene(QPointF(0, chip->height())).y());
+            }
+            return foot;
+        };
+        if (size.width() >= 1366)
+            QTRY_VERIFY_WITH_TIMEOUT(chipsFoot() > chips->mapToScene(QPointF(0, 40)).y(), testlimits::kTryMs);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(chipsFoot() > chips->mapToScene(QPointF(0, 0)).y(), testlimits::kTryMs);
+        m_program.shot(QStringLiteral("counter-12-categories-%1-%2x%3").arg(lang).arg(size.width()).arg(size.height()));
+        QTRY_VERIFY2_WITH_TIMEOUT(grid->mapToScene(QPointF(0, 0)).y() >= chipsFoot() - 0.5,
+                                  qPrintable(QStringLiteral("the grid starts at %1, the chips end at %2")
+                                                 .arg(grid->mapToScene(QPointF(0, 0)).y()).arg(chipsFoot())),
+                                  testlimits::kTryMs);
+        // The ticket panel is laid out with the page: the time field stands above the total.
+        QQuickItem *timeField = m_program.item(QStringLiteral("posTimeField"));
+        QQuickItem *total = m_program.item(QStringLiteral("posTotal"));
+        QVERIFY(timeField && total);
+        QTRY_VERIFY2_WITH_TIMEOUT(timeField->mapToScene(QPointF(0, timeField->height())).y() <= total->mapToScene(QPointF(0, 0)).y(),
+                                  qPrintable(QStringLiteral("the time field ends at %1, the total starts at %2")
+                                                 .arg(timeField->mapToScene(QPointF(0, timeField->height())).y())
+                                                 .arg(total->mapToScene(QPointF(0, 0)).y())),
+                                  testlimits::kTryMs);
+    }
+
     void kitchenFullScreenHidesTheTitleBar()
     {
         QVERIFY(start());

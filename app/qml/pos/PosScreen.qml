@@ -632,305 +632,317 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // The menu column. However wide its header's texts, it takes no more than the room the
-        // ticket panel leaves it.
-        ColumnLayout {
+        // The menu column's room. The column is a layout of its own rather than one held in this
+        // row, so that it lays itself out again whenever a part of it changes its size: held in the
+        // row, it kept to itself a change it made while the page was being made (its keys line
+        // wrapping anew at its first width), and from then on dropped every later one: the chips'
+        // second row, come with the menu, was cut by the grid.
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.minimumWidth: 240
-            Layout.leftMargin: Theme.pagePadding
-            Layout.rightMargin: Theme.pagePadding
-            Layout.topMargin: Theme.pagePadding
-            Layout.bottomMargin: 12
-            spacing: 16
+            Layout.minimumWidth: 240 + 2 * Theme.pagePadding
 
-            // The page header with the search and refresh at its end; in a column too narrow for
-            // the three beside the subtitle (the smallest window), the search stands beside the
-            // title and the subtitle goes under both, so that the grid keeps its height.
-            GridLayout {
-                id: headerGrid
+            // The menu column. However wide its header's texts, it takes no more than the room the
+            // ticket panel leaves it.
+            ColumnLayout {
+                objectName: "posMenuColumn"
+                anchors.fill: parent
+                anchors.leftMargin: Theme.pagePadding
+                anchors.rightMargin: Theme.pagePadding
+                anchors.topMargin: Theme.pagePadding
+                anchors.bottomMargin: 12
+                // Closer in the smallest window, so that two rows of dishes stay in view under the
+                // chips' line and its scroll bar.
+                spacing: headerGrid.narrow ? 12 : 16
 
-                readonly property bool narrow: headerGrid.width < 460
+                // The page header with the search and refresh at its end; in a column too narrow for
+                // the three beside the subtitle (the smallest window), the search stands beside the
+                // title and the subtitle goes under both, so that the grid keeps its height.
+                GridLayout {
+                    id: headerGrid
 
-                objectName: "posHeader"
-                Layout.fillWidth: true
-                columns: 2
-                columnSpacing: 12
-                rowSpacing: 4
+                    readonly property bool narrow: headerGrid.width < 460
 
-                PageHeader {
-                    Layout.fillWidth: !headerGrid.narrow
-                    title: I18n.t("nav.pos")
-                    subtitle: headerGrid.narrow ? "" : I18n.t("pos.subtitle")
+                    objectName: "posHeader"
+                    Layout.fillWidth: true
+                    columns: 2
+                    columnSpacing: 12
+                    rowSpacing: 4
+
+                    PageHeader {
+                        Layout.fillWidth: !headerGrid.narrow
+                        title: I18n.t("nav.pos")
+                        subtitle: headerGrid.narrow ? "" : I18n.t("pos.subtitle")
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: headerGrid.narrow
+                        spacing: 8
+
+                        Field {
+                            id: search
+
+                            objectName: "posSearchField"
+                            Layout.fillWidth: headerGrid.narrow
+                            Layout.preferredWidth: 260
+                            Layout.maximumWidth: headerGrid.narrow ? Infinity : 260
+                            placeholder: I18n.t("common.search")
+                            iconName: "search"
+                            onTextChanged: root.query = search.text
+                            onAccepted: {
+                                if (shownDishes.count > 0)
+                                    root.pick(shownDishes.get(0))
+                            }
+                        }
+
+                        IconButton {
+                            iconName: "refresh-cw"
+                            tip: I18n.t("common.refresh")
+                            onClicked: root.load()
+                        }
+                    }
+
+                    Label {
+                        objectName: "posNarrowSubtitle"
+                        Layout.columnSpan: 2
+                        Layout.fillWidth: true
+                        visible: headerGrid.narrow
+                        text: I18n.t("pos.subtitle")
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.fontSm
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                // The category chips: a wrapping row; in a column too narrow for the header's search
+                // beside the title (the smallest window), one line that scrolls sideways, so that the
+                // grid keeps its height for the dishes. That line draws its scroll bar under the chips
+                // while some are out of view and fades out where a chip is cut at the column's edge:
+                // the chip is then seen to go on.
+                Flickable {
+                    id: chipScroll
+
+                    readonly property bool scrolls: headerGrid.narrow && chips.width > chipScroll.width + 1
+
+                    objectName: "posCategoryScroll"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: chips.height + (chipScroll.scrolls ? chipBar.height + 2 : 0)
+                    clip: headerGrid.narrow
+                    interactive: chipScroll.scrolls
+                    boundsBehavior: Flickable.StopAtBounds
+                    flickableDirection: Flickable.HorizontalFlick
+                    contentWidth: chips.width
+                    contentHeight: chips.height
+                    ScrollBar.horizontal: ScrollBar {
+                        id: chipBar
+
+                        objectName: "posCategoryBar"
+                        policy: chipScroll.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    }
+                    // A line longer than the column opens at its start: the right end in Arabic.
+                    onContentWidthChanged: chipScroll.showStart()
+                    onWidthChanged: chipScroll.showStart()
+
+                    function showStart() {
+                        const end = Math.max(0, chipScroll.contentWidth - chipScroll.width)
+                        chipScroll.contentX = chipScroll.LayoutMirroring.enabled ? end : 0
+                    }
+
+                    // The line fades out at each end where more chips wait, so that the chip cut there
+                    // reads as going on rather than as broken.
+                    Rectangle {
+                        objectName: "posCategoryStartFade"
+                        parent: chipScroll
+                        x: 0
+                        width: 44
+                        height: chips.height
+                        visible: chipScroll.scrolls && chipScroll.contentX > 1
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+
+                            GradientStop {
+                                position: 0
+                                color: Qt.rgba(Theme.pageBg.r, Theme.pageBg.g, Theme.pageBg.b, 1)
+                            }
+
+                            GradientStop {
+                                position: 1
+                                color: Qt.rgba(Theme.pageBg.r, Theme.pageBg.g, Theme.pageBg.b, 0)
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        objectName: "posCategoryEndFade"
+                        parent: chipScroll
+                        x: chipScroll.width - width
+                        width: 44
+                        height: chips.height
+                        visible: chipScroll.scrolls && chipScroll.contentX + chipScroll.width < chipScroll.contentWidth - 1
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+
+                            GradientStop {
+                                position: 0
+                                color: Qt.rgba(Theme.pageBg.r, Theme.pageBg.g, Theme.pageBg.b, 0)
+                            }
+
+                            GradientStop {
+                                position: 1
+                                color: Qt.rgba(Theme.pageBg.r, Theme.pageBg.g, Theme.pageBg.b, 1)
+                            }
+                        }
+                    }
+
+                    Flow {
+                        id: chips
+
+                        // The width of every chip on one line (the repeater itself has none).
+                        readonly property real lineWidth: {
+                            let width = 0
+                            let count = 0
+                            for (let i = 0; i < chips.children.length; ++i) {
+                                const chip = chips.children[i]
+                                if (chip.implicitWidth > 0) {
+                                    width += chip.implicitWidth
+                                    count += 1
+                                }
+                            }
+                            return width + Math.max(0, count - 1) * chips.spacing
+                        }
+
+                        objectName: "posCategories"
+                        width: headerGrid.narrow ? Math.max(chips.lineWidth, chipScroll.width) : chipScroll.width
+                        spacing: 4
+
+                        Chip {
+                            text: I18n.t("common.all")
+                            active: root.category === ""
+                            onClicked: root.category = ""
+                        }
+
+                        Repeater {
+                            model: root.categories
+
+                            Chip {
+                                required property string modelData
+
+                                text: modelData
+                                active: root.category === modelData
+                                onClicked: root.category = modelData
+                            }
+                        }
+                    }
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+                    // The dishes shown, kept by _id: a keystroke in the search or a new menu adds,
+                    // removes and changes only the tiles that differ.
+                    MenuFilterModel {
+                        id: shownDishes
+
+                        menu: root.menu
+                        query: root.query
+                        category: root.category
+                        hidden: root.hiddenPacks
+                    }
+
+                    TileShelf {
+                        id: tiles
+
+                        objectName: "posTileShelf"
+                        surface: grid.contentItem
+                        tile: DishTile {
+                            id: dishTile
+
+                            ok: root.sellable(dishTile.item)
+                            pack: root.isPack(dishTile.item)
+                            onPicked: root.pick(dishTile.item)
+                        }
+                    }
+
+                    GridView {
+                        id: grid
+
+                        readonly property int columns: Math.max(2, Math.floor(grid.width / 180))
+
+                        objectName: "posGrid"
+                        anchors.fill: parent
+                        clip: true
+                        cellWidth: grid.width / grid.columns
+                        cellHeight: 168
+                        cacheBuffer: 336
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: shownDishes
+                        // Drawn while dishes wait under the grid's foot: the row cut there is seen to go on.
+                        ScrollBar.vertical: ScrollBar {
+                            objectName: "posGridBar"
+                            policy: grid.contentHeight > grid.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                        }
+
+                        // A light cell that borrows its tile from the shelf while the grid holds it; the
+                        // tile lies over the cell.
+                        delegate: Item {
+                            id: cell
+
+                            required property var item
+                            required property string key
+                            property DishTile tile: null
+
+                            width: grid.cellWidth
+                            height: grid.cellHeight
+                            Component.onCompleted: cell.tile = tiles.take(cell)
+                            // The grid lets go of a cell by taking it out of the scene.
+                            onParentChanged: {
+                                if (cell.parent === null && cell.tile !== null) {
+                                    tiles.give(cell.tile)
+                                    cell.tile = null
+                                }
+                            }
+                            Component.onDestruction: {
+                                if (cell.tile !== null)
+                                    tiles.give(cell.tile)
+                            }
+                        }
+                    }
+
+                    EmptyState {
+                        objectName: "posGridEmpty"
+                        anchors.centerIn: parent
+                        width: Math.min(parent.width, 320)
+                        visible: grid.count === 0
+                        iconName: root.loading ? "clock" : "search"
+                        title: root.loading ? I18n.t("common.loading") : I18n.t("pos.noResults")
+                    }
                 }
 
                 RowLayout {
-                    Layout.fillWidth: headerGrid.narrow
-                    spacing: 8
-
-                    Field {
-                        id: search
-
-                        objectName: "posSearchField"
-                        Layout.fillWidth: headerGrid.narrow
-                        Layout.preferredWidth: 260
-                        Layout.maximumWidth: headerGrid.narrow ? Infinity : 260
-                        placeholder: I18n.t("common.search")
-                        iconName: "search"
-                        onTextChanged: root.query = search.text
-                        onAccepted: {
-                            if (shownDishes.count > 0)
-                                root.pick(shownDishes.get(0))
-                        }
-                    }
-
-                    IconButton {
-                        iconName: "refresh-cw"
-                        tip: I18n.t("common.refresh")
-                        onClicked: root.load()
-                    }
-                }
-
-                Label {
-                    objectName: "posNarrowSubtitle"
-                    Layout.columnSpan: 2
                     Layout.fillWidth: true
-                    visible: headerGrid.narrow
-                    text: I18n.t("pos.subtitle")
-                    color: Theme.mutedText
-                    font.pixelSize: Theme.fontSm
-                    wrapMode: Text.Wrap
-                }
-            }
+                    spacing: 6
 
-            // The category chips: a wrapping row; in a column too narrow for the header's search
-            // beside the title (the smallest window), one line that scrolls sideways, so that the
-            // grid keeps its height for the dishes. That line draws its scroll bar under the chips
-            // while some are out of view and fades out where a chip is cut at the column's edge:
-            // the chip is then seen to go on.
-            Flickable {
-                id: chipScroll
-
-                readonly property bool scrolls: headerGrid.narrow && chips.width > chipScroll.width + 1
-
-                objectName: "posCategoryScroll"
-                Layout.fillWidth: true
-                Layout.preferredHeight: chips.height + (chipScroll.scrolls ? chipBar.height + 2 : 0)
-                clip: headerGrid.narrow
-                interactive: chipScroll.scrolls
-                boundsBehavior: Flickable.StopAtBounds
-                flickableDirection: Flickable.HorizontalFlick
-                contentWidth: chips.width
-                contentHeight: chips.height
-                ScrollBar.horizontal: ScrollBar {
-                    id: chipBar
-
-                    objectName: "posCategoryBar"
-                    policy: chipScroll.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-                }
-                // A line longer than the column opens at its start: the right end in Arabic.
-                onContentWidthChanged: chipScroll.showStart()
-                onWidthChanged: chipScroll.showStart()
-
-                function showStart() {
-                    const end = Math.max(0, chipScroll.contentWidth - chipScroll.width)
-                    chipScroll.contentX = chipScroll.LayoutMirroring.enabled ? end : 0
-                }
-
-                // The line fades out at each end where more chips wait, so that the chip cut there
-                // reads as going on rather than as broken.
-                Rectangle {
-                    objectName: "posCategoryStartFade"
-                    parent: chipScroll
-                    x: 0
-                    width: 44
-                    height: chips.height
-                    visible: chipScroll.scrolls && chipScroll.contentX > 1
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-
-                        GradientStop {
-                            position: 0
-                            color: Qt.rgba(Theme.pageBg.r, Theme.pageBg.g, Theme.pageBg.b, 1)
-                        }
-
-                        GradientStop {
-                            position: 1
-                            color: Qt.rgba(Theme.pageBg.r, Theme.pageBg.g, Theme.pageBg.b, 0)
-                        }
-                    }
-                }
-
-                Rectangle {
-                    objectName: "posCategoryEndFade"
-                    parent: chipScroll
-                    x: chipScroll.width - width
-                    width: 44
-                    height: chips.height
-                    visible: chipScroll.scrolls && chipScroll.contentX + chipScroll.width < chipScroll.contentWidth - 1
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-
-                        GradientStop {
-                            position: 0
-                            color: Qt.rgba(Theme.pageBg.r, Theme.pageBg.g, Theme.pageBg.b, 0)
-                        }
-
-                        GradientStop {
-                            position: 1
-                            color: Qt.rgba(Theme.pageBg.r, Theme.pageBg.g, Theme.pageBg.b, 1)
-                        }
-                    }
-                }
-
-                Flow {
-                    id: chips
-
-                    // The width of every chip on one line (the repeater itself has none).
-                    readonly property real lineWidth: {
-                        let width = 0
-                        let count = 0
-                        for (let i = 0; i < chips.children.length; ++i) {
-                            const chip = chips.children[i]
-                            if (chip.implicitWidth > 0) {
-                                width += chip.implicitWidth
-                                count += 1
-                            }
-                        }
-                        return width + Math.max(0, count - 1) * chips.spacing
+                    Icon {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 1
+                        name: "sparkles"
+                        size: 13
+                        color: Theme.mutedText
                     }
 
-                    objectName: "posCategories"
-                    width: headerGrid.narrow ? Math.max(chips.lineWidth, chipScroll.width) : chipScroll.width
-                    spacing: 4
-
-                    Chip {
-                        text: I18n.t("common.all")
-                        active: root.category === ""
-                        onClicked: root.category = ""
+                    // A line that starts with a Latin key name: its direction is given, not guessed from
+                    // its first letter, so that in Arabic it reads from the right and each key stays
+                    // beside its action. It wraps where the column is too narrow for it.
+                    Label {
+                        objectName: "posKeys"
+                        Layout.fillWidth: true
+                        // A range of digits after Arabic words would take their direction ("9-1").
+                        text: (I18n.rtl ? "\u200f" : "\u200e") + I18n.t("pos.keys").replace(/\d+-\d+/g, I18n.ltr)
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.fontXs
+                        wrapMode: Text.Wrap
                     }
-
-                    Repeater {
-                        model: root.categories
-
-                        Chip {
-                            required property string modelData
-
-                            text: modelData
-                            active: root.category === modelData
-                            onClicked: root.category = modelData
-                        }
-                    }
-                }
-            }
-
-            Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-
-                // The dishes shown, kept by _id: a keystroke in the search or a new menu adds,
-                // removes and changes only the tiles that differ.
-                MenuFilterModel {
-                    id: shownDishes
-
-                    menu: root.menu
-                    query: root.query
-                    category: root.category
-                    hidden: root.hiddenPacks
-                }
-
-                TileShelf {
-                    id: tiles
-
-                    objectName: "posTileShelf"
-                    surface: grid.contentItem
-                    tile: DishTile {
-                        id: dishTile
-
-                        ok: root.sellable(dishTile.item)
-                        pack: root.isPack(dishTile.item)
-                        onPicked: root.pick(dishTile.item)
-                    }
-                }
-
-                GridView {
-                    id: grid
-
-                    readonly property int columns: Math.max(2, Math.floor(grid.width / 180))
-
-                    objectName: "posGrid"
-                    anchors.fill: parent
-                    clip: true
-                    cellWidth: grid.width / grid.columns
-                    cellHeight: 168
-                    cacheBuffer: 336
-                    boundsBehavior: Flickable.StopAtBounds
-                    model: shownDishes
-                    // Drawn while dishes wait under the grid's foot: the row cut there is seen to go on.
-                    ScrollBar.vertical: ScrollBar {
-                        objectName: "posGridBar"
-                        policy: grid.contentHeight > grid.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-                    }
-
-                    // A light cell that borrows its tile from the shelf while the grid holds it; the
-                    // tile lies over the cell.
-                    delegate: Item {
-                        id: cell
-
-                        required property var item
-                        required property string key
-                        property DishTile tile: null
-
-                        width: grid.cellWidth
-                        height: grid.cellHeight
-                        Component.onCompleted: cell.tile = tiles.take(cell)
-                        // The grid lets go of a cell by taking it out of the scene.
-                        onParentChanged: {
-                            if (cell.parent === null && cell.tile !== null) {
-                                tiles.give(cell.tile)
-                                cell.tile = null
-                            }
-                        }
-                        Component.onDestruction: {
-                            if (cell.tile !== null)
-                                tiles.give(cell.tile)
-                        }
-                    }
-                }
-
-                EmptyState {
-                    objectName: "posGridEmpty"
-                    anchors.centerIn: parent
-                    width: Math.min(parent.width, 320)
-                    visible: grid.count === 0
-                    iconName: root.loading ? "clock" : "search"
-                    title: root.loading ? I18n.t("common.loading") : I18n.t("pos.noResults")
-                }
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 6
-
-                Icon {
-                    Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: 1
-                    name: "sparkles"
-                    size: 13
-                    color: Theme.mutedText
-                }
-
-                // A line that starts with a Latin key name: its direction is given, not guessed from
-                // its first letter, so that in Arabic it reads from the right and each key stays
-                // beside its action. It wraps where the column is too narrow for it.
-                Label {
-                    objectName: "posKeys"
-                    Layout.fillWidth: true
-                    // A range of digits after Arabic words would take their direction ("9-1").
-                    text: (I18n.rtl ? "\u200f" : "\u200e") + I18n.t("pos.keys").replace(/\d+-\d+/g, I18n.ltr)
-                    color: Theme.mutedText
-                    font.pixelSize: Theme.fontXs
-                    wrapMode: Text.Wrap
                 }
             }
         }
@@ -944,7 +956,11 @@ Rectangle {
         Rectangle {
             id: ticketPanel
 
-            readonly property int gap: ticketPanel.height < 620 ? 8 : 14
+            // The gaps and margins below follow the page's height, which the panel shares: the page
+            // has it as it is made, the panel only once its own parts are made and laid out, and
+            // gaps that changed then moved those parts under layouts that were not yet done and
+            // left the time field where it lay, over the total.
+            readonly property int gap: root.height < 620 ? 8 : 14
             // The room the lines have with the delivery's four fields pinned: the room they have now,
             // less what the name and the time (beside the phone where the row holds both) take
             // pinned while they scroll.
@@ -966,15 +982,15 @@ Rectangle {
             Component.onCompleted: ticketPanel.takeCustomerPlace()
             // A delivery's four fields stand 8 px apart (6 in a panel lower than 700 px), so that the
             // lines keep room for more than one of them.
-            readonly property int fieldGap: root.delivery ? (ticketPanel.height < 700 ? 6 : 8) : ticketPanel.gap
+            readonly property int fieldGap: root.delivery ? (root.height < 700 ? 6 : 8) : ticketPanel.gap
             // Under the order type a delivery's rows stand 8 px apart too, so that its four fields
             // and two lines of the ticket, one of them a long dish name, show together.
             readonly property int rowGap: root.delivery ? 8 : ticketPanel.gap
             // A panel lower than 700 px (the 1200 x 716 window's) keeps 16 px at its ends and 10 px
             // between its heading, source and order type, whatever the order, so that nothing there
             // moves when the source or the type changes.
-            readonly property int margin: ticketPanel.height < 700 ? 16 : 20
-            readonly property int headGap: ticketPanel.height < 620 ? 8 : ticketPanel.height < 700 ? 10 : 14
+            readonly property int margin: root.height < 700 ? 16 : 20
+            readonly property int headGap: root.height < 620 ? 8 : root.height < 700 ? 10 : 14
 
             objectName: "posTicket"
             // In the smallest window the panel keeps to its narrowest, so that the menu's tiles
