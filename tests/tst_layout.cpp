@@ -209,9 +209,10 @@ const Together kTogether[] = {
 };
 
 // Where the toast must never lie: over the sidebar, over the counter's ticket panel (its totals and
-// its create button), over a kitchen card or the kitchen's undo bar. By object name, or by the
-// start of the QML type's name.
-const char *const kToastKeepsOff[] = {"sidebar", "posTicket", "KitchenCard", "kitchenUndoBar"};
+// its create button), over a kitchen card, the kitchen's undo bar or the signs at a kitchen
+// column's foot (the orders above and under the view). By object name, or by the start of the QML
+// type's name.
+const char *const kToastKeepsOff[] = {"sidebar", "posTicket", "KitchenCard", "kitchenUndoBar", "kitchenAbove", "kitchenMore"};
 
 bool listed(const QStringList &names, const Allowance *begin, const Allowance *end)
 {

@@ -2062,4 +2062,79 @@ TestCase {
         }
         Theme.mode = "system"
     }
+
+    // A message longer than the foot band holds shows there a few lines at a time: it never lies
+    // over the signs at the columns' foot, and the columns keep their height and their cards their
+    // place whether it comes, turns its page or goes. Every word of it shows in turn.
+    function test_longMessageKeepsToTheBand_data() {
+        return [
+            { tag: "900x596 fr, with the undo bar", w: 900, h: 596, scale: 1.0, lang: "fr", undo: true },
+            { tag: "900x596 ar at 1.6", w: 900, h: 596, scale: 1.6, lang: "ar", undo: false },
+            { tag: "1366x768 en, with the undo bar", w: 1366, h: 768, scale: 1.0, lang: "en", undo: true },
+            // The window's own undo bar, raised on the board just before the display opened over it:
+            // the display's message keeps to the display's band all the same.
+            { tag: "1366x768 en, the window's undo bar up", w: 1366, h: 768, scale: 1.0, lang: "en", undo: true,
+              windowUndo: true }
+        ]
+    }
+
+    function test_longMessageKeepsToTheBand(data) {
+        serve(root.queue(12).concat([root.order("prep", { status: "Preparing", dailyNo: 7 })]))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = data.w
+        host.height = data.h
+        tryCompare(host, "height", data.h)
+        const kitchen = host.kitchen
+        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
+        if (data.undo) {
+            kitchen.undo = { order: root.orderById("prep"), from: "Pending", to: "Preparing" }
+            const bar = root.find(kitchen, "kitchenUndoBar")
+            tryCompare(bar, "opacity", 1, 5000)
+        }
+        waitForRendering(kitchen)
+        const signs = () => root.findAll(kitchen, ["kitchenMore", "kitchenAbove"]).filter(s => s.visible)
+        tryVerify(() => signs().length > 0, 5000, "no column says it holds more")
+        const places = () => JSON.stringify(root.findAll(kitchen, ["kitchenMore", "kitchenAbove", "kitchenUndoBar"])
+            .concat(["Pending", "Preparing", "Ready"].map(status => root.find(kitchen, "kitchenColumn_" + status)))
+            .map(it => it.mapToItem(kitchen, 0, 0, it.width, it.height)))
+        const before = places()
+        const box = it => it.mapToItem(kitchen, 0, 0, it.width, it.height)
+        const meets = (a, b) => a.x < b.x + b.width - 1 && b.x < a.x + a.width - 1
+                                && a.y < b.y + b.height - 1 && b.y < a.y + a.height - 1
+        const text = [3, 4, 5].map(n => I18n.t("sync.logoutBody").arg(n)).join(" ")
+        if (data.windowUndo)
+            Notify.undoShown = true
+        Notify.info(text, 3600000)
+        tryCompare(toast, "shown", 1, 5000)
+        const words = []
+        for (let page = 0; ; ++page) {
+            waitForRendering(kitchen)
+            const t = box(toast)
+            for (const sign of signs())
+                verify(!meets(t, box(sign)), "the message " + JSON.stringify(t) + " lies over " + sign.objectName
+                       + " " + JSON.stringify(box(sign)))
+            if (data.undo)
+                verify(!meets(t, box(root.find(kitchen, "kitchenUndoBar"))), "the message lies over the undo bar")
+            verify(t.y + t.height <= kitchen.height + 0.5, "the message leaves the window")
+            compare(places(), before, "a sign, the undo bar or a column moved with the message")
+            words.push(toast.pages[toast.page])
+            if (toast.page === toast.pages.length - 1)
+                break
+            toast.page += 1
+        }
+        verify(words.length > 1, "a message of " + text.length + " characters shows in one piece, "
+               + toast.height + " px high")
+        // Each page but the last says that the message goes on.
+        for (let page = 0; page < words.length - 1; ++page)
+            verify(words[page].endsWith("\u2026"), "page " + page + " does not say the message goes on")
+        compare(words.join(" ").replace(/ \u2026/g, "").replace(/\s+/g, " "), text.replace(/\s+/g, " "))
+        toast.shown = 0
+        Notify.undoShown = false
+        tryCompare(toast, "visible", false, 5000)
+        waitForRendering(kitchen)
+        compare(places(), before, "a sign, the undo bar or a column moved as the message went")
+        kitchen.undo = null
+    }
 }

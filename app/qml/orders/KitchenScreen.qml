@@ -1020,7 +1020,9 @@ Rectangle {
     }
 
     // The foot band: the undo bar at the reading start, the messages in the rest. As high as the bar
-    // or a message of three lines, whichever is higher.
+    // or a message of two lines, whichever is higher, whether either shows or not: a longer message
+    // shows two lines at a time, so that it never covers the signs at the columns' foot and the
+    // band never changes with what it holds.
     Item {
         id: dock
 
@@ -1029,7 +1031,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        height: Math.max(dock.undoRoom, Notify.toastRoom - 24)
+        height: Math.max(dock.undoRoom, Notify.toastLeastRoom - 24)
         // The undo bar at its highest, its sentence on two lines, whether it shows or not: the
         // band never changes with the sentence. The bar is drawn at the program's own size, like its
         // button and the messages beside it, whatever the cards' text scale: the band costs the
@@ -1054,6 +1056,8 @@ Rectangle {
 
         objectName: "kitchenMessageArea"
         readonly property bool darkSurface: true
+        // The lines of a message the band holds (see the band).
+        readonly property int messageLines: 2
 
         x: root.LayoutMirroring.enabled ? dock.x - 16 : dock.x + dock.undoWidth + 16 - 16
         width: dock.width - dock.undoWidth - 16 + 32
