@@ -2137,4 +2137,80 @@ TestCase {
         compare(places(), before, "a sign, the undo bar or a column moved as the message went")
         kitchen.undo = null
     }
+
+    // A card at a column's foot with room for its head and first dish but not for the sign under
+    // them is drawn all the same: its number, the dishes that fit and, on its number's line, how
+    // many dishes it hides; no action, and a tap brings it into view. The column counts it in view.
+    function test_footCardSaysItsCountOnItsHead_data() {
+        return [
+            { tag: "en at 1.0", lang: "en", scale: 1.0 },
+            { tag: "fr at 1.0", lang: "fr", scale: 1.0 },
+            { tag: "ar at 1.6", lang: "ar", scale: 1.6 },
+            { tag: "waiting for its call, fr at 1.0", lang: "fr", scale: 1.0, waiting: true }
+        ]
+    }
+
+    function test_footCardSaysItsCountOnItsHead(data) {
+        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
+        serve(root.queue(4).concat([
+               root.order("foot", { dailyNo: 31, createdAt: later(10), confirmedAt: data.waiting ? null : later(10),
+                                    source: data.waiting ? "online" : "counter", customerName: "Samir Hamdi",
+                                    items: [{ itemName: "Tacos poulet", quantity: 2, customNotes: "Sauce: blanche" },
+                                            { itemName: "Frites", quantity: 1 },
+                                            { itemName: "Limonade", quantity: 3 }] })]))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 1200
+        host.height = 716
+        tryCompare(host, "height", 716)
+        const kitchen = host.kitchen
+        const view = root.list(host, "Pending")
+        view.positionViewAtEnd()
+        waitForRendering(kitchen)
+        let c = card(host, "foot")
+        verify(c.leastHead + 8 < c.leastShown, "no room between the card's head and first dish and its sign under them")
+        // The column's foot a little under the card's first dish: no room for the sign under it.
+        const shown = c.leastHead + 4
+        for (let turn = 0; turn < 2; ++turn) {
+            view.contentY = c.y + shown - view.height
+            waitForRendering(kitchen)
+        }
+        c = card(host, "foot")
+        verify(c.y > view.contentY && c.y + shown <= view.contentY + view.height + 0.5, "the card is not at the column's foot")
+        const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
+        const inView = item => { const b = box(item); return b.y >= -0.5 && b.y + b.height <= view.height + 0.5 }
+        compare(c.opacity, 1, "the card at the foot is not drawn")
+        compare(view.hiddenBelow, 0, "the column counts the card drawn at its foot as out of view")
+        const number = root.find(c, "kitchenNumber")
+        const dish = root.find(c, "kitchenDish")
+        verify(inView(number), "the number is cut")
+        verify(root.drawn(dish, c) && inView(dish), "the first dish is not shown whole")
+        verify(!root.drawn(root.find(c, "kitchenAction"), c), "a cut action shows")
+        const sign = root.find(c, "kitchenHiddenLines")
+        verify(root.drawn(sign, c) && inView(sign), "the card does not say what it hides")
+        // On the number's line, beside the number, over nothing else of the card.
+        const s = box(sign)
+        const n = box(number)
+        verify(Math.abs((s.y + s.height / 2) - (n.y + n.height / 2)) < 4, "the sign is not on the number's line")
+        verify(s.x >= n.x + n.width - 0.5 || s.x + s.width <= n.x + 0.5, "the sign lies over the number")
+        verify(!root.drawn(root.find(c, "kitchenMinutes"), c), "the minutes show under the sign")
+        const hidden = root.findAll(c, ["kitchenDish"]).filter(d => !root.drawn(d, c)).length
+        verify(hidden > 0, "the card hides no dish")
+        const said = TestSystem.plain(root.find(sign, "kitchenHiddenLinesText").text)
+        verify(said === TestSystem.plain(I18n.say("kds.hiddenDishes", [hidden], hidden)) || said === "+" + hidden,
+               "the sign says \"" + said + "\" of " + hidden + " hidden dishes")
+        const text = root.find(sign, "kitchenHiddenLinesText")
+        verify(!text.truncated && text.lineCount === 1, "the sign's words do not fit on the number's line")
+        if (data.waiting) {
+            verify(!root.drawn(root.find(c, "kitchenWaitingBand"), c), "the band of the call awaited shows")
+            return
+        }
+        tryVerify(() => { wait(0); const g = root.find(c, "settlingGuard"); return g !== null && !g.enabled }, 5000)
+        mouseClick(number)
+        compare(root.orderById("foot").status, "Pending", "a tap on a card that shows no action stepped it")
+        tryVerify(() => { c = card(host, "foot"); return root.drawn(root.find(c, "kitchenAction"), c)
+                                                         && inView(root.find(c, "kitchenAction")) }, 5000,
+                  "the tap did not bring the card's action into view")
+    }
 }

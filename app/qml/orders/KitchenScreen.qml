@@ -773,8 +773,9 @@ Rectangle {
                         return at + (card && !card.fits && card.y < top ? 1 : 0)
                     }
 
-                    // A card at the foot that cannot show its least there (its first dish and its
-                    // action) is not drawn: counted below, for the view's height or a shorter one.
+                    // A card at the foot that cannot show its least there (its head and first dish,
+                    // and what it hides) is not drawn: counted below, for the view's height or a
+                    // shorter one.
                     function countBelow(top, height, count, laidOut) {
                         if (count === 0 || top + height >= laidOut - 0.5)
                             return 0
@@ -784,7 +785,7 @@ Rectangle {
                         const card = list.itemAtIndex(at)
                         const shown = top + height - (card ? card.y : 0)
                         const drawn = !card || card.y <= top + 0.5 || shown >= card.restFoot - 0.5
-                                      || shown >= card.leastShown - 0.5
+                                      || shown >= card.leastFoot - 0.5
                         return Math.max(0, count - at - (drawn ? 1 : 0))
                     }
 
@@ -828,6 +829,10 @@ Rectangle {
                     anchors.rightMargin: listArea.overflows ? scrollBar.width + 4 : 0
                     clip: true
                     spacing: 10
+                    // The cards of a further view's height under the foot are made with those in
+                    // view (the list clips them): a card drawn at the foot with its head alone
+                    // leaves the next one wholly below, ready when the sign of those brings it up.
+                    displayMarginEnd: Math.round(list.height)
                     model: lane.orders
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: scrollBar
