@@ -2096,9 +2096,15 @@ TestCase {
         waitForRendering(kitchen)
         const signs = () => root.findAll(kitchen, ["kitchenMore", "kitchenAbove"]).filter(s => s.visible)
         tryVerify(() => signs().length > 0, 5000, "no column says it holds more")
-        const places = () => JSON.stringify(root.findAll(kitchen, ["kitchenMore", "kitchenAbove", "kitchenUndoBar"])
+        const places = () => root.findAll(kitchen, ["kitchenMore", "kitchenAbove", "kitchenUndoBar"])
             .concat(["Pending", "Preparing", "Ready"].map(status => root.find(kitchen, "kitchenColumn_" + status)))
-            .map(it => it.mapToItem(kitchen, 0, 0, it.width, it.height)))
+            .map(it => { const b = it.mapToItem(kitchen, 0, 0, it.width, it.height)
+                         return it.objectName + (it.visible ? "" : " (hidden)") + " " + [b.x, b.y, b.width, b.height].join(",") })
+            .join("; ")
+        // The columns done laying out at the new size (their signs' strip comes once the cards
+        // are laid out): the same places from one poll to the next.
+        let last = ""
+        tryVerify(() => { const now = places(); const same = now === last; last = now; return same }, 5000)
         const before = places()
         const box = it => it.mapToItem(kitchen, 0, 0, it.width, it.height)
         const meets = (a, b) => a.x < b.x + b.width - 1 && b.x < a.x + a.width - 1
@@ -2206,6 +2212,70 @@ TestCase {
             verify(!root.drawn(root.find(c, "kitchenWaitingBand"), c), "the band of the call awaited shows")
             return
         }
+        tryVerify(() => { wait(0); const g = root.find(c, "settlingGuard"); return g !== null && !g.enabled }, 5000)
+        mouseClick(number)
+        compare(root.orderById("foot").status, "Pending", "a tap on a card that shows no action stepped it")
+        tryVerify(() => { c = card(host, "foot"); return root.drawn(root.find(c, "kitchenAction"), c)
+                                                         && inView(root.find(c, "kitchenAction")) }, 5000,
+                  "the tap did not bring the card's action into view")
+    }
+
+    // A card at a column's foot with room for less than its head over its first dish shows one row:
+    // its number, its first dish and how many dishes more, and nothing else of it; no action. The
+    // column counts it in view, and a tap brings it into view.
+    function test_footCardInOneRow_data() {
+        return [
+            { tag: "en at 1.0", lang: "en", scale: 1.0 },
+            { tag: "fr at 1.6", lang: "fr", scale: 1.6 },
+            { tag: "ar at 1.6", lang: "ar", scale: 1.6 },
+            { tag: "waiting for its call, en at 1.6", lang: "en", scale: 1.6, waiting: true }
+        ]
+    }
+
+    function test_footCardInOneRow(data) {
+        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
+        serve(root.queue(4).concat([
+               root.order("foot", { dailyNo: 31, createdAt: later(10), confirmedAt: data.waiting ? null : later(10),
+                                    source: data.waiting ? "online" : "counter", customerName: "Samir Hamdi",
+                                    items: [{ itemName: "Tacos poulet", quantity: 2, customNotes: "Sauce: blanche" },
+                                            { itemName: "Frites", quantity: 1 },
+                                            { itemName: "Limonade", quantity: 3 }] })]))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 1366
+        host.height = 768
+        tryCompare(host, "height", 768)
+        const kitchen = host.kitchen
+        const view = root.list(host, "Pending")
+        view.positionViewAtEnd()
+        waitForRendering(kitchen)
+        let c = card(host, "foot")
+        // Half the room its head and first dish take.
+        const shown = Math.round(c.leastHead / 2)
+        for (let turn = 0; turn < 2; ++turn) {
+            view.contentY = c.y + shown - view.height
+            waitForRendering(kitchen)
+        }
+        c = card(host, "foot")
+        verify(c.y > view.contentY && c.y + shown <= view.contentY + view.height + 0.5, "the card is not at the column's foot")
+        const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
+        const inView = item => { const b = box(item); return b.y >= -0.5 && b.y + b.height <= view.height + 0.5 }
+        compare(c.opacity, 1, "the card at the foot is not drawn")
+        compare(view.hiddenBelow, 0, "the column counts the card drawn at its foot as out of view")
+        const number = root.find(c, "kitchenRowNumber")
+        const dish = root.find(c, "kitchenRowDish")
+        const more = root.find(c, "kitchenRowMore")
+        for (const [what, it] of [["number", number], ["first dish", dish], ["count", more]])
+            verify(root.drawn(it, c) && inView(it), "the row's " + what + " is not shown whole")
+        compare(TestSystem.plain(dish.text), "Tacos poulet")
+        verify(!dish.truncated, "the first dish is cut")
+        compare(TestSystem.plain(root.find(more, "kitchenRowMoreText").text), "+2")
+        // Nothing else of the card shows: not its own number's line, nor a cut dish, nor the action.
+        for (const name of ["kitchenNumber", "kitchenDish", "kitchenAction", "kitchenHiddenLines", "kitchenWaitingBand"])
+            verify(root.findAll(c, [name]).every(it => !root.drawn(it, c)), name + " shows beside the row")
+        if (data.waiting)
+            return
         tryVerify(() => { wait(0); const g = root.find(c, "settlingGuard"); return g !== null && !g.enabled }, 5000)
         mouseClick(number)
         compare(root.orderById("foot").status, "Pending", "a tap on a card that shows no action stepped it")

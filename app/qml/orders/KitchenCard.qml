@@ -54,7 +54,10 @@ Item {
     //      the card is not drawn at all, and the column's signs count it with the cards out of view;
     //   6. at the column's foot, too short for the sign under its dishes: its head and the dishes
     //      that fit, and the sign on its number's line, in place of the minutes beside it (in
-    //      words where they fit there, else its arrow and count); no action.
+    //      words where they fit there, else its arrow and count); no action;
+    //   7. at the column's foot, too short for its head over its first dish: one row at its top,
+    //      its number, its first dish and the count of the others; no action.
+    // Forms 6 and 7 are for a card of more than one dish, whose foot has something to count.
     // A card read from its middle (its number above the view) keeps the sign and the action.
     readonly property real leastWhole: content.y + actionSlot.firstDishBottom + content.spacing + actionSlot.footHeight + root.pad
     readonly property real infoRoom: dishes.count > 0 && dishes.itemAt(0) ? dishes.itemAt(0).y - infoLine.y : 0
@@ -74,11 +77,16 @@ Item {
     readonly property real leastShown: root.leastSign
     readonly property real signRoom: actionSlot.signRoom
     readonly property real leastHead: content.y + actionSlot.firstDishBottom - root.squeezeRoom + 8
-    // The least a card at the column's foot is drawn with: its head and first dish (form 6), where
-    // it has further dishes to count and its number's line has room for the sign's arrow and count;
-    // else its head, first dish and the sign under them (form 3).
-    readonly property real leastFoot: dishes.count > 1 && actionSlot.headSignRoom >= actionSlot.headSignLeast
-                                      ? root.leastHead : root.leastSign
+    // The least a card at the column's foot shows its head and first dish with (form 6), where its
+    // number's line has room for the sign's arrow and count.
+    readonly property real leastHeadFoot: dishes.count > 1 && actionSlot.headSignRoom >= actionSlot.headSignLeast
+                                          ? root.leastHead : Infinity
+    // Form 7's row: its gap under the card's top edge, and the least the card shows it with.
+    readonly property real rowPad: Math.round(6 / root.textScale)
+    readonly property real leastRow: root.rowPad + footRow.height + 2
+    // The least a card at the column's foot is drawn with: its row (form 7) where it has dishes to
+    // count, else its head, first dish and the sign under them (form 3).
+    readonly property real leastFoot: dishes.count > 1 ? Math.min(root.leastRow, root.leastSign) : root.leastSign
     readonly property bool squeezed: root.cut && root.squeezeRoom > 0 && root.shownBottom < root.leastWhole - 0.5
     readonly property real headShift: root.squeezed ? root.headRoom + root.bandRoom : 0
     readonly property real shift: root.squeezed ? root.squeezeRoom : 0
@@ -88,16 +96,18 @@ Item {
         : !root.waitingCall && root.atTop && root.shownBottom >= root.leastTopAction - 0.5 ? 2
         : root.shownBottom >= root.leastSign - 0.5 ? 3
         : root.atTop && root.shownBottom >= root.leastHead - 0.5 ? 4
-        : !root.atTop && root.shownBottom >= root.leastFoot - 0.5 ? 6 : 5
+        : !root.atTop && root.shownBottom >= root.leastHeadFoot - 0.5 ? 6
+        : !root.atTop && dishes.count > 1 && root.shownBottom >= root.leastRow - 0.5 ? 7 : 5
     // The action on show: not on a card at the column's foot that has room only for its sign.
     readonly property bool actionShown: !root.waitingCall && root.footForm !== 3 && root.footForm !== 4
-                                        && root.footForm !== 6
+                                        && root.footForm !== 6 && root.footForm !== 7
     readonly property bool taller: root.height > root.shownBottom - root.shownTop + 0.5
     readonly property bool fits: (!root.cut || root.footForm !== 5 || Math.abs(root.shownTop) <= 0.5)
                                  && (root.shownTop <= content.y + numberRow.y + 0.5 || root.taller)
     // The lines a cut card hides under its sign (or its action, where it has no sign), and where
     // they start in the content (none: Infinity).
     readonly property real hideFrom: !root.cut ? Infinity
+                                               : root.footForm === 7 ? -Infinity
                                                : root.footForm === 2 ? actionSlot.liftedY - 4 * root.textScale - 2
                                                : root.footForm === 4 || root.footForm === 6 ? actionSlot.liftedY - 2
                                                                      : actionSlot.signY - 2
@@ -242,7 +252,7 @@ Item {
         y: root.pad
         width: root.width - 2 * root.pad
         spacing: Math.round(8 * Math.sqrt(root.textScale))
-        opacity: root.waitingCall ? 0.6 : 1
+        opacity: root.footForm === 7 ? 0 : root.waitingCall ? 0.6 : 1
 
         Rectangle {
             objectName: "kitchenWaitingBand"
@@ -783,6 +793,94 @@ Item {
                         font.pixelSize: 17 * root.textScale
                         font.bold: true
                     }
+                }
+            }
+        }
+    }
+
+    // Form 7: the card at the column's foot in one row, its number, its first dish (smaller before
+    // it is cut) and how many dishes more; a tap brings the card into view.
+    Item {
+        id: footRow
+
+        objectName: "kitchenFootRow"
+        x: root.pad
+        y: root.rowPad
+        width: root.width - 2 * root.pad
+        // From the texts that keep their size (the dish's name gets smaller to fit).
+        height: Math.max(rowNumber.implicitHeight, rowQuantity.implicitHeight, rowMore.implicitHeight)
+        visible: root.footForm === 7
+        opacity: root.waitingCall ? 0.6 : 1
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 10
+
+            Text {
+                id: rowNumber
+
+                objectName: "kitchenRowNumber"
+                textFormat: Text.PlainText
+                text: Orders.displayNo(root.order)
+                color: Theme.kdsText
+                font.family: Theme.fontFamily
+                font.pixelSize: 21 * root.textScale
+                font.bold: true
+            }
+
+            Text {
+                id: rowQuantity
+
+                readonly property var first: dishes.count > 0 && Array.isArray(root.order.items) ? root.order.items[0] : null
+
+                textFormat: Text.PlainText
+                text: rowQuantity.first ? I18n.quantity(String(rowQuantity.first.quantity ?? "")) : ""
+                color: "#fb923c"
+                font.family: Theme.fontFamily
+                font.pixelSize: 21 * root.textScale
+                font.bold: true
+            }
+
+            Text {
+                id: rowDish
+
+                objectName: "kitchenRowDish"
+                Layout.fillWidth: true
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                text: rowQuantity.first ? String(rowQuantity.first.itemName ?? "") : ""
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Math.round(14 * root.textScale)
+                elide: Text.ElideRight
+                color: Theme.kdsText
+                font.family: Theme.fontFamily
+                font.pixelSize: 21 * root.textScale
+                font.weight: Font.DemiBold
+            }
+
+            Rectangle {
+                id: rowMore
+
+                objectName: "kitchenRowMore"
+                Layout.alignment: Qt.AlignVCenter
+                implicitWidth: rowMoreText.implicitWidth + 16
+                implicitHeight: Math.ceil(rowMoreText.implicitHeight) + 4
+                radius: Theme.radiusButton
+                color: Theme.kdsCardHover
+                border.width: 1
+                border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
+
+                Text {
+                    id: rowMoreText
+
+                    objectName: "kitchenRowMoreText"
+                    anchors.centerIn: parent
+                    textFormat: Text.PlainText
+                    text: "+" + Math.max(0, dishes.count - 1)
+                    color: Theme.kdsText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15 * root.textScale
+                    font.bold: true
                 }
             }
         }
