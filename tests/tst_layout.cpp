@@ -209,9 +209,10 @@ const Together kTogether[] = {
 };
 
 // Where the toast must never lie: over the sidebar, over the counter's ticket panel (its totals and
-// its create button), over a kitchen card or the kitchen's undo bar. By object name, or by the
-// start of the QML type's name.
-const char *const kToastKeepsOff[] = {"sidebar", "posTicket", "KitchenCard", "kitchenUndoBar"};
+// its create button), over a kitchen card, the kitchen's undo bar or the signs at a kitchen
+// column's foot (the orders above and under the view). By object name, or by the start of the QML
+// type's name.
+const char *const kToastKeepsOff[] = {"sidebar", "posTicket", "KitchenCard", "kitchenUndoBar", "kitchenAbove", "kitchenMore"};
 
 bool listed(const QStringList &names, const Allowance *begin, const Allowance *end)
 {
@@ -1165,8 +1166,9 @@ class LayoutTest : public QObject
         }
     }
 
-    // Each kitchen card in view shows at least one of its dishes whole: a card that shows its number
-    // and its action but no dish tells the cook nothing to cook.
+    // Each kitchen card in view shows at least one of its dishes whole (in its own lines, or in the
+    // one row of a card at a column's foot): a card that shows its number and its action but no dish
+    // tells the cook nothing to cook.
     void checkKitchenDishes(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         for (QQuickItem *card : items) {
@@ -1177,7 +1179,8 @@ class LayoutTest : public QObject
                 continue;
             bool dish = false;
             for (QQuickItem *it : items) {
-                if (it->objectName() != QLatin1String("kitchenDish") || !card->isAncestorOf(it) || !effectivelyShown(it))
+                if ((it->objectName() != QLatin1String("kitchenDish") && it->objectName() != QLatin1String("kitchenRowDish"))
+                    || !card->isAncestorOf(it) || !effectivelyShown(it))
                     continue;
                 const Place place = placeOf(it, bounds, it->boundingRect());
                 if (!place.rect.isEmpty() && place.shown.adjusted(-1, -1, 1, 1).contains(place.rect)) {
@@ -1259,8 +1262,9 @@ class LayoutTest : public QObject
             });
             if (!dish)
                 m_findings << QStringLiteral("%1: %2's first card %3 shows no dish").arg(where, describe(column), describe(first));
-            // Room too short for the next card's least (its number and first dish) holds nothing
-            // the cook could read: it is not counted as left blank.
+            // The card next under the last one drawn. A card of a single dish has nothing to count
+            // at the foot: it is drawn there only with room for its sign under its dish, and the
+            // room short of that is not counted as left blank.
             const QQuickItem *next = nullptr;
             for (QQuickItem *card : items) {
                 if (!card->objectName().startsWith(QLatin1String("kitchenCard_")) || !list->isAncestorOf(card)
@@ -1271,7 +1275,11 @@ class LayoutTest : public QObject
                     && (!next || top < next->mapRectToScene(QRectF(0, 0, next->width(), next->height())).top()))
                     next = card;
             }
-            const qreal least = next ? list->property("spacing").toReal() + next->property("leastHead").toReal() : 0;
+            const qsizetype nextDishes = next ? std::count_if(items.cbegin(), items.cend(), [&](const QQuickItem *it) {
+                return it->objectName() == QLatin1String("kitchenDish") && next->isAncestorOf(it);
+            }) : 0;
+            const qreal least = next && nextDishes == 1
+                                    ? list->property("spacing").toReal() + next->property("leastSign").toReal() : 0;
             if (below > 0 && room > 48 && room >= least - 0.5)
                 m_findings << QStringLiteral("%1: %2 leaves %3 px blank under its last card drawn while %4 wait below")
                                   .arg(where, describe(column))

@@ -17,6 +17,9 @@ QtObject {
     // opens until it closes, so that a message coming or going moves none of its buttons. Only
     // Toast writes it.
     property real toastRoom: 0
+    // The same room for a message of two lines, whatever shows: what a screen keeps for messages
+    // at its foot, where it shows them two lines at a time. Only Toast writes it.
+    property real toastLeastRoom: 0
     // How many dialogs are open. Only AppDialog writes it; the main window puts the toast across
     // the whole window meanwhile.
     property int dialogsOpen: 0

@@ -2062,4 +2062,225 @@ TestCase {
         }
         Theme.mode = "system"
     }
+
+    // A message longer than the foot band holds shows there a few lines at a time: it never lies
+    // over the signs at the columns' foot, and the columns keep their height and their cards their
+    // place whether it comes, turns its page or goes. Every word of it shows in turn.
+    function test_longMessageKeepsToTheBand_data() {
+        return [
+            { tag: "900x596 fr, with the undo bar", w: 900, h: 596, scale: 1.0, lang: "fr", undo: true },
+            { tag: "900x596 ar at 1.6", w: 900, h: 596, scale: 1.6, lang: "ar", undo: false },
+            { tag: "1366x768 en, with the undo bar", w: 1366, h: 768, scale: 1.0, lang: "en", undo: true },
+            // The window's own undo bar, raised on the board just before the display opened over it:
+            // the display's message keeps to the display's band all the same.
+            { tag: "1366x768 en, the window's undo bar up", w: 1366, h: 768, scale: 1.0, lang: "en", undo: true,
+              windowUndo: true }
+        ]
+    }
+
+    function test_longMessageKeepsToTheBand(data) {
+        serve(root.queue(12).concat([root.order("prep", { status: "Preparing", dailyNo: 7 })]))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = data.w
+        host.height = data.h
+        tryCompare(host, "height", data.h)
+        const kitchen = host.kitchen
+        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
+        if (data.undo) {
+            kitchen.undo = { order: root.orderById("prep"), from: "Pending", to: "Preparing" }
+            const bar = root.find(kitchen, "kitchenUndoBar")
+            tryCompare(bar, "opacity", 1, 5000)
+        }
+        waitForRendering(kitchen)
+        const signs = () => root.findAll(kitchen, ["kitchenMore", "kitchenAbove"]).filter(s => s.visible)
+        tryVerify(() => signs().length > 0, 5000, "no column says it holds more")
+        const places = () => root.findAll(kitchen, ["kitchenMore", "kitchenAbove", "kitchenUndoBar"])
+            .concat(["Pending", "Preparing", "Ready"].map(status => root.find(kitchen, "kitchenColumn_" + status)))
+            .map(it => { const b = it.mapToItem(kitchen, 0, 0, it.width, it.height)
+                         return it.objectName + (it.visible ? "" : " (hidden)") + " " + [b.x, b.y, b.width, b.height].join(",") })
+            .join("; ")
+        // The columns done laying out at the new size (their signs' strip comes once the cards
+        // are laid out): the same places from one poll to the next.
+        let last = ""
+        tryVerify(() => { const now = places(); const same = now === last; last = now; return same }, 5000)
+        const before = places()
+        const box = it => it.mapToItem(kitchen, 0, 0, it.width, it.height)
+        const meets = (a, b) => a.x < b.x + b.width - 1 && b.x < a.x + a.width - 1
+                                && a.y < b.y + b.height - 1 && b.y < a.y + a.height - 1
+        const text = [3, 4, 5].map(n => I18n.t("sync.logoutBody").arg(n)).join(" ")
+        if (data.windowUndo)
+            Notify.undoShown = true
+        Notify.info(text, 3600000)
+        tryCompare(toast, "shown", 1, 5000)
+        const words = []
+        for (let page = 0; ; ++page) {
+            waitForRendering(kitchen)
+            const t = box(toast)
+            for (const sign of signs())
+                verify(!meets(t, box(sign)), "the message " + JSON.stringify(t) + " lies over " + sign.objectName
+                       + " " + JSON.stringify(box(sign)))
+            if (data.undo)
+                verify(!meets(t, box(root.find(kitchen, "kitchenUndoBar"))), "the message lies over the undo bar")
+            verify(t.y + t.height <= kitchen.height + 0.5, "the message leaves the window")
+            compare(places(), before, "a sign, the undo bar or a column moved with the message")
+            words.push(toast.pages[toast.page])
+            if (toast.page === toast.pages.length - 1)
+                break
+            toast.page += 1
+        }
+        verify(words.length > 1, "a message of " + text.length + " characters shows in one piece, "
+               + toast.height + " px high")
+        // Each page but the last says that the message goes on.
+        for (let page = 0; page < words.length - 1; ++page)
+            verify(words[page].endsWith("\u2026"), "page " + page + " does not say the message goes on")
+        compare(words.join(" ").replace(/ \u2026/g, "").replace(/\s+/g, " "), text.replace(/\s+/g, " "))
+        toast.shown = 0
+        Notify.undoShown = false
+        tryCompare(toast, "visible", false, 5000)
+        waitForRendering(kitchen)
+        compare(places(), before, "a sign, the undo bar or a column moved as the message went")
+        kitchen.undo = null
+    }
+
+    // A card at a column's foot with room for its head and first dish but not for the sign under
+    // them is drawn all the same: its number, the dishes that fit and, on its number's line, how
+    // many dishes it hides; no action, and a tap brings it into view. The column counts it in view.
+    function test_footCardSaysItsCountOnItsHead_data() {
+        return [
+            { tag: "en at 1.0", lang: "en", scale: 1.0 },
+            { tag: "fr at 1.0", lang: "fr", scale: 1.0 },
+            { tag: "ar at 1.6", lang: "ar", scale: 1.6 },
+            { tag: "waiting for its call, fr at 1.0", lang: "fr", scale: 1.0, waiting: true }
+        ]
+    }
+
+    function test_footCardSaysItsCountOnItsHead(data) {
+        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
+        serve(root.queue(4).concat([
+               root.order("foot", { dailyNo: 31, createdAt: later(10), confirmedAt: data.waiting ? null : later(10),
+                                    source: data.waiting ? "online" : "counter", customerName: "Samir Hamdi",
+                                    items: [{ itemName: "Tacos poulet", quantity: 2, customNotes: "Sauce: blanche" },
+                                            { itemName: "Frites", quantity: 1 },
+                                            { itemName: "Limonade", quantity: 3 }] })]))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 1200
+        host.height = 716
+        tryCompare(host, "height", 716)
+        const kitchen = host.kitchen
+        const view = root.list(host, "Pending")
+        view.positionViewAtEnd()
+        waitForRendering(kitchen)
+        let c = card(host, "foot")
+        verify(c.leastHead + 8 < c.leastShown, "no room between the card's head and first dish and its sign under them")
+        // The column's foot a little under the card's first dish: no room for the sign under it.
+        const shown = c.leastHead + 4
+        for (let turn = 0; turn < 2; ++turn) {
+            view.contentY = c.y + shown - view.height
+            waitForRendering(kitchen)
+        }
+        c = card(host, "foot")
+        verify(c.y > view.contentY && c.y + shown <= view.contentY + view.height + 0.5, "the card is not at the column's foot")
+        const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
+        const inView = item => { const b = box(item); return b.y >= -0.5 && b.y + b.height <= view.height + 0.5 }
+        compare(c.opacity, 1, "the card at the foot is not drawn")
+        compare(view.hiddenBelow, 0, "the column counts the card drawn at its foot as out of view")
+        const number = root.find(c, "kitchenNumber")
+        const dish = root.find(c, "kitchenDish")
+        verify(inView(number), "the number is cut")
+        verify(root.drawn(dish, c) && inView(dish), "the first dish is not shown whole")
+        verify(!root.drawn(root.find(c, "kitchenAction"), c), "a cut action shows")
+        const sign = root.find(c, "kitchenHiddenLines")
+        verify(root.drawn(sign, c) && inView(sign), "the card does not say what it hides")
+        // On the number's line, beside the number, over nothing else of the card.
+        const s = box(sign)
+        const n = box(number)
+        verify(Math.abs((s.y + s.height / 2) - (n.y + n.height / 2)) < 4, "the sign is not on the number's line")
+        verify(s.x >= n.x + n.width - 0.5 || s.x + s.width <= n.x + 0.5, "the sign lies over the number")
+        verify(!root.drawn(root.find(c, "kitchenMinutes"), c), "the minutes show under the sign")
+        const hidden = root.findAll(c, ["kitchenDish"]).filter(d => !root.drawn(d, c)).length
+        verify(hidden > 0, "the card hides no dish")
+        const said = TestSystem.plain(root.find(sign, "kitchenHiddenLinesText").text)
+        verify(said === TestSystem.plain(I18n.say("kds.hiddenDishes", [hidden], hidden)) || said === "+" + hidden,
+               "the sign says \"" + said + "\" of " + hidden + " hidden dishes")
+        const text = root.find(sign, "kitchenHiddenLinesText")
+        verify(!text.truncated && text.lineCount === 1, "the sign's words do not fit on the number's line")
+        if (data.waiting) {
+            verify(!root.drawn(root.find(c, "kitchenWaitingBand"), c), "the band of the call awaited shows")
+            return
+        }
+        tryVerify(() => { wait(0); const g = root.find(c, "settlingGuard"); return g !== null && !g.enabled }, 5000)
+        mouseClick(number)
+        compare(root.orderById("foot").status, "Pending", "a tap on a card that shows no action stepped it")
+        tryVerify(() => { c = card(host, "foot"); return root.drawn(root.find(c, "kitchenAction"), c)
+                                                         && inView(root.find(c, "kitchenAction")) }, 5000,
+                  "the tap did not bring the card's action into view")
+    }
+
+    // A card at a column's foot with room for less than its head over its first dish shows one row:
+    // its number, its first dish and how many dishes more, and nothing else of it; no action. The
+    // column counts it in view, and a tap brings it into view.
+    function test_footCardInOneRow_data() {
+        return [
+            { tag: "en at 1.0", lang: "en", scale: 1.0 },
+            { tag: "fr at 1.6", lang: "fr", scale: 1.6 },
+            { tag: "ar at 1.6", lang: "ar", scale: 1.6 },
+            { tag: "waiting for its call, en at 1.6", lang: "en", scale: 1.6, waiting: true }
+        ]
+    }
+
+    function test_footCardInOneRow(data) {
+        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
+        serve(root.queue(4).concat([
+               root.order("foot", { dailyNo: 31, createdAt: later(10), confirmedAt: data.waiting ? null : later(10),
+                                    source: data.waiting ? "online" : "counter", customerName: "Samir Hamdi",
+                                    items: [{ itemName: "Tacos poulet", quantity: 2, customNotes: "Sauce: blanche" },
+                                            { itemName: "Frites", quantity: 1 },
+                                            { itemName: "Limonade", quantity: 3 }] })]))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 1366
+        host.height = 768
+        tryCompare(host, "height", 768)
+        const kitchen = host.kitchen
+        const view = root.list(host, "Pending")
+        view.positionViewAtEnd()
+        waitForRendering(kitchen)
+        let c = card(host, "foot")
+        // Half the room its head and first dish take.
+        const shown = Math.round(c.leastHead / 2)
+        for (let turn = 0; turn < 2; ++turn) {
+            view.contentY = c.y + shown - view.height
+            waitForRendering(kitchen)
+        }
+        c = card(host, "foot")
+        verify(c.y > view.contentY && c.y + shown <= view.contentY + view.height + 0.5, "the card is not at the column's foot")
+        const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
+        const inView = item => { const b = box(item); return b.y >= -0.5 && b.y + b.height <= view.height + 0.5 }
+        compare(c.opacity, 1, "the card at the foot is not drawn")
+        compare(view.hiddenBelow, 0, "the column counts the card drawn at its foot as out of view")
+        const number = root.find(c, "kitchenRowNumber")
+        const dish = root.find(c, "kitchenRowDish")
+        const more = root.find(c, "kitchenRowMore")
+        for (const [what, it] of [["number", number], ["first dish", dish], ["count", more]])
+            verify(root.drawn(it, c) && inView(it), "the row's " + what + " is not shown whole")
+        compare(TestSystem.plain(dish.text), "Tacos poulet")
+        verify(!dish.truncated, "the first dish is cut")
+        compare(TestSystem.plain(root.find(more, "kitchenRowMoreText").text), "+2")
+        // Nothing else of the card shows: not its own number's line, nor a cut dish, nor the action.
+        for (const name of ["kitchenNumber", "kitchenDish", "kitchenAction", "kitchenHiddenLines", "kitchenWaitingBand"])
+            verify(root.findAll(c, [name]).every(it => !root.drawn(it, c)), name + " shows beside the row")
+        if (data.waiting)
+            return
+        tryVerify(() => { wait(0); const g = root.find(c, "settlingGuard"); return g !== null && !g.enabled }, 5000)
+        mouseClick(number)
+        compare(root.orderById("foot").status, "Pending", "a tap on a card that shows no action stepped it")
+        tryVerify(() => { c = card(host, "foot"); return root.drawn(root.find(c, "kitchenAction"), c)
+                                                         && inView(root.find(c, "kitchenAction")) }, 5000,
+                  "the tap did not bring the card's action into view")
+    }
 }

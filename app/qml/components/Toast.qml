@@ -7,7 +7,9 @@ import Zanvo
 //
 // The host puts it into the part of the window that the screen on show gives to messages (its
 // parent): it stands at that part's bottom centre, never wider, and takes the light look on a
-// surface that says it is dark.
+// surface that says it is dark. Where that part keeps room for fewer lines than the message
+// takes (its `messageLines`), the message shows a page of those lines at a time, each page for the
+// message's whole time: it never grows out of its room over what lies above.
 Item {
     id: root
 
@@ -15,16 +17,29 @@ Item {
 
     property bool isError: false
     property real shown: 0
-    readonly property alias text: label.text
+    // The whole message on show; the label shows the page of it that is up.
+    property string message: ""
+    readonly property string text: root.message
+    property int page: 0
     // The messages waiting behind a failure, oldest first: { text, isError, duration }.
     property var waiting: []
     // Light on dark: in the dark theme, or over a surface that is dark in every theme.
     readonly property bool light: Theme.dark || (root.parent !== null && root.parent.darkSurface === true)
 
     readonly property real hostWidth: root.parent ? root.parent.width : 0
+    // The lines the host has room for (0: as many as the message takes).
+    readonly property int lineLimit: root.parent && root.parent.messageLines > 0 ? root.parent.messageLines : 0
+    // Width from the single-line advance, never from the wrapping label's own implicit width,
+    // which would make the row lay itself out again without end on long messages.
+    readonly property real lineWidth: Math.min(Math.ceil(metrics.advanceWidth) + 2, Math.max(120, root.hostWidth - 92))
+    // The message cut into pages of at most `lineLimit` lines at the label's width, at word ends.
+    readonly property var pages: root.lineLimit > 0 ? root.pagesOf(root.message, root.lineWidth, root.lineLimit)
+                                                    : [root.message]
     // Over the undo bar while that shows, unless a dialog is open: the bar then lies under the
     // dialog's dim layer and takes no press, and the message keeps to the room the dialog left it.
-    readonly property bool lifted: Notify.undoShown && Notify.dialogsOpen === 0
+    // A part that keeps a band of its own for messages (it says how many lines they take there)
+    // keeps the message in it: lifted, it would stand over what lies above the band.
+    readonly property bool lifted: Notify.undoShown && Notify.dialogsOpen === 0 && root.lineLimit === 0
 
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
     anchors.bottom: parent ? parent.bottom : undefined
@@ -59,6 +74,12 @@ Item {
         value: Math.ceil(Math.max(roomProbe.implicitHeight, root.visible ? besideProbe.implicitHeight : 0)) + 20 + 24
     }
 
+    Binding {
+        target: Notify
+        property: "toastLeastRoom"
+        value: Math.ceil(roomProbe.implicitHeight) + 20 + 24
+    }
+
     // Gone while it shows, it keeps no room: the screens take theirs back.
     Component.onDestruction: {
         if (root.visible)
@@ -79,11 +100,51 @@ Item {
     // A failure is read, understood and acted on: it stays as long as the longest message the
     // program gives a time of its own, unless it brings its own.
     function show(text, isError, duration) {
-        label.text = text
+        root.message = text
+        root.page = 0
         root.isError = isError
         root.shown = 1
         hideTimer.interval = duration > 0 ? duration : isError ? 8000 : 3500
         hideTimer.restart()
+    }
+
+    // The lines a text takes at `width`, wrapped at word ends as the label wraps it (a word wider
+    // than the line is broken anywhere), kept together `lines` at a time. A page the next one goes
+    // on from ends in an ellipsis, which each line keeps room for.
+    function pagesOf(text, width, lines) {
+        if (pageMetrics.advanceWidth(text) <= width - 4 && text.indexOf("\n") < 0)
+            return [text]
+        const more = " \u2026"
+        width -= pageMetrics.advanceWidth(more)
+        const rows = []
+        for (const part of text.split("\n")) {
+            let row = ""
+            for (const word of part.split(" ")) {
+                const joined = row === "" ? word : row + " " + word
+                if (row !== "" && pageMetrics.advanceWidth(joined) > width - 4) {
+                    rows.push(row)
+                    row = word
+                } else {
+                    row = joined
+                }
+            }
+            rows.push(row)
+        }
+        const pages = []
+        let page = []
+        let taken = 0
+        for (const row of rows) {
+            const need = Math.max(1, Math.ceil(pageMetrics.advanceWidth(row) / Math.max(1, width - 4)))
+            if (page.length > 0 && taken + need > lines) {
+                pages.push(page.join("\n") + more)
+                page = []
+                taken = 0
+            }
+            page.push(row)
+            taken += need
+        }
+        pages.push(page.join("\n"))
+        return pages.length === 1 ? [text] : pages
     }
 
     // A message is worded in the language it was raised in: a change of language puts it away
@@ -103,7 +164,10 @@ Item {
 
         interval: 3500
         onTriggered: {
-            if (root.waiting.length > 0) {
+            if (root.page < root.pages.length - 1) {
+                root.page += 1
+                hideTimer.restart()
+            } else if (root.waiting.length > 0) {
                 const next = root.waiting[0]
                 root.waiting = root.waiting.slice(1)
                 root.show(next.text, next.isError, next.duration)
@@ -125,13 +189,17 @@ Item {
         }
     }
 
-    // Width from the single-line advance, never from the wrapping label's own implicit width,
-    // which would make the row lay itself out again without end on long messages.
     TextMetrics {
         id: metrics
 
         font: label.font
-        text: label.text
+        text: root.message
+    }
+
+    FontMetrics {
+        id: pageMetrics
+
+        font: label.font
     }
 
     Row {
@@ -152,7 +220,8 @@ Item {
 
             anchors.verticalCenter: parent.verticalCenter
             visible: text !== ""
-            width: Math.min(Math.ceil(metrics.advanceWidth) + 2, Math.max(120, root.hostWidth - 92))
+            text: root.pages[Math.min(root.page, root.pages.length - 1)]
+            width: root.lineWidth
             color: root.light ? "#1d1c1a" : "#f4f2ee"
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBase
@@ -167,7 +236,7 @@ Item {
 
         visible: false
         width: Math.min(Math.ceil(metrics.advanceWidth) + 2, Math.max(120, root.Window.width - 92))
-        text: label.text
+        text: root.message
         font: label.font
         wrapMode: label.wrapMode
     }

@@ -51,7 +51,13 @@ Item {
     //   4. at the column's top, too short for that: its head and the dishes that fit, neither sign
     //      nor action (the column's scroll bar says it goes on); a tap brings the rest into view;
     //   5. too short even for its first dish: at the column's top the action alone; anywhere else
-    //      the card is not drawn at all, and the column's signs count it with the cards out of view.
+    //      the card is not drawn at all, and the column's signs count it with the cards out of view;
+    //   6. at the column's foot, too short for the sign under its dishes: its head and the dishes
+    //      that fit, and the sign on its number's line, in place of the minutes beside it (in
+    //      words where they fit there, else its arrow and count); no action;
+    //   7. at the column's foot, too short for its head over its first dish: one row at its top,
+    //      its number, its first dish and the count of the others; no action.
+    // Forms 6 and 7 are for a card of more than one dish, whose foot has something to count.
     // A card read from its middle (its number above the view) keeps the sign and the action.
     readonly property real leastWhole: content.y + actionSlot.firstDishBottom + content.spacing + actionSlot.footHeight + root.pad
     readonly property real infoRoom: dishes.count > 0 && dishes.itemAt(0) ? dishes.itemAt(0).y - infoLine.y : 0
@@ -67,10 +73,20 @@ Item {
     // Without the action, the sign (or the last line shown) stands nearer the cut: the card's foot
     // lies under the column's edge.
     readonly property real leastSign: content.y + actionSlot.firstDishBottom - root.squeezeRoom + content.spacing
-                                      + sign.height + 8
+                                      + sign.full + 8
     readonly property real leastShown: root.leastSign
     readonly property real signRoom: actionSlot.signRoom
     readonly property real leastHead: content.y + actionSlot.firstDishBottom - root.squeezeRoom + 8
+    // The least a card at the column's foot shows its head and first dish with (form 6), where its
+    // number's line has room for the sign's arrow and count.
+    readonly property real leastHeadFoot: dishes.count > 1 && actionSlot.headSignRoom >= actionSlot.headSignLeast
+                                          ? root.leastHead : Infinity
+    // Form 7's row: its gap under the card's top edge, and the least the card shows it with.
+    readonly property real rowPad: Math.round(6 / root.textScale)
+    readonly property real leastRow: root.rowPad + footRow.height + 2
+    // The least a card at the column's foot is drawn with: its row (form 7) where it has dishes to
+    // count, else its head, first dish and the sign under them (form 3).
+    readonly property real leastFoot: dishes.count > 1 ? Math.min(root.leastRow, root.leastSign) : root.leastSign
     readonly property bool squeezed: root.cut && root.squeezeRoom > 0 && root.shownBottom < root.leastWhole - 0.5
     readonly property real headShift: root.squeezed ? root.headRoom + root.bandRoom : 0
     readonly property real shift: root.squeezed ? root.squeezeRoom : 0
@@ -79,17 +95,21 @@ Item {
         : root.shownBottom >= root.leastAction - 0.5 || root.shownTop > content.y + numberRow.y + 0.5 ? 1
         : !root.waitingCall && root.atTop && root.shownBottom >= root.leastTopAction - 0.5 ? 2
         : root.shownBottom >= root.leastSign - 0.5 ? 3
-        : root.atTop && root.shownBottom >= root.leastHead - 0.5 ? 4 : 5
+        : root.atTop && root.shownBottom >= root.leastHead - 0.5 ? 4
+        : !root.atTop && root.shownBottom >= root.leastHeadFoot - 0.5 ? 6
+        : !root.atTop && dishes.count > 1 && root.shownBottom >= root.leastRow - 0.5 ? 7 : 5
     // The action on show: not on a card at the column's foot that has room only for its sign.
     readonly property bool actionShown: !root.waitingCall && root.footForm !== 3 && root.footForm !== 4
+                                        && root.footForm !== 6 && root.footForm !== 7
     readonly property bool taller: root.height > root.shownBottom - root.shownTop + 0.5
-    readonly property bool fits: (!root.cut || root.footForm < 5 || Math.abs(root.shownTop) <= 0.5)
+    readonly property bool fits: (!root.cut || root.footForm !== 5 || Math.abs(root.shownTop) <= 0.5)
                                  && (root.shownTop <= content.y + numberRow.y + 0.5 || root.taller)
     // The lines a cut card hides under its sign (or its action, where it has no sign), and where
     // they start in the content (none: Infinity).
     readonly property real hideFrom: !root.cut ? Infinity
+                                               : root.footForm === 7 ? -Infinity
                                                : root.footForm === 2 ? actionSlot.liftedY - 4 * root.textScale - 2
-                                               : root.footForm === 4 ? actionSlot.liftedY - 2
+                                               : root.footForm === 4 || root.footForm === 6 ? actionSlot.liftedY - 2
                                                                      : actionSlot.signY - 2
     // The lines the cut hides are counted in the place they are drawn: the dishes less the shift.
     // The dishes whose name the cut hides: the sign counts dishes, not lines.
@@ -232,7 +252,7 @@ Item {
         y: root.pad
         width: root.width - 2 * root.pad
         spacing: Math.round(8 * Math.sqrt(root.textScale))
-        opacity: root.waitingCall ? 0.6 : 1
+        opacity: root.footForm === 7 ? 0 : root.waitingCall ? 0.6 : 1
 
         Rectangle {
             objectName: "kitchenWaitingBand"
@@ -389,7 +409,7 @@ Item {
                    : numberRow.pillLine === 2 ? numberRow.lineTwoTop + (numberRow.lineTwoHeight - height) / 2
                    : numberRow.lineTwoTop + numberRow.lineTwoHeight + 4
                 visible: !root.waitingCall
-                opacity: root.squeezed && numberRow.pillLine > 1 ? 0 : 1
+                opacity: (root.squeezed && numberRow.pillLine > 1) || root.footForm === 6 ? 0 : 1
                 implicitWidth: minutesRow.implicitWidth + 16
                 implicitHeight: 28 * root.textScale
                 radius: height / 2
@@ -595,13 +615,18 @@ Item {
                 const first = dishes.count > 0 ? dishes.itemAt(0) : null
                 return first ? first.y + first.nameBottom : infoLine.y + infoLine.height
             }
+            // The room on the number's line for the sign of a card in form 6, and the least it takes
+            // there (its arrow and count).
+            readonly property real headSignRoom: numberRow.width - numberRow.lineOneWidth - 8
+            readonly property real headSignLeast: 10 + signIcon.width + 6 + countProbe.implicitWidth + 10
+            readonly property bool headSignWords: 10 + signIcon.width + 6 + wordsProbe.implicitWidth + 10 <= actionSlot.headSignRoom
             // The sign's room above the action (its own height and the gap under it), whatever it says.
-            readonly property real signRoom: sign.height + 4 * root.textScale
+            readonly property real signRoom: sign.full + 4 * root.textScale
             // The sign and the action, as they stand at a cut.
             readonly property real footHeight: actionSlot.signRoom + (root.waitingCall ? 0 : 4 + action.height)
             // In the content's terms: the top of the action lifted to the cut, and of the sign above it.
             readonly property real liftedY: root.shownBottom - content.y - (root.actionShown ? root.pad + action.height : 8)
-            readonly property real signY: actionSlot.liftedY - (root.actionShown ? actionSlot.signRoom : sign.height)
+            readonly property real signY: actionSlot.liftedY - (root.actionShown ? actionSlot.signRoom : sign.full)
 
             // The slot keeps its place in the column of lines; what it shows stands where the cut wants it.
             width: content.width
@@ -611,15 +636,23 @@ Item {
                 id: sign
 
                 objectName: "kitchenHiddenLines"
-                y: actionSlot.signY - actionSlot.y
+                readonly property bool onHead: root.footForm === 6
+                // On the number's line: at its end, level with the number.
+                x: sign.onHead && !sign.LayoutMirroring.enabled ? content.width - sign.width : 0
+                y: sign.onHead ? numberRow.y - (root.squeezed ? root.bandRoom : 0) + numberLine.y
+                                 + (numberLine.height - sign.height) / 2 - actionSlot.y
+                               : actionSlot.signY - actionSlot.y
                 // Not over the card's number: where the column is too short for the card's head,
                 // first dish, sign and action together, the action alone stands at the cut.
                 visible: root.cut && root.footForm !== 2 && root.footForm !== 4 && root.hiddenLines > 0
-                         && actionSlot.signY >= numberRow.y + numberRow.height - root.headShift
-                width: content.width
+                         && (sign.onHead || actionSlot.signY >= numberRow.y + numberRow.height - root.headShift)
+                width: sign.onHead ? (actionSlot.headSignWords ? 10 + signIcon.width + 6 + wordsProbe.implicitWidth + 10
+                                                               : actionSlot.headSignLeast)
+                                   : content.width
                 // As high as the longest of its sentences takes, so that a count that changes never
                 // moves the action.
-                height: {
+                height: sign.onHead ? Math.round(30 * root.textScale) : sign.full
+                readonly property real full: {
                     let lines = 0
                     for (let i = 0; i < signProbes.count; ++i) {
                         const probe = signProbes.itemAt(i)
@@ -657,12 +690,42 @@ Item {
                     horizontalAlignment: Text.AlignLeft
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    text: root.hiddenDishes > 0 ? I18n.say("kds.hiddenDishes", [root.hiddenDishes], root.hiddenDishes)
-                                                : I18n.t("kds.hiddenNotes")
+                    text: sign.onHead && !actionSlot.headSignWords ? shortProbe.text : wordsProbe.text
                     color: Theme.kdsText
                     font.family: Theme.fontFamily
                     font.pixelSize: 15 * root.textScale
                     font.bold: true
+                }
+
+                // The sign's sentence on one line, and its count alone, as it stands on a number's line
+                // too short for its words.
+                Text {
+                    id: wordsProbe
+
+                    visible: false
+                    textFormat: Text.PlainText
+                    text: root.hiddenDishes > 0 ? I18n.say("kds.hiddenDishes", [root.hiddenDishes], root.hiddenDishes)
+                                                : I18n.t("kds.hiddenNotes")
+                    font: signText.font
+                }
+
+                // The widest count the sign says there: the room it is drawn with.
+                Text {
+                    id: countProbe
+
+                    visible: false
+                    textFormat: Text.PlainText
+                    text: "+88"
+                    font: signText.font
+                }
+
+                Text {
+                    id: shortProbe
+
+                    visible: false
+                    textFormat: Text.PlainText
+                    text: "+" + (root.hiddenDishes > 0 ? root.hiddenDishes : root.hiddenLines)
+                    font: signText.font
                 }
 
                 // Each form of the sign's sentences (every plural form of the count, and the notes),
@@ -676,7 +739,8 @@ Item {
                         required property int modelData
 
                         visible: false
-                        width: signText.width
+                        // At the width of a sign under the dishes, whatever the sign on show.
+                        width: content.width - 10 - signIcon.width - 6 - 10
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         text: modelData > 0 ? I18n.say("kds.hiddenDishes", [modelData], modelData) : I18n.t("kds.hiddenNotes")
@@ -729,6 +793,94 @@ Item {
                         font.pixelSize: 17 * root.textScale
                         font.bold: true
                     }
+                }
+            }
+        }
+    }
+
+    // Form 7: the card at the column's foot in one row, its number, its first dish (smaller before
+    // it is cut) and how many dishes more; a tap brings the card into view.
+    Item {
+        id: footRow
+
+        objectName: "kitchenFootRow"
+        x: root.pad
+        y: root.rowPad
+        width: root.width - 2 * root.pad
+        // From the texts that keep their size (the dish's name gets smaller to fit).
+        height: Math.max(rowNumber.implicitHeight, rowQuantity.implicitHeight, rowMore.implicitHeight)
+        visible: root.footForm === 7
+        opacity: root.waitingCall ? 0.6 : 1
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 10
+
+            Text {
+                id: rowNumber
+
+                objectName: "kitchenRowNumber"
+                textFormat: Text.PlainText
+                text: Orders.displayNo(root.order)
+                color: Theme.kdsText
+                font.family: Theme.fontFamily
+                font.pixelSize: 21 * root.textScale
+                font.bold: true
+            }
+
+            Text {
+                id: rowQuantity
+
+                readonly property var first: dishes.count > 0 && Array.isArray(root.order.items) ? root.order.items[0] : null
+
+                textFormat: Text.PlainText
+                text: rowQuantity.first ? I18n.quantity(String(rowQuantity.first.quantity ?? "")) : ""
+                color: "#fb923c"
+                font.family: Theme.fontFamily
+                font.pixelSize: 21 * root.textScale
+                font.bold: true
+            }
+
+            Text {
+                id: rowDish
+
+                objectName: "kitchenRowDish"
+                Layout.fillWidth: true
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                text: rowQuantity.first ? String(rowQuantity.first.itemName ?? "") : ""
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Math.round(14 * root.textScale)
+                elide: Text.ElideRight
+                color: Theme.kdsText
+                font.family: Theme.fontFamily
+                font.pixelSize: 21 * root.textScale
+                font.weight: Font.DemiBold
+            }
+
+            Rectangle {
+                id: rowMore
+
+                objectName: "kitchenRowMore"
+                Layout.alignment: Qt.AlignVCenter
+                implicitWidth: rowMoreText.implicitWidth + 16
+                implicitHeight: Math.ceil(rowMoreText.implicitHeight) + 4
+                radius: Theme.radiusButton
+                color: Theme.kdsCardHover
+                border.width: 1
+                border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
+
+                Text {
+                    id: rowMoreText
+
+                    objectName: "kitchenRowMoreText"
+                    anchors.centerIn: parent
+                    textFormat: Text.PlainText
+                    text: "+" + Math.max(0, dishes.count - 1)
+                    color: Theme.kdsText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15 * root.textScale
+                    font.bold: true
                 }
             }
         }

@@ -773,8 +773,9 @@ Rectangle {
                         return at + (card && !card.fits && card.y < top ? 1 : 0)
                     }
 
-                    // A card at the foot that cannot show its least there (its first dish and its
-                    // action) is not drawn: counted below, for the view's height or a shorter one.
+                    // A card at the foot that cannot show its least there (its head and first dish,
+                    // and what it hides) is not drawn: counted below, for the view's height or a
+                    // shorter one.
                     function countBelow(top, height, count, laidOut) {
                         if (count === 0 || top + height >= laidOut - 0.5)
                             return 0
@@ -784,7 +785,7 @@ Rectangle {
                         const card = list.itemAtIndex(at)
                         const shown = top + height - (card ? card.y : 0)
                         const drawn = !card || card.y <= top + 0.5 || shown >= card.restFoot - 0.5
-                                      || shown >= card.leastShown - 0.5
+                                      || shown >= card.leastFoot - 0.5
                         return Math.max(0, count - at - (drawn ? 1 : 0))
                     }
 
@@ -828,6 +829,10 @@ Rectangle {
                     anchors.rightMargin: listArea.overflows ? scrollBar.width + 4 : 0
                     clip: true
                     spacing: 10
+                    // The cards of a further view's height under the foot are made with those in
+                    // view (the list clips them): a card drawn at the foot with its head alone
+                    // leaves the next one wholly below, ready when the sign of those brings it up.
+                    displayMarginEnd: Math.round(list.height)
                     model: lane.orders
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: scrollBar
@@ -1020,7 +1025,9 @@ Rectangle {
     }
 
     // The foot band: the undo bar at the reading start, the messages in the rest. As high as the bar
-    // or a message of three lines, whichever is higher.
+    // or a message of two lines, whichever is higher, whether either shows or not: a longer message
+    // shows two lines at a time, so that it never covers the signs at the columns' foot and the
+    // band never changes with what it holds.
     Item {
         id: dock
 
@@ -1029,7 +1036,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        height: Math.max(dock.undoRoom, Notify.toastRoom - 24)
+        height: Math.max(dock.undoRoom, Notify.toastLeastRoom - 24)
         // The undo bar at its highest, its sentence on two lines, whether it shows or not: the
         // band never changes with the sentence. The bar is drawn at the program's own size, like its
         // button and the messages beside it, whatever the cards' text scale: the band costs the
@@ -1054,6 +1061,8 @@ Rectangle {
 
         objectName: "kitchenMessageArea"
         readonly property bool darkSurface: true
+        // The lines of a message the band holds (see the band).
+        readonly property int messageLines: 2
 
         x: root.LayoutMirroring.enabled ? dock.x - 16 : dock.x + dock.undoWidth + 16 - 16
         width: dock.width - dock.undoWidth - 16 + 32
