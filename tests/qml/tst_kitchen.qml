@@ -1394,26 +1394,30 @@ TestCase {
                                      .map(c => c.order._id)
         tryVerify(() => { wait(0); return settling().length === 0 }, 5000)
         const before = view.contentY
+        // Looked at in every frame from the first step to the still column, once the frame has
+        // told the column where its cards are: a settling card would stay so for half a second. A
+        // card the list has just made takes no press until that frame (no frame has shown it yet),
+        // which comes well after the card on a busy machine: that wait is not a settle.
+        const seen = new Set()
+        const look = () => settling().forEach(id => seen.add(id))
+        host.afterAnimating.connect(look)
         if (data.how === "wheel")
             mouseWheel(view, view.width / 2, view.height / 2, 0, -120)
         else
             mouseDrag(view, view.width / 2, view.height - 20, 0, -200, Qt.LeftButton, Qt.NoModifier, 10)
-        // Looked at from the first step to the still column: a settling card would stay so for
-        // half a second.
-        const seen = new Set()
-        const look = () => settling().forEach(id => seen.add(id))
-        tryVerify(() => { look(); return !view.moving && view.contentY > before + 10 }, 5000)
+        tryVerify(() => !view.moving && view.contentY > before + 10, 5000)
         // The column then comes to rest on a card's head by itself: that snap is part of the
         // cook's own scroll, looked at until the column stands still over two frames.
         let still = 0
         let last = view.contentY
         tryVerify(() => {
             waitForRendering(host.kitchen)
-            look()
             still = view.contentY === last ? still + 1 : 0
             last = view.contentY
             return still >= 2
         }, 5000)
+        host.afterAnimating.disconnect(look)
+        look()
         compare(Array.from(seen), [])
     }
 
