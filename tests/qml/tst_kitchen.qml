@@ -1271,6 +1271,39 @@ TestCase {
         kitchen.undoChanged.disconnect(onUndo)
     }
 
+    // From the moment a moved card is drawn dimmed until it is let go, what it draws (its veil and
+    // its action) and whether it takes a press are read at every change the card reports and at
+    // every turn of the event loop: a card drawn dimmed is exactly a card that takes no press, to
+    // the end. `seenAt` is when the test first saw it dimmed (Date.now()). Says where they first
+    // differ, or nothing.
+    function dimAndGuardUntilRelease(c, seenAt) {
+        const guard = root.find(c, "settlingGuard")
+        const veil = root.find(c, "settlingVeil")
+        const action = root.find(c, "kitchenAction")
+        let differ = ""
+        const dimmed = () => veil.visible || (action !== null && action.opacity < 1)
+        const look = () => {
+            const held = guard.enabled
+            if (differ !== "" || (veil.visible === held && (action === null || (action.opacity < 1) === held)))
+                return
+            differ = (Date.now() - seenAt) + " ms after the card was drawn dimmed it is "
+                     + (veil.visible ? "veiled" : "not veiled")
+                     + (action !== null ? ", its action drawn at " + action.opacity + "," : "")
+                     + (held ? " and takes no press" : " and takes presses")
+        }
+        c.SettleWatch.settlingChanged.connect(look)
+        const deadline = Date.now() + 5000 + 500
+        while ((guard.enabled || dimmed()) && Date.now() < deadline) {
+            look()
+            wait(0)
+        }
+        look()
+        c.SettleWatch.settlingChanged.disconnect(look)
+        if (differ === "" && (guard.enabled || dimmed()))
+            differ = "the card still settles " + (Date.now() - seenAt) + " ms after it was drawn dimmed"
+        return differ
+    }
+
     // What a card draws and what it does with a press are one state: twenty times an order arrives
     // at the top and deals the card under the pointer one place down; pressed while it is drawn
     // dimmed, it never steps, however late a busy machine lets its half second end. Cards away from
@@ -1296,6 +1329,7 @@ TestCase {
             serve(orders)
             tryVerify(() => { wait(0); return cardAt() !== null && cardAt().order._id !== before }, 5000)
             const under = cardAt()
+            const seenAt = Date.now()
             // Every other card in view takes presses and is drawn as usual.
             for (const c of Object.values(root.cardsInView(host))) {
                 if (c !== under)
@@ -1310,6 +1344,9 @@ TestCase {
                 ++pressedDimmed
                 compare(root.orderById(id).status, "Pending", "a card drawn dimmed took the press")
                 compare(kitchen.undo, null)
+                // Dimmed exactly while it takes no press, until it takes presses again.
+                const differ = root.dimAndGuardUntilRelease(under, seenAt)
+                verify(differ === "", differ)
             } else if (kitchen.undo !== null) {
                 // Its half second was over: the press stepped it. Taken back for the next round.
                 kitchen.takeBack()
@@ -1932,6 +1969,7 @@ TestCase {
         serve([root.order("early", { dailyNo: 99, createdAt: "2026-03-02T09:00:00.000Z",
                                      confirmedAt: "2026-03-02T09:00:00.000Z" })].concat(root.queue(3)))
         tryVerify(() => { wait(0); return settling(moved) }, 5000)
+        const seenAt = Date.now()
         verify(action.opacity < 0.6, "the action of a settling card shows as it does once it takes presses")
         waitForRendering(kitchen)
         const orangeThen = pixel(grabImage(kitchen), edgeX)
@@ -1949,6 +1987,8 @@ TestCase {
             verify(far(answered, orangeThen) > 0.6 && far(answered, Theme.accent) > 0.6,
                    "the press let go shows nothing on the card's edge: " + answered + " by " + orangeThen)
         }
+        const differ = root.dimAndGuardUntilRelease(moved, seenAt)
+        verify(differ === "", differ)
         tryVerify(() => { wait(0); return !settling(moved) }, 5000)
         tryCompare(action, "opacity", 1, 2000)
     }
