@@ -1271,6 +1271,39 @@ TestCase {
         kitchen.undoChanged.disconnect(onUndo)
     }
 
+    // From the moment a moved card is drawn dimmed until it is let go, what it draws (its veil and
+    // its action) and whether it takes a press are read at every change the card reports and at
+    // every turn of the event loop: a card drawn dimmed is exactly a card that takes no press, to
+    // the end. `seenAt` is when the test first saw it dimmed (Date.now()). Says where they first
+    // differ, or nothing.
+    function dimAndGuardUntilRelease(c, seenAt) {
+        const guard = root.find(c, "settlingGuard")
+        const veil = root.find(c, "settlingVeil")
+        const action = root.find(c, "kitchenAction")
+        let differ = ""
+        const dimmed = () => veil.visible || (action !== null && action.opacity < 1)
+        const look = () => {
+            const held = guard.enabled
+            if (differ !== "" || (veil.visible === held && (action === null || (action.opacity < 1) === held)))
+                return
+            differ = (Date.now() - seenAt) + " ms after the card was drawn dimmed it is "
+                     + (veil.visible ? "veiled" : "not veiled")
+                     + (action !== null ? ", its action drawn at " + action.opacity + "," : "")
+                     + (held ? " and takes no press" : " and takes presses")
+        }
+        c.SettleWatch.settlingChanged.connect(look)
+        const deadline = Date.now() + 5000 + 500
+        while ((guard.enabled || dimmed()) && Date.now() < deadline) {
+            look()
+            wait(0)
+        }
+        look()
+        c.SettleWatch.settlingChanged.disconnect(look)
+        if (differ === "" && (guard.enabled || dimmed()))
+            differ = "the card still settles " + (Date.now() - seenAt) + " ms after it was drawn dimmed"
+        return differ
+    }
+
     // What a card draws and what it does with a press are one state: twenty times an order arrives
     // at the top and deals the card under the pointer one place down; pressed while it is drawn
     // dimmed, it never steps, however late a busy machine lets its half second end. Cards away from
@@ -1296,6 +1329,7 @@ TestCase {
             serve(orders)
             tryVerify(() => { wait(0); return cardAt() !== null && cardAt().order._id !== before }, 5000)
             const under = cardAt()
+            const seenAt = Date.now()
             // Every other card in view takes presses and is drawn as usual.
             for (const c of Object.values(root.cardsInView(host))) {
                 if (c !== under)
@@ -1310,6 +1344,9 @@ TestCase {
                 ++pressedDimmed
                 compare(root.orderById(id).status, "Pending", "a card drawn dimmed took the press")
                 compare(kitchen.undo, null)
+                // Dimmed exactly while it takes no press, until it takes presses again.
+                const differ = root.dimAndGuardUntilRelease(under, seenAt)
+                verify(differ === "", differ)
             } else if (kitchen.undo !== null) {
                 // Its half second was over: the press stepped it. Taken back for the next round.
                 kitchen.takeBack()
@@ -1394,26 +1431,30 @@ TestCase {
                                      .map(c => c.order._id)
         tryVerify(() => { wait(0); return settling().length === 0 }, 5000)
         const before = view.contentY
+        // Looked at in every frame from the first step to the still column, once the frame has
+        // told the column where its cards are: a settling card would stay so for half a second. A
+        // card the list has just made takes no press until that frame (no frame has shown it yet),
+        // which comes well after the card on a busy machine: that wait is not a settle.
+        const seen = new Set()
+        const look = () => settling().forEach(id => seen.add(id))
+        host.afterAnimating.connect(look)
         if (data.how === "wheel")
             mouseWheel(view, view.width / 2, view.height / 2, 0, -120)
         else
             mouseDrag(view, view.width / 2, view.height - 20, 0, -200, Qt.LeftButton, Qt.NoModifier, 10)
-        // Looked at from the first step to the still column: a settling card would stay so for
-        // half a second.
-        const seen = new Set()
-        const look = () => settling().forEach(id => seen.add(id))
-        tryVerify(() => { look(); return !view.moving && view.contentY > before + 10 }, 5000)
+        tryVerify(() => !view.moving && view.contentY > before + 10, 5000)
         // The column then comes to rest on a card's head by itself: that snap is part of the
         // cook's own scroll, looked at until the column stands still over two frames.
         let still = 0
         let last = view.contentY
         tryVerify(() => {
             waitForRendering(host.kitchen)
-            look()
             still = view.contentY === last ? still + 1 : 0
             last = view.contentY
             return still >= 2
         }, 5000)
+        host.afterAnimating.disconnect(look)
+        look()
         compare(Array.from(seen), [])
     }
 
@@ -1928,6 +1969,7 @@ TestCase {
         serve([root.order("early", { dailyNo: 99, createdAt: "2026-03-02T09:00:00.000Z",
                                      confirmedAt: "2026-03-02T09:00:00.000Z" })].concat(root.queue(3)))
         tryVerify(() => { wait(0); return settling(moved) }, 5000)
+        const seenAt = Date.now()
         verify(action.opacity < 0.6, "the action of a settling card shows as it does once it takes presses")
         waitForRendering(kitchen)
         const orangeThen = pixel(grabImage(kitchen), edgeX)
@@ -1945,6 +1987,8 @@ TestCase {
             verify(far(answered, orangeThen) > 0.6 && far(answered, Theme.accent) > 0.6,
                    "the press let go shows nothing on the card's edge: " + answered + " by " + orangeThen)
         }
+        const differ = root.dimAndGuardUntilRelease(moved, seenAt)
+        verify(differ === "", differ)
         tryVerify(() => { wait(0); return !settling(moved) }, 5000)
         tryCompare(action, "opacity", 1, 2000)
     }
