@@ -208,6 +208,10 @@ const Together kTogether[] = {
      "posAddressField"},
 };
 
+// The scroll areas the floating bars at the window's foot never lie over: the board's, and the
+// pages that scroll as a whole and hold controls down to their foot.
+const char *const kBarsKeepOff[] = {"ordersScroll", "menuScreen", "staffScreen"};
+
 // Where the toast must never lie: over the sidebar, over the counter's ticket panel (its totals and
 // its create button), over a kitchen card or the kitchen's undo bar. By object name, or by the
 // start of the QML type's name.
@@ -873,8 +877,9 @@ class LayoutTest : public QObject
         return window->contentItem();
     }
 
-    // The floating bars at the window's foot (the undo bar, a message) over the orders board: never
-    // over a card's control or its number while the card is in view.
+    // The floating bars at the window's foot (the undo bar, a message) over the orders board and the
+    // pages that scroll as a whole (the menu and its dish editor, the staff and their editor): never
+    // over a control or a card's number in view there.
     void checkBarsOverBoard(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         QList<QPair<QString, QRectF>> bars;
@@ -888,15 +893,18 @@ class LayoutTest : public QObject
         for (QQuickItem *it : items) {
             if (!effectivelyShown(it) || !(it->objectName() == QLatin1String("orderNo") || (isControl(it) && it->isEnabled())))
                 continue;
-            if (!namesUp(it).contains(QLatin1String("ordersScroll")))
+            const QStringList up = namesUp(it);
+            const auto page = std::find_if(std::begin(kBarsKeepOff), std::end(kBarsKeepOff),
+                                           [&](const char *name) { return up.contains(QLatin1String(name)); });
+            if (page == std::end(kBarsKeepOff))
                 continue;
             const QRectF shown = placeOf(it, bounds).shown;
             for (const auto &bar : std::as_const(bars)) {
                 const QRectF both = shown & bar.second;
                 if (both.width() > 2 && both.height() > 2)
-                    m_findings << QStringLiteral("%1: the %2 lies over %3 on the board (%4 x %5 px)")
+                    m_findings << QStringLiteral("%1: the %2 lies over %3 in %4 (%5 x %6 px)")
                                       .arg(where, bar.first == QLatin1String("toast") ? QStringLiteral("message") : QStringLiteral("undo bar"),
-                                           describe(it))
+                                           describe(it), QLatin1String(*page))
                                       .arg(both.width())
                                       .arg(both.height());
             }
@@ -2454,7 +2462,8 @@ class LayoutTest : public QObject
 
     // An editor's own message line (a save refused, the connection lost) coming and going: the
     // view's rules hold while it shows, and with the page scrolled to its foot, where the Save
-    // button stands at the window's edge, no button moves as it comes and goes.
+    // button stands at the window's edge, no button moves as it or the window's message comes and
+    // goes.
     void checkEditorMessage(const QString &page, const QString &holder)
     {
         const Transient message{QStringLiteral("the editor's message"),
@@ -2474,6 +2483,30 @@ class LayoutTest : public QObject
         watchMoves(message.name + QStringLiteral(" appeared at the page's foot"), message, message.appear, message.appeared);
         settle();
         watchMoves(message.name + QStringLiteral(" left at the page's foot"), message, message.leave, message.left);
+        settle();
+        // The window's message at the page's foot too: the page ends above it, and keeps its place
+        // as it comes and as it goes, also when scrolled on meanwhile.
+        const Transient toast = messageTransient(true);
+        watchMoves(toast.name + QStringLiteral(" appeared at the page's foot"), toast, toast.appear, toast.appeared);
+        settle();
+        {
+            // Scrolled by hand to wherever its end lies, the page may rest on a part of a row at
+            // its top: only the bars are looked at here.
+            QList<QQuickItem *> items;
+            collect(scope(), items);
+            checkBarsOverBoard(QStringLiteral("%1 at its foot with %2 %3x%4 %5")
+                                   .arg(m_view, toast.name)
+                                   .arg(m_size.width())
+                                   .arg(m_size.height())
+                                   .arg(m_lang),
+                               items, QRectF(0, 0, m_program.window()->width(), m_program.window()->height()));
+            shoot(QStringLiteral("%1 at its foot with %2").arg(m_view, toast.name));
+        }
+        // Scrolled on to the end left above the message, to reach what went under the page's foot.
+        flick->setProperty("contentY", std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
+        settle();
+        watchMoves(toast.name + QStringLiteral(" left at the page's foot"), toast, toast.leave, toast.left);
+        settle();
         flick->setProperty("contentY", 0);
         settle();
     }

@@ -355,10 +355,7 @@ Rectangle {
             id: scroller
 
             // The band at the page's foot that the bars take, 8 px over them.
-            readonly property real barBand: {
-                const band = Math.max(Notify.undoShown ? 24 + 48 : 0, Notify.dialogsOpen === 0 ? Notify.toastSpace : 0)
-                return band > 0 ? band + 8 : 0
-            }
+            readonly property real barBand: Notify.barsBand
 
             objectName: "ordersScroll"
             anchors.fill: parent
