@@ -1833,14 +1833,28 @@ class LayoutTest : public QObject
                               .arg(contrast(face, beneath), 0, 'f', 2);
     }
 
-    // A message that shows while a dialog is open stays readable: no dialog stands over it.
+    // A message that shows while a dialog is open stays readable: no dialog stands over it. It
+    // shows whole, or, beside a dialog that leaves it less room than it needs, takes all the room
+    // under the dialog before it ends in "...".
     void checkToastBesideDialogs(const QString &where)
     {
         QQuickItem *toast = item(QStringLiteral("toast"));
         if (!toast || !effectivelyShown(toast))
             return;
         const QRectF rect = toast->mapRectToScene(QRectF(0, 0, toast->width(), toast->height()));
-        for (const auto &[popup, drawn] : openPopups()) {
+        const auto popups = openPopups();
+        qreal foot = -1;
+        for (const auto &popup : popups) {
+            if (popup.first->property("modal").toBool())
+                foot = std::max(foot, popup.second->mapRectToScene(QRectF(0, 0, popup.second->width(), popup.second->height())).bottom());
+        }
+        // Its margin under the dialog, and a line.
+        if (toast->property("truncated").toBool() && (foot < 0 || rect.top() - foot > 6 + 24))
+            m_findings << QStringLiteral("%1: the toast \"%2\" shows its first lines only, %3")
+                              .arg(where, toast->property("text").toString().left(40),
+                                   foot < 0 ? QStringLiteral("with no dialog open")
+                                            : QStringLiteral("%1 px under the dialog's foot").arg(rect.top() - foot, 0, 'f', 0));
+        for (const auto &[popup, drawn] : popups) {
             const QRectF both = drawn->mapRectToScene(QRectF(0, 0, drawn->width(), drawn->height())) & rect;
             if (both.width() > 2 && both.height() > 2)
                 m_findings << QStringLiteral("%1: the dialog %2 stands over the toast \"%3\" (%4 of its %5 px high)")
@@ -2526,15 +2540,18 @@ class LayoutTest : public QObject
         runTransient(kitchen ? kitchenUndoTransient() : undoTransient());
         // The undo bar with a message beside it (over a dialog, where one is open).
         runTransient(together(kitchen ? kitchenUndoTransient() : undoTransient(), messageTransient(true)), true);
+        // A message of four lines that comes while a dialog is open: the dialog stands clear of it
+        // and keeps its buttons where they are.
+        const auto popups = openPopups();
+        if (std::any_of(popups.cbegin(), popups.cend(), [](const auto &popup) { return popup.first->property("modal").toBool(); }))
+            runTransient(messageTransient(false, 4), true);
         if (view.startsWith(QLatin1String("pos")) && !m_program.session()->property("offline").toBool()) {
             runTransient(waitingTransient());
             runTransient(together(waitingTransient(), messageTransient(true)), true);
             // Messages of three and four lines beside the waiting line, over the ticket's lines
-            // (the options dialog keeps the room of the program's own messages beside it).
-            if (view != QLatin1String("pos-options")) {
-                runTransient(together(waitingTransient(), messageTransient(false, 3)), true);
-                runTransient(together(waitingTransient(), messageTransient(false, 4)), true);
-            }
+            // (or beside the options dialog).
+            runTransient(together(waitingTransient(), messageTransient(false, 3)), true);
+            runTransient(together(waitingTransient(), messageTransient(false, 4)), true);
         }
         if (view == QLatin1String("staff-new") || view == QLatin1String("staff-permissions") || view == QLatin1String("menu-editor"))
             checkEditorMessage(view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("menuScreen"),

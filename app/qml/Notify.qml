@@ -23,6 +23,9 @@ QtObject {
     // How many dialogs are open. Only AppDialog writes it; the main window puts the toast across
     // the whole window meanwhile.
     property int dialogsOpen: 0
+    // The dialogs open, in the order they opened. Only AppDialog writes it; the toast keeps to the
+    // room under their feet.
+    property var openDialogs: []
     // The band at the window's foot that the floating bars take while they show (the undo bar, a
     // message, the message over the bar), 8 px over them; 0 while none shows. A page ends above it
     // rather than have its controls under a bar. While a dialog is open the message stands beside

@@ -16,6 +16,9 @@ Item {
     property bool isError: false
     property real shown: 0
     readonly property alias text: label.text
+    // It shows its first lines only, ending in "...": beside a dialog, where a longer message than
+    // the room under the dialog comes while it is open.
+    readonly property alias truncated: label.truncated
     // The messages waiting behind a failure, oldest first: { text, isError, duration }.
     property var waiting: []
     // Light on dark: in the dark theme, or over a surface that is dark in every theme.
@@ -25,6 +28,21 @@ Item {
     // Over the undo bar while that shows, unless a dialog is open: the bar then lies under the
     // dialog's dim layer and takes no press, and the message keeps to the room the dialog left it.
     readonly property bool lifted: Notify.undoShown && Notify.dialogsOpen === 0
+    // The lines it may take beside the dialogs open, in the room under the lowest of them: at least
+    // the room they keep for a message (two lines, or the message on show as they opened). A dialog
+    // cannot give more while it is open without moving its buttons, so a longer message that comes
+    // meanwhile shows its first lines and, once the dialogs close, the whole of it.
+    readonly property int besideLines: {
+        if (Notify.dialogsOpen === 0)
+            return 100000
+        let foot = 0
+        for (const dialog of Notify.openDialogs)
+            foot = Math.max(foot, dialog.foot)
+        const room = (root.Window.window ? root.Window.window.height : 0) - foot - 6 - 24 - 20
+        // A line of the message as it lies beside the dialogs.
+        const line = besideProbe.implicitHeight / Math.max(1, besideProbe.lineCount)
+        return Math.max(1, Math.floor((room + 0.5) / Math.max(1, line)))
+    }
 
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
     anchors.bottom: parent ? parent.bottom : undefined
@@ -158,6 +176,8 @@ Item {
             font.pixelSize: Theme.fontBase
             font.weight: Font.Medium
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            maximumLineCount: root.besideLines
+            elide: Text.ElideRight
         }
     }
 
