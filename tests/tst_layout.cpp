@@ -2498,8 +2498,16 @@ class LayoutTest : public QObject
         settle();
         watchMoves(message.name + QStringLiteral(" left at the page's foot"), message, message.leave, message.left);
         settle();
-        // The window's message at the page's foot too: the page ends above it, and keeps its place
-        // as it comes and as it goes, also when scrolled on meanwhile.
+        checkBarsAtFoot(flick);
+    }
+
+    // The window's message at the foot of a scroll area that ends above the floating bars: it ends
+    // above the message, and keeps its place as the message comes and as it goes, also when
+    // scrolled on meanwhile to what went under its foot.
+    void checkBarsAtFoot(QQuickItem *flick)
+    {
+        flick->setProperty("contentY", std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
+        settle();
         const Transient toast = messageTransient(true);
         watchMoves(toast.name + QStringLiteral(" appeared at the page's foot"), toast, toast.appear, toast.appeared);
         settle();
@@ -2556,6 +2564,8 @@ class LayoutTest : public QObject
         if (view == QLatin1String("staff-new") || view == QLatin1String("staff-permissions") || view == QLatin1String("menu-editor"))
             checkEditorMessage(view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("menuScreen"),
                                view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("dishEditor"));
+        if (view == QLatin1String("orders") && item(QStringLiteral("ordersScroll")))
+            checkBarsAtFoot(item(QStringLiteral("ordersScroll")));
         if (m_account == QLatin1String("cashier") && (view == QLatin1String("orders") || view == QLatin1String("pos-walkin")))
             runTransient(offlineTransient());
         // The sidebar is the same beside every page: looked at beside the settings, a page quick
