@@ -21,6 +21,8 @@ Item {
 
     // As much as keeps the view where it is, never more than it held.
     function release() {
+        if (!hold.flickable)
+            return
         hold.extra = Math.max(0, Math.min(hold.extra, hold.flickable.contentY + hold.flickable.height - hold.content))
     }
 
