@@ -208,6 +208,10 @@ const Together kTogether[] = {
      "posAddressField"},
 };
 
+// The scroll areas the floating bars at the window's foot never lie over: the board's, and the
+// pages that scroll as a whole and hold controls down to their foot.
+const char *const kBarsKeepOff[] = {"ordersScroll", "menuScreen", "staffScreen"};
+
 // Where the toast must never lie: over the sidebar, over the counter's ticket panel (its totals and
 // its create button), over a kitchen card, the kitchen's undo bar or the signs at a kitchen
 // column's foot (the orders above and under the view). By object name, or by the start of the QML
@@ -874,8 +878,9 @@ class LayoutTest : public QObject
         return window->contentItem();
     }
 
-    // The floating bars at the window's foot (the undo bar, a message) over the orders board: never
-    // over a card's control or its number while the card is in view.
+    // The floating bars at the window's foot (the undo bar, a message) over the orders board and the
+    // pages that scroll as a whole (the menu and its dish editor, the staff and their editor): never
+    // over a control or a card's number in view there.
     void checkBarsOverBoard(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         QList<QPair<QString, QRectF>> bars;
@@ -889,15 +894,18 @@ class LayoutTest : public QObject
         for (QQuickItem *it : items) {
             if (!effectivelyShown(it) || !(it->objectName() == QLatin1String("orderNo") || (isControl(it) && it->isEnabled())))
                 continue;
-            if (!namesUp(it).contains(QLatin1String("ordersScroll")))
+            const QStringList up = namesUp(it);
+            const auto page = std::find_if(std::begin(kBarsKeepOff), std::end(kBarsKeepOff),
+                                           [&](const char *name) { return up.contains(QLatin1String(name)); });
+            if (page == std::end(kBarsKeepOff))
                 continue;
             const QRectF shown = placeOf(it, bounds).shown;
             for (const auto &bar : std::as_const(bars)) {
                 const QRectF both = shown & bar.second;
                 if (both.width() > 2 && both.height() > 2)
-                    m_findings << QStringLiteral("%1: the %2 lies over %3 on the board (%4 x %5 px)")
+                    m_findings << QStringLiteral("%1: the %2 lies over %3 in %4 (%5 x %6 px)")
                                       .arg(where, bar.first == QLatin1String("toast") ? QStringLiteral("message") : QStringLiteral("undo bar"),
-                                           describe(it))
+                                           describe(it), QLatin1String(*page))
                                       .arg(both.width())
                                       .arg(both.height());
             }
@@ -1833,14 +1841,28 @@ class LayoutTest : public QObject
                               .arg(contrast(face, beneath), 0, 'f', 2);
     }
 
-    // A message that shows while a dialog is open stays readable: no dialog stands over it.
+    // A message that shows while a dialog is open stays readable: no dialog stands over it. It
+    // shows whole, or, beside a dialog that leaves it less room than it needs, takes all the room
+    // under the dialog before it ends in "...".
     void checkToastBesideDialogs(const QString &where)
     {
         QQuickItem *toast = item(QStringLiteral("toast"));
         if (!toast || !effectivelyShown(toast))
             return;
         const QRectF rect = toast->mapRectToScene(QRectF(0, 0, toast->width(), toast->height()));
-        for (const auto &[popup, drawn] : openPopups()) {
+        const auto popups = openPopups();
+        qreal foot = -1;
+        for (const auto &popup : popups) {
+            if (popup.first->property("modal").toBool())
+                foot = std::max(foot, popup.second->mapRectToScene(QRectF(0, 0, popup.second->width(), popup.second->height())).bottom());
+        }
+        // Its margin under the dialog, and a line.
+        if (toast->property("truncated").toBool() && (foot < 0 || rect.top() - foot > 6 + 24))
+            m_findings << QStringLiteral("%1: the toast \"%2\" shows its first lines only, %3")
+                              .arg(where, toast->property("text").toString().left(40),
+                                   foot < 0 ? QStringLiteral("with no dialog open")
+                                            : QStringLiteral("%1 px under the dialog's foot").arg(rect.top() - foot, 0, 'f', 0));
+        for (const auto &[popup, drawn] : popups) {
             const QRectF both = drawn->mapRectToScene(QRectF(0, 0, drawn->width(), drawn->height())) & rect;
             if (both.width() > 2 && both.height() > 2)
                 m_findings << QStringLiteral("%1: the dialog %2 stands over the toast \"%3\" (%4 of its %5 px high)")
@@ -2462,7 +2484,8 @@ class LayoutTest : public QObject
 
     // An editor's own message line (a save refused, the connection lost) coming and going: the
     // view's rules hold while it shows, and with the page scrolled to its foot, where the Save
-    // button stands at the window's edge, no button moves as it comes and goes.
+    // button stands at the window's edge, no button moves as it or the window's message comes and
+    // goes.
     void checkEditorMessage(const QString &page, const QString &holder)
     {
         const Transient message{QStringLiteral("the editor's message"),
@@ -2482,6 +2505,38 @@ class LayoutTest : public QObject
         watchMoves(message.name + QStringLiteral(" appeared at the page's foot"), message, message.appear, message.appeared);
         settle();
         watchMoves(message.name + QStringLiteral(" left at the page's foot"), message, message.leave, message.left);
+        settle();
+        checkBarsAtFoot(flick);
+    }
+
+    // The window's message at the foot of a scroll area that ends above the floating bars: it ends
+    // above the message, and keeps its place as the message comes and as it goes, also when
+    // scrolled on meanwhile to what went under its foot.
+    void checkBarsAtFoot(QQuickItem *flick)
+    {
+        flick->setProperty("contentY", std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
+        settle();
+        const Transient toast = messageTransient(true);
+        watchMoves(toast.name + QStringLiteral(" appeared at the page's foot"), toast, toast.appear, toast.appeared);
+        settle();
+        {
+            // Scrolled by hand to wherever its end lies, the page may rest on a part of a row at
+            // its top: only the bars are looked at here.
+            QList<QQuickItem *> items;
+            collect(scope(), items);
+            checkBarsOverBoard(QStringLiteral("%1 at its foot with %2 %3x%4 %5")
+                                   .arg(m_view, toast.name)
+                                   .arg(m_size.width())
+                                   .arg(m_size.height())
+                                   .arg(m_lang),
+                               items, QRectF(0, 0, m_program.window()->width(), m_program.window()->height()));
+            shoot(QStringLiteral("%1 at its foot with %2").arg(m_view, toast.name));
+        }
+        // Scrolled on to the end left above the message, to reach what went under the page's foot.
+        flick->setProperty("contentY", std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
+        settle();
+        watchMoves(toast.name + QStringLiteral(" left at the page's foot"), toast, toast.leave, toast.left);
+        settle();
         flick->setProperty("contentY", 0);
         settle();
     }
@@ -2501,19 +2556,24 @@ class LayoutTest : public QObject
         runTransient(kitchen ? kitchenUndoTransient() : undoTransient());
         // The undo bar with a message beside it (over a dialog, where one is open).
         runTransient(together(kitchen ? kitchenUndoTransient() : undoTransient(), messageTransient(true)), true);
+        // A message of four lines that comes while a dialog is open: the dialog stands clear of it
+        // and keeps its buttons where they are.
+        const auto popups = openPopups();
+        if (std::any_of(popups.cbegin(), popups.cend(), [](const auto &popup) { return popup.first->property("modal").toBool(); }))
+            runTransient(messageTransient(false, 4), true);
         if (view.startsWith(QLatin1String("pos")) && !m_program.session()->property("offline").toBool()) {
             runTransient(waitingTransient());
             runTransient(together(waitingTransient(), messageTransient(true)), true);
             // Messages of three and four lines beside the waiting line, over the ticket's lines
-            // (the options dialog keeps the room of the program's own messages beside it).
-            if (view != QLatin1String("pos-options")) {
-                runTransient(together(waitingTransient(), messageTransient(false, 3)), true);
-                runTransient(together(waitingTransient(), messageTransient(false, 4)), true);
-            }
+            // (or beside the options dialog).
+            runTransient(together(waitingTransient(), messageTransient(false, 3)), true);
+            runTransient(together(waitingTransient(), messageTransient(false, 4)), true);
         }
         if (view == QLatin1String("staff-new") || view == QLatin1String("staff-permissions") || view == QLatin1String("menu-editor"))
             checkEditorMessage(view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("menuScreen"),
                                view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("dishEditor"));
+        if (view == QLatin1String("orders") && item(QStringLiteral("ordersScroll")))
+            checkBarsAtFoot(item(QStringLiteral("ordersScroll")));
         if (m_account == QLatin1String("cashier") && (view == QLatin1String("orders") || view == QLatin1String("pos-walkin")))
             runTransient(offlineTransient());
         // The sidebar is the same beside every page: looked at beside the settings, a page quick

@@ -8,6 +8,9 @@ QtObject {
 
     // True while the undo bar is up. Only UndoToast writes it; Toast reads it to sit above the bar.
     property bool undoShown: false
+    // The height the undo bar takes at the window's foot while it shows, its margin included. Only
+    // UndoToast writes it.
+    property real undoSpace: 0
     // The height the toast takes at the foot of its part of the window while it shows, its margin
     // included (0 while it is hidden). Only Toast writes it; a screen that keeps that room free of
     // its own content (the kitchen display) and the dialogs, which stand clear of it, read it.
@@ -23,6 +26,17 @@ QtObject {
     // How many dialogs are open. Only AppDialog writes it; the main window puts the toast across
     // the whole window meanwhile.
     property int dialogsOpen: 0
+    // The dialogs open, in the order they opened. Only AppDialog writes it; the toast keeps to the
+    // room under their feet.
+    property var openDialogs: []
+    // The band at the window's foot that the floating bars take while they show (the undo bar, a
+    // message, the message over the bar), 8 px over them; 0 while none shows. A page ends above it
+    // rather than have its controls under a bar. While a dialog is open the message stands beside
+    // the dialog, not over the page.
+    readonly property real barsBand: {
+        const band = Math.max(root.undoShown ? root.undoSpace : 0, root.dialogsOpen === 0 ? root.toastSpace : 0)
+        return band > 0 ? band + 8 : 0
+    }
 
     signal message(string text, bool isError, int duration)
     signal syncProblemsRequested()

@@ -375,6 +375,40 @@ Item {
             toast.shown = 0
         }
 
+        // A message longer than the room an open dialog keeps, coming while it is open: the dialog
+        // stays where it is and never stands over it; the message takes the room under the dialog
+        // and shows its first lines there, and the whole of it once the dialog closes. Beside a
+        // short dialog it shows whole.
+        function test_longMessageBesideAnOpenDialog_data() {
+            return [{ tag: "tall dialog", tall: true }, { tag: "short dialog", tall: false }]
+        }
+
+        function test_longMessageBesideAnOpenDialog(data) {
+            const window = createTemporaryObject(framedWindow, host)
+            tryCompare(window, "visible", true)
+            const toast = window.toast
+            const dialog = data.tall ? window.tall : window.small
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            const edge = () => dialog.parent.mapToItem(null, 0, dialog.y + dialog.height).y
+            const before = edge()
+            const line = "Keep working; changes are sent when the connection returns"
+            toast.show([line, line, line, line].join("\n"), false, 60000)
+            tryCompare(toast, "shown", 1)
+            waitForRendering(window.contentItem)
+            compare(edge(), before, "the dialog moved")
+            const top = toast.mapToItem(null, 0, 0).y
+            verify(top >= edge() - 0.5, "the dialog stands over the message (" + (edge() - top) + " px)")
+            compare(toast.truncated, data.tall, "first lines only beside the dialog")
+            if (data.tall)
+                verify(top - edge() < 6 + 24 + 0.5, "a line more would fit under the dialog: " + (top - edge()) + " px free")
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+            tryCompare(toast, "truncated", false)
+            toast.shown = 0
+            tryCompare(toast, "visible", false)
+        }
+
         function test_mirroredInArabic() {
             askAndWait("Delete dish?", "Gone for good", "Delete", true, () => ++host.yes)
             const x = closeButton(confirm)

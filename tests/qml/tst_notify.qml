@@ -35,6 +35,36 @@ Item {
         Toast {}
     }
 
+    // A page that ends above the floating bars while they show, as the shell ends the menu and
+    // staff pages, in a room `roomHeight` high.
+    Component {
+        id: pageComponent
+
+        Item {
+            property alias page: page
+            property real roomHeight: 500
+
+            width: 300
+            height: roomHeight
+
+            Flickable {
+                id: page
+
+                width: parent.width
+                height: parent.height - Notify.barsBand
+                contentHeight: 1200 + hold.extra
+                boundsBehavior: Flickable.StopAtBounds
+
+                EndHold {
+                    id: hold
+
+                    flickable: page
+                    content: 1200
+                }
+            }
+        }
+    }
+
     // A part of the window given to messages, as the kitchen display gives its dark surface.
     Item {
         id: darkArea
@@ -262,6 +292,28 @@ Item {
 
         // A toast gone while it shows (the screen that held it closed) keeps no room at the foot
         // of the screens.
+        // Scrolled to its end while a message shows, the page keeps its place as the message goes,
+        // the room under its end blank until it is scrolled back up; a taller room alone puts it
+        // back within its content.
+        function test_pageKeepsItsPlaceAsTheBarsGo() {
+            const room = createTemporaryObject(pageComponent, host)
+            const page = room.page
+            toast.show("Saved", false, 3600000)
+            tryCompare(toast, "shown", 1)
+            verify(Notify.barsBand > 0)
+            page.contentY = page.contentHeight - page.height
+            const end = page.contentY
+            toast.shown = 0
+            tryCompare(toast, "visible", false)
+            compare(Notify.barsBand, 0)
+            compare(page.contentY, end, "the page moved as the message went")
+            page.contentY = end - 200
+            compare(page.contentHeight, 1200, "the room past the end given back")
+            page.contentY = page.contentHeight - page.height
+            room.roomHeight = 560
+            compare(page.contentY, 1200 - page.height, "a taller room kept the room past the end")
+        }
+
         function test_toastGoneKeepsNoRoom() {
             tryCompare(toast, "visible", false)
             const other = createTemporaryObject(toastComponent, darkArea)

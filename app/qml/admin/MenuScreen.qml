@@ -103,11 +103,25 @@ Flickable {
         Qt.openUrlExternally(Session.baseUrl + "/dashboard.html")
     }
 
+    // While the floating bars at the window's foot show, the shell ends the page above them: what
+    // lay under them goes under the page's foot, its bar drawn, and the page keeps its place when
+    // they go.
+    readonly property bool endsAboveBars: true
+
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     contentWidth: width
-    contentHeight: column.height
-    ScrollBar.vertical: ScrollBar {}
+    contentHeight: column.height + endHold.extra
+    ScrollBar.vertical: ScrollBar {
+        policy: Notify.barsBand > 0 && root.contentHeight > root.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+    }
+
+    EndHold {
+        id: endHold
+
+        flickable: root
+        content: column.height
+    }
 
     Component.onCompleted: root.load()
 

@@ -63,7 +63,11 @@ Popup {
             return
         root.counted = open
         Notify.dialogsOpen += open ? 1 : -1
+        Notify.openDialogs = open ? Notify.openDialogs.concat([root]) : Notify.openDialogs.filter(d => d !== root)
     }
+
+    // Where its foot lies in the window: a message beside it stands under it.
+    readonly property real foot: root.parent ? root.parent.mapToItem(null, 0, root.y + root.height).y : 0
 
     onVisibleChanged: root.count(root.visible)
     Component.onDestruction: root.count(false)

@@ -21,6 +21,9 @@ Item {
     property string message: ""
     readonly property string text: root.message
     property int page: 0
+    // It shows its first lines only, ending in "...": beside a dialog, where a longer message than
+    // the room under the dialog comes while it is open.
+    readonly property alias truncated: label.truncated
     // The messages waiting behind a failure, oldest first: { text, isError, duration }.
     property var waiting: []
     // Light on dark: in the dark theme, or over a surface that is dark in every theme.
@@ -40,6 +43,21 @@ Item {
     // A part that keeps a band of its own for messages (it says how many lines they take there)
     // keeps the message in it: lifted, it would stand over what lies above the band.
     readonly property bool lifted: Notify.undoShown && Notify.dialogsOpen === 0 && root.lineLimit === 0
+    // The lines it may take beside the dialogs open, in the room under the lowest of them: at least
+    // the room they keep for a message (two lines, or the message on show as they opened). A dialog
+    // cannot give more while it is open without moving its buttons, so a longer message that comes
+    // meanwhile shows its first lines and, once the dialogs close, the whole of it.
+    readonly property int besideLines: {
+        if (Notify.dialogsOpen === 0)
+            return 100000
+        let foot = 0
+        for (const dialog of Notify.openDialogs)
+            foot = Math.max(foot, dialog.foot)
+        const room = (root.Window.window ? root.Window.window.height : 0) - foot - 6 - 24 - 20
+        // A line of the message as it lies beside the dialogs.
+        const line = besideProbe.implicitHeight / Math.max(1, besideProbe.lineCount)
+        return Math.max(1, Math.floor((room + 0.5) / Math.max(1, line)))
+    }
 
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
     anchors.bottom: parent ? parent.bottom : undefined
@@ -227,6 +245,8 @@ Item {
             font.pixelSize: Theme.fontBase
             font.weight: Font.Medium
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            maximumLineCount: root.besideLines
+            elide: Text.ElideRight
         }
     }
 

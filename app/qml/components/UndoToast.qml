@@ -44,6 +44,13 @@ Item {
         NumberAnimation { duration: 160; easing.type: Easing.OutCubic }
     }
 
+    // Its height and margin at rest, which the pages keep free while it shows.
+    Binding {
+        target: Notify
+        property: "undoSpace"
+        value: root.height + 24
+    }
+
     Connections {
         target: Notify
 

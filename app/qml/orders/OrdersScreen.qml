@@ -350,15 +350,15 @@ Rectangle {
         // While the floating bars at the window's foot show (the undo bar, a message, the message
         // over the bar), the board ends above the band they take: the cards keep their places and
         // what lay under the bars goes under the board's foot, to be scrolled to, rather than
-        // being covered, so that no card in view has a button or its number under a bar.
+        // being covered, so that no card in view has a button or its number under a bar. When they
+        // go, the cards keep their places too, also where the board was scrolled to its end.
         Flickable {
             id: scroller
 
             // The band at the page's foot that the bars take, 8 px over them.
-            readonly property real barBand: {
-                const band = Math.max(Notify.undoShown ? 24 + 48 : 0, Notify.dialogsOpen === 0 ? Notify.toastSpace : 0)
-                return band > 0 ? band + 8 : 0
-            }
+            readonly property real barBand: Notify.barsBand
+            // The height of the cards and what follows them.
+            readonly property real laidHeight: masonry.height + loadMore.height + (loadMore.visible ? Theme.pagePadding : 0)
 
             objectName: "ordersScroll"
             anchors.fill: parent
@@ -366,13 +366,20 @@ Rectangle {
             visible: root.shown.count > 0
             clip: true
             contentWidth: width
-            contentHeight: masonry.height + loadMore.height + (loadMore.visible ? Theme.pagePadding : 0)
+            contentHeight: scroller.laidHeight + endHold.extra
             boundsBehavior: Flickable.StopAtBounds
             // Drawn while the board ends over the bars with cards under its foot: they are seen to
             // go on.
             ScrollBar.vertical: ScrollBar {
                 policy: scroller.barBand > 0 && scroller.contentHeight > scroller.height + 1 ? ScrollBar.AlwaysOn
                                                                                           : ScrollBar.AsNeeded
+            }
+
+            EndHold {
+                id: endHold
+
+                flickable: scroller
+                content: scroller.laidHeight
             }
 
             // The cards of the shown orders in view and around it, each kept while its order stays

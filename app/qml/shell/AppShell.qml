@@ -141,6 +141,9 @@ Rectangle {
 
                     objectName: "slot-" + slot.modelData
                     anchors.fill: parent
+                    // A page that scrolls as a whole ends above the floating bars at the window's
+                    // foot while they show, rather than have its controls under them.
+                    anchors.bottomMargin: slot.item && slot.item.endsAboveBars === true ? Notify.barsBand : 0
                     active: root.pages.indexOf(slot.modelData) >= 0 && root.visited.indexOf(slot.modelData) >= 0
                     visible: root.page === slot.modelData
                     sourceComponent: {
