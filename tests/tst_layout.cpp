@@ -957,8 +957,9 @@ class LayoutTest : public QObject
             m_findings << QStringLiteral("%1: no ticket line whole beside the waiting line (%2 px)").arg(where).arg(waiting->height());
     }
 
-    // A phone delivery in a window of 1200 x 716 or more, the line of an order awaiting its answer
-    // aside: its four fields in view, at least two whole lines of the ticket (the last ones, one
+    // A phone delivery, the line of an order awaiting its answer aside: its address and phone in
+    // view with a whole line of the ticket (the last one) in every window; in a window of 1200 x 716
+    // or more its four fields in view, at least two whole lines of the ticket (the last ones, one
     // of them a dish whose name takes three lines), and no room left empty above the pinned rows
     // that a row out of view (a line, the name, the time) would fit in.
     void checkDeliveryRoom(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
@@ -966,9 +967,9 @@ class LayoutTest : public QObject
         QQuickItem *address = item(QStringLiteral("posAddressField"));
         QQuickItem *scroll = item(QStringLiteral("posTicketScroll"));
         QQuickItem *waiting = item(QStringLiteral("posAwaiting"));
-        if (m_size.height() < 700 || !address || !effectivelyShown(address) || !scroll || !scroll->parentItem()
-            || (waiting && effectivelyShown(waiting)))
+        if (!address || !effectivelyShown(address) || !scroll || !scroll->parentItem() || (waiting && effectivelyShown(waiting)))
             return;
+        const bool small = m_size.height() < 700;
         QStringList out;
         qreal smallestOut = qInf();
         const auto whole = [&](QQuickItem *it) {
@@ -982,7 +983,7 @@ class LayoutTest : public QObject
         };
         for (const char *name : {"posNameField", "posTimeField"}) {
             QQuickItem *field = item(QString::fromLatin1(name));
-            if (field && effectivelyShown(field) && !whole(field))
+            if (!small && field && effectivelyShown(field) && !whole(field))
                 m_findings << QStringLiteral("%1: a phone delivery's %2 out of view").arg(where, describe(field));
         }
         int lines = 0;
@@ -993,10 +994,10 @@ class LayoutTest : public QObject
             ++lines;
             wholeLines += whole(it) ? 1 : 0;
         }
-        if (wholeLines < std::min(lines, 2))
+        if (wholeLines < std::min(lines, small ? 1 : 2))
             m_findings << QStringLiteral("%1: a phone delivery shows %2 whole ticket line(s) of %3").arg(where).arg(wholeLines).arg(lines);
         const qreal band = scroll->parentItem()->height() - scroll->height();
-        if (!out.isEmpty() && band >= smallestOut - 0.5)
+        if (!small && !out.isEmpty() && band >= smallestOut - 0.5)
             m_findings << QStringLiteral("%1: a phone delivery leaves %2 px empty above its pinned rows while out of view: %3")
                               .arg(where).arg(band).arg(out.join(QStringLiteral(", ")));
     }
@@ -2576,14 +2577,14 @@ class LayoutTest : public QObject
     void checkStates(const QString &view)
     {
         if (view == QLatin1String("kitchen") || view == QLatin1String("kitchen-only")) {
-            // Set there by hand, the column rests on no whole row at its top: the cards' own rules.
+            // Set there by hand, the column rests on no whole row at its top, and may show no action
+            // whole: the cards' own rules.
             if (cutCardAtFoot()) {
                 const QString where = QStringLiteral("%1 with a card cut at its column's foot %2x%3 %4")
                                           .arg(view).arg(m_size.width()).arg(m_size.height()).arg(m_lang);
                 const QRectF bounds(0, 0, m_program.window()->width(), m_program.window()->height());
                 QList<QQuickItem *> items;
                 collect(scope(), items);
-                checkKitchenActions(where, items, bounds);
                 checkKitchenDishes(where, items, bounds);
                 checkCutByHolder(where, items, bounds);
                 checkHiddenBehind(where, scope(), items, bounds);
