@@ -212,11 +212,20 @@ const Together kTogether[] = {
 // pages that scroll as a whole and hold controls down to their foot.
 const char *const kBarsKeepOff[] = {"ordersScroll", "menuScreen", "staffScreen"};
 
+// Items that stand apart, none drawn over another (an item inside another aside): the counter's
+// ticket fields, totals and create button.
+const Together kApart[] = {
+    {"the counter's ticket",
+     {"posNameField", "posPhoneField", "posTimeField", "posAddressField", "posTotal", "posPreviewNote", "posCashField",
+      "posCreateButton"}},
+};
+
 // Where the toast must never lie: over the sidebar, over the counter's ticket panel (its totals and
-// its create button), over a kitchen card, the kitchen's undo bar or the signs at a kitchen
-// column's foot (the orders above and under the view). By object name, or by the start of the QML
-// type's name.
-const char *const kToastKeepsOff[] = {"sidebar", "posTicket", "KitchenCard", "kitchenUndoBar", "kitchenAbove", "kitchenMore"};
+// its create button), over a kitchen card, the undo bar (it lifts over it while no dialog is open),
+// the kitchen's undo bar or the signs at a kitchen column's foot (the orders above and under the
+// view). By object name, or by the start of the QML type's name.
+const char *const kToastKeepsOff[] = {"sidebar",        "posTicket",    "KitchenCard", "undoBar",
+                                      "kitchenUndoBar", "kitchenAbove", "kitchenMore"};
 
 bool listed(const QStringList &names, const Allowance *begin, const Allowance *end)
 {
@@ -958,8 +967,9 @@ class LayoutTest : public QObject
             m_findings << QStringLiteral("%1: no ticket line whole beside the waiting line (%2 px)").arg(where).arg(waiting->height());
     }
 
-    // A phone delivery in a window of 1200 x 716 or more, the line of an order awaiting its answer
-    // aside: its four fields in view, at least two whole lines of the ticket (the last ones, one
+    // A phone delivery, the line of an order awaiting its answer aside: its address and phone in
+    // view with a whole line of the ticket (the last one) in every window; in a window of 1200 x 716
+    // or more its four fields in view, at least two whole lines of the ticket (the last ones, one
     // of them a dish whose name takes three lines), and no room left empty above the pinned rows
     // that a row out of view (a line, the name, the time) would fit in.
     void checkDeliveryRoom(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
@@ -967,9 +977,9 @@ class LayoutTest : public QObject
         QQuickItem *address = item(QStringLiteral("posAddressField"));
         QQuickItem *scroll = item(QStringLiteral("posTicketScroll"));
         QQuickItem *waiting = item(QStringLiteral("posAwaiting"));
-        if (m_size.height() < 700 || !address || !effectivelyShown(address) || !scroll || !scroll->parentItem()
-            || (waiting && effectivelyShown(waiting)))
+        if (!address || !effectivelyShown(address) || !scroll || !scroll->parentItem() || (waiting && effectivelyShown(waiting)))
             return;
+        const bool small = m_size.height() < 700;
         QStringList out;
         qreal smallestOut = qInf();
         const auto whole = [&](QQuickItem *it) {
@@ -983,7 +993,7 @@ class LayoutTest : public QObject
         };
         for (const char *name : {"posNameField", "posTimeField"}) {
             QQuickItem *field = item(QString::fromLatin1(name));
-            if (field && effectivelyShown(field) && !whole(field))
+            if (!small && field && effectivelyShown(field) && !whole(field))
                 m_findings << QStringLiteral("%1: a phone delivery's %2 out of view").arg(where, describe(field));
         }
         int lines = 0;
@@ -994,10 +1004,10 @@ class LayoutTest : public QObject
             ++lines;
             wholeLines += whole(it) ? 1 : 0;
         }
-        if (wholeLines < std::min(lines, 2))
+        if (wholeLines < std::min(lines, small ? 1 : 2))
             m_findings << QStringLiteral("%1: a phone delivery shows %2 whole ticket line(s) of %3").arg(where).arg(wholeLines).arg(lines);
         const qreal band = scroll->parentItem()->height() - scroll->height();
-        if (!out.isEmpty() && band >= smallestOut - 0.5)
+        if (!small && !out.isEmpty() && band >= smallestOut - 0.5)
             m_findings << QStringLiteral("%1: a phone delivery leaves %2 px empty above its pinned rows while out of view: %3")
                               .arg(where).arg(band).arg(out.join(QStringLiteral(", ")));
     }
@@ -1133,6 +1143,7 @@ class LayoutTest : public QObject
         checkChipLines(where, items, bounds);
         checkBoxRows(where, items);
         checkTogether(where, items, bounds);
+        checkApart(where, items, bounds);
         checkToast(where, bounds);
         checkToastBesideDialogs(where);
         checkKitchenActions(where, items, bounds);
@@ -1790,6 +1801,29 @@ class LayoutTest : public QObject
             if (!cut.isEmpty())
                 m_findings << QStringLiteral("%1: %2 not in view together: %3")
                                   .arg(where, QString::fromLatin1(group.what), cut.join(QStringLiteral(", ")));
+        }
+    }
+
+    // Each group of items that stand apart: no two members that show lie over each other.
+    void checkApart(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        for (const Together &group : kApart) {
+            QList<QPair<QQuickItem *, QRectF>> shown;
+            for (QQuickItem *it : items) {
+                const QByteArray name = it->objectName().toLatin1();
+                if (!name.isEmpty() && group.names.contains(name) && effectivelyShown(it))
+                    shown.append({it, placeOf(it, bounds).shown});
+            }
+            for (int i = 0; i < shown.size(); ++i) {
+                for (int j = i + 1; j < shown.size(); ++j) {
+                    const QRectF both = shown[i].second & shown[j].second;
+                    if (both.width() > 1 && both.height() > 1 && !related(shown[i].first, shown[j].first))
+                        m_findings << QStringLiteral("%1: in %2, %3 lies over %4 (%5 x %6 px)")
+                                          .arg(where, QString::fromLatin1(group.what), describe(shown[i].first), describe(shown[j].first))
+                                          .arg(both.width())
+                                          .arg(both.height());
+                }
+            }
         }
     }
 
@@ -2606,6 +2640,85 @@ class LayoutTest : public QObject
         }
     }
 
+    // States of a view that come with use rather than with its opening, each looked at as it is
+    // reached: a kitchen column scrolled to a card cut at its foot, the counter's phone order as a
+    // pickup and as an empty delivery.
+    void checkStates(const QString &view)
+    {
+        if (view == QLatin1String("kitchen") || view == QLatin1String("kitchen-only")) {
+            // Set there by hand, the column rests on no whole row at its top, and may show no action
+            // whole: the cards' own rules.
+            if (cutCardAtFoot()) {
+                const QString where = QStringLiteral("%1 with a card cut at its column's foot %2x%3 %4")
+                                          .arg(view).arg(m_size.width()).arg(m_size.height()).arg(m_lang);
+                const QRectF bounds(0, 0, m_program.window()->width(), m_program.window()->height());
+                QList<QQuickItem *> items;
+                collect(scope(), items);
+                checkKitchenDishes(where, items, bounds);
+                checkCutByHolder(where, items, bounds);
+                checkHiddenBehind(where, scope(), items, bounds);
+            }
+            for (QQuickItem *list : shownNamed(QStringLiteral("kitchenList")))
+                QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+            settle();
+        }
+        if (view == QLatin1String("pos-delivery")) {
+            set(QStringLiteral("posScreen"), "orderType", QStringLiteral("pickup"));
+            settle();
+            inspect(view + QStringLiteral(" as a pickup"), false);
+            call(QStringLiteral("posScreen"), "clear");
+            set(QStringLiteral("posScreen"), "orderType", QStringLiteral("delivery"));
+            settle();
+            inspect(view + QStringLiteral(" with an empty ticket"), false);
+        }
+    }
+
+    // The items of the window shown now under the object name `name`.
+    QList<QQuickItem *> shownNamed(const QString &name) const
+    {
+        QList<QQuickItem *> items;
+        collect(m_program.window()->contentItem(), items);
+        items.removeIf([&](const QQuickItem *it) { return it->objectName() != name || !effectivelyShown(it); });
+        return items;
+    }
+
+    // Scrolls a kitchen column so that a card stands at its foot with its head, first dish and
+    // sign in view and all but the last pixels of its action, as the cook may leave it after
+    // scrolling. False when no card of any column can stand so.
+    bool cutCardAtFoot()
+    {
+        for (QQuickItem *list : shownNamed(QStringLiteral("kitchenList"))) {
+            const qreal lowest = list->property("originY").toReal();
+            const qreal highest = lowest + list->property("contentHeight").toReal() - list->height();
+            QList<QQuickItem *> cards;
+            collect(list, cards);
+            for (QQuickItem *card : std::as_const(cards)) {
+                if (!card->objectName().startsWith(QLatin1String("kitchenCard_")) || !effectivelyShown(card))
+                    continue;
+                // 3 px short of its action.
+                const qreal shown = card->property("leastAction").toReal() - 3;
+                if (card->property("leastShown").toReal() + 4 >= card->property("leastAction").toReal())
+                    continue;
+                const QString name = card->objectName();
+                const qreal top = list->property("contentItem").value<QQuickItem *>()->mapFromItem(card, QPointF()).y();
+                const qreal at = top + shown - list->height();
+                if (at <= lowest + 1 || at > highest)
+                    continue;
+                // Placed again once the cards above have taken their room.
+                for (int turn = 0; turn < 2; ++turn) {
+                    list->setProperty("contentY", at);
+                    settle();
+                }
+                // The card as the column draws it now (a delegate made again is another item).
+                for (QQuickItem *found : shownNamed(name)) {
+                    if (found->property("cut").toBool())
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // With ZANVO_SHOT_DIR: the view in the light and the dark palette.
     void shoot(const QString &view)
     {
@@ -2661,36 +2774,26 @@ class LayoutTest : public QObject
         return toast && toast->isVisible() ? QString() : QStringLiteral("no toast shows");
     }
 
-    // The window sizes of this walk: all of them, or the one ZANVO_LAYOUT_SIZE names ("900x596"),
-    // so that the longest walks can run one size each, side by side.
-    static QList<QSize> walkSizes()
+    // The rows of a walk: one per window size and language ("1200x716-fr"), each with Qt Test's
+    // time limit of its own, so that a walk on a busy machine stays far from it. All sizes, or the
+    // one ZANVO_LAYOUT_SIZE names ("900x596"); a row alone runs as `owner:1200x716-fr`.
+    static void walkRows()
     {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("lang");
         const QString only = qEnvironmentVariable("ZANVO_LAYOUT_SIZE");
-        if (only.isEmpty())
-            return kSizes;
-        QList<QSize> sizes;
         for (const QSize &size : kSizes) {
-            if (only == QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))
-                sizes << size;
+            const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            if (!only.isEmpty() && only != name)
+                continue;
+            for (const QString &lang : kLanguages)
+                QTest::newRow(qPrintable(name + QLatin1Char('-') + lang)) << size << lang;
         }
-        return sizes;
     }
 
-    // Every view at every size in every language; fails listing every finding. ZANVO_LAYOUT_VIEWS
-    // (names or starts of names, comma-separated) keeps the walk to those views, to look again at
-    // a few while mending them.
-    void walk(QList<View> views)
+    // A first visit of each view, in a window of the largest size in English: it loads the view's data.
+    void visitOnce(const QList<View> &views)
     {
-        const QList<QSize> sizes = walkSizes();
-        QVERIFY2(!sizes.isEmpty(), "ZANVO_LAYOUT_SIZE names no size the window is checked at");
-        const QStringList only = qEnvironmentVariable("ZANVO_LAYOUT_VIEWS").split(QLatin1Char(','), Qt::SkipEmptyParts);
-        if (!only.isEmpty()) {
-            views.removeIf([&](const View &view) {
-                return std::none_of(only.cbegin(), only.cend(), [&](const QString &start) { return view.name.startsWith(start); });
-            });
-            QVERIFY2(!views.isEmpty(), "ZANVO_LAYOUT_VIEWS names no view of this walk");
-        }
-        // A first visit of each view loads its data.
         resize(kSizes.last());
         setLanguage(QStringLiteral("en"));
         for (const View &view : views) {
@@ -2700,29 +2803,45 @@ class LayoutTest : public QObject
             if (view.leave)
                 view.leave();
         }
-        for (const QSize &size : sizes) {
-            resizeLookingAtSidebar(size);
-            for (const QString &lang : kLanguages) {
-                setLanguage(lang);
-                for (const View &view : views) {
-                    m_view = view.name;
-                    view.show();
-                    settle();
-                    const QString missing = view.opened ? view.opened() : QString();
-                    if (missing.isEmpty()) {
-                        inspect(view.name);
-                        checkSteady(view.name);
-                    } else
-                        m_findings << QStringLiteral("%1 %2x%3 %4: the view did not open: %5")
-                                          .arg(view.name)
-                                          .arg(m_size.width())
-                                          .arg(m_size.height())
-                                          .arg(m_lang, missing);
-                    if (view.leave) {
-                        view.leave();
-                        settle();
-                    }
-                }
+    }
+
+    // Every view at the row's size in the row's language; fails listing every finding.
+    // ZANVO_LAYOUT_VIEWS (names or starts of names, comma-separated) keeps the walk to those views,
+    // to look again at a few while mending them. Unless `visited`, a first visit of each view
+    // loads its data.
+    void walk(QList<View> views, bool visited = false)
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, lang);
+        const QStringList only = qEnvironmentVariable("ZANVO_LAYOUT_VIEWS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (!only.isEmpty()) {
+            views.removeIf([&](const View &view) {
+                return std::none_of(only.cbegin(), only.cend(), [&](const QString &start) { return view.name.startsWith(start); });
+            });
+            QVERIFY2(!views.isEmpty(), "ZANVO_LAYOUT_VIEWS names no view of this walk");
+        }
+        if (!visited)
+            visitOnce(views);
+        setLanguage(lang);
+        resizeLookingAtSidebar(size);
+        for (const View &view : std::as_const(views)) {
+            m_view = view.name;
+            view.show();
+            settle();
+            const QString missing = view.opened ? view.opened() : QString();
+            if (missing.isEmpty()) {
+                inspect(view.name);
+                checkSteady(view.name);
+                checkStates(view.name);
+            } else
+                m_findings << QStringLiteral("%1 %2x%3 %4: the view did not open: %5")
+                                  .arg(view.name)
+                                  .arg(m_size.width())
+                                  .arg(m_size.height())
+                                  .arg(m_lang, missing);
+            if (view.leave) {
+                view.leave();
+                settle();
             }
         }
         for (const QString &finding : std::as_const(m_findings))
@@ -3217,6 +3336,8 @@ private slots:
 
     void cleanup() { m_program.stop(); }
 
+    void signInScreen_data() { walkRows(); }
+
     void signInScreen()
     {
         m_account = QStringLiteral("signin");
@@ -3230,6 +3351,8 @@ private slots:
                    [this] { return signInShown(QStringLiteral("staff")); }}});
     }
 
+    void owner_data() { walkRows(); }
+
     // The owner offline with changes waiting, so that the sidebar shows its offline box.
     void owner()
     {
@@ -3238,14 +3361,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->store().isEmpty(), testlimits::kTryMs);
         QList<View> views = shellViews(true);
         // Every page loaded once while online.
-        resize(kSizes.last());
-        for (const View &view : std::as_const(views)) {
-            m_view = view.name;
-            view.show();
-            settle();
-            if (view.leave)
-                view.leave();
-        }
+        visitOnce(views);
         // Four changes the store refused: the sidebar's problems button names them.
         for (int i = 0; i < 4; ++i) {
             const QString path = QStringLiteral("/api/orders/refused-%1/status").arg(i);
@@ -3266,8 +3382,10 @@ private slots:
         // problems closes on such a change when nothing in it was refused: hold the tries.
         if (auto *sendTimer = m_program.session()->outbox()->findChild<QTimer *>(QStringLiteral("sendTimer")))
             sendTimer->stop();
-        walk(views);
+        walk(views, true);
     }
+
+    void cashier_data() { walkRows(); }
 
     void cashier()
     {
@@ -3276,6 +3394,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_program.session()->store().isEmpty(), testlimits::kTryMs);
         walk(shellViews(false));
     }
+
+    void kitchenOnly_data() { walkRows(); }
 
     void kitchenOnly()
     {
