@@ -1281,25 +1281,7 @@ class LayoutTest : public QObject
             });
             if (!dish)
                 m_findings << QStringLiteral("%1: %2's first card %3 shows no dish").arg(where, describe(column), describe(first));
-            // The card next under the last one drawn. A card of a single dish has nothing to count
-            // at the foot: it is drawn there only with room for its sign under its dish, and the
-            // room short of that is not counted as left blank.
-            const QQuickItem *next = nullptr;
-            for (QQuickItem *card : items) {
-                if (!card->objectName().startsWith(QLatin1String("kitchenCard_")) || !list->isAncestorOf(card)
-                    || card == drawn.last().second)
-                    continue;
-                const qreal top = card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).top();
-                if (top > drawn.last().first.bottom() - 0.5
-                    && (!next || top < next->mapRectToScene(QRectF(0, 0, next->width(), next->height())).top()))
-                    next = card;
-            }
-            const qsizetype nextDishes = next ? std::count_if(items.cbegin(), items.cend(), [&](const QQuickItem *it) {
-                return it->objectName() == QLatin1String("kitchenDish") && next->isAncestorOf(it);
-            }) : 0;
-            const qreal least = next && nextDishes == 1
-                                    ? list->property("spacing").toReal() + next->property("leastSign").toReal() : 0;
-            if (below > 0 && room > 48 && room >= least - 0.5)
+            if (below > 0 && room > 48)
                 m_findings << QStringLiteral("%1: %2 leaves %3 px blank under its last card drawn while %4 wait below")
                                   .arg(where, describe(column))
                                   .arg(room, 0, 'f', 0)

@@ -824,14 +824,15 @@ TestCase {
         verify(bar.visible)
     }
 
-    // Sets the window's height so that the New column's list shows its first card whole and half
-    // of its second.
-    function cutSecondCard(host) {
+    // Sets the window's height so that the New column's list shows its first card whole and of its
+    // second the top `shown(second)` px (half of it unless told).
+    function cutSecondCard(host, shown) {
         const view = root.list(host, "Pending")
+        const room = shown ?? (c => c.height / 2)
         for (let i = 0; i < 4; ++i) {
             waitForRendering(host.kitchen)
             const first = card(host, "q00")
-            const want = first.height + view.spacing + card(host, "q01").height / 2
+            const want = first.height + view.spacing + room(card(host, "q01"))
             if (Math.abs(view.height - want) < 1)
                 break
             host.height = Math.round(host.height + want - view.height)
@@ -845,20 +846,54 @@ TestCase {
     }
 
     // The cards out of view count: those wholly below, and one cut by the column's foot that
-    // cannot show its dish and its whole action there, which is not drawn at all.
+    // cannot show its number and its first dish there, which is not drawn at all. A card of one
+    // dish cut under its dish is drawn, its head and dish (or its one row), without an action and
+    // without a count (it hides no dish), and is in view.
     function test_countsWhollyHidden_data() {
+        // The room the column gives the cut card: a little under its head and dish, through its
+        // dish (room for its row only), above its first dish (not even its row).
+        const head = c => c.leastHead + 4
+        const row = c => c.leastHead - 12
+        const above = c => c.leastRow - 4
         return [
-            { tag: "two orders, the second cut", count: 2, text: "+1 more" },
-            { tag: "seven orders, the second cut", count: 7, text: "+6 more" }
+            { tag: "two orders, the second cut under its dish", count: 2, shown: head, form: "head", drawn: true, text: "" },
+            { tag: "seven orders, the second cut under its dish", count: 7, shown: head, form: "head", drawn: true, text: "+5 more" },
+            { tag: "two orders, the second cut through its dish", count: 2, shown: row, form: "row", drawn: true, text: "" },
+            { tag: "seven orders, the second cut through its dish", count: 7, shown: row, form: "row", drawn: true, text: "+5 more" },
+            { tag: "two orders, the second cut above its dish", count: 2, shown: above, drawn: false, text: "+1 more" },
+            { tag: "seven orders, the second cut above its dish", count: 7, shown: above, drawn: false, text: "+6 more" }
         ]
     }
 
     function test_countsWhollyHidden(data) {
         serve(root.queue(data.count))
         const host = root.open()
-        root.cutSecondCard(host)
-        verify(!card(host, "q01").fits && card(host, "q01").opacity === 0, "half a card of one dish is drawn")
+        const view = root.cutSecondCard(host, data.shown)
+        const c = card(host, "q01")
+        const shown = view.height - (c.y - view.contentY)
+        verify(c.leastRow < c.leastHead - 12 && c.leastHead + 4 < c.leastSign,
+               "the card's least forms leave no room between them: row " + c.leastRow + ", head " + c.leastHead
+               + ", sign " + c.leastSign)
+        const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
+        const inView = item => { const b = box(item); return b.y >= -0.5 && b.y + b.height <= view.height + 0.5 }
         const more = root.find(root.find(host.kitchen, "kitchenColumn_Pending"), "kitchenMore")
+        if (data.drawn) {
+            verify(c.fits && c.opacity === 1, "the card cut " + shown + " px under its top is not drawn")
+            const head = data.form === "head"
+            const number = root.find(c, head ? "kitchenNumber" : "kitchenRowNumber")
+            const dish = root.find(c, head ? "kitchenDish" : "kitchenRowDish")
+            verify(root.drawn(number, c) && inView(number), "the card's number is not shown whole")
+            verify(root.drawn(dish, c) && inView(dish), "the card's dish is not shown whole")
+            compare(TestSystem.plain(dish.text).indexOf("Tacos poulet") >= 0, true)
+            // No half control, no count of nothing.
+            for (const name of ["kitchenAction", "kitchenHiddenLines", "kitchenRowMore"])
+                verify(!root.drawn(root.find(c, name), c), name + " shows on a card of one dish at the foot")
+            if (head)
+                verify(root.drawn(root.find(c, "kitchenMinutes"), c), "the minutes gave way to a sign that is not there")
+        } else {
+            // No half card: the card cut through its number is not drawn at all.
+            verify(!c.fits && c.opacity === 0, "half a card of one dish is drawn")
+        }
         if (data.text === "") {
             verify(!more.visible, "shows " + root.find(more, "kitchenMoreText").text)
         } else {
@@ -1513,12 +1548,13 @@ TestCase {
     function test_noEmptySignStrip() {
         serve(root.queue(2))
         const host = root.open()
-        const view = root.cutSecondCard(host)
+        // The second card cut above its first dish: too short even for its one row.
+        const view = root.cutSecondCard(host, c => c.leastRow - 4)
         const column = root.find(host.kitchen, "kitchenColumn_Pending")
         const strip = root.find(column, "kitchenMoreStrip")
         const area = view.parent
-        // Half a card of one dish shows neither its dish nor its action: it is not drawn, and the
-        // strip says so; never a strip without a sign.
+        // A card cut above its first dish shows neither its dish nor its action: it is not drawn,
+        // and the strip says so; never a strip without a sign.
         verify(!card(host, "q01").fits)
         verify(root.find(column, "kitchenMore").visible)
         verify(strip.visible)

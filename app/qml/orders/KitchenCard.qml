@@ -57,7 +57,8 @@ Item {
     //      words where they fit there, else its arrow and count); no action;
     //   7. at the column's foot, too short for its head over its first dish: one row at its top,
     //      its number, its first dish and the count of the others; no action.
-    // Forms 6 and 7 are for a card of more than one dish, whose foot has something to count.
+    // A card of one dish hides no dish: in forms 6 and 7 it says no count (its notes, where the cut
+    // hides them, are said on its number's line like any card's).
     // A card read from its middle (its number above the view) keeps the sign and the action.
     readonly property real leastWhole: content.y + actionSlot.firstDishBottom + content.spacing + actionSlot.footHeight + root.pad
     readonly property real infoRoom: dishes.count > 0 && dishes.itemAt(0) ? dishes.itemAt(0).y - infoLine.y : 0
@@ -79,14 +80,14 @@ Item {
     readonly property real leastHead: content.y + actionSlot.firstDishBottom - root.squeezeRoom + 8
     // The least a card at the column's foot shows its head and first dish with (form 6), where its
     // number's line has room for the sign's arrow and count.
-    readonly property real leastHeadFoot: dishes.count > 1 && actionSlot.headSignRoom >= actionSlot.headSignLeast
+    readonly property real leastHeadFoot: actionSlot.headSignRoom >= actionSlot.headSignLeast
                                           ? root.leastHead : Infinity
     // Form 7's row: its gap under the card's top edge, and the least the card shows it with.
     readonly property real rowPad: Math.round(6 / root.textScale)
     readonly property real leastRow: root.rowPad + footRow.height + 2
-    // The least a card at the column's foot is drawn with: its row (form 7) where it has dishes to
-    // count, else its head, first dish and the sign under them (form 3).
-    readonly property real leastFoot: dishes.count > 1 ? Math.min(root.leastRow, root.leastSign) : root.leastSign
+    // The least a card at the column's foot is drawn with: its row (form 7), or its head, first dish
+    // and the sign under them (form 3) where that takes less.
+    readonly property real leastFoot: dishes.count > 0 ? Math.min(root.leastRow, root.leastSign) : root.leastSign
     readonly property bool squeezed: root.cut && root.squeezeRoom > 0 && root.shownBottom < root.leastWhole - 0.5
     readonly property real headShift: root.squeezed ? root.headRoom + root.bandRoom : 0
     readonly property real shift: root.squeezed ? root.squeezeRoom : 0
@@ -97,7 +98,7 @@ Item {
         : root.shownBottom >= root.leastSign - 0.5 ? 3
         : root.atTop && root.shownBottom >= root.leastHead - 0.5 ? 4
         : !root.atTop && root.shownBottom >= root.leastHeadFoot - 0.5 ? 6
-        : !root.atTop && dishes.count > 1 && root.shownBottom >= root.leastRow - 0.5 ? 7 : 5
+        : !root.atTop && dishes.count > 0 && root.shownBottom >= root.leastRow - 0.5 ? 7 : 5
     // The action on show: not on a card at the column's foot that has room only for its sign.
     readonly property bool actionShown: !root.waitingCall && root.footForm !== 3 && root.footForm !== 4
                                         && root.footForm !== 6 && root.footForm !== 7
@@ -409,7 +410,8 @@ Item {
                    : numberRow.pillLine === 2 ? numberRow.lineTwoTop + (numberRow.lineTwoHeight - height) / 2
                    : numberRow.lineTwoTop + numberRow.lineTwoHeight + 4
                 visible: !root.waitingCall
-                opacity: (root.squeezed && numberRow.pillLine > 1) || root.footForm === 6 ? 0 : 1
+                // Making room for the sign on the number's line; with nothing to say, the minutes stay.
+                opacity: (root.squeezed && numberRow.pillLine > 1) || (root.footForm === 6 && sign.visible) ? 0 : 1
                 implicitWidth: minutesRow.implicitWidth + 16
                 implicitHeight: 28 * root.textScale
                 radius: height / 2
@@ -862,6 +864,8 @@ Item {
                 id: rowMore
 
                 objectName: "kitchenRowMore"
+                // A card of one dish hides none: no count.
+                visible: dishes.count > 1
                 Layout.alignment: Qt.AlignVCenter
                 implicitWidth: rowMoreText.implicitWidth + 16
                 implicitHeight: Math.ceil(rowMoreText.implicitHeight) + 4
