@@ -84,6 +84,27 @@ QJsonObject layoutSeed()
     soldOut["name"] = QStringLiteral("Grande assiette mixte grillades et brochettes maison");
     soldOut["available"] = false;
     menu.append(soldOut);
+    // The burger of a snack bar with its whole list of sauces and extras: an options dialog as
+    // tall as a laptop's window leaves it.
+    for (qsizetype i = 0; i < menu.size(); ++i) {
+        QJsonObject dish = menu[i].toObject();
+        if (dish["name"].toString() != QLatin1String("Burger classique"))
+            continue;
+        QJsonArray sauces;
+        for (const char *name : {"Ketchup", "Mayonnaise", "Harissa", "Algérienne", "Samouraï", "Barbecue", "Biggy", "Andalouse",
+                                 "Blanche"})
+            sauces.append(QString::fromUtf8(name));
+        dish["sauces"] = sauces;
+        QJsonArray extras;
+        const std::pair<const char *, int> kExtras[] = {{"Cheddar", 100},      {"Oignons", 0},         {"Bacon de dinde", 150},
+                                                        {"Œuf", 50},           {"Double steak", 300},  {"Jalapeños", 50},
+                                                        {"Champignons", 80},   {"Cornichons", 0},      {"Oignons frits", 60},
+                                                        {"Emmental", 100}};
+        for (const auto &[name, price] : kExtras)
+            extras.append(QJsonObject{{"name", QString::fromUtf8(name)}, {"price", price}});
+        dish["extras"] = extras;
+        menu[i] = dish;
+    }
     seed["menu"] = menu;
 
     // The board: every order twice more, under new ids and numbers.
@@ -1878,6 +1899,14 @@ class LayoutTest : public QObject
                               .arg(where, toast->property("text").toString().left(40),
                                    foot < 0 ? QStringLiteral("with no dialog open")
                                             : QStringLiteral("%1 px under the dialog's foot").arg(rect.top() - foot, 0, 'f', 0));
+        // Under the dialogs the room of a message of two lines stays free at least, whether or not
+        // one showed as they opened.
+        const qreal room = eval(QStringLiteral("Notify.toastLeastRoom")).toReal();
+        if (foot >= 0 && m_program.window()->height() - foot - 6 < room - 0.5)
+            m_findings << QStringLiteral("%1: a dialog keeps %2 px under it for a message, which takes %3 px in two lines")
+                              .arg(where)
+                              .arg(m_program.window()->height() - foot - 6)
+                              .arg(room);
         for (const auto &[popup, drawn] : popups) {
             const QRectF both = drawn->mapRectToScene(QRectF(0, 0, drawn->width(), drawn->height())) & rect;
             if (both.width() > 2 && both.height() > 2)
