@@ -992,7 +992,8 @@ class LayoutTest : public QObject
     // view with a whole line of the ticket (the last one) in every window; in a window of 1200 x 716
     // or more its four fields in view, at least two whole lines of the ticket (the last ones, one
     // of them a dish whose name takes three lines), and no room left empty above the pinned rows
-    // that a row out of view (a line, the name, the time) would fit in.
+    // that a row out of view (a line, the name, the time) would fit in; its name and time pinned
+    // only where they leave the lines room for two lines.
     void checkDeliveryRoom(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         QQuickItem *address = item(QStringLiteral("posAddressField"));
@@ -1027,6 +1028,20 @@ class LayoutTest : public QObject
         }
         if (wholeLines < std::min(lines, small ? 1 : 2))
             m_findings << QStringLiteral("%1: a phone delivery shows %2 whole ticket line(s) of %3").arg(where).arg(wholeLines).arg(lines);
+        // Its name and time pinned under the lines leave them room for two lines of one line at
+        // least; else they scroll with the lines.
+        QQuickItem *name = item(QStringLiteral("posNameField"));
+        qreal oneLine = qInf();
+        for (QQuickItem *it : items) {
+            if (it->objectName() == QLatin1String("posTicketLine") && effectivelyShown(it))
+                oneLine = std::min(oneLine, it->height());
+        }
+        if (name && effectivelyShown(name) && !scroll->isAncestorOf(name) && lines > 0
+            && scroll->parentItem()->height() < 2 * oneLine - 0.5)
+            m_findings << QStringLiteral("%1: a phone delivery pins its name and time, leaving its lines %2 px, less than two lines of %3 px")
+                              .arg(where)
+                              .arg(scroll->parentItem()->height())
+                              .arg(oneLine);
         const qreal band = scroll->parentItem()->height() - scroll->height();
         if (!small && !out.isEmpty() && band >= smallestOut - 0.5)
             m_findings << QStringLiteral("%1: a phone delivery leaves %2 px empty above its pinned rows while out of view: %3")
@@ -3096,6 +3111,47 @@ class LayoutTest : public QObject
                           return item(QStringLiteral("posAddressField")) && item(QStringLiteral("posAddressField"))->isVisible()
                                      ? QString()
                                      : QStringLiteral("no delivery address field");
+                      }};
+        // A phone delivery of two dishes of short names that can be sold: the ticket without the
+        // line that says why it cannot be sent, where its lines have the most room.
+        views << View{QStringLiteral("pos-delivery-short"),
+                      [this] {
+                          call(QStringLiteral("appShell"), "go", {QStringLiteral("pos")});
+                          settle();
+                          call(QStringLiteral("posScreen"), "clear");
+                          const QVariantList menu =
+                              item(QStringLiteral("posScreen"))->property("menu").value<QJSValue>().toVariant().toList();
+                          int added = 0;
+                          for (const QVariant &entry : menu) {
+                              const QVariantMap dish = entry.toMap();
+                              if (added < 2 && dish.value(QStringLiteral("name")).toString().size() <= 16
+                                  && call(QStringLiteral("posScreen"), "sellable", {entry}).toBool()) {
+                                  QMetaObject::invokeMethod(item(QStringLiteral("posScreen")), "addLine", Q_ARG(QVariant, entry),
+                                                            Q_ARG(QVariant, 1), Q_ARG(QVariant, QString()),
+                                                            Q_ARG(QVariant, QVariantList()), Q_ARG(QVariant, QVariantList()),
+                                                            Q_ARG(QVariant, QString()));
+                                  ++added;
+                              }
+                          }
+                          set(QStringLiteral("posScreen"), "source", QStringLiteral("phone"));
+                          set(QStringLiteral("posScreen"), "orderType", QStringLiteral("delivery"));
+                          set(QStringLiteral("posAddressField"), "text", QString());
+                          set(QStringLiteral("posPhoneField"), "text", QString());
+                      },
+                      [this] {
+                          call(QStringLiteral("posScreen"), "clear");
+                          set(QStringLiteral("posScreen"), "source", QStringLiteral("counter"));
+                          set(QStringLiteral("posScreen"), "orderType", QStringLiteral("pickup"));
+                      },
+                      [this] {
+                          const QString page = pageShown(QStringLiteral("pos"));
+                          if (!page.isEmpty())
+                              return page;
+                          const QVariantList sold = item(QStringLiteral("posScreen"))->property("soldOutKeys").value<QJSValue>().toVariant().toList();
+                          return item(QStringLiteral("posAddressField")) && item(QStringLiteral("posAddressField"))->isVisible()
+                                         && sold.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral("no delivery of dishes that can be sold");
                       }};
         views << View{QStringLiteral("pos-options"),
                       [this] {
