@@ -1884,9 +1884,17 @@ class LayoutTest : public QObject
                 && it->property("color").value<QColor>().alphaF() > 0.9 && !toast->isAncestorOf(it))
                 beneath = it->property("color").value<QColor>();
         }
-        if (!over.isEmpty())
-            m_findings << QStringLiteral("%1: the toast \"%2\" lies over %3")
-                              .arg(where, toast->property("text").toString().left(40), over.join(QStringLiteral(", ")));
+        // Where it stands and in what: a toast out of its place says which host placed it.
+        if (!over.isEmpty()) {
+            const QQuickItem *host = toast->parentItem();
+            const QRectF hostRect = host ? host->mapRectToScene(QRectF(0, 0, host->width(), host->height())) : QRectF();
+            m_findings << QStringLiteral("%1: the toast \"%2\" lies over %3 (the toast at %4,%5 %6 x %7 px, shown %8, in %9 at %10,%11 %12 x %13 px)")
+                              .arg(where, toast->property("text").toString().left(40), over.join(QStringLiteral(", ")))
+                              .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())
+                              .arg(toast->property("shown").toReal())
+                              .arg(host ? describe(host) : QStringLiteral("nothing"))
+                              .arg(hostRect.x()).arg(hostRect.y()).arg(hostRect.width()).arg(hostRect.height());
+        }
         if (face.isValid() && beneath.isValid() && contrast(face, beneath) < 3)
             m_findings << QStringLiteral("%1: the toast (%2) hardly shows on %3 beneath it (contrast %4:1)")
                               .arg(where, face.name(), beneath.name())
