@@ -3068,6 +3068,23 @@ class LayoutTest : public QObject
         }
     }
 
+    // The ticket as a phone delivery with its address and phone still to be typed.
+    void asPhoneDelivery()
+    {
+        set(QStringLiteral("posScreen"), "source", QStringLiteral("phone"));
+        set(QStringLiteral("posScreen"), "orderType", QStringLiteral("delivery"));
+        set(QStringLiteral("posAddressField"), "text", QString());
+        set(QStringLiteral("posPhoneField"), "text", QString());
+    }
+
+    // The ticket empty again, a walk-in pickup.
+    void clearTicket()
+    {
+        call(QStringLiteral("posScreen"), "clear");
+        set(QStringLiteral("posScreen"), "source", QStringLiteral("counter"));
+        set(QStringLiteral("posScreen"), "orderType", QStringLiteral("pickup"));
+    }
+
     QList<View> shellViews(bool owner)
     {
         QList<View> views;
@@ -3102,16 +3119,9 @@ class LayoutTest : public QObject
                           call(QStringLiteral("appShell"), "go", {QStringLiteral("pos")});
                           settle();
                           fillTicket();
-                          set(QStringLiteral("posScreen"), "source", QStringLiteral("phone"));
-                          set(QStringLiteral("posScreen"), "orderType", QStringLiteral("delivery"));
-                          set(QStringLiteral("posAddressField"), "text", QString());
-                          set(QStringLiteral("posPhoneField"), "text", QString());
+                          asPhoneDelivery();
                       },
-                      [this] {
-                          call(QStringLiteral("posScreen"), "clear");
-                          set(QStringLiteral("posScreen"), "source", QStringLiteral("counter"));
-                          set(QStringLiteral("posScreen"), "orderType", QStringLiteral("pickup"));
-                      },
+                      [this] { clearTicket(); },
                       [this] {
                           const QString page = pageShown(QStringLiteral("pos"));
                           if (!page.isEmpty())
@@ -3141,16 +3151,9 @@ class LayoutTest : public QObject
                                   ++added;
                               }
                           }
-                          set(QStringLiteral("posScreen"), "source", QStringLiteral("phone"));
-                          set(QStringLiteral("posScreen"), "orderType", QStringLiteral("delivery"));
-                          set(QStringLiteral("posAddressField"), "text", QString());
-                          set(QStringLiteral("posPhoneField"), "text", QString());
+                          asPhoneDelivery();
                       },
-                      [this] {
-                          call(QStringLiteral("posScreen"), "clear");
-                          set(QStringLiteral("posScreen"), "source", QStringLiteral("counter"));
-                          set(QStringLiteral("posScreen"), "orderType", QStringLiteral("pickup"));
-                      },
+                      [this] { clearTicket(); },
                       [this] {
                           const QString page = pageShown(QStringLiteral("pos"));
                           if (!page.isEmpty())
