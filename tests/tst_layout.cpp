@@ -23,6 +23,7 @@
 #include "testserver.h"
 
 #include <algorithm>
+#include <functional>
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
@@ -3053,14 +3054,20 @@ class LayoutTest : public QObject
     // name: they reach the pinned delivery fields and the totals.
     void fillTicket()
     {
+        addLines(8, true, [](const QVariant &entry) { return entry.toMap().value(QStringLiteral("available")).toBool(); });
+    }
+
+    // The ticket emptied, then up to `most` lines of the menu's dishes that `take` accepts, in the
+    // menu's order: one of each, or (`rising`) one more of each than of the one before.
+    void addLines(int most, bool rising, const std::function<bool(const QVariant &)> &take)
+    {
         call(QStringLiteral("posScreen"), "clear");
         const QVariantList menu = item(QStringLiteral("posScreen"))->property("menu").value<QJSValue>().toVariant().toList();
         int added = 0;
         for (const QVariant &entry : menu) {
-            const QVariantMap dish = entry.toMap();
-            if (dish.value(QStringLiteral("available")).toBool() && added < 8) {
+            if (added < most && take(entry)) {
                 QMetaObject::invokeMethod(item(QStringLiteral("posScreen")), "addLine", Q_ARG(QVariant, entry),
-                                          Q_ARG(QVariant, 1 + added), Q_ARG(QVariant, QString()),
+                                          Q_ARG(QVariant, rising ? 1 + added : 1), Q_ARG(QVariant, QString()),
                                           Q_ARG(QVariant, QVariantList()), Q_ARG(QVariant, QVariantList()),
                                           Q_ARG(QVariant, QString()));
                 ++added;
@@ -3136,21 +3143,10 @@ class LayoutTest : public QObject
                       [this] {
                           call(QStringLiteral("appShell"), "go", {QStringLiteral("pos")});
                           settle();
-                          call(QStringLiteral("posScreen"), "clear");
-                          const QVariantList menu =
-                              item(QStringLiteral("posScreen"))->property("menu").value<QJSValue>().toVariant().toList();
-                          int added = 0;
-                          for (const QVariant &entry : menu) {
-                              const QVariantMap dish = entry.toMap();
-                              if (added < 2 && dish.value(QStringLiteral("name")).toString().size() <= 16
-                                  && call(QStringLiteral("posScreen"), "sellable", {entry}).toBool()) {
-                                  QMetaObject::invokeMethod(item(QStringLiteral("posScreen")), "addLine", Q_ARG(QVariant, entry),
-                                                            Q_ARG(QVariant, 1), Q_ARG(QVariant, QString()),
-                                                            Q_ARG(QVariant, QVariantList()), Q_ARG(QVariant, QVariantList()),
-                                                            Q_ARG(QVariant, QString()));
-                                  ++added;
-                              }
-                          }
+                          addLines(2, false, [this](const QVariant &entry) {
+                              return entry.toMap().value(QStringLiteral("name")).toString().size() <= 16
+                                     && call(QStringLiteral("posScreen"), "sellable", {entry}).toBool();
+                          });
                           asPhoneDelivery();
                       },
                       [this] { clearTicket(); },
