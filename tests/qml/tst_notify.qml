@@ -65,6 +65,16 @@ Item {
         }
     }
 
+    Component {
+        id: areaComponent
+
+        Item {
+            readonly property bool darkSurface: true
+
+            height: 500
+        }
+    }
+
     // A part of the window given to messages, as the kitchen display gives its dark surface.
     Item {
         id: darkArea
@@ -341,6 +351,39 @@ Item {
             compare(String(toastLabel().color), "#1d1c1a")
             toast.parent = host
             compare(face(), "#1d1c1a")
+        }
+
+        // The part of the window given to messages is made anew each time its screen opens (the
+        // kitchen display's band): a part made where one that hosted the toast was freed is a host
+        // like any other, and the toast follows its width. The check makes such a part (or fails
+        // saying it could not) and narrows it under a long message.
+        function test_toastFollowsAHostMadeWhereOneWasFreed() {
+            let area = areaComponent.createObject(host, { width: 600 })
+            toast.parent = area
+            Notify.info("A long message that goes on and on ".repeat(6), 3600000)
+            tryCompare(toast, "shown", 1)
+            compare(toast.width, 600 - 32)
+            let freed = String(area)
+            let madeThere = false
+            for (let i = 0; i < 50 && !madeThere; ++i) {
+                toast.parent = host
+                area.destroy()
+                wait(0)
+                area = areaComponent.createObject(host, { width: 600 })
+                madeThere = String(area) === freed
+                if (!madeThere) {
+                    toast.parent = area
+                    freed = String(area)
+                }
+            }
+            verify(madeThere, "no part of the window was made where a freed one stood")
+            toast.parent = area
+            compare(toast.width, 600 - 32)
+            area.width = 400
+            compare(toast.width, 400 - 32, "the toast kept the width of the part freed before")
+            verify(toastLabel().width <= 400 - 92, "its text is " + toastLabel().width + " px wide")
+            toast.parent = host
+            area.destroy()
         }
 
         function test_toastTakesNoClicks() {

@@ -29,7 +29,11 @@ Item {
     // Light on dark: in the dark theme, or over a surface that is dark in every theme.
     readonly property bool light: Theme.dark || (root.parent !== null && root.parent.darkSurface === true)
 
-    readonly property real hostWidth: root.parent ? root.parent.width : 0
+    // The host's width, followed through its change signal rather than read in a binding: the
+    // host is made anew whenever its screen opens (the kitchen display's band), and Qt 6.4 keeps
+    // a binding that once read the width of an item since freed from seeing the width of another
+    // item made later at the same address; the message then kept a width wider than its room.
+    property real hostWidth: 0
     // The lines the host has room for (0: as many as the message takes).
     readonly property int lineLimit: root.parent && root.parent.messageLines > 0 ? root.parent.messageLines : 0
     // Width from the single-line advance, never from the wrapping label's own implicit width,
@@ -57,6 +61,21 @@ Item {
         // A line of the message as it lies beside the dialogs.
         const line = besideProbe.implicitHeight / Math.max(1, besideProbe.lineCount)
         return Math.max(1, Math.floor((room + 0.5) / Math.max(1, line)))
+    }
+
+    function followHost() {
+        root.hostWidth = root.parent ? root.parent.width : 0
+    }
+
+    onParentChanged: root.followHost()
+    Component.onCompleted: root.followHost()
+
+    Connections {
+        target: root.parent
+
+        function onWidthChanged() {
+            root.followHost()
+        }
     }
 
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
