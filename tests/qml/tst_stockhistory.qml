@@ -78,11 +78,13 @@ Item {
 
         // Asked at least once since the log was cleared, and every time with these filters: a stock
         // poll that brings a change asks again (with the same filters), which a busy machine can
-        // make land inside a step.
+        // make land inside a step. `requests` reads the log: the page sends its two requests side
+        // by side, and the answer to one can come before the other has reached the store.
         function askedWith(requests, filters) {
-            verify(requests.length >= 1)
-            for (let i = 0; i < requests.length; ++i)
-                compare(requests[i], filters)
+            tryVerify(() => requests().length >= 1, 5000, "nothing asked with " + JSON.stringify(filters))
+            const asked = requests()
+            for (let i = 0; i < asked.length; ++i)
+                compare(asked[i], filters)
         }
 
         // Signed in as the owner over the stocked demo, the page open on the history tab and its
@@ -205,8 +207,8 @@ Item {
             page.historyIngredient = "ing-cheese"
             tryVerify(() => page.usage.length === 30, 5000)
             tryVerify(() => page.moves.length > 0 && page.moves.every(m => m.name === "Mozzarella"), 5000)
-            test.askedWith(test.moveRequests(), { limit: "300", ingredient: "ing-cheese" })
-            test.askedWith(test.usageRequests(), { ingredient: "ing-cheese", days: "30" })
+            test.askedWith(test.moveRequests, { limit: "300", ingredient: "ing-cheese" })
+            test.askedWith(test.usageRequests, { ingredient: "ing-cheese", days: "30" })
             verify(test.find(page, "usageCard").visible)
             compare(TestSystem.plain(test.find(page, "usageTitle").text), "Daily use · 30 days · Mozzarella")
 
@@ -215,8 +217,8 @@ Item {
             test.clearLog()
             page.historyKind = "restock"
             tryVerify(() => page.moves.every(m => m.kind === "restock" && m.name === "Mozzarella"), 5000)
-            test.askedWith(test.moveRequests(), { limit: "300", ingredient: "ing-cheese", kind: "restock" })
-            test.askedWith(test.usageRequests(), { ingredient: "ing-cheese", days: "30" })
+            test.askedWith(test.moveRequests, { limit: "300", ingredient: "ing-cheese", kind: "restock" })
+            test.askedWith(test.usageRequests, { ingredient: "ing-cheese", days: "30" })
 
             // All ingredients: the usage goes at once, only the movements are asked for.
             test.settle()
@@ -226,7 +228,7 @@ Item {
             verify(!test.find(page, "usageCard").visible)
             tryVerify(() => page.moves.some(m => m.name !== "Mozzarella"), 5000)
             test.settle()
-            test.askedWith(test.moveRequests(), { limit: "300", kind: "restock" })
+            test.askedWith(test.moveRequests, { limit: "300", kind: "restock" })
             compare(test.usageRequests().length, 0)
 
             // The kind picker and the combo set the filters.
