@@ -80,6 +80,13 @@ TestCase {
         signalName: "back"
     }
 
+    // The kitchen's undo bar at rest in its place: its rise ended exactly, not within the few
+    // millionths that a comparison of its opacity lets through (its place is then a fraction of a
+    // hundred-thousandth of a pixel short of where it stays).
+    function undoBarAtRest(kitchen) {
+        tryVerify(() => kitchen.undoPresence === 1, 5000, "the undo bar never came to rest")
+    }
+
     // An item by object name among the visual descendants of `item`.
     function find(item, objectName) {
         if (!item)
@@ -1083,7 +1090,7 @@ TestCase {
         const barLife = findChild(kitchen, "kitchenUndoLife")
         verify(barLife && barLife.running)
         barLife.stop()
-        tryCompare(bar, "opacity", 1, 5000)
+        root.undoBarAtRest(kitchen)
         waitForRendering(kitchen)
         // Its sentence is read whole (on two lines where the band is narrow), never cut.
         const sentence = root.find(bar, "kitchenUndoText")
@@ -2170,8 +2177,7 @@ TestCase {
         const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
         if (data.undo) {
             kitchen.undo = { order: root.orderById("prep"), from: "Pending", to: "Preparing" }
-            const bar = root.find(kitchen, "kitchenUndoBar")
-            tryCompare(bar, "opacity", 1, 5000)
+            root.undoBarAtRest(kitchen)
         }
         waitForRendering(kitchen)
         const signs = () => root.findAll(kitchen, ["kitchenMore", "kitchenAbove"]).filter(s => s.visible)
