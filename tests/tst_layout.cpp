@@ -3075,6 +3075,21 @@ class LayoutTest : public QObject
         }
     }
 
+    // The counter with a phone delivery up (its address field shows); with `sellable`, one whose
+    // dishes can all be sold.
+    QString deliveryShown(bool sellable)
+    {
+        const QString page = pageShown(QStringLiteral("pos"));
+        if (!page.isEmpty())
+            return page;
+        QQuickItem *address = item(QStringLiteral("posAddressField"));
+        const bool shown = address && address->isVisible();
+        if (!sellable)
+            return shown ? QString() : QStringLiteral("no delivery address field");
+        const QVariantList sold = item(QStringLiteral("posScreen"))->property("soldOutKeys").value<QJSValue>().toVariant().toList();
+        return shown && sold.isEmpty() ? QString() : QStringLiteral("no delivery of dishes that can be sold");
+    }
+
     // The ticket as a phone delivery with its address and phone still to be typed.
     void asPhoneDelivery()
     {
@@ -3129,14 +3144,7 @@ class LayoutTest : public QObject
                           asPhoneDelivery();
                       },
                       [this] { clearTicket(); },
-                      [this] {
-                          const QString page = pageShown(QStringLiteral("pos"));
-                          if (!page.isEmpty())
-                              return page;
-                          return item(QStringLiteral("posAddressField")) && item(QStringLiteral("posAddressField"))->isVisible()
-                                     ? QString()
-                                     : QStringLiteral("no delivery address field");
-                      }};
+                      [this] { return deliveryShown(false); }};
         // A phone delivery of two dishes of short names that can be sold: the ticket without the
         // line that says why it cannot be sent, where its lines have the most room.
         views << View{QStringLiteral("pos-delivery-short"),
@@ -3150,16 +3158,7 @@ class LayoutTest : public QObject
                           asPhoneDelivery();
                       },
                       [this] { clearTicket(); },
-                      [this] {
-                          const QString page = pageShown(QStringLiteral("pos"));
-                          if (!page.isEmpty())
-                              return page;
-                          const QVariantList sold = item(QStringLiteral("posScreen"))->property("soldOutKeys").value<QJSValue>().toVariant().toList();
-                          return item(QStringLiteral("posAddressField")) && item(QStringLiteral("posAddressField"))->isVisible()
-                                         && sold.isEmpty()
-                                     ? QString()
-                                     : QStringLiteral("no delivery of dishes that can be sold");
-                      }};
+                      [this] { return deliveryShown(true); }};
         views << View{QStringLiteral("pos-options"),
                       [this] {
                           call(QStringLiteral("appShell"), "go", {QStringLiteral("pos")});
