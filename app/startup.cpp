@@ -1,12 +1,11 @@
 #include "startup.h"
 
+#include "handover.h"
 #include "iconprovider.h"
-#include "swapjournal.h"
 #include "updater.h"
 
 #include <QGuiApplication>
 #include <QIcon>
-#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
@@ -23,36 +22,6 @@ QIcon windowIcon()
     for (int size : kIconSizes)
         icon.addFile(QStringLiteral(":/logo/zanvo-%1.png").arg(size), QSize(size, size), QIcon::Normal, QIcon::Off);
     return icon;
-}
-
-bool relaunch()
-{
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1),
-                                   QString());
-}
-
-// Swaps in a staged update; true when it did and a copy of the program, started with the same
-// arguments, takes over. A swapped-in program that could not be started, or that started once
-// and never came up, is swapped back out: the next start runs the previous version.
-bool updatedAndRelaunched(const QByteArray &updateKey)
-{
-    const QString programDir = QCoreApplication::applicationDirPath();
-    if (swapjournal::pending(programDir) && !swapjournal::noteStart(programDir)) {
-        qWarning("Start-up: the updated program did not come up last time; going back to the previous version");
-        if (swapjournal::rollBack(programDir))
-            return relaunch();
-        // A record that cannot be read cannot be followed; it must not hold every later start.
-        swapjournal::drop(programDir);
-        return false;
-    }
-    const bool swapped = updateKey.isEmpty() ? Updater::applyStaged() : Updater::applyStaged(programDir, updateKey);
-    if (!swapped)
-        return false;
-    if (relaunch())
-        return true;
-    swapjournal::rollBack(programDir);
-    qWarning("Start-up: the updated program could not be started; the previous version is back");
-    return false;
 }
 
 } // namespace
@@ -80,20 +49,22 @@ void setUpEngine(QQmlApplicationEngine &engine)
         [] { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
 }
 
-int runProgram(int argc, char **argv, const QUrl &rootDocument, const QByteArray &updateKey)
+int runProgram(int argc, char **argv, const QUrl &rootDocument, const handover::Options &update)
 {
     QGuiApplication app(argc, argv);
     setUpApplication();
 
-    if (updatedAndRelaunched(updateKey))
+    const handover::Start start = handover::takeOver(update);
+    if (start == handover::Start::End)
         return 0;
 
     QQmlApplicationEngine engine;
     setUpEngine(engine);
     engine.load(rootDocument);
-    // A program that an update put in place is up once its window exists: the update is final.
-    if (!engine.rootObjects().isEmpty())
-        swapjournal::drop(QCoreApplication::applicationDirPath());
+    // A new program under trial is up once its window exists; the program watching it then makes
+    // the update final.
+    if (start == handover::Start::RunTried && !engine.rootObjects().isEmpty())
+        handover::noteUp();
 
     // Created now so that its update checks run even when no screen reads it.
     if (const int updater = qmlTypeId("Zanvo", 1, 0, "Updater"); updater >= 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appnames.h"
+#include "handover.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -8,9 +9,9 @@
 class QQmlApplicationEngine;
 
 // Brings the process up and runs the event loop; returns the exit code. The root document
-// is a parameter so that a test can start the program with another one; so is the key that
-// staged update lists must be signed with (empty: the release key).
-int runProgram(int argc, char **argv, const QUrl &rootDocument, const QByteArray &updateKey = {});
+// is a parameter so that a test can start the program with another one; so are the key that
+// staged update lists must be signed with (empty: the release key) and the trial's bound.
+int runProgram(int argc, char **argv, const QUrl &rootDocument, const handover::Options &update = {});
 
 // What every process that shows the program's window sets before it loads it: the names its state
 // lives under (the program's own unless another run, the tour, gives its own) and the window icon.

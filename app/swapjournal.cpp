@@ -1,85 +1,307 @@
 #include "swapjournal.h"
 
+#include "platform/platform.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <optional>
 
 namespace swapjournal {
 
 namespace {
 
+std::function<void(const QString &)> &stepHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+void step(const QString &name)
+{
+    if (stepHook())
+        stepHook()(name);
+}
+
+QString inFolder(const QString &programDir, const QString &path)
+{
+    return programDir + QLatin1Char('/') + path;
+}
+
 QString journalPath(const QString &programDir)
 {
-    return programDir + QLatin1Char('/') + QLatin1String(updatelist::kSwapJournal);
+    return inFolder(programDir, QLatin1String(updatelist::kSwapJournal));
 }
 
 QString listPath(const QString &programDir)
 {
-    return programDir + QLatin1Char('/') + QLatin1String(updatelist::kList);
+    return inFolder(programDir, QLatin1String(updatelist::kList));
 }
 
-struct Record {
+QString upPath(const QString &programDir)
+{
+    return inFolder(programDir, QLatin1String(updatelist::kUpNote));
+}
+
+QString stagedPath(const QString &programDir, const QString &path)
+{
+    return updatelist::stageDir(programDir) + QStringLiteral("/files/") + path;
+}
+
+QString oldPath(const QString &path)
+{
+    return path + QStringLiteral(".old");
+}
+
+std::string native(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+constexpr const char *kPhases[] = {"swapping", "trial", "placing", "undoing"};
+
+QJsonObject fileObject(const QString &programDir)
+{
+    QFile file(journalPath(programDir));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.read(updatelist::kMaxListSize * 4)).object();
+}
+
+QString base64(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QByteArray encode(const Swap &swap)
+{
+    QJsonArray moves;
+    for (const Moved &m : swap.moves)
+        moves.append(QJsonObject{{QStringLiteral("path"), m.path}, {QStringLiteral("previous"), m.hadPrevious}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("phase"), QLatin1String(kPhases[int(swap.phase)])},
+                                     {QStringLiteral("moves"), moves},
+                                     {QStringLiteral("program"), swap.program},
+                                     {QStringLiteral("version"), swap.version},
+                                     {QStringLiteral("token"), QString::fromLatin1(swap.token)},
+                                     {QStringLiteral("previousList"), base64(swap.previousList)},
+                                     {QStringLiteral("newList"), base64(swap.newList)}})
+        .toJson(QJsonDocument::Compact);
+}
+
+bool save(const QString &programDir, const Swap &swap)
+{
+    return updatelist::writeFile(journalPath(programDir), encode(swap));
+}
+
+bool enter(const QString &programDir, Swap &swap, Phase phase)
+{
+    swap.phase = phase;
+    return save(programDir, swap);
+}
+
+// Puts the previous copy of a moved file back, or deletes a file the update added. A file whose
+// move never happened has no previous copy of this swap and stays as it is.
+void putBack(const QString &programDir, const Moved &moved)
+{
+    const QString installed = inFolder(programDir, moved.path);
+    step(QStringLiteral("restore ") + moved.path);
+    if (!moved.hadPrevious) {
+        // Windows does not delete a library still in use, but lets it be renamed: it is put aside
+        // under a name no list may give.
+        if (!QFile::remove(installed) && QFile::exists(installed)) {
+            QFile::remove(installed + QStringLiteral(".undone.old"));
+            QFile::rename(installed, installed + QStringLiteral(".undone.old"));
+        }
+        return;
+    }
+    if (QFile::exists(oldPath(installed)))
+        platform::moveIntoPlace(native(oldPath(installed)), native(installed), std::string());
+}
+
+// The earlier form of the record.
+struct EarlierRecord {
     QList<Moved> moved;
     QByteArray previousList;
     int starts = 0;
 };
 
-QByteArray encode(const Record &record)
+QByteArray encodeEarlier(const EarlierRecord &record)
 {
     QJsonArray moved;
     for (const Moved &m : record.moved)
         moved.append(QJsonObject{{QStringLiteral("path"), m.path}, {QStringLiteral("previous"), m.hadPrevious}});
     return QJsonDocument(QJsonObject{{QStringLiteral("moved"), moved},
-                                     {QStringLiteral("list"), QString::fromLatin1(record.previousList.toBase64())},
+                                     {QStringLiteral("list"), base64(record.previousList)},
                                      {QStringLiteral("starts"), record.starts}})
         .toJson(QJsonDocument::Compact);
 }
 
-// The record as written; nothing when it is missing or damaged. Its paths were the signed list's
-// and are checked again: a path that leaves the program's folder makes the record unreadable.
-std::optional<Record> read(const QString &programDir)
+// Paths of a record were the signed list's and are checked again: a path that leaves the
+// program's folder makes the record unreadable.
+std::optional<QList<Moved>> movesOf(const QJsonValue &value)
 {
-    QFile file(journalPath(programDir));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!value.isArray())
         return std::nullopt;
-    const QJsonObject object = QJsonDocument::fromJson(file.read(updatelist::kMaxListSize * 2)).object();
-    const QJsonValue list = object.value(QLatin1String("list"));
-    if (!object.value(QLatin1String("moved")).isArray() || !list.isString())
-        return std::nullopt;
-    Record record;
-    record.previousList = QByteArray::fromBase64(list.toString().toLatin1());
-    record.starts = object.value(QLatin1String("starts")).toInt();
-    for (const QJsonValue &value : object.value(QLatin1String("moved")).toArray()) {
-        const QString path = value.toObject().value(QLatin1String("path")).toString();
+    QList<Moved> moves;
+    for (const QJsonValue &entry : value.toArray()) {
+        const QString path = entry.toObject().value(QLatin1String("path")).toString();
         if (!updatelist::pathAllowed(path))
             return std::nullopt;
-        record.moved.append({path, value.toObject().value(QLatin1String("previous")).toBool()});
+        moves.append({path, entry.toObject().value(QLatin1String("previous")).toBool()});
     }
-    return record;
+    return moves;
+}
+
+std::optional<EarlierRecord> readEarlier(const QString &programDir)
+{
+    const QJsonObject object = fileObject(programDir);
+    const QJsonValue list = object.value(QLatin1String("list"));
+    const auto moved = movesOf(object.value(QLatin1String("moved")));
+    if (!moved || !list.isString())
+        return std::nullopt;
+    return EarlierRecord{*moved, QByteArray::fromBase64(list.toString().toLatin1()),
+                         object.value(QLatin1String("starts")).toInt()};
 }
 
 } // namespace
 
-void undoMoves(const QString &programDir, const QList<Moved> &moved)
+QString trialPath(const QString &programDir)
 {
-    for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
-        const QString installed = programDir + QLatin1Char('/') + it->path;
-        // Windows does not delete the file of a running program (the new program undoing its own
-        // swap) but lets it be renamed: it is put aside, under a name no list may give.
-        if (!QFile::remove(installed) && QFile::exists(installed)) {
-            QFile::remove(installed + QStringLiteral(".undone.old"));
-            QFile::rename(installed, installed + QStringLiteral(".undone.old"));
-        }
-        if (it->hadPrevious)
-            QFile::rename(installed + QStringLiteral(".old"), installed);
-    }
+    return inFolder(programDir, QLatin1String(updatelist::kTrialProgram));
 }
 
-bool write(const QString &programDir, const QList<Moved> &moved, const QByteArray &previousList)
+bool begin(const QString &programDir, const Swap &swap)
 {
-    return updatelist::writeFile(journalPath(programDir), encode({moved, previousList, 0}));
+    for (const Moved &m : swap.moves)
+        QFile::remove(oldPath(inFolder(programDir, m.path)));
+    if (!swap.program.isEmpty())
+        QFile::remove(oldPath(inFolder(programDir, swap.program)));
+    QFile::remove(trialPath(programDir));
+    QFile::remove(upPath(programDir));
+    step(QStringLiteral("record"));
+    Swap started = swap;
+    started.phase = Phase::Swapping;
+    return save(programDir, started);
+}
+
+std::optional<Swap> read(const QString &programDir)
+{
+    const QJsonObject object = fileObject(programDir);
+    const QString phase = object.value(QLatin1String("phase")).toString();
+    const auto moves = movesOf(object.value(QLatin1String("moves")));
+    const QString program = object.value(QLatin1String("program")).toString();
+    if (!moves || (!program.isEmpty() && !updatelist::pathAllowed(program)))
+        return std::nullopt;
+    Swap swap;
+    for (int i = 0; i < 4; ++i) {
+        if (phase == QLatin1String(kPhases[i])) {
+            swap.phase = Phase(i);
+            swap.moves = *moves;
+            swap.program = program;
+            swap.version = object.value(QLatin1String("version")).toString();
+            swap.token = object.value(QLatin1String("token")).toString().toLatin1();
+            swap.previousList = QByteArray::fromBase64(object.value(QLatin1String("previousList")).toString().toLatin1());
+            swap.newList = QByteArray::fromBase64(object.value(QLatin1String("newList")).toString().toLatin1());
+            return swap;
+        }
+    }
+    return std::nullopt;
+}
+
+bool finish(const QString &programDir, Swap &swap)
+{
+    for (const Moved &m : std::as_const(swap.moves)) {
+        const QString staged = stagedPath(programDir, m.path);
+        if (!QFile::exists(staged))
+            continue; // moved before a cut
+        const QString installed = inFolder(programDir, m.path);
+        QDir().mkpath(QFileInfo(installed).absolutePath());
+        step(QStringLiteral("move ") + m.path);
+        if (!platform::moveIntoPlace(native(staged), native(installed),
+                                     m.hadPrevious ? native(oldPath(installed)) : std::string()))
+            return false;
+    }
+    if (!swap.program.isEmpty()) {
+        const QString staged = stagedPath(programDir, swap.program);
+        if (QFile::exists(staged)) {
+            step(QStringLiteral("trial copy"));
+            if (!platform::moveIntoPlace(native(staged), native(trialPath(programDir)), std::string()))
+                return false;
+        } else if (!QFile::exists(trialPath(programDir))) {
+            return false;
+        }
+    }
+    step(QStringLiteral("list"));
+    if (!updatelist::writeFile(listPath(programDir), swap.newList))
+        return false;
+    QDir(updatelist::stageDir(programDir)).removeRecursively();
+    return retry(programDir, swap, QByteArray());
+}
+
+bool retry(const QString &programDir, Swap &swap, const QByteArray &token)
+{
+    QFile::remove(upPath(programDir));
+    swap.token = token;
+    step(QStringLiteral("trial"));
+    return enter(programDir, swap, Phase::Trial);
+}
+
+bool place(const QString &programDir, Swap &swap)
+{
+    step(QStringLiteral("placing"));
+    if (!enter(programDir, swap, Phase::Placing))
+        return false;
+    if (!swap.program.isEmpty() && QFile::exists(trialPath(programDir))) {
+        const QString program = inFolder(programDir, swap.program);
+        step(QStringLiteral("place"));
+        if (!platform::moveIntoPlace(native(trialPath(programDir)), native(program), native(oldPath(program))))
+            return false;
+    }
+    step(QStringLiteral("final"));
+    drop(programDir);
+    QFile::remove(upPath(programDir));
+    return true;
+}
+
+void undo(const QString &programDir, Swap &swap, bool takeBack)
+{
+    step(QStringLiteral("undo"));
+    enter(programDir, swap, Phase::Undoing);
+    if (!swap.program.isEmpty()) {
+        step(QStringLiteral("trial copy gone"));
+        QFile::remove(trialPath(programDir));
+    }
+    for (auto it = swap.moves.crbegin(); it != swap.moves.crend(); ++it)
+        putBack(programDir, *it);
+    step(QStringLiteral("previous list"));
+    updatelist::writeFile(listPath(programDir), swap.previousList);
+    QDir(updatelist::stageDir(programDir)).removeRecursively();
+    if (takeBack && !swap.version.isEmpty() && updatelist::compareVersions(swap.version, takenBack(programDir)) > 0)
+        updatelist::writeFile(inFolder(programDir, QLatin1String(updatelist::kTakenBack)), swap.version.toUtf8());
+    step(QStringLiteral("undone"));
+    drop(programDir);
+    QFile::remove(upPath(programDir));
+}
+
+bool noteUp(const QString &programDir, const QByteArray &token)
+{
+    return !token.isEmpty() && updatelist::writeFile(upPath(programDir), token);
+}
+
+bool upNoted(const QString &programDir, const QByteArray &token)
+{
+    QFile file(upPath(programDir));
+    return !token.isEmpty() && file.open(QIODevice::ReadOnly) && file.read(256) == token;
+}
+
+QString takenBack(const QString &programDir)
+{
+    QFile file(inFolder(programDir, QLatin1String(updatelist::kTakenBack)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(64)).trimmed();
 }
 
 bool pending(const QString &programDir)
@@ -87,29 +309,41 @@ bool pending(const QString &programDir)
     return QFile::exists(journalPath(programDir));
 }
 
-bool noteStart(const QString &programDir)
-{
-    auto record = read(programDir);
-    if (!record || record->starts > 0)
-        return false;
-    record->starts += 1;
-    return updatelist::writeFile(journalPath(programDir), encode(*record));
-}
-
 void drop(const QString &programDir)
 {
     QFile::remove(journalPath(programDir));
 }
 
+bool isEarlierForm(const QString &programDir)
+{
+    const QJsonObject object = fileObject(programDir);
+    return object.contains(QLatin1String("moved")) && !object.contains(QLatin1String("phase"));
+}
+
+bool noteStart(const QString &programDir)
+{
+    auto record = readEarlier(programDir);
+    if (!record || record->starts > 0)
+        return false;
+    record->starts += 1;
+    return updatelist::writeFile(journalPath(programDir), encodeEarlier(*record));
+}
+
 bool rollBack(const QString &programDir)
 {
-    const auto record = read(programDir);
+    const auto record = readEarlier(programDir);
     if (!record)
         return false;
-    undoMoves(programDir, record->moved);
+    for (auto it = record->moved.crbegin(); it != record->moved.crend(); ++it)
+        putBack(programDir, *it);
     updatelist::writeFile(listPath(programDir), record->previousList);
-    QFile::remove(journalPath(programDir));
+    drop(programDir);
     return true;
+}
+
+void setStepHook(std::function<void(const QString &step)> hook)
+{
+    stepHook() = std::move(hook);
 }
 
 } // namespace swapjournal

@@ -15,6 +15,13 @@ namespace updatelist {
 inline constexpr char kList[] = "zanvo-update.json";
 // File name of the record of a swap not yet final (swapjournal.h), beside the installed list.
 inline constexpr char kSwapJournal[] = "zanvo-update.swap";
+// The new program's copy while it is tried, beside the program so that it finds what the program
+// finds (swapjournal.h).
+inline constexpr char kTrialProgram[] = "zanvo-update.trial";
+// What the tried program writes once its window is open: the token of its trial.
+inline constexpr char kUpNote[] = "zanvo-update.up";
+// The newest version taken back on this PC, not staged again until a list names a newer one.
+inline constexpr char kTakenBack[] = "zanvo-update.taken-back";
 // The only application a list may name.
 inline constexpr char kApp[] = "zanvo-desktop";
 // The most bytes an update list may take, from the server or on disk. A list of a few thousand

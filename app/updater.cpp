@@ -36,6 +36,9 @@ constexpr int kListTimeoutMs = 30000;
 constexpr int kFileTimeoutMs = 300000;
 
 constexpr char kTooLarge[] = "the download is larger than the file's listed size";
+constexpr char kOtherSize[] = "the download is not of the file's listed size";
+constexpr char kOtherDigest[] = "the download's SHA-256 is not the one the list gives";
+constexpr char kNotWritten[] = "the download could not be written to the staging folder";
 constexpr char kListTooLarge[] = "Updater: the update list is larger than 4 MiB";
 static_assert(kMaxListSize == 4 * 1024 * 1024, "the warning names the cap");
 
@@ -130,7 +133,8 @@ Updater::Updater(const QString &programDir, const QByteArray &publicKey, QObject
     m_listUrl = qEnvironmentVariableIsSet("ZANVO_UPDATE_URL")
                     ? QUrl(qEnvironmentVariable("ZANVO_UPDATE_URL"), QUrl::TolerantMode)
                     : QUrl(storeServerBaseUrl() + QStringLiteral("/api/desktop/update"), QUrl::TolerantMode);
-    m_status = QStringLiteral("idle");
+    // Nothing is known of newer versions until the first check has answered.
+    m_status = QStringLiteral("scheduled");
 
     m_checkTimer.setObjectName(QStringLiteral("checkTimer"));
     m_checkTimer.setInterval(kCheckIntervalMs);
@@ -202,6 +206,11 @@ void Updater::onList(const QByteArray &bytes, const QUrl &url)
     }
     if (compareVersions(list->version, m_version) <= 0) {
         setStatus(QStringLiteral("idle"), QString());
+        return;
+    }
+    // A version that could not start on this PC is not fetched again; a newer one is.
+    if (compareVersions(list->version, swapjournal::takenBack(m_programDir)) <= 0) {
+        setStatus(QStringLiteral("takenBack"), list->version);
         return;
     }
 
@@ -278,7 +287,12 @@ void Updater::downloadNext()
                               && QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() == file.sha256
                               && writeFile(stagedPath(m_programDir, file.path), body);
         if (!accepted) {
-            const QString reason = download->tooLarge ? QString::fromLatin1(kTooLarge) : reply->errorString();
+            const QString reason = download->tooLarge ? QString::fromLatin1(kTooLarge)
+                                   : reply->error() != QNetworkReply::NoError ? reply->errorString()
+                                   : body.size() != file.size ? QString::fromLatin1(kOtherSize)
+                                   : QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() != file.sha256
+                                       ? QString::fromLatin1(kOtherDigest)
+                                       : QString::fromLatin1(kNotWritten);
             qWarning("Updater: %s failed: %s", qPrintable(file.path), qPrintable(reason));
             setStatus(QStringLiteral("error"), QString());
             return;
@@ -290,10 +304,11 @@ void Updater::downloadNext()
 
 bool Updater::applyStaged()
 {
-    return applyStaged(QCoreApplication::applicationDirPath(), releaseKey());
+    return applyStaged(QCoreApplication::applicationDirPath(), releaseKey(),
+                       QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
-bool Updater::applyStaged(const QString &programDir, const QByteArray &publicKey)
+bool Updater::applyStaged(const QString &programDir, const QByteArray &publicKey, const QString &program)
 {
     const QString stage = stageDir(programDir);
     if (!QFile::exists(stage + QStringLiteral("/ready")))
@@ -342,40 +357,36 @@ bool Updater::applyStaged(const QString &programDir, const QByteArray &publicKey
     }
 
     const QString listFile = installedPath(programDir, QLatin1String(kList));
-    QByteArray previousBytes;
-    if (QFile previous(listFile); previous.open(QIODevice::ReadOnly))
-        previousBytes = previous.readAll();
-
-    QList<swapjournal::Moved> done;
-    for (const auto &[from, to] : std::as_const(moves)) {
-        QDir().mkpath(QFileInfo(to).absolutePath());
-        QFile::remove(oldPath(to));
-        const bool existed = QFile::exists(to);
-        if (existed && !QFile::rename(to, oldPath(to))) {
-            swapjournal::undoMoves(programDir, done);
-            deleteStage(programDir);
-            return false;
-        }
-        if (!QFile::rename(from, to)) {
-            if (existed)
-                QFile::rename(oldPath(to), to);
-            swapjournal::undoMoves(programDir, done);
-            deleteStage(programDir);
-            return false;
-        }
-        done.append({ to.mid(programDir.size() + 1), existed });
+    if (moves.isEmpty()) {
+        const bool written = writeFile(listFile, staged->document);
+        deleteStage(programDir);
+        Q_UNUSED(written);
+        return false;
     }
 
-    // The swap stays open until the new program has started and said so: the record names the
-    // way back, and is written before the new list so that a list of the new version never
-    // stands without it.
-    if ((!done.isEmpty() && !swapjournal::write(programDir, done, previousBytes))
-        || !writeFile(listFile, staged->document)) {
-        swapjournal::undoMoves(programDir, done);
-        swapjournal::drop(programDir);
+    // The record names every move before the first one is made; the program file itself waits at
+    // the trial path until the new program has shown that it comes up.
+    swapjournal::Swap swap;
+    if (QFile previous(listFile); previous.open(QIODevice::ReadOnly))
+        swap.previousList = previous.readAll();
+    swap.newList = staged->document;
+    swap.version = staged->version;
+    for (const auto &[from, to] : std::as_const(moves)) {
+        const QString path = to.mid(programDir.size() + 1);
+        if (!program.isEmpty() && path == program)
+            swap.program = path;
+        else
+            swap.moves.append({ path, QFile::exists(to) });
+    }
+    if (!swapjournal::begin(programDir, swap)) {
         deleteStage(programDir);
         return false;
     }
-    deleteStage(programDir);
-    return !moves.isEmpty();
+    if (!swapjournal::finish(programDir, swap)) {
+        qWarning("Updater: a file of version %s could not be put in place; the installed version stays",
+                 qPrintable(swap.version));
+        swapjournal::undo(programDir, swap, false);
+        return false;
+    }
+    return true;
 }

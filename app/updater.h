@@ -36,10 +36,14 @@ public:
     // key (64 bytes, X then Y).
     Updater(const QString &programDir, const QByteArray &publicKey, QObject *parent = nullptr);
 
-    // Swaps a staged, complete and verified newer version into the program's folder; true when
-    // at least one file was replaced, so the program must start again. Runs before any window.
+    // Swaps a staged, complete and verified newer version into the program's folder, up to its
+    // trial: every file is in place but the program file (named below the folder), whose new copy
+    // waits at the trial path, and the swap's record says so (swapjournal.h). True when a swap
+    // waits for its trial; false when nothing was staged, the stage was refused, a file could not
+    // be moved (all is undone), or no file needed moving (the list alone changed). Runs before
+    // any window.
     static bool applyStaged();
-    static bool applyStaged(const QString &programDir, const QByteArray &publicKey);
+    static bool applyStaged(const QString &programDir, const QByteArray &publicKey, const QString &program = {});
 
     // The release public key: X then Y of a P-256 point, 64 bytes.
     static QByteArray releaseKey();

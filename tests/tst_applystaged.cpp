@@ -109,26 +109,92 @@ private slots:
         QCOMPARE(int(QFile::permissions(dir() + QStringLiteral("/lib/new.dll")) & owner), int(fresh & owner));
     }
 
-    // Until the new program says it is up, the swap can be undone: the previous files and list
-    // are back and nothing of the new version is left. Its first start is noted once; a second
-    // start finds the first one noted and must not rely on the new program.
-    void pendingSwapRollsBack()
+    // Until the new program has come up, the program at its path is the previous one (the new copy
+    // waits under the trial name) and the swap can be undone as a whole: the previous files and
+    // list are back and nothing of the new version is left. Once it came up it is put in place.
+    void swapWaitsForTheNewProgram_data()
     {
+        QTest::addColumn<bool>("cameUp");
+        QTest::newRow("taken back") << false;
+        QTest::newRow("came up") << true;
+    }
+
+    void swapWaitsForTheNewProgram()
+    {
+        QFETCH(bool, cameUp);
         const Files before = snapshot(dir());
         const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
             { QStringLiteral("lib/core.dll"), "core 1.0" }, { QStringLiteral("lib/ui.dll"), "ui 2.0" },
             { QStringLiteral("plugins/new.dll"), "new in 2.0" } };
-        stageVersion(QStringLiteral("2.0"), v2,
+        const QByteArray list = stageVersion(QStringLiteral("2.0"), v2,
             { QStringLiteral("zanvo-desktop.exe"), QStringLiteral("lib/ui.dll"), QStringLiteral("plugins/new.dll") });
-        QVERIFY(apply());
-        QVERIFY(swapjournal::noteStart(dir()));
-        QVERIFY(!swapjournal::noteStart(dir()));
+        QVERIFY(Updater::applyStaged(dir(), m_key.publicKey(), QStringLiteral("zanvo-desktop.exe")));
+        QCOMPARE(snapshot(dir()).value(QStringLiteral("zanvo-desktop.exe")), QByteArray("program 1.0"));
+        QCOMPARE(snapshot(dir()).value(QStringLiteral("zanvo-update.trial")), QByteArray("program 2.0"));
+        auto swap = swapjournal::read(dir());
+        QVERIFY(swap);
+        QVERIFY(swap->phase == swapjournal::Phase::Trial);
 
-        QVERIFY(swapjournal::rollBack(dir()));
-        QCOMPARE(snapshot(dir()), before);
+        if (!cameUp) {
+            swapjournal::undo(dir(), *swap, false);
+            QCOMPARE(snapshot(dir()), before);
+            QVERIFY(!swapjournal::pending(dir()));
+            return;
+        }
+        QVERIFY(swapjournal::place(dir(), *swap));
         QVERIFY(!swapjournal::pending(dir()));
-        QVERIFY(!swapjournal::rollBack(dir())); // nothing left to undo
-        QCOMPARE(snapshot(dir()), before);
+        QCOMPARE(snapshot(dir()),
+            Files({ { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+                { QStringLiteral("zanvo-desktop.exe.old"), "program 1.0" },
+                { QStringLiteral("lib/core.dll"), "core 1.0" }, { QStringLiteral("lib/ui.dll"), "ui 2.0" },
+                { QStringLiteral("lib/ui.dll.old"), "ui 1.0" }, { QStringLiteral("plugins/new.dll"), "new in 2.0" },
+                { QStringLiteral("zanvo-update.json"), list } }));
+    }
+
+    // The guard of a program file: a file the system could start is never replaced by one it
+    // could not, judged by what the staged file is, not by the run bit it is given.
+    void startableProgramIsReplacedOnlyByOne_data()
+    {
+        QTest::addColumn<QByteArray>("staged");
+        QTest::addColumn<bool>("accepted");
+        const QByteArray self = [] {
+            QFile file(QCoreApplication::applicationFilePath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QByteArray otherMachine = self;
+        otherMachine[18] = char(otherMachine[18] ^ 0x40); // e_machine
+        QTest::newRow("text") << QByteArray("not a program\n") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("image of another processor") << otherMachine << false;
+        QTest::newRow("script without an interpreter") << QByteArray("#!\nexit 0\n") << false;
+        QTest::newRow("image of this machine") << self + QByteArray("2.0") << true;
+        QTest::newRow("script") << QByteArray("#!/bin/sh\nexit 0\n") << true;
+    }
+
+    void startableProgramIsReplacedOnlyByOne()
+    {
+        QFETCH(QByteArray, staged);
+        QFETCH(bool, accepted);
+        QFile self(QCoreApplication::applicationFilePath());
+        QVERIFY(self.open(QIODevice::ReadOnly));
+        const Files v1 { { QStringLiteral("zanvo-desktop"), self.readAll() } };
+        install(m_key, dir(), QStringLiteral("1.0"), v1);
+        QVERIFY(QFile::setPermissions(dir() + QStringLiteral("/zanvo-desktop"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const Files before = snapshot(dir());
+        stageVersion(QStringLiteral("2.0"), { { QStringLiteral("zanvo-desktop"), staged } },
+                     { QStringLiteral("zanvo-desktop") });
+        if (!accepted)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "Updater: the update would put a file the system cannot start in place of zanvo-desktop");
+        QCOMPARE(Updater::applyStaged(dir(), m_key.publicKey(), QStringLiteral("zanvo-desktop")), accepted);
+        if (!accepted) {
+            QCOMPARE(snapshot(dir()), before);
+            QVERIFY(!QFileInfo::exists(stage()));
+        } else {
+            QCOMPARE(snapshot(dir()).value(QStringLiteral("zanvo-update.trial")), staged);
+            QVERIFY(QFileInfo(dir() + QStringLiteral("/zanvo-update.trial")).isExecutable());
+        }
     }
 
     // A record that names a path outside the program's folder is not followed.

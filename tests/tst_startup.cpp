@@ -3,7 +3,9 @@
 #include "testserver.h"
 #include "updatelist.h"
 #include "updater.h"
+#include "swapjournal.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -77,12 +79,15 @@ private:
     }
 
     // Runs the staged copy; its exit code, with its error output in `errors`.
-    static int runStaged(const StagedProgram &p, const SigningKey &key, const QStringList &args, QByteArray *errors)
+    static int runStaged(const StagedProgram &p, const SigningKey &key, const QStringList &args, QByteArray *errors,
+                         const QMap<QString, QString> &extra = {})
     {
         QProcess probe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PROBE_UPDATE_KEY"), QString::fromLatin1(key.publicKey().toHex()));
         env.insert(QStringLiteral("PROBE_START_LOG"), p.startLog);
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            env.insert(it.key(), it.value());
         probe.setProcessEnvironment(env);
         probe.start(p.probe, args);
         // The program starts, checks the staged list, swaps files and may start its copy: slow on
@@ -112,6 +117,43 @@ private:
     {
         const auto list = updatelist::readList(p.dir.filePath(QStringLiteral("zanvo-update.json")), key.publicKey());
         return list ? list->version : QString();
+    }
+
+    // A program that the loader refuses: the probe asking for a library no PC has (one letter of
+    // a library's name changed where the image names what it needs).
+    static QByteArray programMissingALibrary()
+    {
+        QByteArray bytes = probeBytes();
+        bytes.replace("libQt6Gui.so.6", "libQt6Gxi.so.6");
+        return bytes;
+    }
+
+    // Which whole version the folder holds: "1.0" or "2.0" when the program, the data file and
+    // the list are all of that version and nothing of a swap is left; otherwise what is mixed.
+    static QString wholeVersion(const StagedProgram &p, const SigningKey &key, const QByteArray &program)
+    {
+        const QString list = installedVersion(p, key);
+        const QByteArray probe = updatelist::fileSha(p.probe);
+        const QByteArray notes = updatelist::fileSha(p.dir.filePath(QStringLiteral("data/notes.txt")));
+        const QStringList leftOver = QDir(p.dir.path()).entryList({QStringLiteral("zanvo-update.swap"),
+                                                                    QStringLiteral("zanvo-update.trial"),
+                                                                    QStringLiteral("_update")});
+        if (!leftOver.isEmpty())
+            return QStringLiteral("left over: ") + leftOver.join(u' ');
+        if (list == QLatin1String("1.0") && probe == updatefixture::sha(probeBytes()) && notes == updatefixture::sha("1.0"))
+            return list;
+        if (list == QLatin1String("2.0") && probe == updatefixture::sha(program) && notes == updatefixture::sha("2.0"))
+            return list;
+        return QStringLiteral("mixed: list %1, program %2, notes %3")
+            .arg(list, probe == updatefixture::sha(program) ? QStringLiteral("2.0") : QStringLiteral("1.0"),
+                 notes == updatefixture::sha("2.0") ? QStringLiteral("2.0") : QStringLiteral("1.0"));
+    }
+
+    // Waits until every process the start log names has ended.
+    static void waitForAll(const StagedProgram &p)
+    {
+        for (const QStringList &start : starts(p))
+            waitForEnd(start);
     }
 
     // Waits until the process of a start-log line has ended.
@@ -260,56 +302,103 @@ private slots:
         QCOMPARE(updatelist::fileSha(p.probe), updatefixture::sha(program));
     }
 
-    // When the swapped-in program cannot be started, the swap is undone and this process goes on:
-    // the previous files and list are back, and the next start runs the previous program.
-    void failedRelaunchRollsBack()
+    // A new program that cannot come up is watched by the program that was working: it is ended
+    // if need be and swapped back out, and the previous program goes on at once with its files and
+    // list, at this start and every later one; the version is not staged again.
+    void newProgramThatCannotComeUp_data()
     {
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<int>("boundMs"); // the trial's bound (0: the program's own)
+        const QString closing = QStringLiteral(TEST_DATA_DIR "/closing-root.qml");
+        QTest::newRow("a library missing") << programMissingALibrary() << closing << "ended before its window opened"
+                                           << 0;
+        QTest::newRow("ends at once") << QByteArray("#!/bin/sh\nexit 1\n") << closing
+                                      << "ended before its window opened" << 0;
+        // The system refuses it or it crashes at once, as the system decides.
+        QTest::newRow("cut short") << probeBytes().left(4096) << closing << QString() << 0;
+        QTest::newRow("never opens its window") << QByteArray("#!/bin/sh\nexec sleep 60\n") << closing
+                                                << "did not open its window within 2 s" << 2000;
+        // The probe with bytes after its image, whose window cannot be made: it starts and ends with -1.
+        QTest::newRow("window fails") << newProgram() << QStringLiteral(TEST_DATA_DIR "/broken-root.qml")
+                                      << "ended before its window opened" << 0;
+    }
+
+    void newProgramThatCannotComeUp()
+    {
+        QFETCH(QByteArray, program);
+        QFETCH(QString, root);
+        QFETCH(QString, why);
+        QFETCH(int, boundMs);
         const SigningKey key;
         StagedProgram p;
-        QVERIFY(stageUpdate(p, key, "not a program"));
+        QVERIFY(stageUpdate(p, key, program));
+        const QStringList args{root};
+        const int previousRuns = root.endsWith(QLatin1String("broken-root.qml")) ? 255 : 7;
+        QMap<QString, QString> bound;
+        if (boundMs > 0)
+            bound.insert(QStringLiteral("PROBE_TRIAL_MS"), QString::number(boundMs));
+
+        for (int start = 1; start <= 3; ++start) {
+            QByteArray errors;
+            QCOMPARE(runStaged(p, key, args, &errors, bound), previousRuns);
+            if (start == 1) {
+                QVERIFY2(errors.contains("Start-up: version 2.0 ") && errors.contains("; the previous version runs"),
+                         errors.constData());
+                QVERIFY2(why.isEmpty() || errors.contains("Start-up: version 2.0 " + why.toUtf8()), errors.constData());
+            }
+            waitForAll(p);
+            QCOMPARE(wholeVersion(p, key, program), QStringLiteral("1.0"));
+            QCOMPARE(swapjournal::takenBack(p.dir.path()), QStringLiteral("2.0"));
+        }
+        QVERIFY(!QFileInfo::exists(p.dir.filePath(QStringLiteral("startup_probe.old"))));
+    }
+
+    // A swap cut at any of its steps, or at any step of its undo (the process ends there as in a
+    // power cut): the next start leaves one whole version that starts, the new one when it comes
+    // up, the previous one when it cannot load; never a mix, never no program.
+    void cutAtEveryStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("loads");
+        const QStringList swapSteps{QStringLiteral("record"), QStringLiteral("move data/notes.txt"),
+                                    QStringLiteral("trial copy"), QStringLiteral("list"), QStringLiteral("trial")};
+        for (const QString &step : swapSteps) {
+            QTest::addRow("%s, new program loads", qPrintable(step)) << step << true;
+            QTest::addRow("%s, new program cannot load", qPrintable(step)) << step << false;
+        }
+        for (const char *step : {"placing", "place", "final"})
+            QTest::addRow("%s, new program loads", step) << QString::fromLatin1(step) << true;
+        for (const char *step : {"undo", "trial copy gone", "restore data/notes.txt", "previous list", "undone"})
+            QTest::addRow("%s, new program cannot load", step) << QString::fromLatin1(step) << false;
+    }
+
+    void cutAtEveryStep()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, loads);
+        const SigningKey key;
+        StagedProgram p;
+        const QByteArray program = loads ? newProgram() : programMissingALibrary();
+        QVERIFY(stageUpdate(p, key, program));
         const QStringList args{QStringLiteral(TEST_DATA_DIR "/closing-root.qml")};
 
         QByteArray errors;
+        QCOMPARE(runStaged(p, key, args, &errors, {{QStringLiteral("PROBE_CUT_AT"), step}}), 99);
+        waitForAll(p);
+        QVERIFY(QFileInfo(p.probe).isExecutable());
+
+        // The next start: one whole version, and the program runs.
+        const int next = runStaged(p, key, args, &errors);
+        QVERIFY2(next == 0 || next == 7, errors.constData());
+        waitForAll(p);
+        const QString version = loads ? QStringLiteral("2.0") : QStringLiteral("1.0");
+        QCOMPARE(wholeVersion(p, key, program), version);
+        const int before = starts(p).size();
         QCOMPARE(runStaged(p, key, args, &errors), 7);
-        QVERIFY2(errors.contains("Start-up: the updated program could not be started; the previous version is back"),
-                 errors.constData());
-        QCOMPARE(starts(p).size(), 1);
-        QCOMPARE(updatelist::fileSha(p.dir.filePath(QStringLiteral("data/notes.txt"))), updatefixture::sha("1.0"));
-        QCOMPARE(updatelist::fileSha(p.probe), updatefixture::sha(probeBytes()));
-        QCOMPARE(installedVersion(p, key), QStringLiteral("1.0"));
-        QVERIFY(!QFileInfo::exists(p.dir.filePath(QStringLiteral("zanvo-update.swap"))));
-
-        QCOMPARE(runStaged(p, key, args, &errors), 7);
-        QCOMPARE(starts(p).size(), 2);
-    }
-
-    // A new program that starts but never comes up (its window cannot be made) is swapped back out
-    // at the next start, which then hands over to the previous program.
-    void programThatNeverCameUpRollsBack()
-    {
-        const SigningKey key;
-        StagedProgram p;
-        const QByteArray program = newProgram();
-        QVERIFY(stageUpdate(p, key, program));
-        const QStringList args{QStringLiteral(TEST_DATA_DIR "/broken-root.qml")};
-
-        QByteArray errors;
-        QCOMPARE(runStaged(p, key, args, &errors), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(starts(p).size(), 2, testlimits::kTryMs);
-        waitForEnd(starts(p).at(1));
-        QCOMPARE(updatelist::fileSha(p.probe), updatefixture::sha(program));
-        QVERIFY(QFileInfo::exists(p.dir.filePath(QStringLiteral("zanvo-update.swap"))));
-
-        QCOMPARE(runStaged(p, key, args, &errors), 0);
-        QVERIFY2(errors.contains("Start-up: the updated program did not come up last time; going back to the "
-                                 "previous version"),
-                 errors.constData());
-        QTRY_COMPARE_WITH_TIMEOUT(starts(p).size(), 4, testlimits::kTryMs);
-        waitForEnd(starts(p).at(3));
-        QCOMPARE(updatelist::fileSha(p.probe), updatefixture::sha(probeBytes()));
-        QCOMPARE(updatelist::fileSha(p.dir.filePath(QStringLiteral("data/notes.txt"))), updatefixture::sha("1.0"));
-        QCOMPARE(installedVersion(p, key), QStringLiteral("1.0"));
-        QVERIFY(!QFileInfo::exists(p.dir.filePath(QStringLiteral("zanvo-update.swap"))));
+        QCOMPARE(starts(p).size(), before + 1);
+        QCOMPARE(wholeVersion(p, key, program), version);
     }
 };
 

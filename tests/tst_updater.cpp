@@ -120,7 +120,8 @@ private slots:
 
         auto u = updater();
         QCOMPARE(u->version(), QStringLiteral("1.0"));
-        QCOMPARE(u->status(), QStringLiteral("idle"));
+        // Before the first check nothing says the program is up to date.
+        QCOMPARE(u->status(), QStringLiteral("scheduled"));
         QStringList statuses;
         recordStatuses(*u, &statuses);
         u->check();
@@ -246,8 +247,10 @@ private slots:
         QTest::addColumn<QByteArray>("served"); // what the server answers for the file's digest
         QTest::addColumn<bool>("served404");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("digest differs") << QByteArray("program 2.X") << false << "Unknown error";
-        QTest::newRow("one byte shorter") << QByteArray("program 2.") << false << "Unknown error";
+        QTest::newRow("digest differs") << QByteArray("program 2.X") << false
+                                        << "the download's SHA-256 is not the one the list gives";
+        QTest::newRow("one byte shorter") << QByteArray("program 2.") << false
+                                          << "the download is not of the file's listed size";
         QTest::newRow("one byte longer") << QByteArray("program 2.0!") << false
                                          << "the download is larger than the file's listed size";
         QTest::newRow("not on the server") << QByteArray() << true << ".*";
@@ -369,6 +372,42 @@ private slots:
         QCOMPARE(snapshot(dir()).value(QStringLiteral("zanvo-update.json")), list);
     }
 
+    // A version swapped back out on this PC is not fetched and staged again at every check; the
+    // settings line says why, and a newer version is staged as usual.
+    void versionTakenBackIsNotStagedAgain()
+    {
+        const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" }, { QStringLiteral("lib/core.dll"), "core 1.0" } };
+        serveVersion(QStringLiteral("2.0"), v2);
+        auto u = updater();
+        u->check();
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("ready"), testlimits::kTryMs);
+        u.reset();
+        // Swapped in, and taken back as a program that failed its trial is.
+        QVERIFY(Updater::applyStaged(dir(), m_key.publicKey(), QStringLiteral("zanvo-desktop.exe")));
+        auto swap = swapjournal::read(dir());
+        QVERIFY(swap);
+        swapjournal::undo(dir(), *swap, true);
+        QCOMPARE(snapshot(dir()).value(QStringLiteral("zanvo-desktop.exe")), QByteArray("program 1.0"));
+        QCOMPARE(swapjournal::takenBack(dir()), QStringLiteral("2.0"));
+        const int downloads = fileRequests().size();
+
+        for (int check = 0; check < 2; ++check) {
+            u = updater();
+            u->check();
+            QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("takenBack"), testlimits::kTryMs);
+            QCOMPARE(u->pendingVersion(), QStringLiteral("2.0"));
+            QVERIFY(!QFileInfo::exists(stage()));
+            QCOMPARE(fileRequests().size(), downloads);
+        }
+
+        serveVersion(QStringLiteral("2.1"), { { QStringLiteral("zanvo-desktop.exe"), "program 2.1" },
+                                              { QStringLiteral("lib/core.dll"), "core 1.0" } });
+        u = updater();
+        u->check();
+        QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("ready"), testlimits::kTryMs);
+        QCOMPARE(u->pendingVersion(), QStringLiteral("2.1"));
+    }
+
     void listRequestFails()
     {
         auto u = updater(); // the demo store has no update list: 404
@@ -472,12 +511,17 @@ private slots:
     void oldCopiesRemovedAfterStart()
     {
         QFETCH(bool, swapPending);
+        if (swapPending) {
+            swapjournal::Swap swap;
+            swap.moves = { { QStringLiteral("lib/core.dll"), true } };
+            swap.program = QStringLiteral("zanvo-desktop.exe");
+            swap.previousList = "previous list";
+            QVERIFY(swapjournal::begin(dir(), swap));
+        }
         const QStringList old { QStringLiteral("zanvo-desktop.exe.old"), QStringLiteral("lib/core.dll.old") };
         for (const QString &path : old)
             QVERIFY(updatelist::writeFile(dir() + u'/' + path, "previous"));
         QVERIFY(updatelist::writeFile(dir() + QStringLiteral("/notes.txt.old"), "not ours"));
-        if (swapPending)
-            QVERIFY(swapjournal::write(dir(), { { QStringLiteral("zanvo-desktop.exe"), true } }, "previous list"));
 
         auto u = updater();
         auto *timer = u->findChild<QTimer *>(QStringLiteral("oldCopiesTimer"));
@@ -495,9 +539,9 @@ private slots:
     {
         auto u = updater();
         QSignalSpy spy(u.get(), &Updater::changed);
-        u->setStatus(QStringLiteral("idle"), QString());
+        u->setStatus(QStringLiteral("scheduled"), QString());
         QCOMPARE(spy.count(), 0);
-        u->setStatus(QStringLiteral("idle"), QStringLiteral("2.0"));
+        u->setStatus(QStringLiteral("scheduled"), QStringLiteral("2.0"));
         QCOMPARE(spy.count(), 1);
         u->setStatus(QStringLiteral("ready"), QStringLiteral("2.0"));
         QCOMPARE(spy.count(), 2);

@@ -28,11 +28,31 @@ void deleteCredential(const std::string &target);
 // input or refused key counts as a bad signature.
 bool verifyP256(const Bytes &publicKeyXY, const Bytes &sha256Digest, const Bytes &signatureRS);
 
-// Whether the system can start the file at the path (UTF-8) as a program or load it as a library:
-// on Linux a regular file the user may execute (its run bit), on Windows a file that begins with
-// an executable image's "MZ" header (Windows has no run bit; it starts any such file). An update
-// never puts a file that fails this in place of one that passed it.
+// Whether the system can start the file at the path (UTF-8) as a program or load it as a library,
+// judged by what the file is, not only by its access rights: on Linux a regular file the user may
+// execute that holds an executable image the loader takes (ELF, of this machine's class, byte
+// order and processor, a program or a shared object) or a script whose first line names an
+// interpreter the user may execute; on Windows a file that begins with an executable image's "MZ"
+// header (Windows has no run bit; it starts any such file). An update never puts a file that
+// fails this in place of one that passed it.
 bool isStartable(const std::string &path);
+
+// Puts the file at `from` (UTF-8 paths, one folder) at `to`. When a file stood at `to`, it is kept
+// as `previous` (replacing what stood there) unless `previous` is empty, and then it is replaced.
+// On Linux the path `to` holds a whole file at every instant: the previous copy is a second
+// name of the file (or, where the file system has none, a copy with its mode) made before one
+// rename replaces it. On Windows, where a program or library in use may be renamed but not
+// replaced, the file at `to` is first renamed to `previous`, then `from` to `to`: between the two
+// renames nothing stands at `to`. False when `from` could not be put in place; `to` then holds
+// what it held.
+bool moveIntoPlace(const std::string &from, const std::string &to, const std::string &previous);
+
+// Whether the process with the id (as QProcess gives it) is still running; a process that ended
+// and was not reaped yet counts as ended.
+bool processRunning(std::int64_t id);
+// Ends the process with the id at once and waits (a few seconds at most) until it has ended;
+// true when it is no longer running.
+bool endProcess(std::int64_t id);
 
 // Keeps the system and its display awake while on (one request, not counted here).
 void setKeepAwake(bool on);

@@ -3,6 +3,7 @@
 // system lets a test observe of a request it cannot otherwise see.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Runs `checks` inside that setting and returns its result.
@@ -14,3 +15,8 @@ int heldKeepAwake();
 
 // The path (UTF-8) of this test's own executable, as the system names it.
 std::string ownProgramPath();
+
+// Starts this test's own program again with the one argument, not waiting for it; its process id,
+// or 0 when it could not be started. The test's main answers "--linger" by waiting 30 s and
+// "--end" by ending at once.
+std::int64_t startOwnProgram(const char *argument);

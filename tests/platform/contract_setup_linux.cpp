@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 
 int runWithPlatform(int argc, char **argv, int (*checks)())
 {
@@ -20,4 +21,13 @@ int heldKeepAwake()
 std::string ownProgramPath()
 {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
+}
+
+std::int64_t startOwnProgram(const char *argument)
+{
+    qint64 pid = 0;
+    if (!QProcess::startDetached(QString::fromStdString(ownProgramPath()), {QString::fromLatin1(argument)}, QString(),
+                                 &pid))
+        return 0;
+    return pid;
 }

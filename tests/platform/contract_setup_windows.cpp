@@ -29,3 +29,22 @@ std::string ownProgramPath()
     WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(length), utf8.data(), size, nullptr, nullptr);
     return utf8;
 }
+
+std::int64_t startOwnProgram(const char *argument)
+{
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return 0;
+    std::wstring command = L"\"" + std::wstring(path) + L"\" ";
+    for (const char *c = argument; *c; ++c)
+        command += static_cast<wchar_t>(*c);
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessW(path, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return 0;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return process.dwProcessId;
+}

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 using platform::Bytes;
@@ -309,15 +311,69 @@ void startableChecks()
         out << "not a program\n";
     }
     check(!platform::isStartable(text.string()), "startable: a file of text is not a program");
+    std::error_code modeError;
+    std::filesystem::permissions(text, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 modeError);
+    check(!platform::isStartable(text.string()), "startable: a file of text allowed to run is not a program");
     check(!platform::isStartable(folder.string()), "startable: a folder is not a program");
     check(!platform::isStartable((folder / "missing.exe").string()), "startable: a missing file is not a program");
     check(!platform::isStartable(std::string()), "startable: an empty path is not a program");
     std::filesystem::remove_all(folder, ignored);
 }
 
+// What a swap relies on: a file put in place with its previous copy kept, and a program it
+// starts watched and, when it must, ended.
+void swapChecks()
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zanvo-contract-swap";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder, ignored);
+    const auto write = [](const std::filesystem::path &path, const std::string &text) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    };
+    const auto read = [](const std::filesystem::path &path) {
+        std::ifstream in(path, std::ios::binary);
+        return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("(none)");
+    };
+    const auto at = [&folder](const char *name) { return (folder / name).string(); };
+
+    write(folder / "app.dll", "1.0");
+    write(folder / "app.dll.old", "0.9");
+    write(folder / "new", "2.0");
+    check(platform::moveIntoPlace(at("new"), at("app.dll"), at("app.dll.old")) && read(folder / "app.dll") == "2.0"
+              && read(folder / "app.dll.old") == "1.0" && !std::filesystem::exists(folder / "new"),
+          "swap: a file put in place keeps the previous one, replacing an older copy");
+    check(platform::moveIntoPlace(at("app.dll.old"), at("app.dll"), std::string()) && read(folder / "app.dll") == "1.0"
+              && !std::filesystem::exists(folder / "app.dll.old"),
+          "swap: the previous copy put back replaces the file");
+    write(folder / "added", "2.0");
+    check(platform::moveIntoPlace(at("added"), at("plugin.dll"), at("plugin.dll.old"))
+              && read(folder / "plugin.dll") == "2.0" && !std::filesystem::exists(folder / "plugin.dll.old"),
+          "swap: a file new in place has no previous copy");
+    check(!platform::moveIntoPlace(at("missing"), at("app.dll"), at("app.dll.old")) && read(folder / "app.dll") == "1.0",
+          "swap: a missing file is not put in place and the file stays");
+    std::filesystem::remove_all(folder, ignored);
+
+    const std::int64_t ends = startOwnProgram("--end");
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+        ended = !platform::processRunning(ends);
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    check(ends > 0 && ended, "process: a program that ends is seen to end");
+    const std::int64_t lingers = startOwnProgram("--linger");
+    check(lingers > 0 && platform::processRunning(lingers), "process: a program that runs is seen running");
+    check(platform::endProcess(lingers) && !platform::processRunning(lingers), "process: a running program is ended");
+    check(!platform::processRunning(0) && platform::endProcess(0), "process: no id is no process");
+}
+
 int runChecks()
 {
     startableChecks();
+    swapChecks();
     credentialChecks();
     protectionChecks();
     signatureChecks();
@@ -332,5 +388,11 @@ int runChecks()
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--end")
+        return 0;
+    if (argc > 1 && std::string(argv[1]) == "--linger") {
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        return 0;
+    }
     return runWithPlatform(argc, argv, runChecks);
 }

@@ -156,7 +156,7 @@ TestCase {
         ],
         update: [
             "update.version", "update.off", "update.idle", "update.checking", "update.downloading",
-            "update.ready", "update.error"
+            "update.ready", "update.scheduled", "update.takenBack", "update.error"
         ],
         sync: [
             "sync.offlineWaiting", "sync.offlineHint", "sync.syncing", "sync.failed", "sync.parked",
@@ -195,7 +195,7 @@ TestCase {
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
         filter: 2, src: 3, type: 2, pos: 35, undo: 2, kds: 16, rep: 56, ins: 42, exp: 13, staff: 18,
-        perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 7, sync: 26,
+        perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 9, sync: 26,
         display: 7, stock: 84
     })
 
@@ -215,7 +215,7 @@ TestCase {
         "ins.expenseHeavy", "ins.costRising", "ins.cashOut", "ins.dishLoss", "ins.unsold", "ins.busiest", "rep.marginLine",
         "rep.coverage", "staff.resetHint", "staff.deleteConfirm", "perm.count", "perm.needs", "perm.editTitle",
         "receipt.pickupAt", "receipt.deliverAt", "dish.editTitle", "dish.deleteAsk", "order.no", "order.ref",
-        "receipt.failed", "settings.offlineSignInHint", "update.version", "update.downloading", "update.ready",
+        "receipt.failed", "settings.offlineSignInHint", "update.version", "update.downloading", "update.ready", "update.takenBack",
         "orders.subtitle", "orders.shown", "rep.subtitle", "rep.unread", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.parked",
         "sync.savedOffline", "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.logoutBody", "sync.stepParked",
         "display.footer", "display.screen", "stock.subtitle", "stock.days", "stock.deleteConfirm",
@@ -336,7 +336,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 554)
+        compare(root.allExpectedKeys().length, 556)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -344,7 +344,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 554)
+        compare(actual.length, 556)
     }
 
     function test_familySizes() {
@@ -389,7 +389,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 127)
+        compare(root.placeholderKeys.length, 128)
     }
 
     function test_positionalMarkersCountFromOne() {

@@ -534,7 +534,12 @@ Item {
                 { tag: "ready", status: "ready", pending: "1.2.0",
                   text: "Version 1.2.0 is ready: it installs the next time the app starts.", icon: "circle-check" },
                 { tag: "off", status: "off", pending: "", text: "Automatic updates are off in this copy.", icon: "package" },
-                { tag: "idle", status: "idle", pending: "", text: "Up to date. Updates install by themselves.", icon: "package" }
+                { tag: "idle", status: "idle", pending: "", text: "Up to date. Updates install by themselves.", icon: "package" },
+                { tag: "not checked yet", status: "scheduled", pending: "",
+                  text: "Updates install by themselves. The app looks for one shortly after it starts.", icon: "package" },
+                { tag: "taken back", status: "takenBack", pending: "1.2.0",
+                  text: "Version 1.2.0 could not start on this PC, so the previous version was put back. The next version installs by itself.",
+                  icon: "package" }
             ]
         }
 

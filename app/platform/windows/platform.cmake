@@ -7,5 +7,6 @@ set(ZANVO_PLATFORM_WINDOWS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/power.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/process.cpp
 )
 set(ZANVO_PLATFORM_WINDOWS_LIBRARIES advapi32 crypt32 bcrypt winmm)

@@ -1,0 +1,66 @@
+// Processes and files of a swap on Linux.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <signal.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+bool moveIntoPlace(const std::string &from, const std::string &to, const std::string &previous)
+{
+    if (from.empty() || to.empty())
+        return false;
+    if (!previous.empty() && ::access(to.c_str(), F_OK) == 0) {
+        ::unlink(previous.c_str());
+        if (::link(to.c_str(), previous.c_str()) != 0) {
+            // A file system without second names: a copy, with the mode, keeps the previous file.
+            std::error_code error;
+            std::filesystem::copy_file(to, previous, std::filesystem::copy_options::overwrite_existing, error);
+            if (error)
+                return false;
+            std::filesystem::permissions(previous, std::filesystem::status(to).permissions(), error);
+        }
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool processRunning(std::int64_t id)
+{
+    if (id <= 0)
+        return false;
+    if (::kill(static_cast<pid_t>(id), 0) != 0 && errno != EPERM)
+        return false;
+    // An ended process nobody has reaped yet still answers; its state says so.
+    std::FILE *stat = std::fopen(("/proc/" + std::to_string(id) + "/stat").c_str(), "r");
+    if (!stat)
+        return true;
+    char line[512] = {};
+    const std::size_t got = std::fread(line, 1, sizeof line - 1, stat);
+    std::fclose(stat);
+    const std::string text(line, got);
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size()
+           || (text[close + 2] != 'Z' && text[close + 2] != 'X');
+}
+
+bool endProcess(std::int64_t id)
+{
+    if (!processRunning(id))
+        return true;
+    ::kill(static_cast<pid_t>(id), SIGKILL);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (processRunning(id)) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+} // namespace platform

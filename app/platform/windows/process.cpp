@@ -1,0 +1,68 @@
+// Processes and files of a swap on Windows.
+#include "platform/platform.h"
+
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+std::wstring wide(const std::string &utf8)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                                           nullptr, 0);
+    if (utf8.empty() || length <= 0)
+        return {};
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
+    return text;
+}
+
+} // namespace
+
+bool moveIntoPlace(const std::string &from, const std::string &to, const std::string &previous)
+{
+    const std::wstring source = wide(from);
+    const std::wstring target = wide(to);
+    if (source.empty() || target.empty())
+        return false;
+    const bool hadFile = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (previous.empty() || !hadFile)
+        return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // A program or library in use cannot be replaced, only renamed: the gap between the two renames
+    // is all that Windows leaves.
+    const std::wstring kept = wide(previous);
+    if (kept.empty() || !MoveFileExW(target.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return false;
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    MoveFileExW(kept.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    return false;
+}
+
+bool processRunning(std::int64_t id)
+{
+    if (id <= 0)
+        return false;
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
+bool endProcess(std::int64_t id)
+{
+    if (!processRunning(id))
+        return true;
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(id));
+    if (!process)
+        return false;
+    TerminateProcess(process, 1);
+    const bool ended = WaitForSingleObject(process, 5000) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+} // namespace platform
