@@ -243,6 +243,9 @@ QList<RefusedList> refusedLists(const SigningKey &key, const QString &version)
     add("path x.old", withPath(QStringLiteral("x.old")), kBadFile);
     add("path zanvo-update.json", withPath(QStringLiteral("zanvo-update.json")), kBadFile);
     add("path Zanvo-Update.swap", withPath(QStringLiteral("Zanvo-Update.swap")), kBadFile);
+    add("path zanvo-update.trial", withPath(QStringLiteral("zanvo-update.trial")), kBadFile);
+    add("path zanvo-update.up", withPath(QStringLiteral("zanvo-update.up")), kBadFile);
+    add("path zanvo-update.taken-back", withPath(QStringLiteral("zanvo-update.taken-back")), kBadFile);
     add("path empty", withPath(QString()), kBadFile);
     // Names Windows reads as the program's own files, or cannot create at all.
     add("path Zanvo-Update.json", withPath(QStringLiteral("Zanvo-Update.json")), kBadFile);

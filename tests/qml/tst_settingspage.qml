@@ -584,6 +584,26 @@ Item {
             compare(Prefs.kitchenPrinter, "")
         }
 
+        // Not a check: with ZANVO_SHOT_DIR set, saves the update line in each language, narrow and wide.
+        function test_updateLineShots() {
+            if (TestSystem.shotPath("probe") === "")
+                skip("ZANVO_SHOT_DIR is not set")
+            host.width = 1500
+            host.height = 3000
+            for (const status of [["scheduled", ""], ["takenBack", "1.2.0"]]) {
+                for (const lang of ["ar", "en", "fr"]) {
+                    for (const w of [600, 1000]) {
+                        TestSystem.setUpdaterStatus(status[0], status[1])
+                        I18n.setLang(lang)
+                        const page = test.makePage(w, 3000)
+                        wait(100)
+                        grabImage(page).save(TestSystem.shotPath(["update", status[0], lang, w].join("-")))
+                    }
+                }
+            }
+            I18n.setLang("en")
+        }
+
         // Not a check: with ZANVO_SHOT_DIR set, saves the whole page for a look.
         function test_screenshots() {
             if (TestSystem.shotPath("probe") === "")
