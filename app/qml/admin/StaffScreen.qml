@@ -17,6 +17,7 @@ Flickable {
     // The last read of the list found no answer of the store (no connection, a page, a server
     // error): while the list is empty the page says so, never that there are no accounts.
     property bool unread: false
+    // Why, as the session said it: shown in the language on show.
     property string loadError: ""
     // The account of the row action started last; `waiting` holds every account whose row action
     // has not been answered yet, and its row stays disabled until then.
@@ -53,8 +54,8 @@ Flickable {
             if (r.ok) {
                 root.staff = Array.isArray(r.data) ? r.data : []
             } else {
-                root.loadError = I18n.error(r.error)
-                Notify.error(root.loadError)
+                root.loadError = r.error
+                Notify.error(I18n.error(r.error))
             }
             // Switches whose answer came show the record again.
             const flipped = {}
@@ -369,7 +370,7 @@ Flickable {
                 width: parent.width
                 iconName: root.loading ? "clock" : !root.unread ? "users" : Session.offline ? "wifi-off" : "triangle-alert"
                 title: I18n.t(root.loading ? "common.loading" : root.unread ? "staff.unread" : "staff.empty")
-                subtitle: !root.loading && root.unread ? root.loadError : ""
+                subtitle: !root.loading && root.unread ? I18n.error(root.loadError) : ""
 
                 AppButton {
                     objectName: "staffRetry"
