@@ -2708,6 +2708,118 @@ class LayoutTest : public QObject
         }
     }
 
+    // Controls stand still when another is used: the control used, and every control of the view
+    // but those the use brings, takes away or pushes along under what it changed, keep their place
+    // (the same frame by frame follow as for a transient). On the sign-in screen the mode switch is
+    // used, a click on the other mode; on the counter the ticket fills, line by line, from empty,
+    // as a walk-in and as a phone delivery.
+    void checkUses(const QString &view)
+    {
+        if (view == QLatin1String("signin-owner") || view == QLatin1String("signin-staff")) {
+            const QString to = view == QLatin1String("signin-owner") ? QStringLiteral("staff") : QStringLiteral("owner");
+            QQuickItem *segment = nullptr;
+            QList<QQuickItem *> items;
+            if (QQuickItem *modes = item(QStringLiteral("modeSwitch")))
+                collect(modes, items);
+            for (QQuickItem *it : std::as_const(items)) {
+                if (it->property("optionValue").toString() == to)
+                    segment = it;
+            }
+            if (!segment) {
+                m_findings << QStringLiteral("%1: no segment of the mode switch for %2").arg(m_view, to);
+                return;
+            }
+            // The fields of the other mode come in their place; the error line, the button and the
+            // hint under them follow them.
+            watchUse(QStringLiteral("the mode switch was used (to %1)").arg(to), [this, segment] { m_program.click(segment); },
+                     [this, to] { return signInShown(to).isEmpty(); },
+                     {QStringLiteral("errorLine"), QStringLiteral("submitButton"), QStringLiteral("staffHint")});
+            settle();
+        }
+        if (view == QLatin1String("pos-walkin") || view == QLatin1String("pos-delivery")) {
+            const bool delivery = view == QLatin1String("pos-delivery");
+            // As the transients left it.
+            checkTicketRoom(QStringLiteral("%1 %2x%3 %4").arg(view).arg(m_size.width()).arg(m_size.height()).arg(m_lang));
+            call(QStringLiteral("posScreen"), "clear");
+            set(QStringLiteral("posScreen"), "source", delivery ? QStringLiteral("phone") : QStringLiteral("counter"));
+            set(QStringLiteral("posScreen"), "orderType", delivery ? QStringLiteral("delivery") : QStringLiteral("pickup"));
+            settle();
+            // Dishes the counter adds at a click, without an options dialog.
+            QVariantList plain;
+            const QVariantList menu = item(QStringLiteral("posScreen"))->property("menu").value<QJSValue>().toVariant().toList();
+            for (const QVariant &entry : menu) {
+                const QVariantMap dish = entry.toMap();
+                const auto none = [&](const char *key) { return dish.value(QLatin1String(key)).toList().isEmpty(); };
+                if (none("sizes") && none("sauces") && none("extras") && call(QStringLiteral("posScreen"), "sellable", {entry}).toBool())
+                    plain << entry;
+            }
+            if (plain.isEmpty()) {
+                m_findings << QStringLiteral("%1: no dish the counter adds at a click").arg(m_view);
+                return;
+            }
+            // Past what the lines' view shows in the largest window: the ticket scrolls.
+            for (int count = 1; count <= std::min<int>(6, plain.size()); ++count) {
+                const QVariant dish = plain.at(count - 1);
+                watchUse(count == 1 ? QStringLiteral("the first line was added") : QStringLiteral("line %1 was added").arg(count),
+                         [this, dish] { call(QStringLiteral("posScreen"), "pick", {dish}); },
+                         [this, count] {
+                             return item(QStringLiteral("posScreen"))->property("lines").value<QJSValue>().property("length").toInt() == count;
+                         },
+                         // The lines' scroll area: the lines, and what scrolls under them. The
+                         // foot grows and shrinks with the total (the quick cash amounts going to a
+                         // line of their own, the subtotal and fee to a row each) and moves the
+                         // customer's details pinned above it: a fault of its own, not followed here.
+                         {QStringLiteral("posTicketScroll"), QStringLiteral("posTicketScrollBar"), QStringLiteral("posCashRow"),
+                          QStringLiteral("posCustomer"), QStringLiteral("posContact")});
+                settle();
+                checkTicketRoom(QStringLiteral("%1 %2x%3 %4 with %5 lines").arg(view).arg(m_size.width()).arg(m_size.height()).arg(m_lang).arg(count));
+            }
+        }
+    }
+
+    // The ticket's lines at rest: the room their view leaves blank under its rows is less than each
+    // line out of view next to them, so that no line stays out of view that the room would show.
+    void checkTicketRoom(const QString &where)
+    {
+        QQuickItem *scroll = item(QStringLiteral("posTicketScroll"));
+        if (!scroll || !effectivelyShown(scroll))
+            return;
+        const qreal room = scroll->property("room").toReal();
+        const qreal top = scroll->property("contentY").toReal();
+        const qreal bottom = top + scroll->height();
+        QQuickItem *content = scroll->property("contentItem").value<QQuickItem *>();
+        // The lines right above the view and right under it, out of view; the smaller of the two.
+        qreal above = -1;
+        qreal aboveHeight = 0;
+        qreal under = -1;
+        qreal underHeight = 0;
+        for (QQuickItem *line : shownNamed(QStringLiteral("posTicketLine"))) {
+            const QRectF at = content->mapRectFromItem(line, QRectF(0, 0, line->width(), line->height()));
+            if (at.bottom() <= top + 0.5 && at.bottom() > above) {
+                above = at.bottom();
+                aboveHeight = at.height();
+            } else if (at.top() >= bottom - 0.5 && (under < 0 || at.top() < under)) {
+                under = at.top();
+                underHeight = at.height();
+            }
+        }
+        const qreal next = aboveHeight > 0 && underHeight > 0 ? std::min(aboveHeight, underHeight) : std::max(aboveHeight, underHeight);
+        if (next > 0 && room - scroll->height() >= next - 0.5)
+            m_findings << QStringLiteral("%1: the ticket keeps %2 px blank under its lines while a line of %3 px is out of view")
+                              .arg(where)
+                              .arg(room - scroll->height(), 0, 'f', 0)
+                              .arg(next, 0, 'f', 0);
+    }
+
+    // Runs `use` and follows the view's controls frame by frame until `done` holds and the window
+    // has come to rest: a control that moved is a finding, unless it is one of `own` (object names,
+    // or starts of type names) or inside one.
+    void watchUse(const QString &what, const std::function<void()> &use, const std::function<bool()> &done, const QStringList &own)
+    {
+        const Transient used{what, use, done, [] {}, [] { return true; }, own};
+        watchMoves(what, used, used.appear, used.appeared);
+    }
+
     // The items of the window shown now under the object name `name`.
     QList<QQuickItem *> shownNamed(const QString &name) const
     {
@@ -2868,6 +2980,7 @@ class LayoutTest : public QObject
                 inspect(view.name);
                 checkSteady(view.name);
                 checkStates(view.name);
+                checkUses(view.name);
             } else
                 m_findings << QStringLiteral("%1 %2x%3 %4: the view did not open: %5")
                                   .arg(view.name)

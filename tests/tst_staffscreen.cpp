@@ -208,6 +208,31 @@ class StaffScreenTest : public QObject
         return m_program.click(item);
     }
 
+    // With ZANVO_SHOT_DIR, the first time: the page after a failed read in each language and
+    // palette at the layout check's three window sizes.
+    void shootFailedRead()
+    {
+        static bool shot = false;
+        if (shot || qEnvironmentVariableIsEmpty("ZANVO_SHOT_DIR"))
+            return;
+        shot = true;
+        for (const QSize size : {QSize(900, 596), QSize(1200, 716), QSize(1366, 768)}) {
+            QVERIFY(resize(size));
+            for (const char *lang : {"ar", "en", "fr"}) {
+                m_program.eval(QStringLiteral("I18n.setLang('%1')").arg(QLatin1String(lang)));
+                for (const char *theme : {"light", "dark"}) {
+                    m_program.eval(QStringLiteral("Theme.mode = '%1'").arg(QLatin1String(theme)));
+                    QVERIFY(nextFrame());
+                    m_program.shot(QStringLiteral("staff-unread-%1x%2-%3-%4")
+                                       .arg(size.width()).arg(size.height()).arg(QLatin1String(lang), QLatin1String(theme)));
+                }
+            }
+        }
+        m_program.eval(QStringLiteral("I18n.setLang('en')"));
+        m_program.eval(QStringLiteral("Theme.mode = 'light'"));
+        QVERIFY(resize(QSize(1200, 800)));
+    }
+
     QQuickItem *saveButton() const { return m_program.item(QStringLiteral("staffSaveButton")); }
 
     // The visible button (not a title) with this text.
@@ -774,6 +799,74 @@ private slots:
             QVERIFY2(oneLine || roleUnder,
                      qPrintable(id + ": \"" + text + "\" on " + QString::number(lines) + " lines"));
         }
+    }
+
+    // A first read of the list that finds no answer of the store (what the session takes for none:
+    // a page or a body that is no list, a server error, a connection dropped or a read that never
+    // ends) says the list could not be read and offers to read it again, never that there are no
+    // accounts; Try again reads it. An empty list the store gave says there are none.
+    void failedReadSaysSo_data()
+    {
+        QTest::addColumn<QJsonObject>("failure");
+        QTest::addColumn<bool>("read");
+        const QString path = QStringLiteral("/api/staff");
+        const auto fail = [&](int status) { return QJsonObject{{"kind", "fail"}, {"path", path}, {"method", "GET"}, {"status", status}}; };
+        const auto with = [](QJsonObject failure, const char *key, const QJsonValue &value) {
+            failure.insert(QLatin1String(key), value);
+            return failure;
+        };
+        QTest::newRow("a web page") << with(fail(200), "raw", "<html><body>Sign in to the network</body></html>") << false;
+        QTest::newRow("an empty body") << fail(200) << false;
+        QTest::newRow("a record for a list") << with(fail(200), "body", QJsonObject{{"_id", "s-1"}}) << false;
+        QTest::newRow("a server error") << with(fail(500), "message", "Server error, please try again") << false;
+        QTest::newRow("a gateway's page") << with(fail(502), "raw", "<html><body>Bad gateway</body></html>") << false;
+        QTest::newRow("a 503 without body") << fail(503) << false;
+        QTest::newRow("the connection dropped") << QJsonObject{{"kind", "drop"}, {"path", path}, {"method", "GET"}} << false;
+        QTest::newRow("a read that never ends") << QJsonObject{{"kind", "delay"}, {"path", path}, {"method", "GET"}, {"hold", true}} << false;
+        QTest::newRow("an empty list") << with(fail(200), "body", QJsonArray()) << true;
+    }
+
+    void failedReadSaysSo()
+    {
+        QFETCH(QJsonObject, failure);
+        QFETCH(bool, read);
+        QSettings().setValue("ui/lang", "en");
+        QVERIFY(m_server.command(failure.take("kind").toString(), failure));
+        QVERIFY(Program::saveOwnerSession(m_server));
+        QVERIFY(m_program.start(m_server.baseUrl()));
+        QVERIFY(resize(QSize(1200, 800)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_program.item(QStringLiteral("appShell")), testlimits::kTryMs);
+        QMetaObject::invokeMethod(m_program.item(QStringLiteral("appShell")), "go", Q_ARG(QVariant, QStringLiteral("staff")));
+        QTRY_VERIFY_WITH_TIMEOUT(page() && !requests("GET", "/api/staff").isEmpty(), testlimits::kTryMs);
+        // While the read runs the page says it loads.
+        QQuickItem *empty = m_program.item(QStringLiteral("staffEmpty"));
+        QVERIFY(empty && empty->isVisible());
+        if (eval("loading").toBool())
+            QCOMPARE(empty->property("title").toString(), QStringLiteral("Loading…"));
+        QTRY_VERIFY_WITH_TIMEOUT(!eval("loading").toBool(), testlimits::kTryMs);
+        QVERIFY(empty->isVisible());
+        QQuickItem *retry = m_program.item(QStringLiteral("staffRetry"));
+        QVERIFY(retry);
+        if (read) {
+            QCOMPARE(empty->property("title").toString(), QStringLiteral("No staff yet"));
+            QVERIFY(!retry->isVisible());
+            return;
+        }
+        QCOMPARE(empty->property("title").toString(), QStringLiteral("The staff accounts could not be read"));
+        QVERIFY(!m_program.itemWithText(QStringLiteral("No staff yet")));
+        // Why, under it: what the session says of the failure.
+        QVERIFY(!empty->property("subtitle").toString().isEmpty());
+        QVERIFY(retry->isVisible() && retry->isEnabled());
+        shootFailedRead();
+        // The store answers again.
+        QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"clear", true}}));
+        const int reads = requests("GET", "/api/staff").size();
+        QVERIFY(click(retry));
+        QTRY_VERIFY_WITH_TIMEOUT(requests("GET", "/api/staff").size() > reads && !eval("loading").toBool() && count() > 0,
+                                 testlimits::kTryMs);
+        QVERIFY(!empty->isVisible() || !empty->parentItem()->isVisible());
+        QVERIFY(row(QStringLiteral("s-kitchen-1")) && row(QStringLiteral("s-kitchen-1"))->isVisible());
     }
 
     void screenshots_data() { Program::addShotRows(); }

@@ -358,6 +358,7 @@ var strings = {
     "staff.saved": ["تم الحفظ", "Saved", "Enregistré"],
     "staff.deleted": ["تم الحذف", "Deleted", "Supprimé"],
     "staff.subtitle": ["من يمكنه تسجيل الدخول، وما يمكن لكل شخص فعله بالضبط", "Who can sign in, and exactly what each person can do", "Qui peut se connecter, et ce que chacun peut faire exactement"],
+    "staff.unread": ["تعذّرت قراءة حسابات العمال", "The staff accounts could not be read", "Les comptes du personnel n'ont pas pu être lus"],
 
     // perm
     "perm.title": ["ماذا يمكن لهذا الشخص أن يفعل؟", "What can this person do?", "Que peut faire cette personne ?"],

@@ -253,9 +253,17 @@ Rectangle {
                     readonly property real roomAbove: picker.x < form.x + form.width && form.x < picker.x + picker.width
                                                       ? picker.y + picker.height + content.gap : content.gap
                     readonly property real roomBelow: serverLine.height + serverLine.anchors.bottomMargin + content.gap
+                    // The form takes its place by its height in the staff mode (three fields and the
+                    // hint) without an error line, whichever mode shows: switching the mode moves
+                    // nothing above the fields, and an error line pushes only what follows it down,
+                    // unless the window is too short to keep the form clear of the server line.
+                    readonly property real steadyHeight: form.height
+                        - (errorLine.visible ? errorLine.height + form.spacing : 0)
+                        + (root.mode === "owner" && ownerLoader.item
+                           ? ownerLoader.item.phone.height + ownerLoader.item.spacing + form.spacing + hintProbe.height : 0)
                     readonly property real formY: Math.max(content.roomAbove,
-                        Math.min(Math.round((scroller.height - form.height) / 2),
-                                 scroller.height - content.roomBelow - form.height))
+                        Math.min(Math.round((scroller.height - content.steadyHeight) / 2),
+                                 scroller.height - content.roomBelow - Math.max(content.steadyHeight, form.height)))
 
                     width: scroller.width
                     height: Math.max(scroller.height, content.formY + form.height + content.roomBelow)
@@ -431,6 +439,8 @@ Rectangle {
                         }
 
                         Rectangle {
+                            id: errorLine
+
                             objectName: "errorLine"
                             Layout.fillWidth: true
                             Layout.preferredHeight: errorRow.implicitHeight + 20
@@ -486,6 +496,18 @@ Rectangle {
                             font.pixelSize: Theme.fontSm
                             wrapMode: Text.Wrap
                         }
+                    }
+
+                    // The staff hint as it wraps at the form's width, never shown: its height in the
+                    // owner mode too.
+                    Label {
+                        id: hintProbe
+
+                        visible: false
+                        width: form.width
+                        text: I18n.t("login.staffHint")
+                        font.pixelSize: Theme.fontSm
+                        wrapMode: Text.Wrap
                     }
 
                     Label {

@@ -396,8 +396,9 @@ Item {
             verify(test.find(sizes, "addRow").enabled)
         }
 
-        // The form's grid: price under name, preparation cost under category with its hint right
-        // under it, and the numbers typed at the start edge (the right in Arabic).
+        // The form's grid: the category's quick picks under the category, price under name,
+        // preparation cost under category with its hint right under it, and the numbers typed at
+        // the start edge (the right in Arabic).
         function test_editorGrid_data() {
             return [{ tag: "English", lang: "en" }, { tag: "Arabic", lang: "ar" }]
         }
@@ -412,8 +413,14 @@ Item {
             const box = item => item.mapToItem(ed, 0, 0)
             const name = test.find(ed, "dishName"), category = test.find(ed, "dishCategory")
             const price = test.find(ed, "dishPrice"), prep = test.find(ed, "dishPrepCost")
-            const hint = test.find(ed, "dishPrepHint")
+            const hint = test.find(ed, "dishPrepHint"), chips = test.find(ed, "categoryChips")
             verify(price.visible)
+            verify(chips.visible)
+            // Once the form is laid out.
+            tryCompare(chips, "width", category.width)
+            compare(box(chips).x, box(category).x)
+            verify(box(chips).y >= box(category).y + category.height)
+            verify(box(price).y >= box(chips).y + chips.height)
             compare(box(price).x, box(name).x)
             compare(price.width, name.width)
             compare(box(prep).x, box(category).x)

@@ -373,10 +373,57 @@ Item {
             test.field(page, "posAddressField").text = data.address
             test.field(page, "posPhoneField").text = data.phone
             compare(page.canCreate, data.ok)
-            const warnings = data.type === "delivery"
-            compare(test.find(page, "posAddressWarning").visible, warnings && data.address.trim().length < 5)
-            compare(test.find(page, "posPhoneWarning").visible, warnings && data.phone.trim() === "")
+            // A fresh delivery says nothing of what it lacks; asked for, it says all of it.
+            compare(test.find(page, "posAddressWarning").visible, false)
+            compare(test.find(page, "posPhoneWarning").visible, false)
+            if (!data.ok) {
+                page.create()
+                compare(test.find(page, "posAddressWarning").visible, data.address.trim().length < 5)
+                compare(test.find(page, "posPhoneWarning").visible, data.phone.trim() === "")
+            }
             compare(test.field(page, "posCashField").visible, data.source === "counter")
+        }
+
+        // What a delivery's warnings say as the cashier goes: none on a fresh delivery; a field's own
+        // once typed in or left, the other's not; every one once the order was asked for (Ctrl+Return,
+        // or Enter); none again on the next ticket.
+        function test_deliveryWarnings_data() {
+            return [
+                { tag: "fresh", act: "", address: false, phone: false },
+                { tag: "address typed in", act: "type address", address: true, phone: false },
+                { tag: "phone left empty", act: "leave phone", address: false, phone: true },
+                { tag: "address long enough", act: "fill address", address: false, phone: false },
+                { tag: "asked for", act: "create", address: true, phone: true }
+            ]
+        }
+
+        function test_deliveryWarnings(data) {
+            const page = test.makePage([test.plain])
+            page.addLine(test.plain, 1, "", [], [], "")
+            page.source = "phone"
+            page.orderType = "delivery"
+            const address = test.field(page, "posAddressField")
+            const phone = test.field(page, "posPhoneField")
+            if (data.act === "type address" || data.act === "fill address") {
+                address.input.forceActiveFocus()
+                keyClick(Qt.Key_O)
+                if (data.act === "fill address")
+                    for (const key of [Qt.Key_R, Qt.Key_A, Qt.Key_N, Qt.Key_1])
+                        keyClick(key)
+            } else if (data.act === "leave phone") {
+                phone.input.forceActiveFocus()
+                address.input.forceActiveFocus()
+            } else if (data.act === "create") {
+                page.create()
+            }
+            compare(test.find(page, "posAddressWarning").visible, data.address)
+            compare(test.find(page, "posPhoneWarning").visible, data.phone)
+            page.clear()
+            page.addLine(test.plain, 1, "", [], [], "")
+            page.source = "phone"
+            page.orderType = "delivery"
+            compare(test.find(page, "posAddressWarning").visible, false)
+            compare(test.find(page, "posPhoneWarning").visible, false)
         }
 
         function test_clear() {
@@ -2130,6 +2177,8 @@ Item {
             if (data.delivery) {
                 page.source = "phone"
                 page.orderType = "delivery"
+                // Asked for without its address and phone: their warnings show.
+                page.create()
             } else {
                 test.field(page, "posCashField").text = "100"
             }

@@ -287,7 +287,7 @@ Item {
             const dialog = test.shopping(page)
             mouseClick(test.items(dialog, "shoppingPrint")[0])
             const first = test.lastToast()
-            dialog.print()
+            dialog.printList()
             const second = test.lastToast()
             compare(toasts.count, 2)
             compare(second, first)
@@ -303,7 +303,7 @@ Item {
             I18n.setLang("fr")
             Prefs.printer = "no such printer"
             const dialog = test.shopping(page)
-            dialog.print()
+            dialog.printList()
             compare(test.lastToast(), { text: I18n.error("No printer found"), isError: true })
             verify(I18n.error("No printer found") !== "No printer found")
         }

@@ -14,6 +14,11 @@ Flickable {
 
     property var staff: []
     property bool loading: false
+    // The last read of the list found no answer of the store (no connection, a page, a server
+    // error): while the list is empty the page says so, never that there are no accounts.
+    property bool unread: false
+    // Why, as the session said it: shown in the language on show.
+    property string loadError: ""
     // The account of the row action started last; `waiting` holds every account whose row action
     // has not been answered yet, and its row stays disabled until then.
     property string busyId: ""
@@ -45,10 +50,13 @@ Flickable {
             if (serial !== root.loadSerial)
                 return
             root.loading = false
-            if (r.ok)
-                root.staff = r.data
-            else
+            root.unread = !r.ok
+            if (r.ok) {
+                root.staff = Array.isArray(r.data) ? r.data : []
+            } else {
+                root.loadError = r.error
                 Notify.error(I18n.error(r.error))
+            }
             // Switches whose answer came show the record again.
             const flipped = {}
             for (const id in root.flipped) {
@@ -357,10 +365,22 @@ Flickable {
             EmptyState {
                 id: empty
 
+                objectName: "staffEmpty"
                 y: 30
                 width: parent.width
-                iconName: root.loading ? "clock" : "users"
-                title: I18n.t(root.loading ? "common.loading" : "staff.empty")
+                iconName: root.loading ? "clock" : !root.unread ? "users" : Session.offline ? "wifi-off" : "triangle-alert"
+                title: I18n.t(root.loading ? "common.loading" : root.unread ? "staff.unread" : "staff.empty")
+                subtitle: !root.loading && root.unread ? I18n.error(root.loadError) : ""
+
+                AppButton {
+                    objectName: "staffRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: !root.loading && root.unread
+                    size: "sm"
+                    iconName: "refresh-cw"
+                    text: I18n.t("common.retry")
+                    onClicked: root.load()
+                }
             }
         }
 

@@ -321,38 +321,47 @@ Column {
                     objectName: "dishName"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop
                     label: I18n.t("dish.name")
                     input.maximumLength: 80
                 }
 
-                Field {
-                    id: categoryField
-
-                    objectName: "dishCategory"
+                // The category with its quick picks under it.
+                ColumnLayout {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: I18n.t("dish.category")
-                    input.maximumLength: 40
-                }
-            }
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 6
 
-            Row {
-                objectName: "categoryChips"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 32
-                visible: root.categories.length > 0
-                spacing: 6
-                clip: true
+                    Field {
+                        id: categoryField
 
-                Repeater {
-                    model: root.categories.slice(0, 12)
+                        objectName: "dishCategory"
+                        Layout.fillWidth: true
+                        label: I18n.t("dish.category")
+                        input.maximumLength: 40
+                    }
 
-                    Chip {
-                        required property string modelData
+                    // One line as wide as the field, cut where the chips run past it.
+                    Row {
+                        objectName: "categoryChips"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 32
+                        visible: root.categories.length > 0
+                        spacing: 6
+                        clip: true
 
-                        text: modelData
-                        active: categoryField.text.trim().toLowerCase() === modelData.toLowerCase()
-                        onClicked: categoryField.text = modelData
+                        Repeater {
+                            model: root.categories.slice(0, 12)
+
+                            Chip {
+                                required property string modelData
+
+                                text: modelData
+                                active: categoryField.text.trim().toLowerCase() === modelData.toLowerCase()
+                                onClicked: categoryField.text = modelData
+                            }
+                        }
                     }
                 }
             }

@@ -85,6 +85,11 @@ Rectangle {
     readonly property real total: root.subtotal + root.deliveryFee
     readonly property bool addressOk: addressField.text.trim().length >= 5
     readonly property bool phoneOk: phoneField.text.trim().length > 0
+    // A delivery's address and phone say what they lack once the cashier has typed in them or left
+    // them, or has asked for the order (`createTried`); a fresh delivery shows no error.
+    property bool addressTouched: false
+    property bool phoneTouched: false
+    property bool createTried: false
     // The keys of the lines whose dish this counter knows cannot be sold now (switched off here or
     // on another PC, a pack with such a member, or gone from the menu): the store refuses the order
     // while the ticket holds one.
@@ -188,6 +193,11 @@ Rectangle {
         root.lines = next
     }
 
+    // Whether a delivery's field that is `ok` or not, `touched` or not, shows its warning.
+    function warns(ok, touched) {
+        return root.delivery && !ok && (touched || root.createTried)
+    }
+
     function clear() {
         root.letGo()
         root.lines = []
@@ -197,6 +207,9 @@ Rectangle {
         addressField.text = ""
         cashField.text = ""
         root.orderType = "pickup"
+        root.addressTouched = false
+        root.phoneTouched = false
+        root.createTried = false
     }
 
     // Order creation. The order goes through the offline queue: the server prices it and numbers
@@ -275,8 +288,10 @@ Rectangle {
     }
 
     function create() {
-        if (!root.canCreate)
+        if (!root.canCreate) {
+            root.createTried = root.lines.length > 0
             return
+        }
         const body = root.requestBody()
         const tempId = Orders.createCounterOrder(body, root.preview(body))
         if (tempId === "")
@@ -1031,8 +1046,11 @@ Rectangle {
                     Layout.rightMargin: 20
                     spacing: ticketPanel.headGap
 
+                    // As high with the clear button as without it: the source and the type under it
+                    // stay where they are as the first line comes and the last goes.
                     RowLayout {
                         Layout.fillWidth: true
+                        Layout.minimumHeight: clearButton.implicitHeight
                         spacing: 8
 
                         Label {
@@ -1067,6 +1085,8 @@ Rectangle {
                         }
 
                         IconButton {
+                            id: clearButton
+
                             objectName: "posClearButton"
                             visible: root.lines.length > 0
                             size: "sm"
@@ -1406,12 +1426,22 @@ Rectangle {
                                             placeholder: I18n.t("pos.address")
                                             iconName: "map-pin"
                                             input.maximumLength: 200
+
+                                            Connections {
+                                                target: addressField.input
+
+                                                function onTextEdited() { root.addressTouched = true }
+                                                function onActiveFocusChanged() {
+                                                    if (!addressField.input.activeFocus)
+                                                        root.addressTouched = true
+                                                }
+                                            }
                                         }
 
                                         WarningLine {
                                             labelName: "posAddressWarning"
                                             Layout.fillWidth: true
-                                            shown: root.delivery && !root.addressOk
+                                            shown: root.warns(root.addressOk, root.addressTouched)
                                             text: I18n.error("Please enter your delivery address")
                                         }
                                     }
@@ -1453,6 +1483,16 @@ Rectangle {
                                                 placeholder: I18n.t("pos.customerPhone")
                                                 iconName: "phone"
                                                 input.inputMethodHints: Qt.ImhDialableCharactersOnly
+
+                                                Connections {
+                                                    target: phoneField.input
+
+                                                    function onTextEdited() { root.phoneTouched = true }
+                                                    function onActiveFocusChanged() {
+                                                        if (!phoneField.input.activeFocus)
+                                                            root.phoneTouched = true
+                                                    }
+                                                }
                                             }
 
                                             Field {
@@ -1475,7 +1515,7 @@ Rectangle {
                                             labelName: "posPhoneWarning"
                                             Layout.fillWidth: true
                                             visible: root.delivery
-                                            shown: root.delivery && !root.phoneOk
+                                            shown: root.warns(root.phoneOk, root.phoneTouched)
                                             text: I18n.t("pos.phoneNeeded")
                                         }
                                     }

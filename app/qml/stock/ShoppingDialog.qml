@@ -48,7 +48,7 @@ AppDialog {
         return html + "</table></div>"
     }
 
-    function print() {
+    function printList() {
         const result = Desktop.printReceipt(root.ticketHtml(), Prefs.printer, "shopping-" + I18n.ymd(0), true,
                                             Prefs.ticketPaper)
         const toast = I18n.printOutcome(result)
@@ -201,7 +201,7 @@ AppDialog {
             text: I18n.t("stock.print")
             iconName: "printer"
             enabled: root.toBuy.length > 0
-            onClicked: root.print()
+            onClicked: root.printList()
         },
         // A disabled button feels no pointer: the tooltip listens on the item around it.
         Item {
