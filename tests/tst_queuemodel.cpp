@@ -698,8 +698,14 @@ private:
             }
             return json(200, list);
         }
-        if (!key.isEmpty() && m_stored.contains(key))
+        if (!key.isEmpty() && m_stored.contains(key)) {
+            // A step answered from the store's record of an earlier try: where its order stands now.
+            if (method == "PATCH" && segments.size() == 4 && segments.at(3) == QStringLiteral("status")) {
+                const StoreOrder *order = storeOrder(QUrl::fromPercentEncoding(segments.at(2).toUtf8()));
+                m_replayedAt.insert(QString::fromUtf8(key), order ? order->status : QString());
+            }
             return m_stored.value(key);
+        }
         if (!key.isEmpty() && m_bareRefused.contains(key))
             return m_bareRefused.value(key);
         Answer answer;
@@ -855,7 +861,10 @@ private:
                 fault = Fault::None;
             break;
         case Fault::Denied:
-            if (session || trip.path == QStringLiteral("/api/store/open"))
+            // The store's read of the store map may meet the end of the sign-in too (a 401), also when
+            // nothing of the queue waits; the session's other reads meet a server error instead.
+            if ((session && !(m_signOuts && trip.path == QStringLiteral("/api/store")))
+                || trip.path == QStringLiteral("/api/store/open"))
                 fault = Fault::ServerError;
             break;
         case Fault::BrokenRecord:
@@ -1180,6 +1189,8 @@ private:
             if (trip.path == QStringLiteral("/api/orders/search"))
                 m_searchRefused.insert(trip.body.value(QStringLiteral("q")).toString().toLower());
             // Now and then the store has ended this sign-in.
+            if (trip.caller == Caller::Session)
+                return refusal(401, kSignIn);
             return (h % 4 == 0 && m_signOuts && trip.caller == Caller::Queue) ? refusal(401, kSignIn)
                                                                               : refusal(403, kNoPermission);
         }
@@ -2542,6 +2553,7 @@ private:
             Change &change = m_changes[id];
             change.failed = false;
             change.serverErrors = 0;
+            m_replayedAt.remove(id); // (only answers to the tries from here on count)
             m_queueOrder.removeAll(id);
             m_queueOrder.append(id);
             // Tried again, a step is the cashier's last word on its order, a switch on its dish or
@@ -2787,6 +2799,31 @@ private:
             return;
         Change &change = m_changes[id];
         change.done = true;
+        if (kind == QStringLiteral("orderStatus")) {
+            // A step of the order made at the store (the undo of a step set aside, or any later step):
+            // a step of that order set aside after a try of it went out leaves the problems list (tried
+            // again, its key would be answered from the store's record of that try).
+            for (Change &other : m_changes) {
+                if (other.id != id && other.kind == kind && other.failed && other.judged && other.sent
+                    && serverIdOf(other.order) == serverIdOf(change.order)) {
+                    m_trace.append(QStringLiteral("    %1 leaves the problems list").arg(other.id));
+                    other.failed = false;
+                    other.withdrawn = true;
+                    m_held.remove(other.id);
+                }
+            }
+        }
+        // A step tried again from the problems list and answered from the store's record of an earlier
+        // try is made only when the order stood where it leads (or past it, for a step forward) when
+        // that answer was given.
+        if (kind == QStringLiteral("orderStatus") && change.retriedAt >= 0 && m_replayedAt.contains(id)) {
+            const QString at = m_replayedAt.value(id);
+            const bool forward = stepIndex(change.to) > stepIndex(change.from);
+            if (at != change.to && !(forward && stepIndex(at) > stepIndex(change.to)))
+                fault(Check::ReportedMade, QStringLiteral("the retry of %1 (%2 -> %3) is reported as made from the store's "
+                                                          "record of an earlier try; the order stood at %4")
+                                               .arg(id, change.from, change.to, at));
+        }
         if (m_applied.contains(id))
             return;
         if (kind == QStringLiteral("orderStatus")) {
@@ -3231,6 +3268,8 @@ private:
     bool m_isOpen = true;
     QHash<QByteArray, Answer> m_stored;
     QSet<QString> m_applied;
+    // Keys of status steps answered from the store's record, with where the order stood then.
+    QHash<QString, QString> m_replayedAt;
     QHash<QString, QString> m_refused;
     QHash<QString, QStringList> m_leftWith;
     QHash<QByteArray, Answer> m_bareRefused; // keys the store refused without saying why: its answer // a step's undos that left the queue with it: their words
@@ -3524,15 +3563,44 @@ private slots:
         qInfo("%d days in %lld ms", ran, clock.elapsed());
     }
 
-    // A day laid out by hand, every request plain: a step goes out, the program restarts before its
+    // Days laid out by hand, every request plain: a step goes out, the program restarts before its
     // answer, and the store's lists cannot be read look after look, so the step is set aside as sent
-    // but perhaps made; then the cashier takes it back. Random days seldom come to this.
+    // but perhaps made. The cashier takes it back after the set-aside, or before it (the undo waits
+    // behind the step while the looks fail); or takes it back, and once the undo has gone presses
+    // Retry on the set-aside row. Random days seldom or never come to these.
+    void anUndoOfAStepSetAsideUnread_data()
+    {
+        QTest::addColumn<bool>("undoFirst");
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("undo after the set-aside") << false << false;
+        QTest::newRow("undo before the set-aside") << true << false;
+        QTest::newRow("undo after the set-aside, then the row tried again") << false << true;
+    }
+
     void anUndoOfAStepSetAsideUnread()
     {
+        QFETCH(bool, undoFirst);
+        QFETCH(bool, retry);
+        const auto looks = [](QList<Kind> &kinds, int count) {
+            for (int look = 0; look < count; ++look)
+                kinds << Kind::FireSend << Kind::Deliver << Kind::Deliver << Kind::Deliver;
+        };
         QList<Kind> kinds{Kind::Step, Kind::FireSend, Kind::Deliver, Kind::ListsBreak, Kind::Land, Kind::Restart};
-        for (int look = 0; look < 8; ++look)
-            kinds << Kind::FireSend << Kind::Deliver << Kind::Deliver << Kind::Deliver;
-        kinds << Kind::Undo;
+        if (undoFirst) {
+            // (once the program is signed in again; the step's looks have not begun)
+            looks(kinds, 1);
+            kinds << Kind::Undo;
+        }
+        looks(kinds, 8);
+        if (!undoFirst)
+            kinds << Kind::Undo;
+        if (retry) {
+            // The lists mend, the undo goes; then the cashier presses Retry on the row as it stood.
+            kinds << Kind::ListsBreak;
+            looks(kinds, 4);
+            kinds << Kind::Retry;
+            looks(kinds, 4);
+        }
         QList<Event> events;
         QSet<quint64> plain;
         for (const Kind kind : std::as_const(kinds)) {
@@ -3549,10 +3617,18 @@ private slots:
                 qWarning().noquote() << line;
             QFAIL(qPrintable(outcome.failure));
         }
-        // The day came to the case: the step set aside unread after its try, and its undo queued.
-        QVERIFY2(trace.contains(QStringLiteral("list of orders could not be read; this step was sent")), qPrintable(trace));
+        // The day came to the case: the step set aside unread after its try, and its undo queued
+        // (before the set-aside, or after it).
+        const qsizetype setAside = trace.indexOf(QStringLiteral("list of orders could not be read; this step was sent"));
+        QVERIFY2(setAside >= 0, qPrintable(trace));
         static const QRegularExpression undo(QStringLiteral("undo of [^\n]* = [0-9a-f]{32}"));
-        QVERIFY2(undo.match(trace).hasMatch(), qPrintable(trace));
+        const QRegularExpressionMatch undone = undo.match(trace);
+        QVERIFY2(undone.hasMatch(), qPrintable(trace));
+        QVERIFY2(undoFirst == (undone.capturedStart() < setAside), qPrintable(trace));
+        if (retry) {
+            // The undo was made, and the set-aside row left the problems list with it.
+            QVERIFY2(trace.contains(QStringLiteral("leaves the problems list")), qPrintable(trace));
+        }
     }
 
     // A long run: ZANVO_MODEL_DAYS days from ZANVO_MODEL_FIRST (1000000 unless set); with
