@@ -74,6 +74,11 @@ constexpr bool kSearchByReference = true;
 // The undo of a step whose row the cashier dropped finds that step (nothing to take back at the
 // store): true once the queue keeps a dropped latest step for its undo.
 constexpr bool kUndoFindsDroppedStep = true;
+// A retry answered from the store's record of an earlier try is made only when the order stands where
+// it leads: checked always once the queue judges such an answer against the store as it is now; until
+// then only where no other PC moved the order since that try was made (the queue's own later step
+// then retires the set-aside row).
+constexpr bool kRetryJudgedAgainstTheStore = false;
 
 const QString kStoreId = QStringLiteral("st-model");
 // The store's server errors to one change that refuse it.
@@ -527,10 +532,12 @@ struct Change
 class Day
 {
 public:
-    Day(quint64 seed, QList<Event> events, QSet<quint64> plain)
+    // `forced`: requests of a day laid out by hand that meet a given fault.
+    Day(quint64 seed, QList<Event> events, QSet<quint64> plain, QHash<quint64, Fault> forced = {})
         : m_seed(seed)
         , m_events(std::move(events))
         , m_plain(std::move(plain))
+        , m_forced(std::move(forced))
         , m_queueRandom(seed ^ 0x0b0c5eedULL)
     {
     }
@@ -739,6 +746,7 @@ private:
         if (!key.isEmpty() && isSuccess(answer.status)) {
             m_stored.insert(key, answer);
             m_applied.insert(QString::fromUtf8(key));
+            m_appliedAt.insert(QString::fromUtf8(key), m_at);
         } else if (!key.isEmpty()) {
             m_refused.insert(QString::fromUtf8(key), QString::fromUtf8(answer.body));
         }
@@ -844,6 +852,8 @@ private:
             return Fault::None;
         const quint64 h = mix(m_seed * 0x100000001b3ULL ^ mix(request));
         trip.hash = h;
+        if (m_forced.contains(request))
+            return m_forced.value(request);
         const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
         // On one day in six the store's server fails most of the queue's writes for a while, so that
         // a change meets server error after server error.
@@ -2816,7 +2826,9 @@ private:
         // A step tried again from the problems list and answered from the store's record of an earlier
         // try is made only when the order stood where it leads (or past it, for a step forward) when
         // that answer was given.
-        if (kind == QStringLiteral("orderStatus") && change.retriedAt >= 0 && m_replayedAt.contains(id)) {
+        const bool otherHandSince = m_otherTouched.value(serverIdOf(change.order), -1) >= m_appliedAt.value(id, -1);
+        if (kind == QStringLiteral("orderStatus") && change.retriedAt >= 0 && m_replayedAt.contains(id)
+            && (kRetryJudgedAgainstTheStore || !otherHandSince)) {
             const QString at = m_replayedAt.value(id);
             const bool forward = stepIndex(change.to) > stepIndex(change.from);
             if (at != change.to && !(forward && stepIndex(at) > stepIndex(change.to)))
@@ -3252,6 +3264,7 @@ private:
     quint64 m_seed;
     QList<Event> m_events;
     QSet<quint64> m_plain;
+    QHash<quint64, Fault> m_forced;
     std::mt19937_64 m_queueRandom;
     QList<quint64> m_faulted;
     Event m_event{Kind::Deliver, 0, 0};
@@ -3270,6 +3283,8 @@ private:
     QSet<QString> m_applied;
     // Keys of status steps answered from the store's record, with where the order stood then.
     QHash<QString, QString> m_replayedAt;
+    // The event at which the store applied each key.
+    QHash<QString, int> m_appliedAt;
     QHash<QString, QString> m_refused;
     QHash<QString, QStringList> m_leftWith;
     QHash<QByteArray, Answer> m_bareRefused; // keys the store refused without saying why: its answer // a step's undos that left the queue with it: their words
@@ -3396,9 +3411,10 @@ struct DayResult
     QList<quint64> faulted;
 };
 
-DayResult runDay(quint64 seed, const QList<Event> &events, const QSet<quint64> &plain)
+DayResult runDay(quint64 seed, const QList<Event> &events, const QSet<quint64> &plain,
+               const QHash<quint64, Fault> &forced = {})
 {
-    Day day(seed, events, plain);
+    Day day(seed, events, plain, forced);
     DayResult outcome;
     outcome.failure = day.run();
     outcome.check = day.check();
@@ -3629,6 +3645,42 @@ private slots:
             // The undo was made, and the set-aside row left the problems list with it.
             QVERIFY2(trace.contains(QStringLiteral("leaves the problems list")), qPrintable(trace));
         }
+    }
+
+    // A day laid out by hand: a step is set aside (another PC cancelled its order), so only a row of
+    // the problems list is left; then the store's read of the store map meets the end of the sign-in
+    // (a 401). Nothing waits to be sent: the cashier is signed out without "Sign in again to send the
+    // changes saved on this PC.".
+    void aSignInEndedWithOnlyRefusedRowsLeft()
+    {
+        const QList<Kind> kinds{Kind::Step,    Kind::OtherCancel, Kind::FireSend, Kind::Deliver, Kind::Deliver,
+                                Kind::Deliver, Kind::FireSession, Kind::Deliver,  Kind::Deliver};
+        QList<Event> events;
+        QSet<quint64> plain;
+        QHash<quint64, Fault> forced;
+        for (const Kind kind : kinds) {
+            const quint32 serial = quint32(events.size());
+            events.append({kind, 0, serial});
+            for (quint64 request = 0; request < 256; ++request)
+                plain.insert((quint64(serial) << 16) | request);
+            if (kind == Kind::FireSession) {
+                plain.remove(quint64(serial) << 16);
+                forced.insert(quint64(serial) << 16, Fault::Denied);
+            }
+        }
+        // (a day of the cashier's account that reads the store map on its timer)
+        const quint64 seed = 2;
+        const DayResult outcome = runDay(seed, events, plain, forced);
+        const QString trace = outcome.trace.join(QLatin1Char('\n'));
+        if (!outcome.failure.isEmpty()) {
+            for (const QString &line : outcome.trace)
+                qWarning().noquote() << line;
+            QFAIL(qPrintable(outcome.failure));
+        }
+        // The day came to the case: a row set aside, nothing queued, and the store map read refused
+        // with a 401.
+        QVERIFY2(trace.contains(QStringLiteral("refused ")), qPrintable(trace));
+        QVERIFY2(trace.contains(QStringLiteral("answer 401 to GET /api/store")), qPrintable(trace));
     }
 
     // A long run: ZANVO_MODEL_DAYS days from ZANVO_MODEL_FIRST (1000000 unless set); with
