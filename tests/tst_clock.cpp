@@ -11,7 +11,18 @@
 
 namespace {
 
-const QString kFakeTime = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+// Where Debian's package faketime puts the library, by architecture.
+QString fakeTimeLibrary()
+{
+    const QStringList candidates{QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"),
+                                 QStringLiteral("/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1"),
+                                 QStringLiteral("/usr/lib/faketime/libfaketime.so.1")};
+    for (const QString &path : candidates) {
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -56,7 +67,8 @@ private slots:
     {
         QFETCH(QByteArray, offset);
         QFETCH(qint64, jumpMs);
-        if (!QFileInfo::exists(kFakeTime))
+        const QString library = fakeTimeLibrary();
+        if (library.isEmpty())
             QFAIL("libfaketime is missing: scripts/setup installs the package faketime");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -70,7 +82,7 @@ private slots:
         // The wall clock alone is moved (as a correction of the PC's clock moves it), read afresh at
         // every call.
         QProcessEnvironment env = withoutFakedClock(QProcessEnvironment::systemEnvironment());
-        env.insert(QStringLiteral("LD_PRELOAD"), kFakeTime);
+        env.insert(QStringLiteral("LD_PRELOAD"), library);
         env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), timeFile);
         env.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
         env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
