@@ -998,6 +998,8 @@ void Outbox::accept(const QString &id, const Session::Result *answer)
     const Op op = m_ops.takeAt(index);
     forget(op.id);
     m_delayMs = 0;
+    if (op.kind == kOrderStatus)
+        retireSetAsideSteps(op);
     if (answer) {
         ++m_sentThisRun;
         if (op.kind == kCounterOrder) {
@@ -1023,6 +1025,20 @@ void Outbox::accept(const QString &id, const Session::Result *answer)
     emit done(op.id, op.kind, answer && !answer->json.isNull() ? answer->json.toVariant() : QVariant());
     emit changed();
     schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
+}
+
+// A later step of an order is made at the store (the undo of a step set aside, or any step after it):
+// a step of that order set aside after a try of it went out leaves the problems list. The store holds
+// the later step now; tried again under its own key, the set-aside step would be answered from the
+// store's record of that earlier try ("made") while the order stays where the later step left it.
+void Outbox::retireSetAsideSteps(const Op &made)
+{
+    m_failedOps.removeIf([&](const Op &op) {
+        if (op.kind != kOrderStatus || op.path != made.path || !op.judged || !op.sent)
+            return false;
+        m_held.remove(op.id);
+        return true;
+    });
 }
 
 void Outbox::forget(const QString &id)

@@ -202,6 +202,7 @@ private:
     // leave together (true), or the step leads only as far as the undo did.
     bool takeInUndo(const QString &id);
     void forget(const QString &id);
+    void retireSetAsideSteps(const Op &made);
     void keepDiscardedStep(const Op &op);
     void accept(const QString &id, const Session::Result *answer);
     void waitRetryAfter(const Session::Result &result);

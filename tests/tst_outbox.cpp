@@ -186,14 +186,25 @@ private:
         return found;
     }
 
-    // True while a profile read of the session waits for its answer.
-    bool profileReadInFlight() const
+    // True while a request of the session to `path` waits for its answer.
+    bool requestInFlight(const QString &path) const
     {
         const auto *net = m_session->findChild<QNetworkAccessManager *>();
         const auto replies = net ? net->findChildren<QNetworkReply *>() : QList<QNetworkReply *>();
-        return std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) {
-            return !reply->isFinished() && reply->url().path() == QLatin1String("/api/auth/me");
+        return std::any_of(replies.cbegin(), replies.cend(), [&](const QNetworkReply *reply) {
+            return !reply->isFinished() && reply->url().path() == path;
         });
+    }
+
+    // True while a profile read of the session waits for its answer.
+    bool profileReadInFlight() const { return requestInFlight(QStringLiteral("/api/auth/me")); }
+
+    // True while any request of the session waits for its answer.
+    bool anyRequestInFlight() const
+    {
+        const auto *net = m_session->findChild<QNetworkAccessManager *>();
+        const auto replies = net ? net->findChildren<QNetworkReply *>() : QList<QNetworkReply *>();
+        return std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) { return !reply->isFinished(); });
     }
 
     static QString header(const QJsonValue &entry, const QString &name)
@@ -1022,6 +1033,75 @@ private slots:
         QCOMPARE(file["failed"].toArray().first()["error"].toString(), QStringLiteral("Cart is empty"));
     }
 
+    // A refused counter order keeps its number ("L-" and the last four characters of its temporary
+    // id): its ticket is in the customer's hand until it is made anew or dropped. A new counter order
+    // whose drawn id would repeat that number draws again.
+    void aRefusedCounterOrderKeepsItsNumber()
+    {
+        signIn();
+        m_outbox->setRandomSource([] { return quint64(0x0123456789abcdefULL); });
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", kCounterPath}, {"method", "POST"}, {"status", 400},
+                                                          {"message", "Cart is empty"}}));
+        const QString refused = m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                                              counterOrder().toVariantMap());
+        sendStep();
+        QCOMPARE(m_outbox->failedCount(), 1);
+        QCOMPARE(m_outbox->failed().first().toMap()["tempId"].toString(), refused);
+
+        // The next draw repeats the refused order's id, the one after it does not.
+        auto draws = std::make_shared<QList<quint64>>(QList<quint64>{0x0123456789abcdefULL, 0x00000000000a1b2cULL});
+        m_outbox->setRandomSource([draws] { return draws->size() > 1 ? draws->takeFirst() : draws->first(); });
+        const QString fresh = m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                                            counterOrder().toVariantMap());
+        QVERIFY(fresh.startsWith(QStringLiteral("local-")));
+        QVERIFY2(fresh.right(4).toUpper() != refused.right(4).toUpper(),
+                 qPrintable(QStringLiteral("two tickets carry the number L-%1").arg(fresh.right(4).toUpper())));
+        QCOMPARE(fresh, QStringLiteral("local-00000000000a1b2c"));
+    }
+
+    // Looks that cannot read the store's list are counted in a row: a look that lets the step
+    // through starts the count again, so a step that then meets a failing store is set aside only
+    // after as many unreadable looks again.
+    void unreadableLooksAreCountedInARow()
+    {
+        signIn();
+        const QString order = QStringLiteral("o-count");
+        putOrder(order, QStringLiteral("Pending"));
+        const QJsonObject unreadable{{"_id", 1234}, {"status", "Pending"}};
+        const auto unreadableLooks = [&](int count) {
+            return m_server.command(QStringLiteral("fail"), {{"path", "/api/orders"}, {"method", "GET"}, {"status", 200},
+                                                             {"body", QJsonArray{unreadable}}, {"count", count}});
+        };
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
+        const QString step = queueStep(order, QStringLiteral("Pending"), QStringLiteral("Preparing"));
+        m_timer->stop();
+        QVERIFY(unreadableLooks(Outbox::unjudgedLookLimit - 1));
+        for (int i = 0; i < Outbox::unjudgedLookLimit - 1; ++i)
+            sendStep();
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(requestsTo(statusPath(order)).size(), 0);
+
+        // A readable look lets it through; the store fails it with a server error.
+        QVERIFY(m_server.command(QStringLiteral("fail"),
+                                 {{"path", statusPath(order)}, {"method", "PATCH"}, {"status", 503}}));
+        sendStep();
+        QCOMPARE(requestsTo(statusPath(order)).size(), 1);
+        QCOMPARE(storeStatus(order), QStringLiteral("Pending"));
+        QCOMPARE(m_outbox->pendingCount(), 1);
+
+        // One unreadable look after it is the first of a new row: the step waits.
+        QVERIFY(unreadableLooks(1));
+        sendStep();
+        QVERIFY2(failed.isEmpty(), "one unreadable look after a readable one set the step aside");
+        QCOMPARE(m_outbox->pendingCount(), 1);
+        sendAll();
+        QCOMPARE(storeStatus(order), QStringLiteral("Preparing"));
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toString(), step);
+        QCOMPARE(failed.count(), 0);
+    }
+
     // The store may refuse without saying why (`{}`, `{"error":...}`): the change is refused at
     // once, in the server error's words, as refused outright (its ticket may be made anew), and the
     // change behind it goes.
@@ -1735,20 +1815,27 @@ private slots:
     }
 
     // A step goes out, and its answer is lost; then the store's list cannot be read, look after look,
-    // so the step is set aside as sent but perhaps not made. The cashier takes it back: the store may
-    // hold the step, so the undo is queued and its own look decides. Where the store made the step,
-    // the undo goes and the order is back where the cashier left it; where the try never reached
-    // the store, the look finds the order there already and nothing more is sent.
+    // so the step is set aside as sent but perhaps not made. The cashier takes it back, after the
+    // set-aside or while the step still waited: the store may hold the step, so the undo stays queued
+    // and its own look decides. Where the store made the step, the undo goes and the order is back
+    // where the cashier left it; where the try never reached the store, the look finds the order there
+    // already and nothing more is sent. Either way the set-aside row leaves the problems list: tried
+    // again under its key, the store would answer from its record of the first try ("made") while the
+    // order stays where the undo left it.
     void anUndoOfAStepSetAsideUnreadIsLookedAt_data()
     {
-        QTest::addColumn<bool>("landed"); // the step's try reached the store (else the line dropped it)
-        QTest::newRow("the store made the step") << true;
-        QTest::newRow("the try never reached the store") << false;
+        QTest::addColumn<bool>("landed");    // the step's try reached the store (else the line dropped it)
+        QTest::addColumn<bool>("undoFirst"); // the undo is pressed before the step is set aside
+        QTest::newRow("the store made the step") << true << false;
+        QTest::newRow("the try never reached the store") << false << false;
+        QTest::newRow("the store made the step, undone before the set-aside") << true << true;
+        QTest::newRow("the try never reached the store, undone before the set-aside") << false << true;
     }
 
     void anUndoOfAStepSetAsideUnreadIsLookedAt()
     {
         QFETCH(bool, landed);
+        QFETCH(bool, undoFirst);
         signIn();
         const QString order = QStringLiteral("o-unread");
         const QString path = statusPath(order);
@@ -1765,6 +1852,12 @@ private slots:
         QVERIFY(m_server.command(QStringLiteral("late"), {{"clear", true}}));
         QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
 
+        QString undo;
+        if (undoFirst) {
+            undo = queueStep(order, QStringLiteral("Preparing"), QStringLiteral("Pending"));
+            QVERIFY2(!undo.isEmpty(), "the undo of a step that went out queued nothing");
+            m_timer->stop();
+        }
         const QJsonObject unreadable{{"_id", 1234}, {"status", "Pending"}};
         QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders"}, {"method", "GET"}, {"status", 200},
                                                           {"body", QJsonArray{unreadable}},
@@ -1777,8 +1870,11 @@ private slots:
         QCOMPARE(m_outbox->failed()[0].toMap()["sent"], QVariant(true));
         const qsizetype tries = requestsTo(path).size();
 
-        const QString undo = queueStep(order, QStringLiteral("Preparing"), QStringLiteral("Pending"));
-        QVERIFY2(!undo.isEmpty(), "the undo of a step the store may hold queued nothing");
+        if (!undoFirst) {
+            undo = queueStep(order, QStringLiteral("Preparing"), QStringLiteral("Pending"));
+            QVERIFY2(!undo.isEmpty(), "the undo of a step the store may hold queued nothing");
+        }
+        QCOMPARE(m_outbox->pendingCount(), 1); // the undo waits
         sendAll();
         QCOMPARE(storeStatus(order), QStringLiteral("Pending"));
         QCOMPARE(failed.count(), 1);
@@ -1788,6 +1884,17 @@ private slots:
         QCOMPARE(sent.size(), tries + (landed ? 1 : 0));
         if (landed)
             QCOMPARE(header(sent.last(), "Idempotency-Key"), undo);
+
+        // The cashier presses Retry on the set-aside row, as it stood: nothing is reported made that
+        // the store's order does not show.
+        m_outbox->retry(step);
+        m_timer->stop();
+        for (int i = 0; i < 6 && m_outbox->pendingCount() > 0; ++i)
+            sendStep();
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(storeStatus(order), QStringLiteral("Pending"));
+        QCOMPARE(m_outbox->failedCount(), 0);
+        QCOMPARE(m_outbox->pendingCount(), 0);
     }
 
     // The store is back: the first poll that succeeds after failing sends the queue at once,
@@ -1949,15 +2056,19 @@ private slots:
         m_timer->stop();
         if (!elsewhere.isEmpty())
             stepElsewhere(order, elsewhere);
-        goOnline();
         QJsonObject body = look;
         body.remove(QStringLiteral("command"));
         body[QStringLiteral("path")] = QStringLiteral("/api/orders");
         body[QStringLiteral("method")] = QStringLiteral("GET");
-        // Twice: the first answer after the lost line (any answer) sends the queue again at once, and
-        // that second look may come before the checks below; it shows nothing either.
-        body[QStringLiteral("count")] = 2;
+        // Every look shows nothing until the checks below are done: each answer of the store after
+        // none (a page or a dropped request counts as none, so there may be several) sends the queue
+        // again at once, and the looks it sends may come before those checks.
+        body[QStringLiteral("count")] = 1000;
         QVERIFY(m_server.command(look["command"].toString(), body));
+        // The session's reads from before the line was lost (the store map of the sign-in and of
+        // the test) have ended: none of their resends is answered once the line is back.
+        QTRY_VERIFY_WITH_TIMEOUT(!anyRequestInFlight(), testlimits::kTryMs);
+        goOnline();
         QVERIFY(m_server.command(QStringLiteral("log/clear")));
 
         sendStep(); // the look that shows nothing: the step waits
@@ -1967,10 +2078,10 @@ private slots:
         QCOMPARE(failed.count(), 0);
         QVERIFY(m_timer->isActive());
 
-        // The resends that follow a dropped request are dropped too, for a moment; the network
-        // stack has given up resending by now, so that window is ended rather than waited out.
-        if (look["command"] == QStringLiteral("drop"))
-            QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
+        // The looks show the store from here on. (The resends that follow a dropped request are
+        // dropped too, for a moment; the network stack has given up resending by now, so that window
+        // is ended rather than waited out.)
+        QVERIFY(m_server.command(look["command"].toString(), {{"clear", true}}));
         sendAll();
         QCOMPARE(storeStatus(order), store);
         QCOMPARE(requestsTo(statusPath(order)).size(), elsewhere.isEmpty() ? 1 : 0);
@@ -2354,14 +2465,22 @@ private slots:
         }
     }
 
+    // The shell shows the store's open state from the store map: an accepted switch reads it again
+    // at once (asked for by the time the switch is reported made), not at the session's next
+    // minute-long read of the store.
     void anAcceptedOpenSwitchReadsTheStoreAgain()
     {
         signIn();
         QTRY_COMPARE_WITH_TIMEOUT(m_session->store().value("isOpen").toBool(), true, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!requestInFlight(QStringLiteral("/api/store")), testlimits::kTryMs);
         QVERIFY(m_server.command(QStringLiteral("log/clear")));
         m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", false}});
         QSignalSpy storeChanged(m_session.get(), &Session::storeChanged);
+        bool askedAtDone = false;
+        connect(m_outbox, &Outbox::done, this,
+                [&] { askedAtDone = requestInFlight(QStringLiteral("/api/store")); });
         sendStep();
+        QVERIFY2(askedAtDone, "the switch was reported made with no read of the store map on its way");
         QTRY_COMPARE_WITH_TIMEOUT(m_session->store().value("isOpen").toBool(), false, testlimits::kTryMs);
         QVERIFY(storeChanged.count() >= 1);
         const QJsonArray log = m_server.log();

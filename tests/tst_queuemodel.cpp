@@ -74,6 +74,11 @@ constexpr bool kSearchByReference = true;
 // The undo of a step whose row the cashier dropped finds that step (nothing to take back at the
 // store): true once the queue keeps a dropped latest step for its undo.
 constexpr bool kUndoFindsDroppedStep = true;
+// A retry answered from the store's record of an earlier try is made only when the order stands where
+// it leads: checked always once the queue judges such an answer against the store as it is now; until
+// then only where no other PC moved the order since that try was made (the queue's own later step
+// then retires the set-aside row).
+constexpr bool kRetryJudgedAgainstTheStore = false;
 
 const QString kStoreId = QStringLiteral("st-model");
 // The store's server errors to one change that refuse it.
@@ -527,10 +532,12 @@ struct Change
 class Day
 {
 public:
-    Day(quint64 seed, QList<Event> events, QSet<quint64> plain)
+    // `forced`: requests of a day laid out by hand that meet a given fault.
+    Day(quint64 seed, QList<Event> events, QSet<quint64> plain, QHash<quint64, Fault> forced = {})
         : m_seed(seed)
         , m_events(std::move(events))
         , m_plain(std::move(plain))
+        , m_forced(std::move(forced))
         , m_queueRandom(seed ^ 0x0b0c5eedULL)
     {
     }
@@ -698,8 +705,14 @@ private:
             }
             return json(200, list);
         }
-        if (!key.isEmpty() && m_stored.contains(key))
+        if (!key.isEmpty() && m_stored.contains(key)) {
+            // A step answered from the store's record of an earlier try: where its order stands now.
+            if (method == "PATCH" && segments.size() == 4 && segments.at(3) == QStringLiteral("status")) {
+                const StoreOrder *order = storeOrder(QUrl::fromPercentEncoding(segments.at(2).toUtf8()));
+                m_replayedAt.insert(QString::fromUtf8(key), order ? order->status : QString());
+            }
             return m_stored.value(key);
+        }
         if (!key.isEmpty() && m_bareRefused.contains(key))
             return m_bareRefused.value(key);
         Answer answer;
@@ -733,6 +746,7 @@ private:
         if (!key.isEmpty() && isSuccess(answer.status)) {
             m_stored.insert(key, answer);
             m_applied.insert(QString::fromUtf8(key));
+            m_appliedAt.insert(QString::fromUtf8(key), m_at);
         } else if (!key.isEmpty()) {
             m_refused.insert(QString::fromUtf8(key), QString::fromUtf8(answer.body));
         }
@@ -838,6 +852,8 @@ private:
             return Fault::None;
         const quint64 h = mix(m_seed * 0x100000001b3ULL ^ mix(request));
         trip.hash = h;
+        if (m_forced.contains(request))
+            return m_forced.value(request);
         const bool write = trip.method != "GET" && trip.path != QStringLiteral("/api/orders/search");
         // On one day in six the store's server fails most of the queue's writes for a while, so that
         // a change meets server error after server error.
@@ -855,7 +871,10 @@ private:
                 fault = Fault::None;
             break;
         case Fault::Denied:
-            if (session || trip.path == QStringLiteral("/api/store/open"))
+            // The store's read of the store map may meet the end of the sign-in too (a 401), also when
+            // nothing of the queue waits; the session's other reads meet a server error instead.
+            if ((session && !(m_signOuts && trip.path == QStringLiteral("/api/store")))
+                || trip.path == QStringLiteral("/api/store/open"))
                 fault = Fault::ServerError;
             break;
         case Fault::BrokenRecord:
@@ -1180,6 +1199,8 @@ private:
             if (trip.path == QStringLiteral("/api/orders/search"))
                 m_searchRefused.insert(trip.body.value(QStringLiteral("q")).toString().toLower());
             // Now and then the store has ended this sign-in.
+            if (trip.caller == Caller::Session)
+                return refusal(401, kSignIn);
             return (h % 4 == 0 && m_signOuts && trip.caller == Caller::Queue) ? refusal(401, kSignIn)
                                                                               : refusal(403, kNoPermission);
         }
@@ -2542,6 +2563,7 @@ private:
             Change &change = m_changes[id];
             change.failed = false;
             change.serverErrors = 0;
+            m_replayedAt.remove(id); // (only answers to the tries from here on count)
             m_queueOrder.removeAll(id);
             m_queueOrder.append(id);
             // Tried again, a step is the cashier's last word on its order, a switch on its dish or
@@ -2787,6 +2809,33 @@ private:
             return;
         Change &change = m_changes[id];
         change.done = true;
+        if (kind == QStringLiteral("orderStatus")) {
+            // A step of the order made at the store (the undo of a step set aside, or any later step):
+            // a step of that order set aside after a try of it went out leaves the problems list (tried
+            // again, its key would be answered from the store's record of that try).
+            for (Change &other : m_changes) {
+                if (other.id != id && other.kind == kind && other.failed && other.judged && other.sent
+                    && serverIdOf(other.order) == serverIdOf(change.order)) {
+                    m_trace.append(QStringLiteral("    %1 leaves the problems list").arg(other.id));
+                    other.failed = false;
+                    other.withdrawn = true;
+                    m_held.remove(other.id);
+                }
+            }
+        }
+        // A step tried again from the problems list and answered from the store's record of an earlier
+        // try is made only when the order stood where it leads (or past it, for a step forward) when
+        // that answer was given.
+        const bool otherHandSince = m_otherTouched.value(serverIdOf(change.order), -1) >= m_appliedAt.value(id, -1);
+        if (kind == QStringLiteral("orderStatus") && change.retriedAt >= 0 && m_replayedAt.contains(id)
+            && (kRetryJudgedAgainstTheStore || !otherHandSince)) {
+            const QString at = m_replayedAt.value(id);
+            const bool forward = stepIndex(change.to) > stepIndex(change.from);
+            if (at != change.to && !(forward && stepIndex(at) > stepIndex(change.to)))
+                fault(Check::ReportedMade, QStringLiteral("the retry of %1 (%2 -> %3) is reported as made from the store's "
+                                                          "record of an earlier try; the order stood at %4")
+                                               .arg(id, change.from, change.to, at));
+        }
         if (m_applied.contains(id))
             return;
         if (kind == QStringLiteral("orderStatus")) {
@@ -3215,6 +3264,7 @@ private:
     quint64 m_seed;
     QList<Event> m_events;
     QSet<quint64> m_plain;
+    QHash<quint64, Fault> m_forced;
     std::mt19937_64 m_queueRandom;
     QList<quint64> m_faulted;
     Event m_event{Kind::Deliver, 0, 0};
@@ -3231,6 +3281,10 @@ private:
     bool m_isOpen = true;
     QHash<QByteArray, Answer> m_stored;
     QSet<QString> m_applied;
+    // Keys of status steps answered from the store's record, with where the order stood then.
+    QHash<QString, QString> m_replayedAt;
+    // The event at which the store applied each key.
+    QHash<QString, int> m_appliedAt;
     QHash<QString, QString> m_refused;
     QHash<QString, QStringList> m_leftWith;
     QHash<QByteArray, Answer> m_bareRefused; // keys the store refused without saying why: its answer // a step's undos that left the queue with it: their words
@@ -3357,9 +3411,10 @@ struct DayResult
     QList<quint64> faulted;
 };
 
-DayResult runDay(quint64 seed, const QList<Event> &events, const QSet<quint64> &plain)
+DayResult runDay(quint64 seed, const QList<Event> &events, const QSet<quint64> &plain,
+               const QHash<quint64, Fault> &forced = {})
 {
-    Day day(seed, events, plain);
+    Day day(seed, events, plain, forced);
     DayResult outcome;
     outcome.failure = day.run();
     outcome.check = day.check();
@@ -3524,15 +3579,44 @@ private slots:
         qInfo("%d days in %lld ms", ran, clock.elapsed());
     }
 
-    // A day laid out by hand, every request plain: a step goes out, the program restarts before its
+    // Days laid out by hand, every request plain: a step goes out, the program restarts before its
     // answer, and the store's lists cannot be read look after look, so the step is set aside as sent
-    // but perhaps made; then the cashier takes it back. Random days seldom come to this.
+    // but perhaps made. The cashier takes it back after the set-aside, or before it (the undo waits
+    // behind the step while the looks fail); or takes it back, and once the undo has gone presses
+    // Retry on the set-aside row. Random days seldom or never come to these.
+    void anUndoOfAStepSetAsideUnread_data()
+    {
+        QTest::addColumn<bool>("undoFirst");
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("undo after the set-aside") << false << false;
+        QTest::newRow("undo before the set-aside") << true << false;
+        QTest::newRow("undo after the set-aside, then the row tried again") << false << true;
+    }
+
     void anUndoOfAStepSetAsideUnread()
     {
+        QFETCH(bool, undoFirst);
+        QFETCH(bool, retry);
+        const auto looks = [](QList<Kind> &kinds, int count) {
+            for (int look = 0; look < count; ++look)
+                kinds << Kind::FireSend << Kind::Deliver << Kind::Deliver << Kind::Deliver;
+        };
         QList<Kind> kinds{Kind::Step, Kind::FireSend, Kind::Deliver, Kind::ListsBreak, Kind::Land, Kind::Restart};
-        for (int look = 0; look < 8; ++look)
-            kinds << Kind::FireSend << Kind::Deliver << Kind::Deliver << Kind::Deliver;
-        kinds << Kind::Undo;
+        if (undoFirst) {
+            // (once the program is signed in again; the step's looks have not begun)
+            looks(kinds, 1);
+            kinds << Kind::Undo;
+        }
+        looks(kinds, 8);
+        if (!undoFirst)
+            kinds << Kind::Undo;
+        if (retry) {
+            // The lists mend, the undo goes; then the cashier presses Retry on the row as it stood.
+            kinds << Kind::ListsBreak;
+            looks(kinds, 4);
+            kinds << Kind::Retry;
+            looks(kinds, 4);
+        }
         QList<Event> events;
         QSet<quint64> plain;
         for (const Kind kind : std::as_const(kinds)) {
@@ -3549,10 +3633,54 @@ private slots:
                 qWarning().noquote() << line;
             QFAIL(qPrintable(outcome.failure));
         }
-        // The day came to the case: the step set aside unread after its try, and its undo queued.
-        QVERIFY2(trace.contains(QStringLiteral("list of orders could not be read; this step was sent")), qPrintable(trace));
+        // The day came to the case: the step set aside unread after its try, and its undo queued
+        // (before the set-aside, or after it).
+        const qsizetype setAside = trace.indexOf(QStringLiteral("list of orders could not be read; this step was sent"));
+        QVERIFY2(setAside >= 0, qPrintable(trace));
         static const QRegularExpression undo(QStringLiteral("undo of [^\n]* = [0-9a-f]{32}"));
-        QVERIFY2(undo.match(trace).hasMatch(), qPrintable(trace));
+        const QRegularExpressionMatch undone = undo.match(trace);
+        QVERIFY2(undone.hasMatch(), qPrintable(trace));
+        QVERIFY2(undoFirst == (undone.capturedStart() < setAside), qPrintable(trace));
+        if (retry) {
+            // The undo was made, and the set-aside row left the problems list with it.
+            QVERIFY2(trace.contains(QStringLiteral("leaves the problems list")), qPrintable(trace));
+        }
+    }
+
+    // A day laid out by hand: a step is set aside (another PC cancelled its order), so only a row of
+    // the problems list is left; then the store's read of the store map meets the end of the sign-in
+    // (a 401). Nothing waits to be sent: the cashier is signed out without "Sign in again to send the
+    // changes saved on this PC.".
+    void aSignInEndedWithOnlyRefusedRowsLeft()
+    {
+        const QList<Kind> kinds{Kind::Step,    Kind::OtherCancel, Kind::FireSend, Kind::Deliver, Kind::Deliver,
+                                Kind::Deliver, Kind::FireSession, Kind::Deliver,  Kind::Deliver};
+        QList<Event> events;
+        QSet<quint64> plain;
+        QHash<quint64, Fault> forced;
+        for (const Kind kind : kinds) {
+            const quint32 serial = quint32(events.size());
+            events.append({kind, 0, serial});
+            for (quint64 request = 0; request < 256; ++request)
+                plain.insert((quint64(serial) << 16) | request);
+            if (kind == Kind::FireSession) {
+                plain.remove(quint64(serial) << 16);
+                forced.insert(quint64(serial) << 16, Fault::Denied);
+            }
+        }
+        // (a day of the cashier's account that reads the store map on its timer)
+        const quint64 seed = 2;
+        const DayResult outcome = runDay(seed, events, plain, forced);
+        const QString trace = outcome.trace.join(QLatin1Char('\n'));
+        if (!outcome.failure.isEmpty()) {
+            for (const QString &line : outcome.trace)
+                qWarning().noquote() << line;
+            QFAIL(qPrintable(outcome.failure));
+        }
+        // The day came to the case: a row set aside, nothing queued, and the store map read refused
+        // with a 401.
+        QVERIFY2(trace.contains(QStringLiteral("refused ")), qPrintable(trace));
+        QVERIFY2(trace.contains(QStringLiteral("answer 401 to GET /api/store")), qPrintable(trace));
     }
 
     // A long run: ZANVO_MODEL_DAYS days from ZANVO_MODEL_FIRST (1000000 unless set); with

@@ -20,6 +20,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -943,9 +945,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("waiting"); // changes queued in the outbox when the answer comes
-        QTest::newRow("401") << 401 << "Please sign in again" << QString() << 0;
-        QTest::newRow("401, two changes waiting") << 401 << "Please sign in again" << kSignInAgain << 2;
-        QTest::newRow("403 suspended") << 403 << kSuspended << kSuspended << 0;
+        QTest::addColumn<int>("refused"); // changes the store refused before (rows of the problems list)
+        QTest::newRow("401") << 401 << "Please sign in again" << QString() << 0 << 0;
+        QTest::newRow("401, two changes waiting") << 401 << "Please sign in again" << kSignInAgain << 2 << 0;
+        // Nothing waits to be sent: the refused rows are not sent by a new sign-in either.
+        QTest::newRow("401, only refused rows left") << 401 << "Please sign in again" << QString() << 0 << 2;
+        QTest::newRow("401, refused rows and one change waiting")
+            << 401 << "Please sign in again" << kSignInAgain << 1 << 1;
+        QTest::newRow("403 suspended") << 403 << kSuspended << kSuspended << 0 << 0;
     }
 
     void signOutPolicies()
@@ -954,15 +961,29 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, error);
         QFETCH(int, waiting);
+        QFETCH(int, refused);
+        // Each row starts with an empty queue (a queue file outlives the sign-in that a 401 ended).
+        const QDir data(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+        for (const QString &file : data.entryList({ QStringLiteral("outbox-*") }, QDir::Files))
+            QVERIFY(QFile::remove(data.filePath(file)));
         Client c;
         QVERIFY(signIn(c));
         QCOMPARE(OfflineAccounts::count(), 1);
+        QCOMPARE(c.session.outbox()->pendingCount() + c.session.outbox()->failedCount(), 0);
+        // Steps to a status the store does not know: it refuses each of them.
+        for (int i = 0; i < refused; ++i)
+            c.session.outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
+                                    QStringLiteral("/api/orders/o-r%1/status").arg(i), QVariantMap { { "status", "nowhere" } });
+        QTRY_COMPARE_WITH_TIMEOUT(c.session.outbox()->failedCount(), refused, testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.session.outbox()->syncing(), testlimits::kTryMs);
+        QCOMPARE(c.session.outbox()->pendingCount(), 0);
         if (waiting > 0) {
             // The first change hangs on its way, the second waits behind it.
             QVERIFY(script(QStringLiteral("delay"), { { "path", "/api/orders/o-1/status" }, { "ms", 3000 } }));
-            for (const char *order : { "o-1", "o-2" })
+            const char *orders[] = { "o-1", "o-2" };
+            for (int i = 0; i < waiting; ++i)
                 c.session.outbox()->add(QStringLiteral("orderStatus"), QStringLiteral("PATCH"),
-                                        QStringLiteral("/api/orders/%1/status").arg(QLatin1String(order)),
+                                        QStringLiteral("/api/orders/%1/status").arg(QLatin1String(orders[i])),
                                         QVariantMap { { "status", "preparing" } });
             QCOMPARE(c.session.outbox()->pendingCount(), waiting);
         }
