@@ -61,7 +61,7 @@ Item {
             hold.visit(view.contentItem, control => {
                 const at = control.mapToItem(view.contentItem, 0, 0).y
                 if (at > top && at < next - 0.5 && at + control.height > next + 0.5)
-                    next = at - 1
+                    next = at
             })
             if (next >= end)
                 break
