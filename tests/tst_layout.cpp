@@ -186,6 +186,14 @@ const Allowance kScrollsQuietly[] = {
     {"reportsScreen", "the reports page"},
 };
 
+// Controls that a floating bar may stand over while it shows, though they were in view before it
+// came.
+const Allowance kUnderBars[] = {
+    {"posGrid", "the counter keeps its messages over its menu, never over the ticket; its dish tiles, 168 px high, "
+                "would leave a blank as high under a grid that ended above the message"},
+    {"posTileShelf", "the counter's dish tiles, as above"},
+};
+
 // Items that say a list goes on under its foot.
 const Allowance kSaysItGoesOn[] = {
     {"kitchenMore", "a kitchen column's count of the cards under its foot"},
@@ -923,7 +931,8 @@ class LayoutTest : public QObject
         if (bars.isEmpty())
             return;
         for (QQuickItem *it : items) {
-            if (!effectivelyShown(it) || !(it->objectName() == QLatin1String("orderNo") || (isControl(it) && it->isEnabled())))
+            if (!effectivelyShown(it) || !(it->objectName() == QLatin1String("orderNo") || (isControl(it) && it->isEnabled()))
+                || floatingBar(it))
                 continue;
             const QStringList up = namesUp(it);
             const auto page = std::find_if(std::begin(kBarsKeepOff), std::end(kBarsKeepOff),
@@ -2198,9 +2207,12 @@ class LayoutTest : public QObject
     // is saved while it shows.
     void runTransient(const Transient &transient, bool shots = false)
     {
+        const QList<Pressable> inView = wholeInView();
         watchMoves(transient.name + QStringLiteral(" appeared"), transient, transient.appear, transient.appeared);
         m_answerHeld = transient.holdsAnswer;
         settle();
+        checkStillInView(transient.name, transient, inView);
+        checkMessageWhole(QStringLiteral("%1 with %2 %3x%4 %5").arg(m_view, transient.name).arg(m_size.width()).arg(m_size.height()).arg(m_lang));
         if (!transient.appeared())
             m_findings << QStringLiteral("%1 %2x%3 %4: %5 was gone before the view was looked at")
                               .arg(m_view)
@@ -2586,8 +2598,10 @@ class LayoutTest : public QObject
         flick->setProperty("contentY", std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
         settle();
         const Transient toast = messageTransient(true);
+        const QList<Pressable> inView = wholeInView();
         watchMoves(toast.name + QStringLiteral(" appeared at the page's foot"), toast, toast.appear, toast.appeared);
         settle();
+        checkStillInView(toast.name + QStringLiteral(" at the page's foot"), toast, inView);
         {
             // Scrolled by hand to wherever its end lies, the page may rest on a part of a row at
             // its top: only the bars are looked at here.
@@ -2608,6 +2622,133 @@ class LayoutTest : public QObject
         settle();
         flick->setProperty("contentY", 0);
         settle();
+    }
+
+    // The floating bars shown now at the window's foot (a message, the undo bar, the kitchen's),
+    // where they stand.
+    QList<QPair<QString, QRectF>> barsShown() const
+    {
+        QList<QPair<QString, QRectF>> bars;
+        for (const char *name : {"toast", "undoBar", "kitchenUndoBar"}) {
+            for (QQuickItem *bar : shownNamed(QString::fromLatin1(name))) {
+                if (bar->property("shown").isValid() && bar->property("shown").toReal() < 1)
+                    continue;
+                bars.append({QString::fromLatin1(name), bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()))});
+            }
+        }
+        return bars;
+    }
+
+    // The controls taking presses that show whole and under no floating bar now: what a person
+    // has in view before a bar comes.
+    QList<Pressable> wholeInView() const
+    {
+        const QRectF bounds(0, 0, m_program.window()->width(), m_program.window()->height());
+        const auto bars = barsShown();
+        QList<Pressable> found;
+        for (const Pressable &p : pressables()) {
+            // A mouse area switched off takes nothing (the kitchen's catch-all while it is closed):
+            // its own `enabled`, not the item's.
+            if (!p.item->property("enabled").toBool())
+                continue;
+            const Place place = placeOf(p.item, bounds);
+            if (place.shown.height() < place.rect.height() - 1 || place.shown.width() < place.rect.width() - 1)
+                continue;
+            if (std::any_of(bars.cbegin(), bars.cend(), [&](const auto &bar) {
+                    const QRectF both = bar.second & place.shown;
+                    return both.width() > 2 && both.height() > 2;
+                }))
+                continue;
+            found.append(p);
+        }
+        return found;
+    }
+
+    // A control that a person had in view, whole and uncovered, before a bar came keeps it so while
+    // the bar shows: no bar over it, and no end of a list that the bar's coming moved cutting it.
+    // A list's row may go whole under the list's end, to be scrolled to; the action rows of the
+    // editors never leave view.
+    void checkStillInView(const QString &what, const Transient &transient, const QList<Pressable> &before)
+    {
+        static const QStringList kStaysInView{QStringLiteral("staffSaveButton"), QStringLiteral("staffCancelButton"),
+                                              QStringLiteral("dishSave"), QStringLiteral("dishCancel")};
+        // The kitchen display keeps a band of its own for its bars, looked at by its own rules.
+        if (m_view.startsWith(QLatin1String("kitchen")))
+            return;
+        const QString where = QStringLiteral("%1 %2x%3 %4").arg(m_view).arg(m_size.width()).arg(m_size.height()).arg(m_lang);
+        const QRectF bounds(0, 0, m_program.window()->width(), m_program.window()->height());
+        const auto bars = barsShown();
+        QStringList lost;
+        for (const Pressable &p : before) {
+            QQuickItem *it = p.item;
+            if (!it || !it->window() || !effectivelyShown(it) || ownItem(it, transient.own))
+                continue;
+            const Place place = placeOf(it, bounds);
+            if (place.shown.height() <= 1 || place.shown.width() <= 1) {
+                if (kStaysInView.contains(it->objectName()))
+                    lost << QStringLiteral("%1 out of view").arg(describe(it));
+                continue;
+            }
+            if (place.shown.height() < place.rect.height() - 1.5) {
+                lost << QStringLiteral("%1 cut (%2 of its %3 px high shown)")
+                            .arg(describe(it))
+                            .arg(place.shown.height(), 0, 'f', 0)
+                            .arg(place.rect.height(), 0, 'f', 0);
+                continue;
+            }
+            for (const auto &[name, rect] : bars) {
+                const QRectF both = rect & place.shown;
+                if (both.width() > 2 && both.height() > 2 && !listed(namesUp(it), std::begin(kUnderBars), std::end(kUnderBars))) {
+                    lost << QStringLiteral("%1 under the %2 (%3 x %4 px)")
+                                .arg(describe(it), name)
+                                .arg(both.width(), 0, 'f', 0)
+                                .arg(both.height(), 0, 'f', 0);
+                    break;
+                }
+            }
+        }
+        if (!lost.isEmpty()) {
+            const int shown = std::min<int>(lost.size(), 4);
+            m_findings << QStringLiteral("%1: with %2, controls in view before it came: %3%4")
+                              .arg(where, what, lost.mid(0, shown).join(QStringLiteral("; ")))
+                              .arg(lost.size() > shown ? QStringLiteral(" and %1 more").arg(lost.size() - shown) : QString());
+        }
+    }
+
+    // A message reads whole while it shows: all its lines at once, none cut to "...", beside a
+    // dialog too; and never over the sidebar's controls, under a dialog too. (The kitchen's band
+    // keeps room for two lines and shows a longer message two lines at a time.)
+    void checkMessageWhole(const QString &where)
+    {
+        QQuickItem *toast = item(QStringLiteral("toast"));
+        if (!toast || !effectivelyShown(toast) || toast->property("shown").toReal() < 1)
+            return;
+        const QQuickItem *host = toast->parentItem();
+        const bool band = host && host->property("messageLines").toInt() > 0;
+        const int pages = toast->property("pages").value<QJSValue>().property(QStringLiteral("length")).toInt();
+        if (toast->property("truncated").toBool() || (!band && pages > 1))
+            m_findings << QStringLiteral("%1: the message \"%2\" shows fewer lines than it takes%3")
+                              .arg(where, toast->property("text").toString().left(40),
+                                   pages > 1 ? QStringLiteral(" (a page of %1)").arg(pages) : QStringLiteral(", ending in \"...\""));
+        // Under the kitchen display, which covers the whole shell, the sidebar is out of sight.
+        QQuickItem *sidebar = item(QStringLiteral("sidebar"));
+        QQuickItem *kitchen = item(QStringLiteral("kitchenLoader"));
+        if (!sidebar || !effectivelyShown(sidebar) || (kitchen && kitchen->property("active").toBool()))
+            return;
+        const QRectF rect = toast->mapRectToScene(QRectF(0, 0, toast->width(), toast->height()));
+        QList<QQuickItem *> inside;
+        collect(sidebar, inside);
+        QStringList over;
+        for (QQuickItem *it : std::as_const(inside)) {
+            if (!isControl(it) || !effectivelyShown(it))
+                continue;
+            const QRectF both = placeOf(it, QRectF(0, 0, m_program.window()->width(), m_program.window()->height())).shown & rect;
+            if (both.width() > 2 && both.height() > 2)
+                over << describe(it);
+        }
+        if (!over.isEmpty())
+            m_findings << QStringLiteral("%1: the message \"%2\" lies over the sidebar's %3")
+                              .arg(where, toast->property("text").toString().left(40), over.join(QStringLiteral(", ")));
     }
 
     // The transients of the view on screen now, each made to appear and leave.
@@ -2639,7 +2780,7 @@ class LayoutTest : public QObject
             runTransient(together(waitingTransient(), messageTransient(false, 4)), true);
         }
         if (view == QLatin1String("staff-new") || view == QLatin1String("staff-permissions") || view == QLatin1String("menu-editor"))
-            checkEditorMessage(view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("menuScreen"),
+            checkEditorMessage(view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScroll") : QStringLiteral("menuScroll"),
                                view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("dishEditor"));
         if (view == QLatin1String("orders") && item(QStringLiteral("ordersScroll")))
             checkBarsAtFoot(item(QStringLiteral("ordersScroll")));

@@ -196,8 +196,9 @@ class StaffScreenTest : public QObject
     {
         if (!item)
             return false;
-        QQuickItem *flick = page();
-        if (!nextFrame()) // the page's columns place their items when the window polishes
+        // The page's scrolling part (the editor's foot stands under it, always in view).
+        QQuickItem *flick = m_program.item(QStringLiteral("staffScroll"));
+        if (!flick || !nextFrame()) // the page's columns place their items when the window polishes
             return false;
         const QPointF at = item->mapToItem(flick, QPointF(0, item->height() / 2));
         if (flick->isAncestorOf(item) && (at.y() < 0 || at.y() > flick->height())) {

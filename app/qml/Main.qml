@@ -20,7 +20,15 @@ ApplicationWindow {
     // the whole content; the whole content too while a dialog is open, whose buttons stand clear of
     // the room a message takes across the window, so that a message coming or going moves none.
     readonly property Item toastArea: Notify.dialogsOpen === 0 && screen.item && screen.item.toastArea
-                                      ? screen.item.toastArea : screen
+                                      ? screen.item.toastArea : window.besideDialogs
+    // Where the toast stands while a dialog is open: the part of the window the screen on show
+    // gives to messages then (the shell's pages, never over its sidebar), else the whole content.
+    readonly property Item besideDialogs: screen.item && screen.item.besideDialogsArea ? screen.item.besideDialogsArea
+                                                                                       : screen
+
+    // Where the undo bar stands: the part of the window the screen on show keeps for the floating
+    // bars, else the whole content.
+    readonly property Item undoArea: screen.item && screen.item.barsArea ? screen.item.barsArea : window.contentItem
 
     // False until the first frame is out. That frame needs the sign-in screen (or the loading
     // screen) alone: the documents of the signed-in screens and of the dialogs are named by path,
@@ -50,7 +58,9 @@ ApplicationWindow {
             window.document(path, true)
         window.toast = window.document("components/Toast.qml").createObject(window.contentItem)
         window.toast.parent = Qt.binding(() => window.toastArea)
+        window.toast.besideHost = Qt.binding(() => window.besideDialogs)
         window.undoToast = window.document("components/UndoToast.qml").createObject(window.contentItem)
+        window.undoToast.parent = Qt.binding(() => window.undoArea)
     }
 
     // Log out now, or ask first while changes still wait to be sent.

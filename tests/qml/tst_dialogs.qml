@@ -355,8 +355,8 @@ Item {
             tryCompare(window, "visible", true)
             const toast = window.toast
             Notify.clearUndo()
-            // Two lines of a message, as no message shows yet.
-            const twoLines = Notify.toastRoom
+            // Four lines of a message, as no message shows yet.
+            const room = Notify.toastRoom
             if (data.undo) {
                 Notify.undo("Order 12: Preparing", function () {})
                 tryCompare(window.undoBar, "shown", 1)
@@ -367,18 +367,16 @@ Item {
             tall.open()
             tryCompare(tall, "opened", true)
             const kept = tall.parent.height - (tall.y + tall.height) - 6
-            verify(kept <= Math.max(twoLines, toast.height + 24) + 0.5,
-                   kept + " px kept under the dialog, a message takes " + Math.max(twoLines, toast.height + 24))
+            verify(kept <= Math.max(room, toast.height + 24) + 0.5,
+                   kept + " px kept under the dialog, a message takes " + Math.max(room, toast.height + 24))
             tall.close()
             tryCompare(tall, "visible", false)
             Notify.clearUndo()
             toast.shown = 0
         }
 
-        // A message longer than the room an open dialog keeps, coming while it is open: the dialog
-        // stays where it is and never stands over it; the message takes the room under the dialog
-        // and shows its first lines there, and the whole of it once the dialog closes. Beside a
-        // short dialog it shows whole.
+        // A message of four lines coming while a dialog is open: the dialog stays where it is and
+        // never stands over it, and the message reads whole under it, beside a tall dialog too.
         function test_longMessageBesideAnOpenDialog_data() {
             return [{ tag: "tall dialog", tall: true }, { tag: "short dialog", tall: false }]
         }
@@ -399,9 +397,8 @@ Item {
             compare(edge(), before, "the dialog moved")
             const top = toast.mapToItem(null, 0, 0).y
             verify(top >= edge() - 0.5, "the dialog stands over the message (" + (edge() - top) + " px)")
-            compare(toast.truncated, data.tall, "first lines only beside the dialog")
-            if (data.tall)
-                verify(top - edge() < 6 + 24 + 0.5, "a line more would fit under the dialog: " + (top - edge()) + " px free")
+            verify(!toast.truncated, "the message ends in \"...\" beside the dialog")
+            compare(toast.pages.length, 1, "the message shows a page at a time beside the dialog")
             dialog.close()
             tryCompare(dialog, "visible", false)
             tryCompare(toast, "truncated", false)

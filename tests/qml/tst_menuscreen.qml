@@ -218,7 +218,7 @@ Item {
             // The editor offline: saving and deleting both need the server, and say so.
             page.edit(page.menu[1])
             const ed = test.editor(page)
-            verify(test.find(ed, "dishOffline").visible)
+            verify(test.find(page, "dishOffline").visible)
             verify(!test.find(ed, "dishDelete").enabled)
             verify(TestSystem.mock("online"))
             tryVerify(() => {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Window
 import QtTest
 import Zanvo
@@ -417,7 +418,10 @@ Item {
                 const at = item.mapToItem(null, 0, 0)
                 return Math.round(at.x) + "," + Math.round(at.y)
             }
-            const before = [spot(close), spot(firstDiscard()), dialog.y, dialog.height, list.height]
+            // The room the list keeps in the dialog: its own height and the blank its whole rows
+            // leave under it.
+            const room = () => list.height + list.Layout.bottomMargin
+            const before = [spot(close), spot(firstDiscard()), dialog.y, dialog.height, room()]
             const steps = [
                 ["a waiting change sent", () => { box.pending = box.pending.slice(1) }],
                 ["two more sent", () => { box.pending = box.pending.slice(2) }],
@@ -429,7 +433,7 @@ Item {
                 act()
                 box.changed()
                 waitForRendering(frame.contentItem)
-                compare([spot(close), spot(firstDiscard()), dialog.y, dialog.height, list.height], before, what)
+                compare([spot(close), spot(firstDiscard()), dialog.y, dialog.height, room()], before, what)
                 verify(dialog.opened, what)
             }
             dialog.close()

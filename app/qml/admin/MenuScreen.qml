@@ -7,7 +7,7 @@ import Zanvo
 // available / sold-out switch (queued, so it works offline too). The owner also gets a pencil per dish
 // and an add button, which show the dish editor in place of the list, and a link to the web dashboard
 // where packs are made.
-Flickable {
+Item {
     id: root
 
     objectName: "menuScreen"
@@ -103,33 +103,80 @@ Flickable {
         Qt.openUrlExternally(Session.baseUrl + "/dashboard.html")
     }
 
-    // While the floating bars at the window's foot show, the shell ends the page above them: what
-    // lay under them goes under the page's foot, its bar drawn, and the page keeps its place when
-    // they go.
-    readonly property bool endsAboveBars: true
+    // The page scrolls as a whole: while the floating bars at the window's foot show, it ends
+    // above them, what lay under them goes under its foot, its bar drawn, and it keeps its place
+    // when they go. The dish editor keeps its Cancel / Save row pinned to its foot, in view however
+    // far it is scrolled, and has the bars stand above that row.
+    readonly property bool editorOpen: root.editing !== null
+    // Where the floating bars stand while the editor shows: above its pinned foot.
+    readonly property Item barsArea: root.editorOpen ? editorBars : null
+    readonly property Item toastArea: root.barsArea
+    property alias contentY: scroll.contentY
+    readonly property alias contentHeight: scroll.contentHeight
 
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    contentWidth: width
-    contentHeight: column.height + endHold.extra
-    ScrollBar.vertical: ScrollBar {
-        policy: Notify.barsBand > 0 && root.contentHeight > root.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+    Component.onCompleted: root.load()
+
+    Rectangle {
+        z: -1
+        anchors.fill: parent
+        color: Theme.pageBg
+    }
+
+    Flickable {
+        id: scroll
+
+        objectName: "menuScroll"
+        anchors.fill: parent
+        anchors.bottomMargin: editorFoot.height + Notify.barsBand + endHold.trim
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        contentWidth: width
+        contentHeight: column.height + endHold.extra
+        ScrollBar.vertical: ScrollBar {
+            // Drawn while the page ends over the bars or over the editor's foot with more under it.
+            policy: (Notify.barsBand > 0 || root.editorOpen) && scroll.contentHeight > scroll.height + 1
+                    ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
     }
 
     EndHold {
         id: endHold
 
-        flickable: root
+        flickable: scroll
         content: column.height
+        room: root.height - editorFoot.height
     }
 
-    Component.onCompleted: root.load()
+    // The dish editor's foot, pinned under its fields: the line of a refused save and the Cancel /
+    // Save row, always in view.
+    Item {
+        id: editorFoot
 
-    Rectangle {
-        parent: root
-        z: -1
-        anchors.fill: parent
-        color: Theme.pageBg
+        objectName: "dishEditorFoot"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: root.editorOpen
+        height: root.editorOpen ? footSlot.height + 12 + 14 : 0
+
+        Item {
+            id: footSlot
+
+            x: Theme.pagePadding
+            y: 12
+            width: parent.width - 2 * Theme.pagePadding
+            height: childrenRect.height
+        }
+    }
+
+    // The room of the floating bars while the editor shows: above its foot.
+    Item {
+        id: editorBars
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: editorFoot.top
     }
 
     Connections {
@@ -142,6 +189,8 @@ Flickable {
 
     Column {
         id: column
+
+        parent: scroll.contentItem
 
         x: Theme.pagePadding
         width: root.width - 2 * Theme.pagePadding
@@ -159,6 +208,7 @@ Flickable {
             width: column.width
             visible: root.editing !== null
             categories: root.categories
+            foot: footSlot
             onClosed: root.editing = null
             onSaved: root.editing = null
             onMenuChanged: root.load()

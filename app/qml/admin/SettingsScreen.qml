@@ -190,16 +190,31 @@ Rectangle {
         options: [{ value: 80, text: "80 mm" }, { value: 58, text: "58 mm" }]
     }
 
+    EndHold {
+        id: endHold
+
+        flickable: flick
+        content: column.height
+        room: root.height
+    }
+
+    // While the floating bars at the window's foot show (the undo bar, a message), the page ends
+    // above the band they take: what lay under them goes under the page's foot, its bar drawn, to
+    // be scrolled to, and the page keeps its place as they come and go.
     Flickable {
         id: flick
 
         anchors.fill: parent
+        anchors.bottomMargin: Notify.barsBand + endHold.trim
         clip: true
         contentWidth: width
-        contentHeight: column.height
+        contentHeight: column.height + endHold.extra
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+            policy: Notify.barsBand > 0 && flick.contentHeight > flick.height + 1 ? ScrollBar.AlwaysOn
+                                                                                  : ScrollBar.AsNeeded
+        }
 
         Column {
             id: column

@@ -7,7 +7,7 @@ import Zanvo
 // its permissions, an on/off switch, a new password and delete. Adding an account or changing what
 // one may do shows an editor with the permission checklist in place of the list. Everything goes
 // straight to the server, so every write is disabled while offline.
-Flickable {
+Item {
     id: root
 
     objectName: "staffScreen"
@@ -198,25 +198,16 @@ Flickable {
         }
     }
 
-    // While the floating bars at the window's foot show, the shell ends the page above them: what
-    // lay under them goes under the page's foot, its bar drawn, and the page keeps its place when
-    // they go.
-    readonly property bool endsAboveBars: true
-
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    contentWidth: width
-    contentHeight: column.height + endHold.extra
-    ScrollBar.vertical: ScrollBar {
-        policy: Notify.barsBand > 0 && root.contentHeight > root.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
-    }
-
-    EndHold {
-        id: endHold
-
-        flickable: root
-        content: column.height
-    }
+    // The page scrolls as a whole: while the floating bars at the window's foot show, it ends
+    // above them, what lay under them goes under its foot, its bar drawn, and it keeps its place
+    // when they go. The editor keeps its Cancel / Save row pinned to its foot, in view however far
+    // it is scrolled, and has the bars stand above that row: its fields end above the bars as the
+    // list does, and nothing of the row moves or goes under a bar.
+    // Where the floating bars stand while the editor shows: above its pinned row.
+    readonly property Item barsArea: root.editorOpen ? editorBars : null
+    readonly property Item toastArea: root.barsArea
+    property alias contentY: scroll.contentY
+    readonly property alias contentHeight: scroll.contentHeight
 
     Component.onCompleted: root.load()
     // Back from the editor, the list shows from its top.
@@ -226,7 +217,6 @@ Flickable {
     }
 
     Rectangle {
-        parent: root
         z: -1
         anchors.fill: parent
         color: Theme.pageBg
@@ -240,8 +230,35 @@ Flickable {
         textFormat: TextEdit.PlainText
     }
 
+    Flickable {
+        id: scroll
+
+        objectName: "staffScroll"
+        anchors.fill: parent
+        anchors.bottomMargin: editorFoot.height + Notify.barsBand + endHold.trim
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        contentWidth: width
+        contentHeight: column.height + endHold.extra
+        ScrollBar.vertical: ScrollBar {
+            // Drawn while the page ends over the bars or over the editor's foot with more under it.
+            policy: (Notify.barsBand > 0 || root.editorOpen) && scroll.contentHeight > scroll.height + 1
+                    ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
+    }
+
+    EndHold {
+        id: endHold
+
+        flickable: scroll
+        content: column.height
+        room: root.height - editorFoot.height
+    }
+
     Column {
         id: column
+
+        parent: scroll.contentItem
 
         x: Theme.pagePadding
         width: root.width - 2 * Theme.pagePadding
@@ -513,70 +530,101 @@ Flickable {
             visible: root.editorOpen
         }
 
-        // Its line's room stays while the editor shows no error, so that the buttons under it stay
-        // where they are when a save is refused or the connection fails.
-        Label {
-            id: staffErrorLine
-
-            objectName: "staffError"
-            width: column.width
-            visible: root.editorOpen
-            text: root.error
-            color: Theme.dangerText
-            font.pixelSize: Theme.fontSm
-            elide: Text.ElideRight
-            // As high as a line of Latin or Arabic letters, whichever is higher, with or without a text.
-            height: Math.max(staffErrorLine.implicitHeight, staffErrorLineProbe.implicitHeight)
-
-            Label {
-                id: staffErrorLineProbe
-
-                visible: false
-                text: "Ag \u0639\u0631\u0628\u064a"
-                font: staffErrorLine.font
-            }
-        }
-
-        RowLayout {
-            width: column.width
-            visible: root.editorOpen
-            spacing: 8
-
-            Label {
-                Layout.fillWidth: true
-                visible: !root.creating
-                text: I18n.t("perm.applyNext")
-                color: Theme.mutedText
-                font.pixelSize: Theme.fontSm
-                elide: Text.ElideRight
-            }
-
-            Item {
-                Layout.fillWidth: true
-                visible: root.creating
-            }
-
-            AppButton {
-                objectName: "staffCancelButton"
-                text: I18n.t("common.cancel")
-                onClicked: root.editing = null
-            }
-
-            AppButton {
-                objectName: "staffSaveButton"
-                variant: "primary"
-                iconName: root.creating ? "plus" : "check"
-                text: I18n.t(root.creating ? "common.add" : "perm.save")
-                enabled: !root.saving && !Session.offline && permList.selected.length > 0
-                         && (!root.creating || (nameField.text.trim() !== "" && usernameField.text.trim() !== ""))
-                onClicked: root.save()
-            }
-        }
-
         Item {
             width: 1
             height: Theme.pagePadding - column.spacing
         }
+    }
+
+    // The editor's foot, pinned under its fields: the line of a refused save and the Cancel / Save
+    // row, always in view.
+    Item {
+        id: editorFoot
+
+        objectName: "staffEditorFoot"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: root.editorOpen
+        height: root.editorOpen ? footColumn.height + 12 + 14 : 0
+
+        Column {
+            id: footColumn
+
+            x: Theme.pagePadding
+            y: 12
+            width: parent.width - 2 * Theme.pagePadding
+            spacing: 6
+
+            // Its line's room stays while the editor shows no error, so that the buttons under it stay
+            // where they are when a save is refused or the connection fails.
+            Label {
+                id: staffErrorLine
+
+                objectName: "staffError"
+                width: footColumn.width
+                text: root.error
+                color: Theme.dangerText
+                font.pixelSize: Theme.fontSm
+                elide: Text.ElideRight
+                // As high as a line of Latin or Arabic letters, whichever is higher, with or without a text.
+                height: Math.max(staffErrorLine.implicitHeight, staffErrorLineProbe.implicitHeight)
+
+                Label {
+                    id: staffErrorLineProbe
+
+                    visible: false
+                    text: "Ag \u0639\u0631\u0628\u064a"
+                    font: staffErrorLine.font
+                }
+            }
+
+            RowLayout {
+                width: footColumn.width
+                spacing: 8
+
+                Label {
+                    Layout.fillWidth: true
+                    visible: !root.creating
+                    text: I18n.t("perm.applyNext")
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.fontSm
+                    // Beside the buttons in view at every size: on two lines where one is too short.
+                    wrapMode: Text.Wrap
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    visible: root.creating
+                }
+
+                AppButton {
+                    objectName: "staffCancelButton"
+                    text: I18n.t("common.cancel")
+                    onClicked: root.editing = null
+                }
+
+                AppButton {
+                    objectName: "staffSaveButton"
+                    variant: "primary"
+                    iconName: root.creating ? "plus" : "check"
+                    text: I18n.t(root.creating ? "common.add" : "perm.save")
+                    enabled: !root.saving && !Session.offline && permList.selected.length > 0
+                             && (!root.creating || (nameField.text.trim() !== "" && usernameField.text.trim() !== ""))
+                    onClicked: root.save()
+                }
+            }
+        }
+    }
+
+    // The room of the floating bars while the editor shows: above its foot.
+    Item {
+        id: editorBars
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: editorFoot.top
     }
 
     AppDialog {

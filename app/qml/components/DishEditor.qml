@@ -12,6 +12,8 @@ Column {
 
     property var dish: null
     property var categories: []
+    // Where the host pins the editor's foot (its Save row), or null: at the editor's end.
+    property Item foot: null
     readonly property bool creating: !!root.dish && root.dish._id === undefined
     property string photoFile: ""
     property bool saving: false
@@ -487,65 +489,83 @@ Column {
         namePlaceholder: I18n.t("dish.extraName")
     }
 
-    // Its line's room stays while no error shows, so that the buttons under it stay where they are
-    // when a save is refused or the connection fails.
-    Label {
-        id: dishErrorLine
+    // The line of a refused save, the Cancel / Save row and the offline note: at the editor's end,
+    // or in the place its host pins them to (`foot`), where they stay in view however far the
+    // editor is scrolled.
+    Column {
+        id: footPart
 
-        objectName: "dishError"
-        width: root.width
-        text: root.error
-        color: Theme.dangerText
-        font.pixelSize: Theme.fontSm
-        font.weight: Font.DemiBold
-        elide: Text.ElideRight
-        // As high as a line of Latin or Arabic letters, whichever is higher, with or without a text.
-        height: Math.max(dishErrorLine.implicitHeight, dishErrorLineProbe.implicitHeight)
+        parent: root.foot ? root.foot : root
+        width: root.foot ? root.foot.width : root.width
+        spacing: root.foot ? 6 : root.spacing
 
+        // Its line's room stays while no error shows, so that the buttons under it stay where they are
+        // when a save is refused or the connection fails.
         Label {
-            id: dishErrorLineProbe
+            id: dishErrorLine
 
-            visible: false
-            text: "Ag \u0639\u0631\u0628\u064a"
-            font: dishErrorLine.font
-        }
-    }
+            objectName: "dishError"
+            width: footPart.width
+            text: root.error
+            color: Theme.dangerText
+            font.pixelSize: Theme.fontSm
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+            // As high as a line of Latin or Arabic letters, whichever is higher, with or without a text.
+            height: Math.max(dishErrorLine.implicitHeight, dishErrorLineProbe.implicitHeight)
 
-    Item {
-        width: root.width
-        height: buttons.implicitHeight
+            Label {
+                id: dishErrorLineProbe
 
-        Row {
-            id: buttons
-
-            anchors.right: parent.right
-            spacing: 10
-
-            AppButton {
-                objectName: "dishCancel"
-                text: I18n.t("common.cancel")
-                onClicked: root.closed()
-            }
-
-            AppButton {
-                objectName: "dishSave"
-                enabled: !root.saving && !Session.offline
-                variant: "primary"
-                iconName: "check"
-                text: I18n.t(root.saving ? "dish.saving" : "dish.save")
-                onClicked: root.save()
+                visible: false
+                text: "Ag \u0639\u0631\u0628\u064a"
+                font: dishErrorLine.font
             }
         }
-    }
 
-    Label {
-        objectName: "dishOffline"
-        width: root.width
-        visible: Session.offline
-        text: I18n.t("dish.offline")
-        color: Theme.mutedText
-        font.pixelSize: Theme.fontXs
-        horizontalAlignment: Text.AlignRight
+        Item {
+            width: footPart.width
+            height: buttons.implicitHeight
+
+            // Beside the buttons, so that its coming moves none of them.
+            Label {
+                objectName: "dishOffline"
+                anchors.left: parent.left
+                anchors.right: buttons.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                visible: Session.offline
+                text: I18n.t("dish.offline")
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontXs
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+
+            Row {
+                id: buttons
+
+                anchors.right: parent.right
+                spacing: 10
+
+                AppButton {
+                    objectName: "dishCancel"
+                    text: I18n.t("common.cancel")
+                    onClicked: root.closed()
+                }
+
+                AppButton {
+                    objectName: "dishSave"
+                    enabled: !root.saving && !Session.offline
+                    variant: "primary"
+                    iconName: "check"
+                    text: I18n.t(root.saving ? "dish.saving" : "dish.save")
+                    onClicked: root.save()
+                }
+            }
+        }
     }
 
     // A card of name rows (with prices or without), preset chips and an add button.

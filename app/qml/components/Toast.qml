@@ -21,9 +21,13 @@ Item {
     property string message: ""
     readonly property string text: root.message
     property int page: 0
-    // It shows its first lines only, ending in "...": beside a dialog, where a longer message than
-    // the room under the dialog comes while it is open.
+    // It shows its first lines only, ending in "...": beside a dialog, where a message longer than
+    // the room the dialog keeps under it (four lines) comes while it is open.
     readonly property alias truncated: label.truncated
+    // The part of the window it stands in beside a dialog (the page's part, never the sidebar),
+    // given by the host; its width is followed as the host's is.
+    property Item besideHost: null
+    property real besideWidth: 0
     // The messages waiting behind a failure, oldest first: { text, isError, duration }.
     property var waiting: []
     // Light on dark: in the dark theme, or over a surface that is dark in every theme.
@@ -39,6 +43,10 @@ Item {
     // Width from the single-line advance, never from the wrapping label's own implicit width,
     // which would make the row lay itself out again without end on long messages.
     readonly property real lineWidth: Math.min(Math.ceil(metrics.advanceWidth) + 2, Math.max(120, root.hostWidth - 92))
+    // The width of a line beside a dialog: across the part it stands in then.
+    readonly property real besideLineWidth: Math.min(Math.ceil(metrics.advanceWidth) + 2,
+                                                     Math.max(120, (root.besideHost ? root.besideWidth
+                                                                                    : root.Window.width) - 92))
     // The message cut into pages of at most `lineLimit` lines at the label's width, at word ends.
     readonly property var pages: root.lineLimit > 0 ? root.pagesOf(root.message, root.lineWidth, root.lineLimit)
                                                     : [root.message]
@@ -67,8 +75,24 @@ Item {
         root.hostWidth = root.parent ? root.parent.width : 0
     }
 
+    function followBesideHost() {
+        root.besideWidth = root.besideHost ? root.besideHost.width : 0
+    }
+
     onParentChanged: root.followHost()
-    Component.onCompleted: root.followHost()
+    onBesideHostChanged: root.followBesideHost()
+    Component.onCompleted: {
+        root.followHost()
+        root.followBesideHost()
+    }
+
+    Connections {
+        target: root.besideHost
+
+        function onWidthChanged() {
+            root.followBesideHost()
+        }
+    }
 
     Connections {
         target: root.parent
@@ -101,14 +125,14 @@ Item {
         value: root.visible ? root.height + 24 + (root.lifted ? 56 : 0) : 0
     }
 
-    // The room a message takes beside a dialog, where it stands at the foot of the whole window and
-    // never over the undo bar: two lines, as many as the program's messages take in the smallest
-    // window, measured on lines that hold each script they are written in; more only where the
-    // message on show takes more lines there.
+    // The room a message takes beside a dialog, where it stands at the window's foot and never over
+    // the undo bar: four lines, so that a message of up to four lines that comes while the dialog
+    // is open reads whole, measured on lines that hold each script they are written in; more only
+    // where the message on show takes more lines there.
     Binding {
         target: Notify
         property: "toastRoom"
-        value: Math.ceil(Math.max(roomProbe.implicitHeight, root.visible ? besideProbe.implicitHeight : 0)) + 20 + 24
+        value: Math.ceil(Math.max(besideRoomProbe.implicitHeight, root.visible ? besideProbe.implicitHeight : 0)) + 20 + 24
     }
 
     Binding {
@@ -269,19 +293,30 @@ Item {
         }
     }
 
-    // The message on show as it lies beside a dialog: across the whole window.
+    // The message on show as it lies beside a dialog.
     Label {
         id: besideProbe
 
         visible: false
-        width: Math.min(Math.ceil(metrics.advanceWidth) + 2, Math.max(120, root.Window.width - 92))
+        width: root.besideLineWidth
         text: root.message
         font: label.font
         wrapMode: label.wrapMode
     }
 
-    // Two lines of a message, in each script the messages are written in: the room kept beside a
+    // Four lines of a message, in each script the messages are written in: the room kept beside a
     // dialog.
+    Label {
+        id: besideRoomProbe
+
+        visible: false
+        textFormat: Text.PlainText
+        text: [roomProbe.text, roomProbe.text].join("\n")
+        font: label.font
+    }
+
+    // Two lines of a message, in each script the messages are written in: the room a screen keeps
+    // at its foot for messages it shows two lines at a time.
     Label {
         id: roomProbe
 

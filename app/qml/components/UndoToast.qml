@@ -15,7 +15,24 @@ Item {
     property string fixedText: ""
     property var describe: null
 
-    readonly property real hostWidth: root.parent ? root.parent.width : 0
+    // The host's width, followed through its change signal as the toast follows its own: the host
+    // may be a page's part made where a freed one stood.
+    property real hostWidth: 0
+
+    function followHost() {
+        root.hostWidth = root.parent ? root.parent.width : 0
+    }
+
+    onParentChanged: root.followHost()
+    Component.onCompleted: root.followHost()
+
+    Connections {
+        target: root.parent
+
+        function onWidthChanged() {
+            root.followHost()
+        }
+    }
 
     function hide() {
         root.shown = 0

@@ -362,7 +362,7 @@ Rectangle {
 
             objectName: "ordersScroll"
             anchors.fill: parent
-            anchors.bottomMargin: scroller.barBand
+            anchors.bottomMargin: scroller.barBand + endHold.trim
             visible: root.shown.count > 0
             clip: true
             contentWidth: width
@@ -380,6 +380,7 @@ Rectangle {
 
                 flickable: scroller
                 content: scroller.laidHeight
+                room: scroller.parent.height
             }
 
             // The cards of the shown orders in view and around it, each kept while its order stays

@@ -628,14 +628,31 @@ Rectangle {
     }
 
 
+    EndHold {
+        id: endHold
+
+        flickable: scroll.contentItem
+        content: pageColumn.height
+        room: root.height
+    }
+
+    // While the floating bars at the window's foot show (the undo bar, a message), the page ends
+    // above the band they take: what lay under them goes under the page's foot, its bar drawn, to
+    // be scrolled to, and the page keeps its place as they come and go.
     Basic.ScrollView {
         id: scroll
 
         anchors.fill: parent
+        anchors.bottomMargin: Notify.barsBand + endHold.trim
         contentWidth: availableWidth
+        contentHeight: pageColumn.height + endHold.extra
         clip: true
+        Basic.ScrollBar.vertical.policy: Notify.barsBand > 0 && scroll.contentHeight > scroll.availableHeight + 1
+                                         ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AsNeeded
 
         Column {
+            id: pageColumn
+
             x: Theme.pagePadding
             width: root.pageW
             spacing: 18

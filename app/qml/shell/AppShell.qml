@@ -57,6 +57,18 @@ Rectangle {
         const page = slot ? slot.item : null
         return page && page.toastArea ? page.toastArea : content
     }
+    // Where messages stand while a dialog is open: at the window's foot under the dialog, across
+    // the pages, never over the sidebar (over the kitchen display, across the whole shell).
+    readonly property Item besideDialogsArea: kitchenLoader.item ? null : content
+    // Where the undo bar stands: in the part of the page on show that keeps a place of its own for
+    // the floating bars (an editor, above its pinned foot), else null (the window's foot).
+    readonly property Item barsArea: {
+        if (kitchenLoader.item)
+            return null
+        const slot = slots.count > 0 ? slots.itemAt(slots.model.indexOf(root.page)) : null
+        const page = slot ? slot.item : null
+        return page && page.barsArea ? page.barsArea : null
+    }
     // The wanted position of a queued open or close of the store, or null.
     readonly property var pendingOpen: Orders.pendingOpen === undefined ? null : Orders.pendingOpen
 
@@ -141,9 +153,6 @@ Rectangle {
 
                     objectName: "slot-" + slot.modelData
                     anchors.fill: parent
-                    // A page that scrolls as a whole ends above the floating bars at the window's
-                    // foot while they show, rather than have its controls under them.
-                    anchors.bottomMargin: slot.item && slot.item.endsAboveBars === true ? Notify.barsBand : 0
                     active: root.pages.indexOf(slot.modelData) >= 0 && root.visited.indexOf(slot.modelData) >= 0
                     visible: root.page === slot.modelData
                     sourceComponent: {

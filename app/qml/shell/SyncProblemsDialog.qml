@@ -91,15 +91,10 @@ AppDialog {
             list.measured += 1
         }
 
-        objectName: "syncProblemsList"
-        Layout.fillWidth: true
-        // At most 360 px and the room the window leaves the dialog's body; where the rows do not
-        // all fit, as high as the whole rows that do, so that no row shows cut at its foot.
-        Layout.preferredHeight: {
-            if (list.heldHeight >= 0)
-                return list.heldHeight
+        // As high as its rows, or where they do not all fit in `room`, as the whole rows that do,
+        // so that no row shows cut at its foot.
+        function wholeHeight(room) {
             list.measured
-            const room = Math.min(360, root.bodyRoom)
             if (list.contentHeight <= room + 0.5)
                 return list.contentHeight
             let height = 0
@@ -111,6 +106,14 @@ AppDialog {
             }
             return height > 0 ? height : room
         }
+
+        objectName: "syncProblemsList"
+        Layout.fillWidth: true
+        // At most 360 px and the room the window leaves the dialog's body. Open, it keeps to the
+        // room it had as it opened, and what its whole rows leave of that room stays blank under
+        // it (rows that leave, or rows that grow): the dialog and its buttons stay where they are.
+        Layout.preferredHeight: list.wholeHeight(list.heldHeight >= 0 ? list.heldHeight : Math.min(360, root.bodyRoom))
+        Layout.bottomMargin: list.heldHeight >= 0 ? Math.max(0, list.heldHeight - list.Layout.preferredHeight) : 0
         clip: true
         spacing: 0
         // Every row made, so that the height above is measured on them all.
