@@ -404,6 +404,10 @@ QJsonObject Outbox::toJson(const Op &op)
         object.insert(QStringLiteral("sent"), true);
     if (op.judged)
         object.insert(QStringLiteral("judged"), true);
+    if (op.recheck)
+        object.insert(QStringLiteral("recheck"), true);
+    if (op.made)
+        object.insert(QStringLiteral("made"), true);
     return object;
 }
 
@@ -421,6 +425,8 @@ Outbox::Op Outbox::fromJson(const QJsonObject &object)
     op.error = object.value(QStringLiteral("error")).toString();
     op.sent = object.value(QStringLiteral("sent")).toBool();
     op.judged = object.value(QStringLiteral("judged")).toBool();
+    op.recheck = object.value(QStringLiteral("recheck")).toBool();
+    op.made = object.value(QStringLiteral("made")).toBool();
     return op;
 }
 
@@ -467,6 +473,11 @@ QString Outbox::movedOnMessage()
 // went where the look found it, so whether it was made is not known.
 QString Outbox::lookMessage(Look look, bool sent)
 {
+    // The store answered a try of it made (perhaps from its record of an earlier try), but the order
+    // stands elsewhere now: another hand moved it since.
+    if (look == Look::Elsewhere)
+        return QStringLiteral("The order now stands at another step at the store; this step was sent, but the order is "
+                              "not where it leads");
     if (sent) {
         switch (look) {
         case Look::TakenBack:
@@ -518,6 +529,7 @@ QStringList Outbox::nativeMessages()
                                 Look::Unknown})
             messages.append(lookMessage(look, sent));
     }
+    messages.append(lookMessage(Look::Elsewhere, true));
     return messages;
 }
 
@@ -719,6 +731,10 @@ void Outbox::retry(const QString &id)
         Op op = m_failedOps.takeAt(i);
         op.attempts = 0;
         op.error.clear();
+        // Tried again under its key after a try of it went out, the store may answer from its record
+        // of that try whatever became of the order since: its answer is checked against the order.
+        if (op.sent && needsLook(op))
+            op.recheck = true;
         m_ops.append(op);
         saveAndAnnounce();
         m_delayMs = 0;
@@ -970,6 +986,15 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
             m_ops[index].sent = false;
         if (m_inFlightWasSent || !takeInUndo(id))
             park(id);
+        saveAndAnnounce();
+        schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
+    } else if (success && m_ops.at(index).recheck) {
+        // The store made it under its key, now or at an earlier try whose answer was lost; another PC
+        // may have moved the order since that try. It never goes out again: a look decides whether it
+        // is made (the order where it leads, or past it) or set aside (the order elsewhere).
+        m_ops[index].made = true;
+        ++m_sentThisRun;
+        m_delayMs = 0;
         saveAndAnnounce();
         schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
     } else if (success) {
@@ -1237,7 +1262,7 @@ bool Outbox::needsLook(const Op &op) const
 }
 
 Outbox::Look Outbox::judge(const QJsonArray &records, const QString &orderId, const QString &from,
-                           const QString &target, bool sent)
+                           const QString &target, bool sent, bool made)
 {
     // Judged by the order's first readable record; its absence proves it is not listed only when
     // every record could be read.
@@ -1259,6 +1284,10 @@ Outbox::Look Outbox::judge(const QJsonArray &records, const QString &orderId, co
         const qsizetype at = kSteps.indexOf(now);
         const qsizetype start = kSteps.indexOf(from);
         const qsizetype end = kSteps.indexOf(target);
+        // Made at the store: it stays made where the order stands where it leads (or past it, for a
+        // step forward); anywhere else another hand has moved the order since.
+        if (made)
+            return now == target || (start >= 0 && end > start && at > end) ? Look::Reached : Look::Elsewhere;
         if (now == kCancelled)
             return Look::Cancelled;
         if (now == from)
@@ -1279,8 +1308,10 @@ Outbox::Look Outbox::judge(const QJsonArray &records, const QString &orderId, co
     return readable ? Look::NotListed : Look::Unknown;
 }
 
-Outbox::Look Outbox::judgeUnlisted(const QString &from, const QString &target, bool sent)
+Outbox::Look Outbox::judgeUnlisted(const QString &from, const QString &target, bool sent, bool made)
 {
+    if (made)
+        return Look::NotListed;
     const QString closed = kSteps.last();
     return from == closed || (sent && target == closed) ? Look::Send : Look::NotListed;
 }
@@ -1351,12 +1382,12 @@ void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result 
     const Op &op = m_ops.at(next);
     const QString orderId = stepOrderId(op.path);
     const Look seen = judge(result.json.array(), orderId, op.meta.value(QStringLiteral("from")).toString(),
-                            op.body.value(QStringLiteral("status")).toString(), op.sent);
+                            op.body.value(QStringLiteral("status")).toString(), op.sent, op.made);
     if (seen == Look::NotListed && unsearchable != op.id)
         search(op.id, orderId, lookedAt);
     else if (seen == Look::NotListed)
         settleLook(judgeUnlisted(op.meta.value(QStringLiteral("from")).toString(),
-                                 op.body.value(QStringLiteral("status")).toString(), op.sent));
+                                 op.body.value(QStringLiteral("status")).toString(), op.sent, op.made));
     else
         settleLook(seen);
 }
@@ -1421,7 +1452,7 @@ void Outbox::onSearch(quint64 sendSerial, const QString &stepId, quint64 lookedA
     } else if (result.status >= 200 && result.status <= 299 && !result.cached) {
         // Only the order's own record tells: the store answers what it matched, which may be other
         // orders with the same reference, and an answer without the order proves nothing.
-        seen = judge(result.json.array(), stepOrderId(op.path), from, target, op.sent);
+        seen = judge(result.json.array(), stepOrderId(op.path), from, target, op.sent, op.made);
         if (seen == Look::NotListed)
             seen = Look::Unknown;
     } else {

@@ -64,6 +64,12 @@ public:
         bool sent = false;
         // Set aside by this PC after a look at the store (the store never saw it), not refused by it.
         bool judged = false;
+        // A status step tried again from the refused list after a try of it went out: the store may
+        // answer its key from its record of that try, whatever became of the order since.
+        bool recheck = false;
+        // Such a step the store answered with success: it never goes out again, and is made only
+        // when a look shows its order where it leads (or past it, for a step forward).
+        bool made = false;
 
         friend bool operator==(const Op &, const Op &) = default;
     };
@@ -133,14 +139,17 @@ public:
     // - TakenBack, MovedOn, Cancelled, Completed: the store's record shows the order elsewhere;
     // - NotListed: the live list, wholly readable, does not hold the order (closed or gone: a search
     //   tells which; an account that may not search knows only that);
-    // - Unknown: nothing readable about that order.
-    enum class Look { Send, Reached, TakenBack, MovedOn, Cancelled, Completed, NotListed, Unknown };
+    // - Unknown: nothing readable about that order;
+    // - Elsewhere: (a step the store answered made, `made`) the order stands neither where the step
+    //   leads nor past it: another hand moved it since.
+    enum class Look { Send, Reached, TakenBack, MovedOn, Cancelled, Completed, NotListed, Unknown, Elsewhere };
     static Look judge(const QJsonArray &records, const QString &orderId, const QString &from, const QString &target,
-                      bool sent);
+                      bool sent, bool made = false);
     // What is left to judge by when the store's orders cannot be searched and the live list does not
     // hold the order: only a step from "Completed" (the undo of a hand-over), or a hand-over of this
     // PC that may have landed, starts there (Send); any other is set aside as not listed.
-    static Look judgeUnlisted(const QString &from, const QString &target, bool sent);
+    // A step the store answered made is never sent again: not listed, it is set aside as such.
+    static Look judgeUnlisted(const QString &from, const QString &target, bool sent, bool made = false);
     // Looks in a row that cannot judge a step before it waits with the refused changes.
     static constexpr int unjudgedLookLimit = 5;
     // The sentence a step the store's record outran is set aside with, by what the look saw and

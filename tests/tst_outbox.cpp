@@ -1897,6 +1897,97 @@ private slots:
         QCOMPARE(m_outbox->pendingCount(), 0);
     }
 
+    // A step goes out and the store makes it, but its answer is lost; the store's list cannot be read
+    // look after look, so the step is set aside as sent but perhaps not made. Another PC may then take
+    // the order back, and the cashier presses Retry: the look finds the order where the step starts (or
+    // at its target), so the step goes again under its key, and the store answers from its record of
+    // the first try. That answer says nothing of the order now: a look after it decides. The step is
+    // made where the order stands where it leads; elsewhere it goes back to the problems list, and a
+    // second Retry only looks again, never sending it under that key once more.
+    void aRetryAnsweredFromAnEarlierTryIsLookedAt_data()
+    {
+        QTest::addColumn<QString>("back");  // where another PC moves the order before the retry ("": nowhere)
+        QTest::addColumn<QString>("after"); // where another PC moves it between the retry's answer and the look
+        QTest::addColumn<bool>("made");
+        QTest::newRow("no other PC") << QString() << QString() << true;
+        QTest::newRow("another PC takes the order back") << QStringLiteral("Pending") << QString() << false;
+        QTest::newRow("another PC takes it back, then makes the step itself")
+            << QStringLiteral("Pending") << QStringLiteral("Preparing") << true;
+        QTest::newRow("another PC takes it back, then cancels it")
+            << QStringLiteral("Pending") << QStringLiteral("Cancelled") << false;
+    }
+
+    void aRetryAnsweredFromAnEarlierTryIsLookedAt()
+    {
+        QFETCH(QString, back);
+        QFETCH(QString, after);
+        QFETCH(bool, made);
+        signIn();
+        const QString order = QStringLiteral("o-again");
+        const QString path = statusPath(order);
+        putOrder(order, QStringLiteral("Pending"));
+        // (the resends of the network stack meet the same)
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"path", path}, {"method", "PATCH"}, {"lose", true}, {"count", 5}}));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
+        const QString step = queueStep(order, QStringLiteral("Pending"), QStringLiteral("Preparing"));
+        sendStep(); // the look, then the try: made, its answer lost
+        QCOMPARE(storeStatus(order), QStringLiteral("Preparing"));
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"clear", true}}));
+        QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}})); // (the swallowed resends end)
+        const QJsonObject unreadable{{"_id", 1234}, {"status", "Pending"}};
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders"}, {"method", "GET"}, {"status", 200},
+                                                          {"body", QJsonArray{unreadable}},
+                                                          {"count", Outbox::unjudgedLookLimit}}));
+        for (int i = 0; i < Outbox::unjudgedLookLimit && failed.isEmpty(); ++i)
+            sendStep();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(2).toString(), Outbox::lookMessage(Outbox::Look::Unknown, true));
+        QCOMPARE(done.count(), 0);
+
+        if (!back.isEmpty())
+            stepElsewhere(order, back);
+        const qsizetype tries = requestsTo(path).size();
+        m_outbox->retry(step);
+        sendStep(); // the look, then the try under its key: the store answers from its record
+        const QJsonArray sent = requestsTo(path);
+        QCOMPARE(sent.size(), tries + 1);
+        QCOMPARE(header(sent.last(), "Idempotency-Key"), step);
+        const QString standing = after.isEmpty() ? storeStatus(order) : after;
+        if (!after.isEmpty())
+            stepElsewhere(order, after);
+        for (int i = 0; i < 4 && m_outbox->pendingCount() > 0; ++i)
+            sendStep(); // the look (and the search for an order the live list no longer holds)
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(storeStatus(order), standing);
+        if (made) {
+            QCOMPARE(done.count(), 1);
+            QCOMPARE(done.at(0).at(0).toString(), step);
+            QCOMPARE(failed.count(), 1);
+            QCOMPARE(m_outbox->failedCount(), 0);
+            return;
+        }
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(failed.count(), 2);
+        QCOMPARE(failed.at(1).at(0).toString(), step);
+        QCOMPARE(failed.at(1).at(2).toString(), Outbox::lookMessage(Outbox::Look::Elsewhere, true));
+        QCOMPARE(m_outbox->failedCount(), 1);
+        const QVariantMap row = m_outbox->failed().first().toMap();
+        QCOMPARE(row["sent"], QVariant(true));
+        QCOMPARE(row["judged"], QVariant(true));
+
+        // Tried again: looked at, and set aside again without going out under that key.
+        m_outbox->retry(step);
+        for (int i = 0; i < 4 && m_outbox->pendingCount() > 0; ++i)
+            sendStep();
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(requestsTo(path).size(), tries + 1);
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(failed.count(), 3);
+        QCOMPARE(failed.at(2).at(2).toString(), Outbox::lookMessage(Outbox::Look::Elsewhere, true));
+        QCOMPARE(storeStatus(order), standing);
+    }
+
     // The store is back: the first poll that succeeds after failing sends the queue at once,
     // whatever back-off the failures had built up (up to a minute after eight server errors).
     void theQueueGoesWhenAPollSucceedsAgain_data()
@@ -2455,7 +2546,7 @@ private slots:
         const QVariantMap errors = errorTable();
         QVERIFY(!errors.isEmpty());
         const QStringList messages = Outbox::nativeMessages();
-        QCOMPARE(QSet<QString>(messages.cbegin(), messages.cend()).size(), 12);
+        QCOMPARE(QSet<QString>(messages.cbegin(), messages.cend()).size(), 13);
         for (const QString &message : messages) {
             QVERIFY2(errors.contains(message), qPrintable(message));
             const QVariantList row = errors.value(message).toList();

@@ -74,11 +74,6 @@ constexpr bool kSearchByReference = true;
 // The undo of a step whose row the cashier dropped finds that step (nothing to take back at the
 // store): true once the queue keeps a dropped latest step for its undo.
 constexpr bool kUndoFindsDroppedStep = true;
-// A retry answered from the store's record of an earlier try is made only when the order stands where
-// it leads: checked always once the queue judges such an answer against the store as it is now; until
-// then only where no other PC moved the order since that try was made (the queue's own later step
-// then retires the set-aside row).
-constexpr bool kRetryJudgedAgainstTheStore = false;
 
 const QString kStoreId = QStringLiteral("st-model");
 // The store's server errors to one change that refuse it.
@@ -109,7 +104,8 @@ const QStringList kIdShapes = {QStringLiteral("o-%1"), QStringLiteral("o %1"), Q
 const QStringList kSharedEnds = {QStringLiteral("a1b2c3"), QStringLiteral("d4e5f6")};
 
 // What a look saw, by the sentence a step is set aside with (whether or not a try of it went out).
-enum class Seen { None, TakenBack, MovedOn, Cancelled, Completed, NotListed, Unread };
+// Elsewhere: a step the store made under its key whose order a look found neither where it leads nor past it.
+enum class Seen { None, TakenBack, MovedOn, Cancelled, Completed, NotListed, Unread, Elsewhere };
 
 Seen seenBy(const QString &reason)
 {
@@ -120,6 +116,7 @@ Seen seenBy(const QString &reason)
         {QStringLiteral("completed at the store"), Seen::Completed},
         {QStringLiteral("no longer among the store's live orders"), Seen::NotListed},
         {QStringLiteral("list of orders could not be read"), Seen::Unread},
+        {QStringLiteral("now stands at another step at the store"), Seen::Elsewhere},
     };
     for (const auto &word : words) {
         if (reason.contains(word.first))
@@ -519,6 +516,11 @@ struct Change
     bool parked = false;    // waits for an account that may make it (the store refused it for permission)
     int serverErrors = 0;   // the store's server errors to its tries since it was queued or tried again
     int retriedAt = -1;     // the event of the cashier's last retry of it from the problems list
+    // A step tried again from the problems list after a try of it went out, and such a step the store
+    // has since answered with success: it never goes out again, and it is made only when a look shows
+    // its order where it leads (or past it, for a step forward).
+    bool recheck = false;
+    bool made = false;
     // A step whose search the store refused while the account's rights as last read named the
     // history of orders: it waits for that right, and no longer once a read shows the right gone.
     bool searchParked = false;
@@ -705,14 +707,8 @@ private:
             }
             return json(200, list);
         }
-        if (!key.isEmpty() && m_stored.contains(key)) {
-            // A step answered from the store's record of an earlier try: where its order stands now.
-            if (method == "PATCH" && segments.size() == 4 && segments.at(3) == QStringLiteral("status")) {
-                const StoreOrder *order = storeOrder(QUrl::fromPercentEncoding(segments.at(2).toUtf8()));
-                m_replayedAt.insert(QString::fromUtf8(key), order ? order->status : QString());
-            }
+        if (!key.isEmpty() && m_stored.contains(key))
             return m_stored.value(key);
-        }
         if (!key.isEmpty() && m_bareRefused.contains(key))
             return m_bareRefused.value(key);
         Answer answer;
@@ -746,7 +742,6 @@ private:
         if (!key.isEmpty() && isSuccess(answer.status)) {
             m_stored.insert(key, answer);
             m_applied.insert(QString::fromUtf8(key));
-            m_appliedAt.insert(QString::fromUtf8(key), m_at);
         } else if (!key.isEmpty()) {
             m_refused.insert(QString::fromUtf8(key), QString::fromUtf8(answer.body));
         }
@@ -1013,6 +1008,9 @@ private:
                                                  change.done ? QStringLiteral("made")
                                                  : change.failed ? QStringLiteral("in the problems list")
                                                                  : QStringLiteral("taken back or dropped")));
+        if (change.made)
+            fault(Check::SentAfterGone, QStringLiteral("%1 (%2) went out again under its key after the store answered it made")
+                                            .arg(trip.what, id));
         if (change.parked)
             fault(Check::ParkedSent, QStringLiteral("%1 (%2) went out again while it waits for permission; no right was gained")
                                          .arg(trip.what, id));
@@ -1348,8 +1346,20 @@ private:
                                             .arg(trip.what));
             }
         }
+        // The store's success to a step tried again after a try of it went out: the step stays queued,
+        // never to go out again, until a look shows where its order stands; the next try (that look)
+        // follows after a pause, the back-off started afresh.
+        const QString answeredKey = QString::fromUtf8(trip.key);
+        const bool rechecked = heard && trip.caller == Caller::Queue && before.changeQueued && storeOwn(trip, answer)
+                               && isSuccess(answer.status) && m_changes.contains(answeredKey)
+                               && m_changes.value(answeredKey).recheck && isQueued(m_changes.value(answeredKey))
+                               && m_session->state() == Session::LoggedIn;
+        if (rechecked) {
+            m_changes[answeredKey].made = true;
+            m_trace.append(QStringLiteral("    %1 answered made: looked at before it is reported").arg(answeredKey));
+        }
         if (heard)
-            checkBackoff(trip, answer, before, m_leftQueue);
+            checkBackoff(trip, answer, before, m_leftQueue || rechecked);
         // The queue took the answer; what the session asks next (the rights) comes after.
         if (heard && trip.caller == Caller::Queue) {
             afterQueueAnswer(trip, answer);
@@ -2563,7 +2573,12 @@ private:
             Change &change = m_changes[id];
             change.failed = false;
             change.serverErrors = 0;
-            m_replayedAt.remove(id); // (only answers to the tries from here on count)
+            // A step tried again after a try of it went out: the store may answer its key from its
+            // record of that try, whatever became of the order since, so its answer is checked
+            // against the order.
+            if (change.sent && change.kind == QStringLiteral("orderStatus") && kSteps.contains(change.to)
+                && !change.from.isEmpty())
+                change.recheck = true;
             m_queueOrder.removeAll(id);
             m_queueOrder.append(id);
             // Tried again, a step is the cashier's last word on its order, a switch on its dish or
@@ -2823,18 +2838,22 @@ private:
                 }
             }
         }
-        // A step tried again from the problems list and answered from the store's record of an earlier
-        // try is made only when the order stood where it leads (or past it, for a step forward) when
-        // that answer was given.
-        const bool otherHandSince = m_otherTouched.value(serverIdOf(change.order), -1) >= m_appliedAt.value(id, -1);
-        if (kind == QStringLiteral("orderStatus") && change.retriedAt >= 0 && m_replayedAt.contains(id)
-            && (kRetryJudgedAgainstTheStore || !otherHandSince)) {
-            const QString at = m_replayedAt.value(id);
+        // A step tried again after a try of it went out, which the store made under its key (perhaps at
+        // that try, whatever became of the order since), is made only where its order stands where it
+        // leads (or past it, for a step forward): as the look it is reported made on found the store, or
+        // as the store holds it now when no look came before.
+        if (change.recheck && m_applied.contains(id)) {
+            const QString order = serverIdOf(change.order);
+            const StoreOrder *now = storeOrder(order);
+            const bool looked = m_look.statusOf(order).has_value();
+            const QString at = looked ? m_look.truth.value(order) : now ? now->status : QString();
             const bool forward = stepIndex(change.to) > stepIndex(change.from);
             if (at != change.to && !(forward && stepIndex(at) > stepIndex(change.to)))
-                fault(Check::ReportedMade, QStringLiteral("the retry of %1 (%2 -> %3) is reported as made from the store's "
-                                                          "record of an earlier try; the order stood at %4")
-                                               .arg(id, change.from, change.to, at));
+                fault(Check::ReportedMade, QStringLiteral("the retry of %1 (%2 -> %3) is reported as made; %4 the order at %5")
+                                               .arg(id, change.from, change.to,
+                                                    looked ? QStringLiteral("the look before it found")
+                                                           : QStringLiteral("with no look before it, the store holds"),
+                                                    at));
         }
         if (m_applied.contains(id))
             return;
@@ -2941,8 +2960,17 @@ private:
         const std::optional<QString> seen = m_look.statusOf(order);
         const QString status = m_look.truth.value(order);
         bool truthful = false;
-        if (look == Seen::Unread)
+        // A step the store made under its key is set aside only as standing elsewhere, or as one whose
+        // order the look could not find or read.
+        if (change.made != (look == Seen::Elsewhere) && !(change.made && (look == Seen::Unread || look == Seen::NotListed)))
+            truthful = false;
+        else if (look == Seen::Unread)
             truthful = m_failedReadAt >= change.madeAt;
+        else if (look == Seen::Elsewhere)
+            truthful = seen && status != change.to
+                       && !(stepIndex(change.to) > stepIndex(change.from) && stepIndex(status) > stepIndex(change.to));
+        else if (change.made)
+            truthful = !seen && searchRefusedFor(order) && !isLive(status);
         else if (!seen && searchRefusedFor(order))
             truthful = (look == Seen::MovedOn || look == Seen::NotListed) && !isLive(status) && change.from != kSteps.last();
         else if (look == Seen::NotListed)
@@ -3281,10 +3309,6 @@ private:
     bool m_isOpen = true;
     QHash<QByteArray, Answer> m_stored;
     QSet<QString> m_applied;
-    // Keys of status steps answered from the store's record, with where the order stood then.
-    QHash<QString, QString> m_replayedAt;
-    // The event at which the store applied each key.
-    QHash<QString, int> m_appliedAt;
     QHash<QString, QString> m_refused;
     QHash<QString, QStringList> m_leftWith;
     QHash<QByteArray, Answer> m_bareRefused; // keys the store refused without saying why: its answer // a step's undos that left the queue with it: their words
@@ -3568,7 +3592,7 @@ private slots:
                                    5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 80016149ULL, 80042016ULL,
                                    80057812ULL, 31014982ULL, 31095493ULL, 41003836ULL, 41008316ULL, 41031922ULL,
                                    41046771ULL, 41089698ULL, 41097358ULL, 51061575ULL, 96049729ULL, 96061793ULL,
-                                   99100596ULL, 100095998ULL}) {
+                                   99100596ULL, 100095998ULL, 130005722ULL, 130004483ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;

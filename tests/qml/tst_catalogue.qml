@@ -283,6 +283,7 @@ TestCase {
         "The order was completed at the store; this step was sent, but whether the store made it is not known",
         "The order is no longer among the store's live orders; this step was sent, but whether the store made it is not known",
         "The store's list of orders could not be read; this step was sent, but whether the store made it is not known",
+        "The order now stands at another step at the store; this step was sent, but the order is not where it leads",
         "The order was taken back at the store; this step was not sent",
         "The order was cancelled at the store; this step was not sent",
         "The order was completed at the store; this step was not sent",
@@ -475,7 +476,7 @@ TestCase {
 
     function test_errorTableHoldsExactlyTheSentences() {
         const keys = Object.keys(Catalogue.errors)
-        compare(keys.length, 53)
+        compare(keys.length, 54)
         compare(keys.filter(k => root.errorSentences.indexOf(k) < 0), [], "sentences that should not be there")
         compare(root.errorSentences.filter(k => !Catalogue.errors.hasOwnProperty(k)), [], "missing sentences")
     }
