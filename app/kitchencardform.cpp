@@ -80,7 +80,9 @@ void count(const Layout &at, KitchenCardForm &form)
     }
 }
 
-enum class Level { Full, Squeezed, Held };
+// What stays over the dishes: everything; the number's line alone; the number's line held smaller
+// at the column's top (the lines under it rising to it, or scrolling under it).
+enum class Level { Full, Squeezed, Compact, Held };
 
 // The card cut by its column: its head (held at the top of what shows when the column's top cuts
 // the card), the lines that fit whole between it and the cut, and the sign under them when it
@@ -89,7 +91,10 @@ std::optional<KitchenCardForm> cutForm(const KitchenCardParts &parts, const Layo
                                        qreal top, qreal bottom)
 {
     const qreal heldLine = parts.heldLine > 0 ? parts.heldLine : parts.headLine;
-    if (signOnHead && !parts.headSign && !(level == Level::Held && parts.heldLine > 0))
+    const bool small = level == Level::Compact || level == Level::Held;
+    if (level == Level::Compact && parts.heldLine <= 0)
+        return std::nullopt;
+    if (signOnHead && !parts.headSign && !(small && parts.heldLine > 0))
         return std::nullopt;
     KitchenCardForm form;
     form.kind = KitchenCardForm::Cut;
@@ -107,13 +112,17 @@ std::optional<KitchenCardForm> cutForm(const KitchenCardParts &parts, const Layo
         form.leadY = at.leadY;
         above = at.leadY.isEmpty() ? at.headY + parts.headLine + parts.headMore
                                    : at.leadY.last() + parts.lead.last();
-    } else if (level == Level::Squeezed) {
+    } else if (level == Level::Squeezed || level == Level::Compact) {
         const qreal band = parts.band > 0 ? parts.band + parts.gap : 0;
         shift = band + parts.headMore;
         for (const qreal line : parts.lead)
             shift += parts.gap + line;
         form.headY = at.headY - band;
-        above = form.headY + parts.headLine;
+        if (level == Level::Compact) {
+            shift += parts.headLine - heldLine;
+            form.held = true;
+        }
+        above = form.headY + (level == Level::Compact ? heldLine : parts.headLine);
     } else {
         form.headY = std::max(at.headY, top + edge);
         form.held = true;
@@ -159,15 +168,21 @@ std::optional<KitchenCardForm> cutForm(const KitchenCardParts &parts, const Layo
     // Not one dish under the head: the head alone with its count, the last form before the row.
     if (level == Level::Full && !parts.dishes.isEmpty() && form.hiddenDishes == parts.dishes.size())
         return std::nullopt;
-    if (level == Level::Squeezed && !signOnHead && !parts.dishes.isEmpty() && form.hiddenDishes == parts.dishes.size())
+    if ((level == Level::Squeezed || level == Level::Compact) && !signOnHead && !parts.dishes.isEmpty()
+        && form.hiddenDishes == parts.dishes.size())
         return std::nullopt;
     int lastDrawn = -1;
     for (int i = 0; i < form.lines.size(); ++i) {
         if (form.lines[i] >= 0)
             lastDrawn = i;
     }
-    for (int i = lastDrawn + 1; i < form.lines.size() && form.nextHidden < 0; ++i)
-        form.nextHidden = at.lineY[i];
+    // Held, drawing no line where the count beside its number would leave room for one.
+    if (level == Level::Held && !signOnHead && lastDrawn < 0 && form.hidden() > 0 && parts.heldLine > 0)
+        return std::nullopt;
+    for (int i = lastDrawn + 1; i < form.lines.size() && form.nextHidden < 0; ++i) {
+        if (at.lineY[i] - shift >= lowest - kSlack)
+            form.nextHidden = at.lineY[i];
+    }
     form.stepsOnTap = form.actionY >= 0 || top > -kSlack;
     return form;
 }
@@ -198,7 +213,8 @@ KitchenCardForm decide(const KitchenCardParts &parts, qreal top, qreal bottom)
     // Its head held at the top of what shows, or, with too little of the card left in view for
     // that, not drawn: its column counts it with the cards above.
     // The sign under the lines shown, else on the number's line.
-    const QList<Level> levels = top > kSlack ? QList<Level>{Level::Held} : QList<Level>{Level::Full, Level::Squeezed};
+    const QList<Level> levels = top > kSlack ? QList<Level>{Level::Held}
+                                             : QList<Level>{Level::Full, Level::Squeezed, Level::Compact};
     for (const Level level : levels) {
         for (const bool onHead : {false, true}) {
             if (level == Level::Full && onHead)

@@ -176,6 +176,9 @@ private slots:
         heldSmall.heldLine = 20;
         QTest::newRow("head held smaller") << heldSmall << 100.0 << 250.0 << int(KitchenCardForm::Cut) << 108.0
                                            << QList<qreal>{-1, -1, 145, 173, -1, -1} << 2 << 0 << 209.0 << -1.0 << true;
+        // Too short for its first dish under its head in its place: the head smaller, its count beside it.
+        QTest::newRow("head smaller at the top") << heldSmall << 0.0 << 100.0 << int(KitchenCardForm::Cut) << 16.0
+                                                 << QList<qreal>{44, 74, -1, -1, -1, -1} << 2 << 1 << 16.0 << -1.0 << true;
         QTest::newRow("no dishes, cut") << noDishes() << 0.0 << 100.0 << int(KitchenCardForm::Cut) << 16.0 << QList<qreal>{}
                                         << 0 << 0 << -1.0 << -1.0 << true;
     }

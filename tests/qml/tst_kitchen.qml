@@ -1858,10 +1858,11 @@ TestCase {
                     || c.y + c.height <= view.contentY + 0.5 || c.y >= view.contentY + view.height - 0.5)
                 continue
             const where = what + ", " + c.order._id + " (" + c.form.kind + ")"
-            const row = c.form.kind === "row"
+            // In one row, or held at the column's top: its number smaller, its count beside it.
+            const row = c.form.kind === "row" || c.form.held === true
             const number = root.find(c, row ? "kitchenRowNumber" : "kitchenNumber")
             verify(root.drawn(number, c) && whole(number), where + ": its number is not in view")
-            const dishes = root.findAll(c, row ? ["kitchenRowDish"] : ["kitchenDish"]).filter(d => root.drawn(d, c))
+            const dishes = root.findAll(c, ["kitchenDish"]).filter(d => root.drawn(d, c))
             const notes = root.findAll(c, ["kitchenNote"]).filter(n => root.drawn(n, c))
             for (const line of dishes.concat(notes))
                 verify(whole(line), where + ": \"" + line.text + "\" drawn cut")
@@ -1873,7 +1874,7 @@ TestCase {
             verify(notes.length + c.hiddenNotes <= allNotes, where + ": notes drawn and counted")
             if (dishes.length < items.length || notes.length < allNotes) {
                 verify(c.hiddenDishes + c.hiddenNotes > 0, where + ": hides lines it does not count")
-                if (row) {
+                if (c.form.kind === "row" || c.form.held && c.form.signOnHead) {
                     const more = root.find(c, "kitchenRowMore")
                     verify(root.drawn(more, c) && whole(more), where + ": its row hides its count")
                 } else {
@@ -1944,15 +1945,22 @@ TestCase {
         const view = root.list(host, "Pending")
         waitForRendering(kitchen)
         const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
-        // The second card: cut at the column's foot or wholly below; brought to the column's foot.
-        const second = card(host, "q00")
-        if (second.y + second.height <= view.contentY + view.height) {
-            view.contentY = second.y + second.height / 2 - view.height
-            waitForRendering(kitchen)
-        }
+        // The second card, scrolled to the column's foot, cut there.
+        view.positionViewAtIndex(1, ListView.Beginning)
+        waitForRendering(kitchen)
         const again = () => card(host, "q00")
-        verify(again().drawn && again().form.kind !== "whole" && !again().form.stepsOnTap,
-               "the second card is not drawn cut at the foot: " + again().form.kind)
+        let placed = false
+        for (const share of [0.7, 0.6, 0.5, 0.4, 0.3]) {
+            view.contentY = Math.max(view.originY, again().y - view.height
+                                     + Math.round(Math.min(again().height, view.height) * share))
+            waitForRendering(kitchen)
+            if (again().drawn && again().form.kind !== "whole" && !again().form.stepsOnTap) {
+                placed = true
+                break
+            }
+        }
+        verify(placed, "the second card is never drawn cut at the foot")
+        tryVerify(() => !root.find(again(), "settlingGuard").enabled, 5000)
         mouseClick(again(), again().width / 2, Math.min(10, (view.contentY + view.height - again().y) / 2))
         tryVerify(() => Math.abs(again().y - view.contentY) < 0.5, 3000, "the tapped card did not come to the top")
         compare(kitchen.undo, null)
@@ -1970,17 +1978,23 @@ TestCase {
         verify(tall().height > prep.height)
         let taps = 0
         while (!root.drawn(root.find(tall(), "kitchenAction"), tall())) {
-            const sign = root.find(tall(), "kitchenHiddenLines")
-            verify(root.drawn(sign, tall()), "no sign and no action after " + taps + " taps")
+            // Its count: under its lines, or beside its number.
+            const sign = root.drawn(root.find(tall(), "kitchenHiddenLines"), tall()) ? root.find(tall(), "kitchenHiddenLines")
+                                                                                   : root.find(tall(), "kitchenRowMore")
+            verify(root.drawn(sign, tall()), "no count and no action after " + taps + " taps")
             const before = prep.contentY
             mouseClick(sign)
             tryVerify(() => prep.contentY > before + 0.5, 3000, "the sign brought nothing after " + taps + " taps")
             waitForRendering(kitchen)
             root.checkCardsTell(prep, "after " + (++taps) + " taps on the sign")
-            verify(taps < 20)
+            verify(taps < 60, "the card never showed its action")
         }
-        const number = root.find(tall(), "kitchenNumber")
-        verify(box(number).y >= -0.5, "the number left the view")
+        const number = root.find(tall(), tall().form.held ? "kitchenRowNumber" : "kitchenNumber")
+        verify(root.drawn(number, tall()) && number.mapToItem(prep, 0, 0).y >= -0.5, "the number left the view")
+        // A tap on the card, at its column's top, steps it.
+        mouseClick(tall(), tall().width / 2, prep.contentY - tall().y + 10)
+        tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === "tall", 3000, "the tall card did not step")
+        kitchen.takeBack()
     }
 
     // The column titles keep their size and place as a count gains a digit.

@@ -60,7 +60,8 @@ Item {
             headLine: head.lineOne, headMore: head.height - head.lineOne,
             lead: lead.filter(h => h !== undefined), dishes: dishes,
             sign: sign.under, actionGap: 4, action: root.waitingCall ? 0 : action.height,
-            rowLeast: footRow.least, headSign: head.width - head.lineOneWidth - 8 >= sign.onHeadLeast
+            rowLeast: footRow.least, headSign: head.width - head.lineOneWidth - 8 >= sign.onHeadLeast,
+            heldLine: footRow.line
         }
     }
     // What the card draws: its kind ("whole", "cut", "row" or "hidden"), where each part stands
@@ -68,7 +69,7 @@ Item {
     readonly property var form: KitchenCardRule.decide(root.parts, root.shownTop, root.shownBottom)
     readonly property bool drawn: root.form.kind !== "hidden"
     // The room a head held at the column's top takes over the lines scrolling under it.
-    readonly property real heldRoom: Math.min(root.pad, 8) + head.lineOne + root.gap
+    readonly property real heldRoom: Math.min(root.pad, 8) + footRow.line + root.gap
     readonly property int hiddenDishes: root.form.hiddenDishes
     readonly property int hiddenNotes: root.form.hiddenNotes
     // The action and the sign take no press while the card settles where it was drawn, and show it.
@@ -286,7 +287,7 @@ Item {
             // The number's own line, and the lines under it drawn or not.
             readonly property real lineOne: head.lineTwoHeight === 0 ? head.height : numberLine.height
 
-            opacity: root.form.headY >= 0 ? 1 : 0
+            opacity: root.form.headY >= 0 && !root.form.held ? 1 : 0
             y: root.form.headY
             width: content.width
             height: head.lineTwoHeight === 0
@@ -575,7 +576,8 @@ Item {
         Rectangle {
             id: sign
 
-            readonly property bool onHead: root.form.signOnHead === true
+            // On the number's line of a head in its place; a held head says its count itself.
+            readonly property bool onHead: root.form.signOnHead === true && !root.form.held
             // Its height under the lines, and the least it takes on the number's line.
             readonly property real under: Math.max(Math.round(30 * root.textScale),
                                                    Math.ceil(signMetrics.height) + Math.round(6 * root.textScale))
@@ -585,7 +587,7 @@ Item {
             readonly property real headRoom: head.width - head.lineOneWidth - 8
 
             objectName: "kitchenHiddenLines"
-            visible: root.form.signY >= 0
+            visible: root.form.signY >= 0 && !(root.form.held && root.form.signOnHead)
             x: !sign.onHead || sign.LayoutMirroring.enabled ? 0 : content.width - sign.width
             y: sign.onHead ? head.y + numberLine.y + (numberLine.height - sign.height) / 2 : root.form.signY
             readonly property bool countAlone: sign.onHead && sign.wordsWidth > sign.headRoom
@@ -642,6 +644,8 @@ Item {
                 anchors.rightMargin: sign.countAlone ? 8 : 10
                 anchors.verticalCenter: parent.verticalCenter
                 horizontalAlignment: Text.AlignLeft
+                // Centred in its box whatever size it takes to fit.
+                verticalAlignment: Text.AlignVCenter
                 textFormat: Text.PlainText
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 11
@@ -708,20 +712,25 @@ Item {
         }
     }
 
-    // The card in one row, where its column leaves it too little room for its head: its number and
-    // the count of its dishes, their text smaller to fit the room; a tap brings the card into view.
+    // The card in one row: its number and, where it hides any, the count of its dishes (or of its
+    // notes), smaller than its head. Drawn where its column leaves it too little room for its head
+    // (its text smaller still to fit the room; a tap brings the card into view), and as the head
+    // held at the column's top while the rest of a card scrolls under it.
     Item {
         id: footRow
 
-        // The row at its smallest text.
-        readonly property real least: 2 * footRow.y + 22
+        readonly property real pad: Math.round(6 / root.textScale)
+        // The row at its smallest text, and at its own size (as held).
+        readonly property real least: 2 * footRow.pad + 22
+        readonly property real line: Math.max(rowNumber.implicitHeight, Math.ceil(rowMoreText.implicitHeight) + 4)
 
         objectName: "kitchenFootRow"
-        visible: root.form.kind === "row"
+        visible: root.form.kind === "row" || root.form.held === true
         x: root.pad
-        y: Math.round(6 / root.textScale)
+        y: root.form.held ? root.form.headY : footRow.pad
         width: root.width - 2 * root.pad
-        height: Math.max(0, Math.min(root.shownBottom, root.height, rowNumber.implicitHeight + 2 * footRow.y) - 2 * footRow.y)
+        height: root.form.held ? footRow.line
+                               : Math.max(0, Math.min(root.shownBottom, root.height, footRow.line + 2 * footRow.pad) - 2 * footRow.pad)
         opacity: root.waitingCall ? 0.6 : 1
 
         Text {
@@ -729,7 +738,7 @@ Item {
 
             objectName: "kitchenRowNumber"
             anchors.left: parent.left
-            width: Math.min(implicitWidth, footRow.width - rowMore.width - 10)
+            width: Math.min(implicitWidth, footRow.width - (rowMore.visible ? rowMore.width + 10 : 0))
             height: footRow.height
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
@@ -739,7 +748,7 @@ Item {
             text: Orders.displayNo(root.order)
             color: Theme.kdsText
             font.family: Theme.fontFamily
-            font.pixelSize: 24 * root.textScale
+            font.pixelSize: Math.round(24 * Math.min(root.textScale, 1.2))
             font.bold: true
         }
 
@@ -747,7 +756,8 @@ Item {
             id: rowMore
 
             objectName: "kitchenRowMore"
-            visible: root.form.hiddenDishes + root.form.hiddenNotes > 0
+            visible: root.form.kind === "row" ? root.form.hiddenDishes + root.form.hiddenNotes > 0
+                                              : root.form.signOnHead === true
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: rowMoreText.implicitWidth + 16
@@ -763,11 +773,21 @@ Item {
                 objectName: "kitchenRowMoreText"
                 anchors.centerIn: parent
                 textFormat: Text.PlainText
-                text: "+" + root.form.hiddenDishes
+                text: "+" + (root.form.hiddenDishes > 0 ? root.form.hiddenDishes : root.form.hiddenNotes)
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
-                font.pixelSize: Math.min(15 * root.textScale, Math.max(11, footRow.height - 8))
+                font.pixelSize: Math.round(15 * Math.min(root.textScale, 1.2))
                 font.bold: true
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onPressed: root.pressedAt = root.mapToItem(null, 0, 0)
+                onClicked: {
+                    if (!root.movedSincePress())
+                        root.reveal()
+                }
             }
         }
     }

@@ -925,18 +925,27 @@ Rectangle {
                     // whose top lies under the column's top comes up to it (as much of it as the
                     // column holds shows); a card already at the top, taller than the column, scrolls
                     // on under its held head to the first line it hides (`below`, in its terms, -1
-                    // for none), its foot at the column's foot at the most. Scrolled down, the sign
+                    // for none), its foot at the column's foot at the most; with none hidden under
+                    // what shows, to its foot, and from there back to its top. Scrolled down, the sign
                     // of the cards above may come and take room at the foot: the card is placed
                     // again once it has.
                     function reveal(card, below) {
                         const atTop = card.y <= list.contentY + 0.5
+                        // Read part by part: its next lines, then its foot, then its top again; in
+                        // the card's terms, so that a card placed again keeps its aim.
+                        const foot = card.height - list.height
+                        let aim = 0
+                        if (atTop && card.height > list.height)
+                            aim = below >= 0 ? Math.min(below - card.heldRoom, foot)
+                                             : list.contentY - card.y < foot - 0.5 ? foot : 0
                         const place = () => {
                             if (!card)
                                 return
-                            let wanted = card.y
-                            if (atTop && below >= 0 && card.height > list.height)
-                                wanted = Math.min(card.y + below - card.heldRoom, card.y + card.height - list.height)
+                            const wanted = card.y + aim
+                            // The cook's own tap moves the column: what it brings was seen coming.
+                            list.resting = true
                             list.contentY = Math.max(list.originY, Math.min(wanted, list.lowest))
+                            list.resting = false
                         }
                         place()
                         Qt.callLater(place)
