@@ -2052,4 +2052,46 @@ TestCase {
             return !Session.offline && Session.outbox.pendingCount === 0
         }, 15000)
     }
+
+    // Nothing moves by itself: once the display has opened and come to rest, the next two polls of
+    // the live orders on the program's own clock (which bring the same orders, seconds later)
+    // change no card's place or form, and no column's title.
+    function test_nothingChangesByItself_data() {
+        return [{ tag: "900x596 en at 1.0", w: 900, h: 596, scale: 1.0, lang: "en" },
+                { tag: "900x596 fr at 2.0", w: 900, h: 596, scale: 2.0, lang: "fr" },
+                { tag: "1200x716 ar at 1.6", w: 1200, h: 716, scale: 1.6, lang: "ar" }]
+    }
+
+    function test_nothingChangesByItself(data) {
+        serve(root.tellingOrders())
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = data.w
+        host.height = data.h
+        tryCompare(host, "height", data.h)
+        waitForRendering(host.kitchen)
+        const look = () => {
+            const seen = {}
+            for (const status of ["Pending", "Preparing", "Ready"]) {
+                const column = root.find(host.kitchen, "kitchenColumn_" + status)
+                const title = root.find(column, "kitchenColumnTitle")
+                seen[status] = [title.width, title.fontInfo.pixelSize]
+                const view = root.list(host, status)
+                const cards = view.contentItem.children
+                for (let i = 0; i < cards.length; ++i) {
+                    const c = cards[i]
+                    if (String(c.objectName).indexOf("kitchenCard_") === 0 && c.visible)
+                        seen[c.objectName] = [c.y, c.height, JSON.stringify(c.form)]
+                }
+            }
+            return JSON.stringify(seen)
+        }
+        const before = look()
+        const polls = () => TestSystem.requestLog().filter(r => r.method === "GET" && r.path === "/api/orders").length
+        const seen = polls()
+        tryVerify(() => polls() >= seen + 2 && !Orders.inFlight, 30000, "the program never polled twice")
+        waitForRendering(host.kitchen)
+        compare(look(), before)
+    }
 }
