@@ -1194,6 +1194,7 @@ class LayoutTest : public QObject
         checkToastBesideDialogs(where);
         checkKitchenActions(where, items, bounds);
         checkKitchenDishes(where, items, bounds);
+        checkKitchenCards(where, items, bounds);
         checkKitchenColumns(where, items, bounds);
         checkKitchenOutlines(where, items, bounds);
         checkCutByHolder(where, items, bounds);
@@ -1203,7 +1204,8 @@ class LayoutTest : public QObject
             shoot(view);
     }
 
-    // Each kitchen column that holds cards shows at least one card's action wholly at rest: a
+    // Each kitchen column that holds cards shows at rest what a tap does: a card's action wholly in
+    // view, or a card at the column's top, which takes the tap itself, with its number in view. A
     // column that shows only the middle of a card gives the cook nothing to tap without scrolling.
     void checkKitchenActions(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
@@ -1222,18 +1224,27 @@ class LayoutTest : public QObject
             if (lists.isEmpty() || lists.first()->property("count").toInt() == 0)
                 continue;
             const QList<QQuickItem *> actions = inColumn("kitchenAction");
-            const bool inView = std::any_of(actions.cbegin(), actions.cend(), [&](const QQuickItem *action) {
-                const Place place = placeOf(action, bounds);
+            const QList<QQuickItem *> numbers = inColumn("kitchenNumber") + inColumn("kitchenRowNumber");
+            const auto whole = [&](const QQuickItem *it) {
+                const Place place = placeOf(it, bounds);
                 return place.shown.adjusted(-1, -1, 1, 1).contains(place.rect);
-            });
+            };
+            const bool inView = std::any_of(actions.cbegin(), actions.cend(), whole)
+                                || std::any_of(numbers.cbegin(), numbers.cend(), [&](const QQuickItem *number) {
+                                       const QQuickItem *card = number;
+                                       while (card && !card->objectName().startsWith(QLatin1String("kitchenCard_")))
+                                           card = card->parentItem();
+                                       return card && card->isEnabled() && whole(number)
+                                              && kitchenForm(card).value(QStringLiteral("stepsOnTap")).toBool();
+                                   });
             if (!inView)
                 m_findings << QStringLiteral("%1: %2 shows no card's action wholly in view").arg(where, describe(column));
         }
     }
 
-    // Each kitchen card in view shows at least one of its dishes whole (in its own lines, or in the
-    // one row of a card at a column's foot): a card that shows its number and its action but no dish
-    // tells the cook nothing to cook.
+    // Each kitchen card in view shows at least one of its dishes whole, or counts every one of them
+    // (a card too short for its first dish: its number and the count): a card that shows its number
+    // and its action but no dish and no count tells the cook nothing to cook.
     void checkKitchenDishes(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         for (QQuickItem *card : items) {
@@ -1253,11 +1264,95 @@ class LayoutTest : public QObject
                     break;
                 }
             }
-            if (!dish)
+            if (!dish && !countsEveryDish(card))
                 m_findings << QStringLiteral("%1: %2 in view (%3 x %4 px) shows no dish whole")
                                   .arg(where, describe(card))
                                   .arg(shown.width(), 0, 'f', 0)
                                   .arg(shown.height(), 0, 'f', 0);
+        }
+    }
+
+    // What a kitchen card draws: its form as the card's rule decided it.
+    static QVariantMap kitchenForm(const QQuickItem *card)
+    {
+        const QVariant form = card->property("form");
+        return (form.metaType() == QMetaType::fromType<QJSValue>() ? form.value<QJSValue>().toVariant() : form).toMap();
+    }
+
+    // A kitchen card that draws none of its dishes and counts them all (its count in view is
+    // checked with its number).
+    static bool countsEveryDish(const QQuickItem *card)
+    {
+        const int dishes = int(card->property("item").toMap().value(QStringLiteral("items")).toList().size());
+        return dishes > 0 && card->property("hiddenDishes").toInt() >= dishes;
+    }
+
+    // The view of the kitchen column that holds `card`, in the window's terms; empty when none.
+    static QRectF kitchenViewOf(const QQuickItem *card, const QRectF &bounds)
+    {
+        for (const QQuickItem *at = card->parentItem(); at; at = at->parentItem()) {
+            if (at->objectName() == QLatin1String("kitchenList"))
+                return at->mapRectToScene(QRectF(0, 0, at->width(), at->height())) & bounds;
+        }
+        return {};
+    }
+
+    // Each kitchen card any part of which is drawn tells the cook which order it is and what the
+    // order holds: its number lies wholly in its column's view, and every dish and every note of
+    // the order that it does not draw whole in view is counted on it by a sign in view.
+    void checkKitchenCards(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
+    {
+        for (QQuickItem *card : items) {
+            if (!card->objectName().startsWith(QLatin1String("kitchenCard_")) || !effectivelyShown(card))
+                continue;
+            const QRectF view = kitchenViewOf(card, bounds);
+            const QRectF shown = card->mapRectToScene(QRectF(0, 0, card->width(), card->height())) & view;
+            if (shown.width() <= 2 || shown.height() <= 2)
+                continue;
+            const auto inView = [&](const QQuickItem *it) {
+                if (!effectivelyShown(it))
+                    return false;
+                const QRectF rect = it->mapRectToScene(it->boundingRect());
+                return !rect.isEmpty() && view.adjusted(-1, -1, 1, 1).contains(rect);
+            };
+            int numbers = 0;
+            int dishes = 0;
+            int notes = 0;
+            int signs = 0;
+            for (QQuickItem *it : items) {
+                if (!card->isAncestorOf(it) || !inView(it))
+                    continue;
+                const QString name = it->objectName();
+                if (name == QLatin1String("kitchenNumber") || name == QLatin1String("kitchenRowNumber"))
+                    ++numbers;
+                else if (name == QLatin1String("kitchenDish") || name == QLatin1String("kitchenRowDish"))
+                    ++dishes;
+                else if (name == QLatin1String("kitchenNote"))
+                    ++notes;
+                else if ((name == QLatin1String("kitchenHiddenLinesText") || name == QLatin1String("kitchenRowMoreText"))
+                         && !it->property("text").toString().isEmpty())
+                    ++signs;
+            }
+            if (numbers == 0)
+                m_findings << QStringLiteral("%1: %2 drawn (%3 px of it in view) without its number in view")
+                                  .arg(where, describe(card))
+                                  .arg(shown.height(), 0, 'f', 0);
+            int allDishes = 0;
+            int allNotes = 0;
+            const QVariantList lines = card->property("item").toMap().value(QStringLiteral("items")).toList();
+            for (const QVariant &line : lines) {
+                ++allDishes;
+                const QString custom = line.toMap().value(QStringLiteral("customNotes")).toString();
+                if (!custom.isEmpty())
+                    allNotes += int(custom.split(QStringLiteral(" | ")).size());
+            }
+            if ((dishes < allDishes || notes < allNotes) && signs == 0)
+                m_findings << QStringLiteral("%1: %2 hides %3 of its %4 dishes and %5 of its %6 notes without a count")
+                                  .arg(where, describe(card))
+                                  .arg(allDishes - dishes)
+                                  .arg(allDishes)
+                                  .arg(allNotes - notes)
+                                  .arg(allNotes);
         }
     }
 
@@ -1325,7 +1420,7 @@ class LayoutTest : public QObject
                 const QRectF rect = it->mapRectToScene(it->boundingRect());
                 return !rect.isEmpty() && view.adjusted(-1, -1, 1, 1).contains(rect);
             });
-            if (!dish)
+            if (!dish && !countsEveryDish(first))
                 m_findings << QStringLiteral("%1: %2's first card %3 shows no dish").arg(where, describe(column), describe(first));
             if (below > 0 && room > 48)
                 m_findings << QStringLiteral("%1: %2 leaves %3 px blank under its last card drawn while %4 wait below")
@@ -2821,6 +2916,7 @@ class LayoutTest : public QObject
     // pickup and as an empty delivery.
     void checkStates(const QString &view)
     {
+        checkKitchenUse(view);
         if (view == QLatin1String("kitchen") || view == QLatin1String("kitchen-only")) {
             // Set there by hand, the column rests on no whole row at its top, and may show no action
             // whole: the cards' own rules.
@@ -2831,6 +2927,7 @@ class LayoutTest : public QObject
                 QList<QQuickItem *> items;
                 collect(scope(), items);
                 checkKitchenDishes(where, items, bounds);
+                checkKitchenCards(where, items, bounds);
                 checkCutByHolder(where, items, bounds);
                 checkHiddenBehind(where, scope(), items, bounds);
             }
@@ -2961,6 +3058,102 @@ class LayoutTest : public QObject
         watchMoves(what, used, used.appear, used.appeared);
     }
 
+    // The kitchen as a cook uses it: after a tap on a card drawn without its action (a tap that
+    // brings the card into view, or steps it where the card takes the tap itself), after a step
+    // made on a card's action, and after a resize of the window with a column so scrolled, every
+    // card drawn keeps its number in view and counts what it hides, and the columns use their
+    // room. A step made here is taken back, and an undo offer the view showed is shown again.
+    void checkKitchenUse(const QString &view)
+    {
+        if (!view.startsWith(QLatin1String("kitchen")) || !item(QStringLiteral("kitchenScreen")))
+            return;
+        const QSize size = m_size;
+        const auto look = [&](const QString &what) {
+            const QString where = QStringLiteral("%1 %2x%3 %4, %5").arg(view).arg(m_size.width()).arg(m_size.height()).arg(m_lang, what);
+            const QRectF bounds(0, 0, m_program.window()->width(), m_program.window()->height());
+            QList<QQuickItem *> items;
+            collect(scope(), items);
+            checkKitchenDishes(where, items, bounds);
+            checkKitchenCards(where, items, bounds);
+            checkKitchenColumns(where, items, bounds);
+            checkCutByHolder(where, items, bounds);
+        };
+        const auto offer = [this] {
+            const QVariant undo = item(QStringLiteral("kitchenScreen"))->property("undo");
+            return undo.metaType() == QMetaType::fromType<QJSValue>() ? undo.value<QJSValue>().toVariant() : undo;
+        };
+        const QVariant offered = offer();
+        // Takes back a step the last tap made, and shows the view's own offer again.
+        const auto undoTap = [&] {
+            const QVariant now = offer();
+            if (now.isValid() && !now.isNull() && now != offered) {
+                call(QStringLiteral("kitchenScreen"), "takeBack");
+                settle();
+                if (offered.isValid() && !offered.isNull())
+                    set(QStringLiteral("kitchenScreen"), "undo", offered);
+                settle();
+            }
+        };
+        const auto atBeginning = [this] {
+            for (QQuickItem *list : shownNamed(QStringLiteral("kitchenList")))
+                QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+            settle();
+        };
+        const auto click = [this](const QPointF &at) {
+            QTest::mouseClick(m_program.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+            settle();
+        };
+        if (const std::optional<QPointF> at = kitchenCardWithoutAction()) {
+            click(*at);
+            look(QStringLiteral("after a tap on a card without its action"));
+            const QSize other = size == kSizes.first() ? kSizes.at(1) : kSizes.first();
+            resize(other);
+            look(QStringLiteral("after a resize from %1x%2").arg(size.width()).arg(size.height()));
+            resize(size);
+            look(QStringLiteral("after a resize back from %1x%2").arg(other.width()).arg(other.height()));
+            undoTap();
+            atBeginning();
+        }
+        for (QQuickItem *action : shownNamed(QStringLiteral("kitchenAction"))) {
+            const QRectF rect = action->mapRectToScene(QRectF(0, 0, action->width(), action->height()));
+            const QRectF bounds(0, 0, m_program.window()->width(), m_program.window()->height());
+            QQuickItem *card = action;
+            while (card && !card->objectName().startsWith(QLatin1String("kitchenCard_")))
+                card = card->parentItem();
+            if (!card || !card->isEnabled() || !kitchenViewOf(card, bounds).adjusted(-1, -1, 1, 1).contains(rect))
+                continue;
+            click(rect.center());
+            look(QStringLiteral("after a step"));
+            undoTap();
+            break;
+        }
+        atBeginning();
+    }
+
+    // Where to tap a kitchen card drawn in view without its action: the middle of its shown part's
+    // head. None when every card drawn shows its action.
+    std::optional<QPointF> kitchenCardWithoutAction()
+    {
+        const QRectF bounds(0, 0, m_program.window()->width(), m_program.window()->height());
+        QList<QQuickItem *> items;
+        collect(scope(), items);
+        for (QQuickItem *card : std::as_const(items)) {
+            if (!card->objectName().startsWith(QLatin1String("kitchenCard_")) || !effectivelyShown(card) || !card->isEnabled())
+                continue;
+            const QRectF view = kitchenViewOf(card, bounds);
+            const QRectF shown = card->mapRectToScene(QRectF(0, 0, card->width(), card->height())) & view;
+            if (shown.height() <= 8)
+                continue;
+            const bool action = std::any_of(items.cbegin(), items.cend(), [&](const QQuickItem *it) {
+                return it->objectName() == QLatin1String("kitchenAction") && card->isAncestorOf(it) && effectivelyShown(it)
+                       && view.adjusted(-1, -1, 1, 1).contains(it->mapRectToScene(QRectF(0, 0, it->width(), it->height())));
+            });
+            if (!action)
+                return QPointF(shown.center().x(), shown.top() + std::min<qreal>(12, shown.height() / 2));
+        }
+        return std::nullopt;
+    }
+
     // The items of the window shown now under the object name `name`.
     QList<QQuickItem *> shownNamed(const QString &name) const
     {
@@ -2970,9 +3163,8 @@ class LayoutTest : public QObject
         return items;
     }
 
-    // Scrolls a kitchen column so that a card stands at its foot with its head, first dish and
-    // sign in view and all but the last pixels of its action, as the cook may leave it after
-    // scrolling. False when no card of any column can stand so.
+    // Scrolls a kitchen column so that a card stands at its foot with three fifths of it in view,
+    // cut, as the cook may leave it after scrolling. False when no card of any column can stand so.
     bool cutCardAtFoot()
     {
         for (QQuickItem *list : shownNamed(QStringLiteral("kitchenList"))) {
@@ -2983,10 +3175,8 @@ class LayoutTest : public QObject
             for (QQuickItem *card : std::as_const(cards)) {
                 if (!card->objectName().startsWith(QLatin1String("kitchenCard_")) || !effectivelyShown(card))
                     continue;
-                // 3 px short of its action.
-                const qreal shown = card->property("leastAction").toReal() - 3;
-                if (card->property("leastShown").toReal() + 4 >= card->property("leastAction").toReal())
-                    continue;
+                // Three fifths of it.
+                const qreal shown = std::round(card->height() * 0.6);
                 const QString name = card->objectName();
                 const qreal top = list->property("contentItem").value<QQuickItem *>()->mapFromItem(card, QPointF()).y();
                 const qreal at = top + shown - list->height();
@@ -2999,7 +3189,7 @@ class LayoutTest : public QObject
                 }
                 // The card as the column draws it now (a delegate made again is another item).
                 for (QQuickItem *found : shownNamed(name)) {
-                    if (found->property("cut").toBool())
+                    if (kitchenForm(found).value(QStringLiteral("kind")).toString() == QLatin1String("cut"))
                         return true;
                 }
             }
@@ -3257,38 +3447,41 @@ class LayoutTest : public QObject
         hideToast();
     }
 
-    // The kitchen display at its large text (a scale of 1.6), with a message, and with the undo bar
-    // and a message: over the shell (`overlay`) or as the kitchen-only screen.
+    // The kitchen display at its large texts (scales 1.6 and 2.0, the top of A+), with a message,
+    // and with the undo bar and a message: over the shell (`overlay`) or as the kitchen-only screen.
     QList<View> kitchenLargeViews(bool overlay)
     {
         QList<View> views;
-        for (const bool undo : {false, true}) {
-            const QString name = (overlay ? QStringLiteral("kitchen-large") : QStringLiteral("kitchen-only-large"))
-                                 + (undo ? QStringLiteral("-undo-toast") : QString());
-            views << View{name,
-                          [this, overlay, undo] {
-                              eval(QStringLiteral("Prefs.kitchenScale = 1.6"));
-                              if (overlay) {
-                                  call(QStringLiteral("appShell"), "go", {QStringLiteral("kitchen")});
+        for (const qreal scale : {1.6, 2.0}) {
+            for (const bool undo : {false, true}) {
+                const QString name = (overlay ? QStringLiteral("kitchen-") : QStringLiteral("kitchen-only-"))
+                                     + (scale > 1.9 ? QStringLiteral("largest") : QStringLiteral("large"))
+                                     + (undo ? QStringLiteral("-undo-toast") : QString());
+                views << View{name,
+                              [this, overlay, undo, scale] {
+                                  eval(QStringLiteral("Prefs.kitchenScale = %1").arg(scale));
+                                  if (overlay) {
+                                      call(QStringLiteral("appShell"), "go", {QStringLiteral("kitchen")});
+                                      settle();
+                                  }
+                                  if (undo)
+                                      showKitchenUndo(true);
+                                  else
+                                      showToast();
+                              },
+                              [this, overlay] {
+                                  hideKitchenUndo();
+                                  if (overlay)
+                                      set(QStringLiteral("kitchenLoader"), "active", false);
+                                  eval(QStringLiteral("Prefs.kitchenScale = 1.0"));
                                   settle();
-                              }
-                              if (undo)
-                                  showKitchenUndo(true);
-                              else
-                                  showToast();
-                          },
-                          [this, overlay] {
-                              hideKitchenUndo();
-                              if (overlay)
-                                  set(QStringLiteral("kitchenLoader"), "active", false);
-                              eval(QStringLiteral("Prefs.kitchenScale = 1.0"));
-                              settle();
-                          },
-                          [this, undo] {
-                              if (std::abs(eval(QStringLiteral("Prefs.kitchenScale")).toReal() - 1.6) > 0.01)
-                                  return QStringLiteral("the kitchen's text is not at 1.6");
-                              return undo ? kitchenUndoShown(true) : toastShown();
-                          }};
+                              },
+                              [this, undo, scale] {
+                                  if (std::abs(eval(QStringLiteral("Prefs.kitchenScale")).toReal() - scale) > 0.01)
+                                      return QStringLiteral("the kitchen's text is not at %1").arg(scale);
+                                  return undo ? kitchenUndoShown(true) : toastShown();
+                              }};
+            }
         }
         return views;
     }

@@ -789,7 +789,7 @@ TestCase {
         let inView = 0
         for (let i = 0; i < view.count; ++i) {
             const c = view.itemAtIndex(i)
-            if (c && c.fits && c.y < view.contentY + view.height)
+            if (c && c.drawn && c.y < view.contentY + view.height)
                 ++inView
         }
         verify(inView >= 1 && inView < 9, "in view " + inView)
@@ -814,7 +814,7 @@ TestCase {
         const first = view.count - view.hiddenBelow
         const bottom = view.contentY + view.height
         verify(view.itemAtIndex(first - 1).y < bottom, "the card before the first counted is in view")
-        verify(view.itemAtIndex(first).y >= bottom - 0.5 || !view.itemAtIndex(first).fits, "a card below is not counted")
+        verify(view.itemAtIndex(first).y >= bottom - 0.5 || !view.itemAtIndex(first).drawn, "a card below is not counted")
         mouseClick(more)
         waitForRendering(host.kitchen)
         compare(Array.from(Orders.active).filter(o => o.status === "Pending").length, 9)
@@ -852,63 +852,6 @@ TestCase {
         return view
     }
 
-    // The cards out of view count: those wholly below, and one cut by the column's foot that
-    // cannot show its number and its first dish there, which is not drawn at all. A card of one
-    // dish cut under its dish is drawn, its head and dish (or its one row), without an action and
-    // without a count (it hides no dish), and is in view.
-    function test_countsWhollyHidden_data() {
-        // The room the column gives the cut card: a little under its head and dish, through its
-        // dish (room for its row only), above its first dish (not even its row).
-        const head = c => c.leastHead + 4
-        const row = c => c.leastHead - 12
-        const above = c => c.leastRow - 4
-        return [
-            { tag: "two orders, the second cut under its dish", count: 2, shown: head, form: "head", drawn: true, text: "" },
-            { tag: "seven orders, the second cut under its dish", count: 7, shown: head, form: "head", drawn: true, text: "+5 more" },
-            { tag: "two orders, the second cut through its dish", count: 2, shown: row, form: "row", drawn: true, text: "" },
-            { tag: "seven orders, the second cut through its dish", count: 7, shown: row, form: "row", drawn: true, text: "+5 more" },
-            { tag: "two orders, the second cut above its dish", count: 2, shown: above, drawn: false, text: "+1 more" },
-            { tag: "seven orders, the second cut above its dish", count: 7, shown: above, drawn: false, text: "+6 more" }
-        ]
-    }
-
-    function test_countsWhollyHidden(data) {
-        serve(root.queue(data.count))
-        const host = root.open()
-        const view = root.cutSecondCard(host, data.shown)
-        const c = card(host, "q01")
-        const shown = view.height - (c.y - view.contentY)
-        verify(c.leastRow < c.leastHead - 12 && c.leastHead + 4 < c.leastSign,
-               "the card's least forms leave no room between them: row " + c.leastRow + ", head " + c.leastHead
-               + ", sign " + c.leastSign)
-        const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
-        const inView = item => { const b = box(item); return b.y >= -0.5 && b.y + b.height <= view.height + 0.5 }
-        const more = root.find(root.find(host.kitchen, "kitchenColumn_Pending"), "kitchenMore")
-        if (data.drawn) {
-            verify(c.fits && c.opacity === 1, "the card cut " + shown + " px under its top is not drawn")
-            const head = data.form === "head"
-            const number = root.find(c, head ? "kitchenNumber" : "kitchenRowNumber")
-            const dish = root.find(c, head ? "kitchenDish" : "kitchenRowDish")
-            verify(root.drawn(number, c) && inView(number), "the card's number is not shown whole")
-            verify(root.drawn(dish, c) && inView(dish), "the card's dish is not shown whole")
-            compare(TestSystem.plain(dish.text).indexOf("Tacos poulet") >= 0, true)
-            // No half control, no count of nothing.
-            for (const name of ["kitchenAction", "kitchenHiddenLines", "kitchenRowMore"])
-                verify(!root.drawn(root.find(c, name), c), name + " shows on a card of one dish at the foot")
-            if (head)
-                verify(root.drawn(root.find(c, "kitchenMinutes"), c), "the minutes gave way to a sign that is not there")
-        } else {
-            // No half card: the card cut through its number is not drawn at all.
-            verify(!c.fits && c.opacity === 0, "half a card of one dish is drawn")
-        }
-        if (data.text === "") {
-            verify(!more.visible, "shows " + root.find(more, "kitchenMoreText").text)
-        } else {
-            verify(more.visible)
-            compare(TestSystem.plain(root.find(more, "kitchenMoreText").text), data.text)
-        }
-    }
-
     // Scrolled down, the column says how many cards lie wholly above; a tap brings the nearest.
     function test_signAbove() {
         serve(root.queue(9))
@@ -921,16 +864,18 @@ TestCase {
         waitForRendering(host.kitchen)
         verify(above.visible)
         compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 above")
-        // A card cut by the top edge through its number is not drawn, so it counts; one cut above
-        // its number is in view and does not.
-        view.contentY -= card(host, "q03").height / 2
+        // A card cut by the top edge holds its head at the top where enough of it is left to be
+        // drawn, and is in view; with less of it left it is not drawn, and counts.
+        view.contentY -= 40
         waitForRendering(host.kitchen)
-        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 above")
         compare(card(host, "q02").opacity, 0)
+        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 above")
         view.contentY = card(host, "q02").y + 8
         waitForRendering(host.kitchen)
         compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "2 above")
         compare(card(host, "q02").opacity, 1)
+        const number = root.find(card(host, "q02"), "kitchenNumber")
+        verify(number.mapToItem(view, 0, 0).y >= -0.5, "the held number lies above the column's top")
 
         mouseClick(above)
         waitForRendering(host.kitchen)
@@ -1170,11 +1115,13 @@ TestCase {
             verify(cut.height > view.height, "the card is " + cut.height + " px high in a column of " + view.height)
         view.contentY = cut.y + Math.min(cut.height / 2, cut.height - 40)
         waitForRendering(host.kitchen)
-        // A card that fits the column is not drawn once its head is cut through its number; one
-        // taller than the column is read part by part.
-        const cutInView = data.lines > 1 ? ["q10 at the top"] : []
+        // A card cut at the top holds its head there where enough of it is left for that, else is
+        // not drawn; one taller than the column is read part by part.
+        if (data.lines > 1)
+            verify(cut.drawn)
+        const cutInView = cut.drawn ? ["q10 at the top"] : []
         compare(root.cutCards(host, "Pending"), cutInView)
-        compare(cut.opacity === 1, data.lines > 1)
+        compare(cut.opacity === 1, cut.drawn)
         const place = c => c.mapToItem(host.kitchen, 0, 0).y
         const before = root.cardsInView(host)
         const placesBefore = {}
@@ -1549,38 +1496,6 @@ TestCase {
         compare(view.contentY, view.originY)
     }
 
-    // Room for the signs under the cards only while one shows: a column whose last card is cut
-    // but lies partly in view gives its cards the whole height. Scrolled down so that a card lies
-    // wholly above, the sign and its room come.
-    function test_noEmptySignStrip() {
-        serve(root.queue(2))
-        const host = root.open()
-        // The second card cut above its first dish: too short even for its one row.
-        const view = root.cutSecondCard(host, c => c.leastRow - 4)
-        const column = root.find(host.kitchen, "kitchenColumn_Pending")
-        const strip = root.find(column, "kitchenMoreStrip")
-        const area = view.parent
-        // A card cut above its first dish shows neither its dish nor its action: it is not drawn,
-        // and the strip says so; never a strip without a sign.
-        verify(!card(host, "q01").fits)
-        verify(root.find(column, "kitchenMore").visible)
-        verify(strip.visible)
-        // Still a column that scrolls: its scroll bar shows and the cut card can be brought in.
-        verify(root.find(column, "kitchenScrollBar").visible)
-        view.positionViewAtEnd()
-        waitForRendering(host.kitchen)
-        const second = card(host, "q01")
-        verify(second.y + second.height <= view.contentY + view.height + 0.5, "the second card stays cut")
-
-        // Seven cards: the sign and its room.
-        serve(root.queue(7))
-        view.positionViewAtBeginning()
-        tryVerify(() => strip.visible, 3000)
-        waitForRendering(host.kitchen)
-        verify(root.find(column, "kitchenMore").visible)
-        verify(view.height <= area.height - strip.height, "the sign lies over the cards")
-    }
-
     // At the window's smallest size, with the undo bar and a message at the foot, every card's
     // action strip can be brought wholly into view with the wheel, in every column.
     function test_everyActionReachable_data() {
@@ -1640,95 +1555,6 @@ TestCase {
         tryCompare(root.find(kitchen, "kitchenUndoBar"), "visible", false, 5000)
     }
 
-    // At the window's smallest size, with the undo bar and a message at the foot, each column shows
-    // what a tap does without scrolling: a card that the column's foot cuts, even one taller than
-    // the column read from its middle, keeps its action wholly in view above the cut, below the
-    // card's number. A card whose foot shows keeps its action there.
-    function test_cutCardShowsItsAction_data() {
-        return [
-            { tag: "en at 1.0", lang: "en", scale: 1.0 },
-            { tag: "fr at 1.0", lang: "fr", scale: 1.0 },
-            { tag: "ar at 1.6", lang: "ar", scale: 1.6 }
-        ]
-    }
-
-    function test_cutCardShowsItsAction(data) {
-        const lines = []
-        for (let i = 0; i < 8; ++i)
-            lines.push({ itemName: "Pizza quatre fromages " + (i + 1), quantity: 1, customNotes: "Taille: L | Sans olives" })
-        serve([root.order("tallNew", { dailyNo: 5, items: lines }), root.order("short", { dailyNo: 6 }),
-               root.order("tallPrep", { status: "Preparing", dailyNo: 7, items: lines }),
-               root.order("shortReady", { status: "Ready", dailyNo: 8 }),
-               root.order("tallReady", { status: "Ready", dailyNo: 9, items: lines,
-                                         createdAt: "2026-03-02T10:05:00.000Z" })])
-        Prefs.kitchenScale = data.scale
-        I18n.setLang(data.lang)
-        const host = root.open()
-        host.width = 900
-        host.height = 596
-        tryCompare(host, "height", 596)
-        const kitchen = host.kitchen
-        kitchen.undo = { order: root.orderById("short"), from: "Pending", to: "Preparing" }
-        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
-        Notify.info("Saved on this PC: it will be sent when the connection is back.", 3600000)
-        tryCompare(toast, "shown", 1, 5000)
-        tryCompare(root.find(kitchen, "kitchenUndoBar"), "opacity", 1, 5000)
-        waitForRendering(kitchen)
-        const box = (item, view) => item.mapToItem(view, 0, 0, item.width, item.height)
-        const inView = (item, view) => {
-            const b = box(item, view)
-            return b.y >= -0.5 && b.y + b.height <= view.height + 0.5
-        }
-        for (const [status, tall] of [["Pending", "tallNew"], ["Preparing", "tallPrep"], ["Ready", "tallReady"]]) {
-            const view = root.list(host, status)
-            const c = card(host, tall)
-            verify(c.height > view.height, tall + " is " + c.height + " px high in a column of " + view.height)
-            const action = root.find(c, "kitchenAction")
-            const number = root.find(c, "kitchenNumber")
-            for (const where of ["top", "middle"]) {
-                view.contentY = where === "top" ? c.y : c.y + c.height / 2 - view.height / 2
-                waitForRendering(kitchen)
-                // Read from its top in a column too short for its number, first dish and action
-                // together, the card keeps its first dish and shows no action.
-                if (where === "top" && !root.drawn(action, c)) {
-                    verify(c.leastTopAction > view.height, status + ", " + tall + " hides its action with room for it")
-                    const dish = root.find(c, "kitchenDish")
-                    verify(root.drawn(dish, c) && inView(dish, view) && inView(number, view),
-                           status + ", " + tall + " read from its top shows neither action nor dish")
-                    continue
-                }
-                verify(inView(action, view), status + ", " + tall + " read from its " + where
-                       + ": its action at " + JSON.stringify(box(action, view)) + " in a column of " + view.height)
-                const a = box(action, c)
-                verify(a.y + a.height <= c.height - c.pad + 0.5, "the action runs past the card's foot")
-                if (where === "top") {
-                    const n = box(number, c)
-                    verify(a.y >= n.y + n.height, "the action lies over the number")
-                    // Read from its top, the card shows its number and its first dish whole: it
-                    // gives up its info line and minutes' row first.
-                    const dish = root.find(c, "kitchenDish")
-                    verify(c.leastHead > view.height || root.drawn(dish, c) && inView(dish, view) && inView(number, view),
-                           status + ", " + tall + " read from its top shows no dish: its first at "
-                           + JSON.stringify(box(dish, view)) + " in a column of " + view.height)
-                    verify(!root.drawn(dish, c) || box(dish, c).y + dish.height <= a.y, "the action lies over the first dish")
-                }
-            }
-        }
-        // The Ready column with the foot of its first card at its own: the card, whole or cut at
-        // its top, keeps its action at its foot.
-        const ready = root.list(host, "Ready")
-        ready.positionViewAtIndex(0, ListView.End)
-        waitForRendering(kitchen)
-        const whole = card(host, "shortReady")
-        const action = root.find(whole, "kitchenAction")
-        fuzzyCompare(box(action, whole).y + action.height, whole.height - whole.pad, 0.5)
-        verify(!root.find(whole, "kitchenHiddenLines").visible)
-        toast.shown = 0
-        tryCompare(toast, "visible", false, 5000)
-        kitchen.undo = null
-        tryCompare(root.find(kitchen, "kitchenUndoBar"), "visible", false, 5000)
-    }
-
     // Every item of `item` (itself included) whose object name is one of `names`.
     function findAll(item, names) {
         let found = names.indexOf(item.objectName) >= 0 ? [item] : []
@@ -1746,232 +1572,6 @@ TestCase {
         for (let at = item; at && at !== card.parent; at = at.parent)
             opacity *= at.opacity
         return opacity > 0.01
-    }
-
-    // The lines of a card (its info line, dishes and notes) hidden because the column's foot cuts
-    // it; each one shown lies wholly in view, clear of the action and of the sign of hidden lines.
-    function hiddenLines(c, view, what) {
-        const box = (item, to) => item.mapToItem(to, 0, 0, item.width, item.height)
-        const meets = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
-        const covers = ["kitchenAction", "kitchenHiddenLines"].map(name => root.find(c, name))
-                                                              .filter(item => root.drawn(item, c))
-        let hidden = 0
-        for (const line of root.findAll(c, ["kitchenParkedText", "kitchenInfo", "kitchenDish", "kitchenNote"])) {
-            if (!root.drawn(line, c)) {
-                ++hidden
-                continue
-            }
-            const b = box(line, view)
-            verify(b.y + b.height <= view.height + 0.5,
-                   what + ": \"" + line.text + "\" shows cut by the column's foot")
-            for (const over of covers)
-                verify(!meets(box(line, c), box(over, c)), what + ": \"" + line.text + "\" lies under " + over.objectName)
-        }
-        return hidden
-    }
-
-    // No button over a line it hides: at the window's smallest size, with the undo bar and a
-    // message at the foot, a card that its column's foot cuts (one that fits the column, No. 21
-    // under a card, and one taller than the column) shows its first dish, hides the lines under the
-    // cut whole and says in words how many dishes (or that notes) lie below; its action stays
-    // whole under that sign. A tap on the sign steps nothing and brings the
-    // card into view: the whole card where it fits, else its next lines, until its action stands
-    // at its foot.
-    function test_cutCardSaysWhatItHides_data() {
-        return [
-            { tag: "en at 1.0", lang: "en", scale: 1.0 },
-            { tag: "fr at 1.0", lang: "fr", scale: 1.0 },
-            { tag: "ar at 1.6", lang: "ar", scale: 1.6 }
-        ]
-    }
-
-    function test_cutCardSaysWhatItHides(data) {
-        const lines = []
-        for (let i = 0; i < 8; ++i)
-            lines.push({ itemName: "Pizza quatre fromages " + (i + 1), quantity: 1, customNotes: "Taille: L | Sans olives" })
-        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
-        serve([root.order("first", { dailyNo: 20, customerName: "Samir Hamdi" }),
-               root.order("no21", { dailyNo: 21, createdAt: later(1), confirmedAt: later(1),
-                                    items: [{ itemName: "Tacos poulet", quantity: 2, customNotes: "Sauce: blanche | Sans oignons" },
-                                            { itemName: "Frites", quantity: 1 },
-                                            { itemName: "Limonade", quantity: 3 }] }),
-               root.order("tallPrep", { status: "Preparing", dailyNo: 7, items: lines })])
-        Prefs.kitchenScale = data.scale
-        I18n.setLang(data.lang)
-        const host = root.open()
-        host.width = 900
-        host.height = 596
-        tryCompare(host, "height", 596)
-        const kitchen = host.kitchen
-        kitchen.undo = { order: root.orderById("first"), from: "Pending", to: "Preparing" }
-        findChild(kitchen, "kitchenUndoLife").stop()
-        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
-        Notify.info("Saved on this PC: it will be sent when the connection is back.", 3600000)
-        tryCompare(toast, "shown", 1, 5000)
-        tryCompare(root.find(kitchen, "kitchenUndoBar"), "opacity", 1, 5000)
-        waitForRendering(kitchen)
-        const settled = c => { wait(0); const g = root.find(c, "settlingGuard"); return g !== null && !g.enabled }
-        for (const [status, id] of [["Pending", "no21"], ["Preparing", "tallPrep"]]) {
-            const view = root.list(host, status)
-            let c = card(host, id)
-            // No. 21 with its lower part under the column's foot, as little of it shown as it may
-            // be drawn with; the tall card from its top.
-            view.contentY = id === "no21" && c.leastShown + 2 <= view.height
-                            ? Math.max(0, c.y + c.leastShown + 2 - view.height) : c.y
-            waitForRendering(kitchen)
-            c = card(host, id)
-            const what = status + " " + id
-            verify(c.y + c.height > view.contentY + view.height, what + " is not cut by its column's foot")
-            for (let tap = 0; tap < 12; ++tap) {
-                c = card(host, id)
-                // Too short a column for the card's head, first dish, sign and action: the card
-                // stands at the top with its action whole at the cut.
-                // At the column's top with no room for the sign: the card keeps its first dish and
-                // its action where they fit, and says nothing of the rest.
-                if (Math.abs(c.y - view.contentY) < 0.5 && (c.footForm === 2 || c.footForm === 4)) {
-                    verify(root.drawn(root.find(c, "kitchenDish"), c), what + ": the card at the top shows no dish")
-                    root.hiddenLines(c, view, what + " at the top")
-                    break
-                }
-                if (c.leastShown > view.height) {
-                    const box = root.find(c, "kitchenAction").mapToItem(view, 0, 0, c.width, 42 * data.scale)
-                    verify(Math.abs(c.y - view.contentY) < 0.5, what + ": too tall for its least, and not at the top")
-                    verify(box.y >= 0 && box.y + box.height <= view.height + 0.5, what + ": the action is cut")
-                    break
-                }
-                const hidden = root.hiddenLines(c, view, what + " before tap " + tap)
-                const sign = root.find(c, "kitchenHiddenLines")
-                const action = root.find(c, "kitchenAction")
-                const actionBox = action.mapToItem(view, 0, 0, action.width, action.height)
-                const actionAtRest = actionBox.y + actionBox.height <= view.height + 0.5
-                                     && Math.abs(action.mapToItem(c, 0, 0).y + action.height - (c.height - c.pad)) < 0.5
-                if (hidden === 0) {
-                    verify(actionAtRest, what + ": nothing hidden, and the action is not at the card's foot in view")
-                    verify(!root.drawn(sign, c), what + ": a sign of hidden lines with none hidden")
-                    break
-                }
-                verify(root.drawn(sign, c), what + ": " + hidden + " lines hidden, and the card says nothing of them")
-                if (TestSystem.shotPath("probe") !== "")
-                    grabImage(kitchen).save(TestSystem.shotPath("kitchen-cut-" + data.lang + "-" + id + "-" + tap))
-                const signBox = sign.mapToItem(view, 0, 0, sign.width, sign.height)
-                verify(signBox.y >= -0.5 && signBox.y + signBox.height <= view.height + 0.5, what + ": the sign is cut")
-                // The card shows its first dish, whatever it hides.
-                verify(root.drawn(root.find(c, "kitchenDish"), c), what + ": the cut card shows no dish")
-                // A sentence that names what it counts, whole: the dishes whose name the cut hides,
-                // or the notes when every dish shows; never a bare count beside the action.
-                const dishesHidden = root.findAll(c, ["kitchenDish"]).filter(d => !root.drawn(d, c)).length
-                const signText = root.find(sign, "kitchenHiddenLinesText")
-                verify(signText.contentWidth <= signText.width + 0.5 && signText.contentHeight <= sign.height - 4,
-                       what + ": the sign's text is cut: " + signText.contentWidth + " x " + signText.contentHeight
-                       + " in " + signText.width + " x " + sign.height)
-                compare(TestSystem.plain(signText.text),
-                        TestSystem.plain(dishesHidden > 0 ? I18n.say("kds.hiddenDishes", [dishesHidden], dishesHidden)
-                                                          : I18n.t("kds.hiddenNotes")))
-                if (data.lang === "en")
-                    compare(TestSystem.plain(signText.text),
-                            dishesHidden === 0 ? "More notes"
-                                               : dishesHidden + (dishesHidden === 1 ? " more dish" : " more dishes"))
-                // At the column's foot with no room for the action whole, the card shows none.
-                if (root.drawn(action, c)) {
-                    verify(actionBox.y >= signBox.y + signBox.height, what + ": the action at "
-                           + JSON.stringify(actionBox) + ", the sign at " + JSON.stringify(signBox))
-                    verify(actionBox.y + actionBox.height <= view.height + 0.5, what + ": the action is cut")
-                } else {
-                    verify(c.y > view.contentY + 0.5, what + ": the card at the column's top shows no action")
-                }
-                tryVerify(() => settled(c), 5000)
-                mouseClick(sign)
-                compare(root.orderById(id).status, status, what + ": the sign stepped the order")
-                compare(kitchen.undo.order._id, "first")
-                waitForRendering(kitchen)
-                verify(tap < 11, what + ": still cut after 11 taps on its sign")
-            }
-            // One that fits the column shows whole.
-            c = card(host, id)
-            if (c.height <= view.height)
-                verify(c.y >= view.contentY - 0.5 && c.y + c.height <= view.contentY + view.height + 0.5,
-                       what + " is not wholly in view")
-        }
-        toast.shown = 0
-        tryCompare(toast, "visible", false, 5000)
-        kitchen.undo = null
-        tryCompare(root.find(kitchen, "kitchenUndoBar"), "visible", false, 5000)
-    }
-
-    // A card at the column's foot with room for its number, its first dish and the sign of what it
-    // hides, but not for its action whole, is drawn without the action rather than left out: no
-    // half control, no blank in its place. A tap on it steps nothing and brings it into view,
-    // action and all.
-    function test_footCardWithoutItsAction_data() {
-        return [
-            { tag: "en at 1.0", lang: "en", scale: 1.0 },
-            { tag: "fr at 1.0", lang: "fr", scale: 1.0 },
-            { tag: "ar at 1.6", lang: "ar", scale: 1.6 },
-            { tag: "waiting for its call, en at 1.0", lang: "en", scale: 1.0, waiting: true }
-        ]
-    }
-
-    function test_footCardWithoutItsAction(data) {
-        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
-        serve(root.queue(4).concat([
-               root.order("foot", { dailyNo: 31, createdAt: later(10), confirmedAt: data.waiting ? null : later(10),
-                                    source: data.waiting ? "online" : "counter", customerName: "Samir Hamdi",
-                                    items: [{ itemName: "Tacos poulet", quantity: 2, customNotes: "Sauce: blanche" },
-                                            { itemName: "Frites", quantity: 1 },
-                                            { itemName: "Limonade", quantity: 3 }] })]))
-        Prefs.kitchenScale = data.scale
-        I18n.setLang(data.lang)
-        const host = root.open()
-        host.width = 1200
-        host.height = 716
-        tryCompare(host, "height", 716)
-        const kitchen = host.kitchen
-        const view = root.list(host, "Pending")
-        // The card is made once the column nears it.
-        view.positionViewAtEnd()
-        waitForRendering(kitchen)
-        let c = card(host, "foot")
-        verify(c.leastShown + 4 < c.leastAction, "no room between the card's least and its least with the action")
-        // The column's foot between the two: the card's head, first dish and sign fit, its action does not.
-        const shown = (c.leastShown + c.leastAction) / 2
-        // Placed again once the sign of the cards above has taken its room under the list.
-        for (let turn = 0; turn < 2; ++turn) {
-            view.contentY = c.y + shown - view.height
-            waitForRendering(kitchen)
-        }
-        c = card(host, "foot")
-        verify(c.y > view.contentY && c.y + shown <= view.contentY + view.height + 0.5, "the card is not at the column's foot")
-        const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
-        const inView = item => { const b = box(item); return b.y >= -0.5 && b.y + b.height <= view.height + 0.5 }
-        compare(c.opacity, 1, "the card at the foot is not drawn")
-        const number = root.find(c, "kitchenNumber")
-        const dish = root.find(c, "kitchenDish")
-        verify(inView(number), "the number is cut")
-        verify(root.drawn(dish, c) && inView(dish), "the first dish is not shown whole")
-        verify(!root.drawn(root.find(c, "kitchenAction"), c), "a cut action shows")
-        const hidden = root.hiddenLines(c, view, "the foot card")
-        verify(hidden > 0, "the card hides nothing")
-        const sign = root.find(c, "kitchenHiddenLines")
-        verify(root.drawn(sign, c) && inView(sign), "the card does not say what it hides")
-        const dishesHidden = root.findAll(c, ["kitchenDish"]).filter(d => !root.drawn(d, c)).length
-        compare(TestSystem.plain(root.find(sign, "kitchenHiddenLinesText").text),
-                TestSystem.plain(dishesHidden > 0 ? I18n.say("kds.hiddenDishes", [dishesHidden], dishesHidden)
-                                                  : I18n.t("kds.hiddenNotes")))
-        // The column counts it in view: nothing below it.
-        compare(view.hiddenBelow, 0)
-        // A card waiting for its call gives up its band (it stays dimmed, without an action) and
-        // takes no tap.
-        if (data.waiting) {
-            verify(!root.drawn(root.find(c, "kitchenWaitingBand"), c), "the band of the call awaited shows")
-            return
-        }
-        tryVerify(() => { wait(0); const g = root.find(c, "settlingGuard"); return g !== null && !g.enabled }, 5000)
-        mouseClick(number)
-        compare(root.orderById("foot").status, "Pending", "a tap on a card that shows no action stepped it")
-        compare(kitchen.undo, null)
-        tryVerify(() => { c = card(host, "foot"); return root.drawn(root.find(c, "kitchenAction"), c)
-                                                         && inView(root.find(c, "kitchenAction")) }, 5000,
-                  "the tap did not bring the card's action into view")
     }
 
     // A card that has just come under a finger shows that it does not take a press yet: its
@@ -2230,143 +1830,268 @@ TestCase {
         kitchen.undo = null
     }
 
-    // A card at a column's foot with room for its head and first dish but not for the sign under
-    // them is drawn all the same: its number, the dishes that fit and, on its number's line, how
-    // many dishes it hides; no action, and a tap brings it into view. The column counts it in view.
-    function test_footCardSaysItsCountOnItsHead_data() {
-        return [
-            { tag: "en at 1.0", lang: "en", scale: 1.0 },
-            { tag: "fr at 1.0", lang: "fr", scale: 1.0 },
-            { tag: "ar at 1.6", lang: "ar", scale: 1.6 },
-            { tag: "waiting for its call, fr at 1.0", lang: "fr", scale: 1.0, waiting: true }
-        ]
+    // The orders the cards below are read on: a large order first (three dishes, its first with two
+    // notes), then shorter ones.
+    function tellingOrders() {
+        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
+        return [root.order("big", { dailyNo: 22, customerName: "Samir Hamdi", pickupTime: "12:45",
+                                    items: [{ itemName: "Pizza quatre fromages", quantity: 1,
+                                              customNotes: "Taille: M | Sauces: Fromagere" },
+                                            { itemName: "Limonade 33cl", quantity: 2 },
+                                            { itemName: "Chorba frik", quantity: 1, customNotes: "Sans pain" }] })]
+            .concat(root.queue(6).map((o, i) => root.order(o._id, Object.assign({}, o, {
+                createdAt: later(i + 1), confirmedAt: later(i + 1),
+                items: i % 2 ? o.items : [{ itemName: "Chawarma", quantity: 2, customNotes: "Sauces: Algerienne" },
+                                          { itemName: "The a la menthe", quantity: 1 }] }))))
     }
 
-    function test_footCardSaysItsCountOnItsHead(data) {
-        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
-        serve(root.queue(4).concat([
-               root.order("foot", { dailyNo: 31, createdAt: later(10), confirmedAt: data.waiting ? null : later(10),
-                                    source: data.waiting ? "online" : "counter", customerName: "Samir Hamdi",
-                                    items: [{ itemName: "Tacos poulet", quantity: 2, customNotes: "Sauce: blanche" },
-                                            { itemName: "Frites", quantity: 1 },
-                                            { itemName: "Limonade", quantity: 3 }] })]))
+    // Every card of `view` drawn in view tells its order: its number lies whole in view, each dish
+    // and note it draws lies whole in view, and what it does not draw is counted on it, by a sign in
+    // view that says it in words.
+    function checkCardsTell(view, what) {
+        const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
+        const whole = item => { const b = box(item); return b.y >= -0.5 && b.y + b.height <= view.height + 0.5 }
+        const cards = view.contentItem.children
+        for (let i = 0; i < cards.length; ++i) {
+            const c = cards[i]
+            if (String(c.objectName).indexOf("kitchenCard_") !== 0 || !c.visible || c.opacity === 0
+                    || c.y + c.height <= view.contentY + 0.5 || c.y >= view.contentY + view.height - 0.5)
+                continue
+            const where = what + ", " + c.order._id + " (" + c.form.kind + ")"
+            // In one row, or held at the column's top: its number smaller, its count beside it.
+            const row = c.form.kind === "row" || c.form.held === true
+            const number = root.find(c, row ? "kitchenRowNumber" : "kitchenNumber")
+            verify(root.drawn(number, c) && whole(number), where + ": its number is not in view")
+            const dishes = root.findAll(c, ["kitchenDish"]).filter(d => root.drawn(d, c))
+            const notes = root.findAll(c, ["kitchenNote"]).filter(n => root.drawn(n, c))
+            for (const line of dishes.concat(notes))
+                verify(whole(line), where + ": \"" + line.text + "\" drawn cut")
+            const items = c.order.items || []
+            let allNotes = 0
+            for (const item of items)
+                allNotes += item.customNotes ? String(item.customNotes).split(" | ").length : 0
+            compare(dishes.length + c.hiddenDishes, items.length, where + ": dishes drawn and counted")
+            verify(notes.length + c.hiddenNotes <= allNotes, where + ": notes drawn and counted")
+            if (dishes.length < items.length || notes.length < allNotes) {
+                verify(c.hiddenDishes + c.hiddenNotes > 0, where + ": hides lines it does not count")
+                if (c.form.kind === "row" || c.form.held && c.form.signOnHead) {
+                    const more = root.find(c, "kitchenRowMore")
+                    verify(root.drawn(more, c) && whole(more), where + ": its row hides its count")
+                } else {
+                    const sign = root.find(c, "kitchenHiddenLines")
+                    verify(root.drawn(sign, c) && whole(sign), where + ": no sign in view")
+                    // In words; on a number's line too short for them, its count.
+                    const said = TestSystem.plain(root.find(sign, "kitchenHiddenLinesText").text)
+                    const count = "+" + (c.hiddenDishes > 0 ? c.hiddenDishes : c.hiddenNotes)
+                    verify(said === TestSystem.plain(c.hiddenSentence(c.hiddenDishes, c.hiddenNotes))
+                           || c.form.signOnHead && said === count, where + ": its sign says " + said)
+                }
+            }
+            const action = root.find(c, "kitchenAction")
+            if (root.drawn(action, c))
+                verify(whole(action), where + ": its action drawn cut")
+        }
+    }
+
+    // At the window's smallest size and at every text size, in each language, the column scrolled
+    // through every place: each card drawn tells its order.
+    function test_cardTellsItsOrder_data() {
+        const rows = []
+        for (const lang of ["ar", "en", "fr"]) {
+            for (const scale of [1.0, 1.6, 2.0])
+                rows.push({ tag: lang + " at " + scale, lang: lang, scale: scale })
+        }
+        return rows
+    }
+
+    function test_cardTellsItsOrder(data) {
+        serve(root.tellingOrders())
         Prefs.kitchenScale = data.scale
         I18n.setLang(data.lang)
         const host = root.open()
-        host.width = 1200
-        host.height = 716
-        tryCompare(host, "height", 716)
-        const kitchen = host.kitchen
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "height", 596)
         const view = root.list(host, "Pending")
-        view.positionViewAtEnd()
-        waitForRendering(kitchen)
-        let c = card(host, "foot")
-        verify(c.leastHead + 8 < c.leastShown, "no room between the card's head and first dish and its sign under them")
-        // The column's foot a little under the card's first dish: no room for the sign under it.
-        const shown = c.leastHead + 4
-        for (let turn = 0; turn < 2; ++turn) {
-            view.contentY = c.y + shown - view.height
-            waitForRendering(kitchen)
+        waitForRendering(host.kitchen)
+        root.checkCardsTell(view, "at rest")
+        for (let y = 0; y <= view.contentHeight - view.height; y += 29) {
+            view.contentY = y
+            waitForRendering(host.kitchen)
+            root.checkCardsTell(view, "scrolled to " + y)
         }
-        c = card(host, "foot")
-        verify(c.y > view.contentY && c.y + shown <= view.contentY + view.height + 0.5, "the card is not at the column's foot")
-        const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
-        const inView = item => { const b = box(item); return b.y >= -0.5 && b.y + b.height <= view.height + 0.5 }
-        compare(c.opacity, 1, "the card at the foot is not drawn")
-        compare(view.hiddenBelow, 0, "the column counts the card drawn at its foot as out of view")
-        const number = root.find(c, "kitchenNumber")
-        const dish = root.find(c, "kitchenDish")
-        verify(inView(number), "the number is cut")
-        verify(root.drawn(dish, c) && inView(dish), "the first dish is not shown whole")
-        verify(!root.drawn(root.find(c, "kitchenAction"), c), "a cut action shows")
-        const sign = root.find(c, "kitchenHiddenLines")
-        verify(root.drawn(sign, c) && inView(sign), "the card does not say what it hides")
-        // On the number's line, beside the number, over nothing else of the card.
-        const s = box(sign)
-        const n = box(number)
-        verify(Math.abs((s.y + s.height / 2) - (n.y + n.height / 2)) < 4, "the sign is not on the number's line")
-        verify(s.x >= n.x + n.width - 0.5 || s.x + s.width <= n.x + 0.5, "the sign lies over the number")
-        verify(!root.drawn(root.find(c, "kitchenMinutes"), c), "the minutes show under the sign")
-        const hidden = root.findAll(c, ["kitchenDish"]).filter(d => !root.drawn(d, c)).length
-        verify(hidden > 0, "the card hides no dish")
-        const said = TestSystem.plain(root.find(sign, "kitchenHiddenLinesText").text)
-        verify(said === TestSystem.plain(I18n.say("kds.hiddenDishes", [hidden], hidden)) || said === "+" + hidden,
-               "the sign says \"" + said + "\" of " + hidden + " hidden dishes")
-        const text = root.find(sign, "kitchenHiddenLinesText")
-        verify(!text.truncated && text.lineCount === 1, "the sign's words do not fit on the number's line")
-        if (data.waiting) {
-            verify(!root.drawn(root.find(c, "kitchenWaitingBand"), c), "the band of the call awaited shows")
-            return
-        }
-        tryVerify(() => { wait(0); const g = root.find(c, "settlingGuard"); return g !== null && !g.enabled }, 5000)
-        mouseClick(number)
-        compare(root.orderById("foot").status, "Pending", "a tap on a card that shows no action stepped it")
-        tryVerify(() => { c = card(host, "foot"); return root.drawn(root.find(c, "kitchenAction"), c)
-                                                         && inView(root.find(c, "kitchenAction")) }, 5000,
-                  "the tap did not bring the card's action into view")
     }
 
-    // A card at a column's foot with room for less than its head over its first dish shows one row:
-    // its number, its first dish and how many dishes more, and nothing else of it; no action. The
-    // column counts it in view, and a tap brings it into view.
-    function test_footCardInOneRow_data() {
-        return [
-            { tag: "en at 1.0", lang: "en", scale: 1.0 },
-            { tag: "fr at 1.6", lang: "fr", scale: 1.6 },
-            { tag: "ar at 1.6", lang: "ar", scale: 1.6 },
-            { tag: "waiting for its call, en at 1.6", lang: "en", scale: 1.6, waiting: true }
-        ]
+    // A tap on a card that shows no action: at the column's top the card takes the tap and steps;
+    // lower down it brings the card up to the column's top, its number in view, and steps nothing.
+    // A card taller than its column keeps its number in view while each tap on its sign brings
+    // its next lines, until its action shows.
+    function test_tapOnCardWithoutItsAction_data() {
+        return [{ tag: "en at 2.0", lang: "en", scale: 2.0 }, { tag: "ar at 1.6", lang: "ar", scale: 1.6 }]
     }
 
-    function test_footCardInOneRow(data) {
-        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
-        serve(root.queue(4).concat([
-               root.order("foot", { dailyNo: 31, createdAt: later(10), confirmedAt: data.waiting ? null : later(10),
-                                    source: data.waiting ? "online" : "counter", customerName: "Samir Hamdi",
-                                    items: [{ itemName: "Tacos poulet", quantity: 2, customNotes: "Sauce: blanche" },
-                                            { itemName: "Frites", quantity: 1 },
-                                            { itemName: "Limonade", quantity: 3 }] })]))
+    function test_tapOnCardWithoutItsAction(data) {
+        const lines = []
+        for (let i = 0; i < 8; ++i)
+            lines.push({ itemName: "Pizza quatre fromages " + (i + 1), quantity: 1, customNotes: "Taille: L | Sans olives" })
+        serve(root.tellingOrders().concat([root.order("tall", { status: "Preparing", dailyNo: 7, items: lines })]))
         Prefs.kitchenScale = data.scale
         I18n.setLang(data.lang)
         const host = root.open()
-        host.width = 1366
-        host.height = 768
-        tryCompare(host, "height", 768)
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "height", 596)
         const kitchen = host.kitchen
         const view = root.list(host, "Pending")
-        view.positionViewAtEnd()
         waitForRendering(kitchen)
-        let c = card(host, "foot")
-        // Half the room its head and first dish take.
-        const shown = Math.round(c.leastHead / 2)
-        for (let turn = 0; turn < 2; ++turn) {
-            view.contentY = c.y + shown - view.height
-            waitForRendering(kitchen)
-        }
-        c = card(host, "foot")
-        verify(c.y > view.contentY && c.y + shown <= view.contentY + view.height + 0.5, "the card is not at the column's foot")
         const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
-        const inView = item => { const b = box(item); return b.y >= -0.5 && b.y + b.height <= view.height + 0.5 }
-        compare(c.opacity, 1, "the card at the foot is not drawn")
-        compare(view.hiddenBelow, 0, "the column counts the card drawn at its foot as out of view")
-        const number = root.find(c, "kitchenRowNumber")
-        const dish = root.find(c, "kitchenRowDish")
-        const more = root.find(c, "kitchenRowMore")
-        for (const [what, it] of [["number", number], ["first dish", dish], ["count", more]])
-            verify(root.drawn(it, c) && inView(it), "the row's " + what + " is not shown whole")
-        compare(TestSystem.plain(dish.text), "Tacos poulet")
-        verify(!dish.truncated, "the first dish is cut")
-        compare(TestSystem.plain(root.find(more, "kitchenRowMoreText").text), "+2")
-        // Nothing else of the card shows: not its own number's line, nor a cut dish, nor the action.
-        for (const name of ["kitchenNumber", "kitchenDish", "kitchenAction", "kitchenHiddenLines", "kitchenWaitingBand"])
-            verify(root.findAll(c, [name]).every(it => !root.drawn(it, c)), name + " shows beside the row")
-        if (data.waiting)
-            return
-        tryVerify(() => { wait(0); const g = root.find(c, "settlingGuard"); return g !== null && !g.enabled }, 5000)
-        mouseClick(number)
-        compare(root.orderById("foot").status, "Pending", "a tap on a card that shows no action stepped it")
-        tryVerify(() => { c = card(host, "foot"); return root.drawn(root.find(c, "kitchenAction"), c)
-                                                         && inView(root.find(c, "kitchenAction")) }, 5000,
-                  "the tap did not bring the card's action into view")
+        // The second card, scrolled to the column's foot, cut there.
+        view.positionViewAtIndex(1, ListView.Beginning)
+        waitForRendering(kitchen)
+        const again = () => card(host, "q00")
+        let placed = false
+        for (const share of [0.7, 0.6, 0.5, 0.4, 0.3]) {
+            view.contentY = Math.max(view.originY, again().y - view.height
+                                     + Math.round(Math.min(again().height, view.height) * share))
+            waitForRendering(kitchen)
+            if (again().drawn && again().form.kind !== "whole" && !again().form.stepsOnTap) {
+                placed = true
+                break
+            }
+        }
+        verify(placed, "the second card is never drawn cut at the foot")
+        tryVerify(() => !root.find(again(), "settlingGuard").enabled, 5000)
+        mouseClick(again(), again().width / 2, Math.min(10, (view.contentY + view.height - again().y) / 2))
+        tryVerify(() => Math.abs(again().y - view.contentY) < 0.5, 3000, "the tapped card did not come to the top")
+        compare(kitchen.undo, null)
+        root.checkCardsTell(view, "after the tap")
+        // At the top, a tap steps it.
+        tryVerify(() => !root.find(again(), "settlingGuard").enabled, 5000)
+        verify(again().form.stepsOnTap)
+        mouseClick(again(), again().width / 2, 10)
+        tryVerify(() => kitchen.undo !== null, 3000, "the card at the top did not step")
+        kitchen.takeBack()
+
+        // The tall card, read by its sign.
+        const prep = root.list(host, "Preparing")
+        const tall = () => card(host, "tall")
+        verify(tall().height > prep.height)
+        let taps = 0
+        while (!root.drawn(root.find(tall(), "kitchenAction"), tall())) {
+            // Its count: under its lines, or beside its number.
+            const sign = root.drawn(root.find(tall(), "kitchenHiddenLines"), tall()) ? root.find(tall(), "kitchenHiddenLines")
+                                                                                   : root.find(tall(), "kitchenRowMore")
+            verify(root.drawn(sign, tall()), "no count and no action after " + taps + " taps")
+            const before = prep.contentY
+            mouseClick(sign)
+            tryVerify(() => prep.contentY > before + 0.5, 3000, "the sign brought nothing after " + taps + " taps")
+            waitForRendering(kitchen)
+            root.checkCardsTell(prep, "after " + (++taps) + " taps on the sign")
+            verify(taps < 60, "the card never showed its action")
+        }
+        const number = root.find(tall(), tall().form.held ? "kitchenRowNumber" : "kitchenNumber")
+        verify(root.drawn(number, tall()) && number.mapToItem(prep, 0, 0).y >= -0.5, "the number left the view")
+        // A tap on the card, at its column's top, steps it.
+        mouseClick(tall(), tall().width / 2, prep.contentY - tall().y + 10)
+        tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === "tall", 3000, "the tall card did not step")
+        kitchen.takeBack()
+    }
+
+    // The column titles keep their size and place as a count gains a digit.
+    function test_titleKeepsItsSize_data() {
+        return [{ tag: "fr at 2.0", lang: "fr", scale: 2.0 }, { tag: "ar at 1.0", lang: "ar", scale: 1.0 }]
+    }
+
+    function test_titleKeepsItsSize(data) {
+        serve(root.queue(9))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "height", 596)
+        waitForRendering(host.kitchen)
+        const column = root.find(host.kitchen, "kitchenColumn_Pending")
+        const title = root.find(column, "kitchenColumnTitle")
+        const before = [title.mapToItem(column, 0, 0).x, title.width, title.contentWidth, title.fontInfo.pixelSize]
+        serve(root.queue(10))
+        tryCompare(root.find(column, "kitchenCount"), "text", "10")
+        waitForRendering(host.kitchen)
+        compare([title.mapToItem(column, 0, 0).x, title.width, title.contentWidth, title.fontInfo.pixelSize], before)
+    }
+
+    // On a touch screen, which has no hover, a tap on the sync pill that shows its count alone
+    // shows its sentence, as a hover does.
+    function test_syncPillTapShowsItsSentence() {
+        serve([root.order("sync", {})])
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "width", 900)
+        verify(TestSystem.mock("offline"))
+        tryVerify(() => {
+            Orders.refresh()
+            return Session.offline
+        }, 10000)
+        host.kitchen.advance(root.orderById("sync"))
+        const pill = root.find(host.kitchen, "kitchenSyncPill")
+        tryVerify(() => pill.visible)
+        waitForRendering(host.kitchen)
+        // A header short of room: the pill keeps to its count.
+        host.width = 640
+        const text = root.find(pill, "kitchenSyncText")
+        tryVerify(() => TestSystem.plain(text.text) === "1", 3000, "the pill shows " + text.text)
+        verify(!pill.ToolTip.visible)
+        mouseClick(pill)
+        tryVerify(() => pill.ToolTip.visible, 3000, "a tap did not show the sentence")
+        compare(TestSystem.plain(pill.ToolTip.text), "Offline \u00b7 1 waiting to send")
+        host.kitchen.takeBack()
+        verify(TestSystem.mock("online"))
+        tryVerify(() => {
+            Orders.refresh()
+            return !Session.offline && Session.outbox.pendingCount === 0
+        }, 15000)
+    }
+
+    // Nothing moves by itself: once the display has opened and come to rest, the next two polls of
+    // the live orders on the program's own clock (which bring the same orders, seconds later)
+    // change no card's place or form, and no column's title.
+    function test_nothingChangesByItself_data() {
+        return [{ tag: "900x596 en at 1.0", w: 900, h: 596, scale: 1.0, lang: "en" },
+                { tag: "900x596 fr at 2.0", w: 900, h: 596, scale: 2.0, lang: "fr" },
+                { tag: "1200x716 ar at 1.6", w: 1200, h: 716, scale: 1.6, lang: "ar" }]
+    }
+
+    function test_nothingChangesByItself(data) {
+        serve(root.tellingOrders())
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = data.w
+        host.height = data.h
+        tryCompare(host, "height", data.h)
+        waitForRendering(host.kitchen)
+        const look = () => {
+            const seen = {}
+            for (const status of ["Pending", "Preparing", "Ready"]) {
+                const column = root.find(host.kitchen, "kitchenColumn_" + status)
+                const title = root.find(column, "kitchenColumnTitle")
+                seen[status] = [title.width, title.fontInfo.pixelSize]
+                const view = root.list(host, status)
+                const cards = view.contentItem.children
+                for (let i = 0; i < cards.length; ++i) {
+                    const c = cards[i]
+                    if (String(c.objectName).indexOf("kitchenCard_") === 0 && c.visible)
+                        seen[c.objectName] = [c.y, c.height, JSON.stringify(c.form)]
+                }
+            }
+            return JSON.stringify(seen)
+        }
+        const before = look()
+        const polls = () => TestSystem.requestLog().filter(r => r.method === "GET" && r.path === "/api/orders").length
+        const seen = polls()
+        tryVerify(() => polls() >= seen + 2 && !Orders.inFlight, 30000, "the program never polled twice")
+        waitForRendering(host.kitchen)
+        compare(look(), before)
     }
 }

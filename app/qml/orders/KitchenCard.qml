@@ -5,6 +5,8 @@ import Zanvo
 
 // One order on the kitchen display. The whole card is the button: a click on an enabled card
 // asks for the order's next step. Everything the order's record says is shown as plain text.
+// What the card shows in the room its column gives it is decided by KitchenCardRule from the
+// heights of its parts: the card measures them and draws the decision, nothing more.
 Item {
     id: root
 
@@ -17,8 +19,8 @@ Item {
     property bool isNew: false
     property string actionIcon: ""
     property string actionText: ""
-    // How far down and from how far up, in the card's own terms, the card shows in its column: less
-    // than its height while the column's foot cuts it, above 0 while its head does.
+    // What of the card its column shows, in the card's own terms: from `shownTop` (above 0 while
+    // the column's top cuts it) down to `shownBottom` (under its height while nothing cuts its foot).
     property real shownBottom: root.height
     property real shownTop: 0
 
@@ -33,108 +35,45 @@ Item {
     // Not while a step of this order waits for permission: a further one would only queue up behind it.
     readonly property bool reacts: root.busyId === "" && Access.can("orders.update") && !root.waitingCall
                                    && !root.order.parkedStep
-    // The foot of the card cuts the lines under the action (or, on a card waiting for its call,
-    // under the sign): it is cut while the column's foot lies above the action's own place.
-    readonly property real restFoot: content.y + (root.waitingCall ? actionSlot.lastLineBottom
-                                                                    : actionSlot.y + actionSlot.height)
-    readonly property bool cut: root.shownBottom < root.restFoot - 0.5
-    // What a column shows of a card its foot cuts, from the most to the least room:
-    //   1. the sign of the hidden lines and the action, whole, at the cut; short of room for that
-    //      with the head and the first dish, the card gives up its info line, the minutes' own row
-    //      (when they stand under the number) and the band of a call awaited before any dish: its
-    //      number and dishes are drawn that
-    //      much higher, its place in the column stays as it is;
-    //   2. at the column's top (the card the column starts with, the one a cook acts on), the
-    //      action without the sign;
-    //   3. the sign alone at the cut, no action: the card shows its head and the dishes that fit
-    //      and says how many it hides; a tap on it brings it into view rather than stepping it;
-    //   4. at the column's top, too short for that: its head and the dishes that fit, neither sign
-    //      nor action (the column's scroll bar says it goes on); a tap brings the rest into view;
-    //   5. too short even for its first dish: at the column's top the action alone; anywhere else
-    //      the card is not drawn at all, and the column's signs count it with the cards out of view;
-    //   6. at the column's foot, too short for the sign under its dishes: its head and the dishes
-    //      that fit, and the sign on its number's line, in place of the minutes beside it (in
-    //      words where they fit there, else its arrow and count); no action;
-    //   7. at the column's foot, too short for its head over its first dish: one row at its top,
-    //      its number, its first dish and the count of the others; no action.
-    // A card of one dish hides no dish: in forms 6 and 7 it says no count (its notes, where the cut
-    // hides them, are said on its number's line like any card's).
-    // A card read from its middle (its number above the view) keeps the sign and the action.
-    readonly property real leastWhole: content.y + actionSlot.firstDishBottom + content.spacing + actionSlot.footHeight + root.pad
-    readonly property real infoRoom: dishes.count > 0 && dishes.itemAt(0) ? dishes.itemAt(0).y - infoLine.y : 0
-    // The minutes' own row under the number (and a reference moved there), when they stand so.
-    readonly property real headRoom: numberRow.lineTwoHeight > 0 ? numberRow.height - numberLine.height : 0
-    // The band of a card waiting for its call: at the column's foot the dimmed card without an
-    // action says it waits.
-    readonly property real bandRoom: root.waitingCall ? numberRow.y : 0
-    readonly property real squeezeRoom: root.infoRoom + root.headRoom + root.bandRoom
-    readonly property real leastAction: root.leastWhole - root.squeezeRoom
-    // The action without the sign over it: neither the sign nor the gap under it.
-    readonly property real leastTopAction: root.leastAction - actionSlot.signRoom - 4
-    // Without the action, the sign (or the last line shown) stands nearer the cut: the card's foot
-    // lies under the column's edge.
-    readonly property real leastSign: content.y + actionSlot.firstDishBottom - root.squeezeRoom + content.spacing
-                                      + sign.full + 8
-    readonly property real leastShown: root.leastSign
-    readonly property real signRoom: actionSlot.signRoom
-    readonly property real leastHead: content.y + actionSlot.firstDishBottom - root.squeezeRoom + 8
-    // The least a card at the column's foot shows its head and first dish with (form 6), where its
-    // number's line has room for the sign's arrow and count.
-    readonly property real leastHeadFoot: actionSlot.headSignRoom >= actionSlot.headSignLeast
-                                          ? root.leastHead : Infinity
-    // Form 7's row: its gap under the card's top edge, and the least the card shows it with.
-    readonly property real rowPad: Math.round(6 / root.textScale)
-    readonly property real leastRow: root.rowPad + footRow.height + 2
-    // The least a card at the column's foot is drawn with: its row (form 7), or its head, first dish
-    // and the sign under them (form 3) where that takes less.
-    readonly property real leastFoot: dishes.count > 0 ? Math.min(root.leastRow, root.leastSign) : root.leastSign
-    readonly property bool squeezed: root.cut && root.squeezeRoom > 0 && root.shownBottom < root.leastWhole - 0.5
-    readonly property real headShift: root.squeezed ? root.headRoom + root.bandRoom : 0
-    readonly property real shift: root.squeezed ? root.squeezeRoom : 0
-    readonly property bool atTop: root.shownTop > -0.5
-    readonly property int footForm: !root.cut ? 0
-        : root.shownBottom >= root.leastAction - 0.5 || root.shownTop > content.y + numberRow.y + 0.5 ? 1
-        : !root.waitingCall && root.atTop && root.shownBottom >= root.leastTopAction - 0.5 ? 2
-        : root.shownBottom >= root.leastSign - 0.5 ? 3
-        : root.atTop && root.shownBottom >= root.leastHead - 0.5 ? 4
-        : !root.atTop && root.shownBottom >= root.leastHeadFoot - 0.5 ? 6
-        : !root.atTop && dishes.count > 0 && root.shownBottom >= root.leastRow - 0.5 ? 7 : 5
-    // The action on show: not on a card at the column's foot that has room only for its sign.
-    readonly property bool actionShown: !root.waitingCall && root.footForm !== 3 && root.footForm !== 4
-                                        && root.footForm !== 6 && root.footForm !== 7
-    readonly property bool taller: root.height > root.shownBottom - root.shownTop + 0.5
-    readonly property bool fits: (!root.cut || root.footForm !== 5 || Math.abs(root.shownTop) <= 0.5)
-                                 && (root.shownTop <= content.y + numberRow.y + 0.5 || root.taller)
-    // The lines a cut card hides under its sign (or its action, where it has no sign), and where
-    // they start in the content (none: Infinity).
-    readonly property real hideFrom: !root.cut ? Infinity
-                                               : root.footForm === 7 ? -Infinity
-                                               : root.footForm === 2 ? actionSlot.liftedY - 4 * root.textScale - 2
-                                               : root.footForm === 4 || root.footForm === 6 ? actionSlot.liftedY - 2
-                                                                     : actionSlot.signY - 2
-    // The lines the cut hides are counted in the place they are drawn: the dishes less the shift.
-    // The dishes whose name the cut hides: the sign counts dishes, not lines.
-    readonly property int hiddenDishes: {
-        let count = 0
-        for (let i = 0; i < dishes.count; ++i) {
-            const line = dishes.itemAt(i)
-            if (line && line.nameCut)
-                ++count
+    // The card's inner margin and the room between its parts: narrower as its text grows, so that a
+    // column at the largest text keeps room for the dishes.
+    readonly property real pad: Math.round(16 / root.textScale)
+    readonly property real gap: Math.round(8 * Math.sqrt(root.textScale))
+    readonly property var dishList: Array.isArray(root.order.items) ? root.order.items : []
+
+    // The heights of the card's parts as laid out at its width, whatever it shows of them.
+    readonly property var parts: {
+        const lead = []
+        for (let i = 0; i < leadLines.children.length; ++i) {
+            const line = leadLines.children[i]
+            if (line.leadIndex !== undefined)
+                lead[line.leadIndex] = line.height
         }
-        return count
+        const dishes = []
+        for (let i = 0; i < dishes_.count; ++i) {
+            const dish = dishes_.itemAt(i)
+            dishes.push(dish ? { name: dish.nameHeight, notes: dish.noteHeights } : { name: 0, notes: [] })
+        }
+        return {
+            pad: root.pad, gap: root.gap, noteGap: 2,
+            band: root.waitingCall ? band.height : 0,
+            headLine: head.lineOne, headMore: head.height - head.lineOne,
+            lead: lead.filter(h => h !== undefined), dishes: dishes,
+            sign: sign.under, actionGap: 4, action: root.waitingCall ? 0 : action.height,
+            rowLeast: footRow.least, headSign: head.width - head.lineOneWidth - 8 >= sign.onHeadLeast,
+            heldLine: footRow.line
+        }
     }
-    readonly property int hiddenLines: {
-        let count = 0
-        const children = content.children
-        for (let i = 0; i < children.length; ++i)
-            count += children[i].cutLines ?? 0
-        return count
-    }
+    // What the card draws: its kind ("whole", "cut", "row" or "hidden"), where each part stands
+    // (-1: not drawn), the dishes and notes it hides, and what a tap on it does.
+    readonly property var form: KitchenCardRule.decide(root.parts, root.shownTop, root.shownBottom)
+    readonly property bool drawn: root.form.kind !== "hidden"
+    // The room a head held at the column's top takes over the lines scrolling under it.
+    readonly property real heldRoom: Math.min(root.pad, 8) + footRow.line + root.gap
+    readonly property int hiddenDishes: root.form.hiddenDishes
+    readonly property int hiddenNotes: root.form.hiddenNotes
     // The action and the sign take no press while the card settles where it was drawn, and show it.
     readonly property real pressable: root.SettleWatch.dimmed ? 0.4 : 1
-    // The card's inner margin: narrower as its text grows, so that a column at the largest text
-    // keeps room for a card's number, first dish and action together.
-    readonly property real pad: Math.round(16 / root.textScale)
     readonly property string info: {
         const o = root.order
         const parts = []
@@ -149,26 +88,44 @@ Item {
     }
 
     signal activated(var order)
-    // The sign of hidden lines was tapped: the column brings the card into view from `hiddenTop`,
-    // the top of its first hidden line in the card's terms.
-    signal revealWanted(real hiddenTop)
+    // The card asks its column to bring what it hides into view: `below` is the place, in the
+    // card's terms, of the first line hidden under what it shows, or -1 when nothing is hidden there.
+    signal revealWanted(real below)
 
-    // The top of the first line the cut hides, in the card's terms.
-    function firstHiddenTop() {
-        let top = root.height
-        const children = content.children
-        for (let i = 0; i < children.length; ++i) {
-            if ((children[i].cutLines ?? 0) > 0)
-                top = Math.min(top, content.y + children[i].y + (children[i].firstCutTop ?? 0))
-        }
-        return top
+    // Whether the card is drawn where its column shows it from `top` down to `bottom`.
+    function drawnWith(top, bottom) {
+        return KitchenCardRule.decide(root.parts, top, bottom).kind !== "hidden"
+    }
+
+    // The sign's sentence: the dishes it hides, and the notes of the dishes it shows.
+    function hiddenSentence(dishes, notes) {
+        const said = []
+        if (dishes > 0)
+            said.push(I18n.say("kds.hiddenDishes", [dishes], dishes))
+        if (notes > 0)
+            said.push(I18n.t("kds.hiddenNotes"))
+        return I18n.line(said, I18n.glued("  \u00b7  "))
+    }
+
+    function reveal() {
+        root.revealWanted(root.form.nextHidden)
+    }
+
+    // Where the card stood when the last press on it came down.
+    property point pressedAt
+
+    // The card moved away from under a press (an order above it came or went): letting go acts
+    // on nothing, as a press on a card that came under the pointer does.
+    function movedSincePress() {
+        const now = root.mapToItem(null, 0, 0)
+        return Math.abs(now.x - root.pressedAt.x) > 1 || Math.abs(now.y - root.pressedAt.y) > 1
     }
 
     objectName: "kitchenCard_" + String(root.order._id || "")
-    implicitHeight: content.implicitHeight + 2 * root.pad
+    implicitHeight: KitchenCardRule.height(root.parts)
     // Kept in its place in the column (a card that goes moves none of the others), drawn or not.
-    opacity: root.fits ? 1 : 0
-    enabled: root.fits
+    opacity: root.drawn ? 1 : 0
+    enabled: root.drawn
 
     Rectangle {
         anchors.fill: parent
@@ -188,12 +145,16 @@ Item {
         anchors.fill: parent
         enabled: root.reacts
         cursorShape: Qt.PointingHandCursor
-        // A card that shows no action does not step: a tap brings it into view, action and all.
+        // A card that shows its action, or stands at its column's top, steps; any other brings
+        // what it hides into view.
+        onPressed: root.pressedAt = root.mapToItem(null, 0, 0)
         onClicked: {
-            if (root.actionShown)
+            if (root.movedSincePress())
+                return
+            if (root.form.stepsOnTap)
                 root.activated(root.order)
             else
-                root.revealWanted(root.firstHiddenTop())
+                root.reveal()
         }
     }
 
@@ -245,20 +206,25 @@ Item {
         }
     }
 
-    // Every row takes its width from the card, so wrapped texts and the strip never outgrow it.
-    Column {
+    // The parts of the order, each at the place the rule gives it; every one takes its width from
+    // the card, so wrapped texts and the strip never outgrow it. Dimmed while the order waits for
+    // its call.
+    Item {
         id: content
 
         x: root.pad
-        y: root.pad
         width: root.width - 2 * root.pad
-        spacing: Math.round(8 * Math.sqrt(root.textScale))
-        opacity: root.footForm === 7 ? 0 : root.waitingCall ? 0.6 : 1
+        height: root.height
+        opacity: root.waitingCall ? 0.6 : 1
 
         Rectangle {
+            id: band
+
             objectName: "kitchenWaitingBand"
+            // Measured whether drawn or not: a layout that is not visible is not laid out.
             visible: root.waitingCall
-            opacity: root.squeezed ? 0 : 1
+            opacity: root.form.bandY >= 0 ? 1 : 0
+            y: root.form.bandY
             width: content.width
             height: bandRow.implicitHeight + 12
             radius: 8
@@ -296,46 +262,44 @@ Item {
         // they do not fit on one line (a narrow column, a large scale), the small reference goes to a
         // second line under the number first, so that the minutes stay beside it; where even the
         // number and the minutes do not fit, the minutes go under it too, beside the reference or
-        // under it. The number and the reference are never cut.
+        // under it. The number and the reference are never cut. What stands under the number's
+        // line gives way with the info line.
         Item {
-            id: numberRow
-
-            transform: Translate { y: root.squeezed ? -root.bandRoom : 0 }
+            id: head
 
             readonly property string ref: Orders.refNo(root.order)
             readonly property real markWidth: notSent.visible ? notSent.width + 8 : 0
             readonly property real pillRoom: minutesPill.visible ? minutesPill.implicitWidth + 8 : 0
-            readonly property bool refBelow: numberRow.ref !== ""
-                && (number.implicitWidth + 8 + refInline.implicitWidth + numberRow.markWidth > width
-                    || (number.implicitWidth + 8 + refInline.implicitWidth + numberRow.markWidth
-                        + numberRow.pillRoom > width
-                        && number.implicitWidth + numberRow.markWidth + numberRow.pillRoom <= width))
-            readonly property real lineOneWidth: number.implicitWidth + numberRow.markWidth
-                                                 + (numberRow.ref !== "" && !numberRow.refBelow
-                                                    ? refInline.implicitWidth + 8 : 0)
-            readonly property bool wraps: minutesPill.visible
-                && numberRow.lineOneWidth + minutesPill.implicitWidth + 8 > width
+            readonly property bool refBelow: head.ref !== ""
+                && (number.implicitWidth + 8 + refInline.implicitWidth + head.markWidth > width
+                    || (number.implicitWidth + 8 + refInline.implicitWidth + head.markWidth + head.pillRoom > width
+                        && number.implicitWidth + head.markWidth + head.pillRoom <= width))
+            readonly property real lineOneWidth: number.implicitWidth + head.markWidth
+                                                 + (head.ref !== "" && !head.refBelow ? refInline.implicitWidth + 8 : 0)
+            readonly property bool wraps: minutesPill.visible && head.lineOneWidth + minutesPill.implicitWidth + 8 > width
             // The line of the minutes: 1 beside the number, 2 under it (beside a moved reference),
             // 3 under a moved reference that leaves no room for them.
-            readonly property int pillLine: !numberRow.wraps ? 1
-                : numberRow.refBelow && refUnder.implicitWidth + 8 + minutesPill.implicitWidth > width ? 3 : 2
-            readonly property real lineTwoHeight: Math.max(numberRow.refBelow ? refUnder.implicitHeight : 0,
-                                                           numberRow.pillLine === 2 ? minutesPill.height : 0)
+            readonly property int pillLine: !head.wraps ? 1
+                : head.refBelow && refUnder.implicitWidth + 8 + minutesPill.implicitWidth > width ? 3 : 2
+            readonly property real lineTwoHeight: Math.max(head.refBelow ? refUnder.implicitHeight : 0,
+                                                           head.pillLine === 2 ? minutesPill.height : 0)
             readonly property real lineTwoTop: numberLine.height + 4
+            // The number's own line, and the lines under it drawn or not.
+            readonly property real lineOne: head.lineTwoHeight === 0 ? head.height : numberLine.height
 
+            opacity: root.form.headY >= 0 && !root.form.held ? 1 : 0
+            y: root.form.headY
             width: content.width
-            height: numberRow.lineTwoHeight === 0
+            height: head.lineTwoHeight === 0
                     ? Math.max(numberLine.height, minutesPill.visible ? minutesPill.height : 0)
-                    : numberRow.lineTwoTop + numberRow.lineTwoHeight
-                      + (numberRow.pillLine === 3 ? 4 + minutesPill.height : 0)
+                    : head.lineTwoTop + head.lineTwoHeight + (head.pillLine === 3 ? 4 + minutesPill.height : 0)
 
             RowLayout {
                 id: numberLine
 
                 anchors.left: parent.left
-                y: numberRow.lineTwoHeight > 0 ? 0 : (numberRow.height - height) / 2
-                width: numberRow.wraps || !minutesPill.visible ? numberRow.width
-                                                               : numberRow.width - minutesPill.implicitWidth - 8
+                y: head.lineTwoHeight > 0 ? 0 : (head.height - height) / 2
+                width: head.wraps || !minutesPill.visible ? head.width : head.width - minutesPill.implicitWidth - 8
                 spacing: 8
 
                 Text {
@@ -344,7 +308,7 @@ Item {
                     objectName: "kitchenNumber"
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignLeft
-                    Layout.maximumWidth: numberRow.width
+                    Layout.maximumWidth: head.width
                     elide: Text.ElideRight
                     text: Orders.displayNo(root.order)
                     color: Theme.kdsText
@@ -359,8 +323,8 @@ Item {
                     objectName: "kitchenRef"
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignLeft
-                    visible: numberRow.ref !== "" && !numberRow.refBelow
-                    text: numberRow.ref
+                    visible: head.ref !== "" && !head.refBelow
+                    text: head.ref
                     color: Theme.kdsMuted
                     font.family: Theme.fontFamily
                     font.pixelSize: 11 * root.textScale
@@ -389,13 +353,12 @@ Item {
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignLeft
                 anchors.left: parent.left
-                y: numberRow.lineTwoTop + (numberRow.lineTwoHeight - height) / 2
-                visible: numberRow.refBelow
-                // Given up with the minutes' own row by a card short of room.
-                opacity: root.squeezed ? 0 : 1
-                width: Math.min(implicitWidth, numberRow.width)
+                y: head.lineTwoTop + (head.lineTwoHeight - height) / 2
+                visible: head.refBelow
+                opacity: root.form.headMore ? 1 : 0
+                width: Math.min(implicitWidth, head.width)
                 elide: Text.ElideRight
-                text: numberRow.ref
+                text: head.ref
                 color: Theme.kdsMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: 11 * root.textScale
@@ -406,12 +369,12 @@ Item {
 
                 objectName: "kitchenMinutes"
                 anchors.right: parent.right
-                y: numberRow.pillLine === 1 ? (numberRow.height - height) / 2
-                   : numberRow.pillLine === 2 ? numberRow.lineTwoTop + (numberRow.lineTwoHeight - height) / 2
-                   : numberRow.lineTwoTop + numberRow.lineTwoHeight + 4
+                y: head.pillLine === 1 ? (head.height - height) / 2
+                   : head.pillLine === 2 ? head.lineTwoTop + (head.lineTwoHeight - height) / 2
+                   : head.lineTwoTop + head.lineTwoHeight + 4
                 visible: !root.waitingCall
-                // Making room for the sign on the number's line; with nothing to say, the minutes stay.
-                opacity: (root.squeezed && numberRow.pillLine > 1) || (root.footForm === 6 && sign.visible) ? 0 : 1
+                // Gives way with the info line, or to the count on the number's line.
+                opacity: (head.pillLine === 1 || root.form.headMore) && !root.form.signOnHead ? 1 : 0
                 implicitWidth: minutesRow.implicitWidth + 16
                 implicitHeight: 28 * root.textScale
                 radius: height / 2
@@ -443,106 +406,115 @@ Item {
             }
         }
 
-        // A step made here that waits for permission: the card stays in the store's column, and this
-        // line names the status the step waits to set. Made only then.
-        Repeater {
-            model: root.order.parkedStep ? 1 : 0
+        // The lines before the dishes, which give way before any dish: a step made here that waits
+        // for permission (made only then: the card stays in the store's column, and this line names
+        // the status the step waits to set), the info line and the rule under it.
+        Item {
+            id: leadLines
 
-            delegate: Row {
-                readonly property int cutLines: opacity === 0 ? 1 : 0
+            width: content.width
 
-                objectName: "kitchenParked"
+            Repeater {
+                model: root.order.parkedStep ? 1 : 0
+
+                delegate: Row {
+                    readonly property int leadIndex: 0
+
+                    objectName: "kitchenParked"
+                    width: content.width
+                    spacing: 6
+                    opacity: (root.form.leadY[leadIndex] ?? -1) >= 0 ? 1 : 0
+                    y: root.form.leadY[leadIndex] ?? 0
+
+                    Icon {
+                        objectName: "kitchenParkedIcon"
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "lock"
+                        size: Math.round(14 * root.textScale)
+                        color: Theme.kdsMuted
+                    }
+
+                    Text {
+                        objectName: "kitchenParkedText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: content.width - Math.round(14 * root.textScale) - 6
+                        wrapMode: Text.Wrap
+                        text: I18n.say("sync.stepParked", [I18n.status(String(root.order.parkedStep))])
+                        color: Theme.kdsMuted
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14 * root.textScale
+                        font.bold: true
+                    }
+                }
+            }
+
+            Text {
+                readonly property int leadIndex: root.order.parkedStep ? 1 : 0
+
+                objectName: "kitchenInfo"
+                visible: (root.form.leadY[leadIndex] ?? -1) >= 0
+                y: root.form.leadY[leadIndex] ?? 0
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
                 width: content.width
-                spacing: 6
-                opacity: y - root.headShift + height > root.hideFrom ? 0 : 1
-                transform: Translate { y: -root.headShift }
+                text: root.info
+                wrapMode: Text.Wrap
+                color: Theme.kdsMuted
+                font.family: Theme.fontFamily
+                font.pixelSize: 14 * root.textScale
+            }
 
-                Icon {
-                    objectName: "kitchenParkedIcon"
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "lock"
-                    size: Math.round(14 * root.textScale)
-                    color: Theme.kdsMuted
-                }
+            Rectangle {
+                readonly property int leadIndex: root.order.parkedStep ? 2 : 1
 
-                Text {
-                    objectName: "kitchenParkedText"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: content.width - Math.round(14 * root.textScale) - 6
-                    wrapMode: Text.Wrap
-                    text: I18n.say("sync.stepParked", [I18n.status(String(root.order.parkedStep))])
-                    color: Theme.kdsMuted
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14 * root.textScale
-                    font.bold: true
-                }
+                visible: (root.form.leadY[leadIndex] ?? -1) >= 0
+                y: root.form.leadY[leadIndex] ?? 0
+                width: content.width
+                height: 1
+                color: Theme.kdsBorder
             }
         }
 
-        Text {
-            id: infoLine
-
-            readonly property int cutLines: y + height > root.hideFrom ? 1 : 0
-
-            objectName: "kitchenInfo"
-            opacity: y + height > root.hideFrom || root.squeezed ? 0 : 1
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
-            width: content.width
-            text: root.info
-            wrapMode: Text.Wrap
-            color: Theme.kdsMuted
-            font.family: Theme.fontFamily
-            font.pixelSize: 14 * root.textScale
-        }
-
-        Rectangle {
-            width: content.width
-            height: 1
-            color: Theme.kdsBorder
-            opacity: y > root.hideFrom || root.squeezed ? 0 : 1
-        }
-
+        // One row per dish: its quantity, its name and, under the name, one line per part of its
+        // notes, each at the place the rule gives it and drawn whole or not at all.
         Repeater {
-            id: dishes
+            id: dishes_
 
-            model: Array.isArray(root.order.items) ? root.order.items : []
+            model: root.dishList
 
-            Row {
+            Item {
                 id: line
 
                 required property var modelData
-                // The dish's name, then its notes, each hidden whole by a cut.
-                readonly property real nameBottom: Math.max(quantity.height, dishName.height)
-                readonly property bool nameCut: line.y - root.shift + line.nameBottom > root.hideFrom
-                readonly property int cutLines: {
-                    let count = line.nameCut ? 1 : 0
-                    const notes = dish.children
-                    for (let i = 0; i < notes.length; ++i)
-                        count += notes[i].cutLines ?? 0
-                    return count
-                }
-                readonly property real firstCutTop: {
-                    if (line.nameCut)
-                        return 0
-                    const notes = dish.children
-                    for (let i = 0; i < notes.length; ++i) {
-                        if ((notes[i].cutLines ?? 0) > 0)
-                            return dish.y + notes[i].y
+                required property int index
+                readonly property var notes: line.modelData.customNotes ? String(line.modelData.customNotes).split(" | ") : []
+                // This dish's first line among the card's lines (its name; its notes follow).
+                readonly property int first: {
+                    let at = 0
+                    for (let i = 0; i < line.index; ++i) {
+                        const custom = root.dishList[i] ? root.dishList[i].customNotes : ""
+                        at += 1 + (custom ? String(custom).split(" | ").length : 0)
                     }
-                    return 0
+                    return at
                 }
+                readonly property real nameHeight: Math.max(quantity.height, dishName.height)
+                readonly property var noteHeights: {
+                    const heights = []
+                    for (let i = 0; i < noteLines.count; ++i) {
+                        const note = noteLines.itemAt(i)
+                        heights.push(note ? note.height : 0)
+                    }
+                    return heights
+                }
+                readonly property real nameY: root.form.lines[line.first] ?? -1
 
                 width: content.width
-                spacing: 10
-                // A dish whose name the cut hides is hidden whole, notes and all.
-                opacity: line.nameCut ? 0 : 1
-                transform: Translate { y: -root.shift }
 
                 Text {
                     id: quantity
 
-                    opacity: line.nameCut ? 0 : 1
+                    visible: line.nameY >= 0
+                    y: line.nameY
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignLeft
                     text: I18n.quantity(String(line.modelData.quantity ?? ""))
@@ -552,339 +524,269 @@ Item {
                     font.bold: true
                 }
 
-                Column {
-                    id: dish
+                Text {
+                    id: dishName
 
-                    width: line.width - quantity.implicitWidth - line.spacing
-                    spacing: 2
+                    objectName: "kitchenDish"
+                    visible: line.nameY >= 0
+                    x: quantity.implicitWidth + 10
+                    y: line.nameY
+                    width: line.width - quantity.implicitWidth - 10
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                    text: String(line.modelData.itemName ?? "")
+                    wrapMode: Text.Wrap
+                    color: Theme.kdsText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 21 * root.textScale
+                    font.weight: Font.DemiBold
+                }
+
+                Repeater {
+                    id: noteLines
+
+                    model: line.notes
 
                     Text {
-                        id: dishName
+                        required property string modelData
+                        required property int index
+                        readonly property real at: root.form.lines[line.first + 1 + index] ?? -1
 
-                        objectName: "kitchenDish"
-                        opacity: line.nameCut ? 0 : 1
+                        objectName: "kitchenNote"
+                        visible: at >= 0
+                        x: dishName.x
+                        y: at
+                        width: dishName.width
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignLeft
-                        width: dish.width
-                        text: String(line.modelData.itemName ?? "")
+                        text: modelData
                         wrapMode: Text.Wrap
-                        color: Theme.kdsText
+                        color: "#fdba74"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 21 * root.textScale
-                        font.weight: Font.DemiBold
-                    }
-
-                    Repeater {
-                        model: line.modelData.customNotes ? String(line.modelData.customNotes).split(" | ") : []
-
-                        Text {
-                            id: note
-
-                            required property string modelData
-                            readonly property int cutLines: opacity === 0 ? 1 : 0
-
-                            objectName: "kitchenNote"
-                            opacity: line.y - root.shift + dish.y + note.y + note.height > root.hideFrom ? 0 : 1
-                            textFormat: Text.PlainText
-                            horizontalAlignment: Text.AlignLeft
-                            width: dish.width
-                            text: modelData
-                            wrapMode: Text.Wrap
-                            color: "#fdba74"
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 16 * root.textScale
-                        }
+                        font.pixelSize: 16 * root.textScale
                     }
                 }
             }
         }
 
-        // The action's place at the card's foot. While the column's foot cuts the card, the action
-        // rises to stay whole in view above the cut, and above it a sign says in words how many
-        // dishes (or notes) the cut hides: the lines it would lie over are hidden whole, and a tap
-        // on the sign brings the card into view. No line shows under the sign or the action. A card
-        // waiting for its call has no action: its sign alone stands at the cut.
-        Item {
-            id: actionSlot
+        // The count of what the card hides, under the last line it shows: in words on one line,
+        // smaller before it is cut. Where the column is too short for that, on the number's line
+        // in place of the minutes: in words where they fit there, else its arrow and count. A tap
+        // brings what it hides into view.
+        Rectangle {
+            id: sign
 
-            readonly property real restY: 4
-            // The bottom of the card's last line, and of its first dish's name, in the content's terms.
-            readonly property real lastLineBottom: {
-                const last = dishes.count > 0 ? dishes.itemAt(dishes.count - 1) : null
-                return last ? last.y + last.height : infoLine.y + infoLine.height
+            // On the number's line of a head in its place; a held head says its count itself.
+            readonly property bool onHead: root.form.signOnHead === true && !root.form.held
+            // Its height under the lines, and the least it takes on the number's line.
+            readonly property real under: Math.max(Math.round(30 * root.textScale),
+                                                   Math.ceil(signMetrics.height) + Math.round(6 * root.textScale))
+            // On the number's line its count alone, without the arrow, where its words do not fit.
+            readonly property real onHeadLeast: 8 + Math.ceil(countMetrics.advanceWidth) + 8
+            readonly property real wordsWidth: 10 + signIcon.width + 6 + Math.ceil(wordsMetrics.advanceWidth) + 10
+            readonly property real headRoom: head.width - head.lineOneWidth - 8
+
+            objectName: "kitchenHiddenLines"
+            visible: root.form.signY >= 0 && !(root.form.held && root.form.signOnHead)
+            x: !sign.onHead || sign.LayoutMirroring.enabled ? 0 : content.width - sign.width
+            y: sign.onHead ? head.y + numberLine.y + (numberLine.height - sign.height) / 2 : root.form.signY
+            readonly property bool countAlone: sign.onHead && sign.wordsWidth > sign.headRoom
+
+            width: !sign.onHead ? content.width
+                                : sign.countAlone ? sign.onHeadLeast : sign.wordsWidth
+            height: sign.onHead ? Math.min(sign.under, head.lineOne) : sign.under
+            radius: Theme.radiusButton
+            color: hover.hovered ? Theme.kdsBorder : Theme.kdsCardHover
+            border.width: 1
+            border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
+            opacity: root.pressable
+
+            FontMetrics {
+                id: signMetrics
+
+                font: signText.font
             }
-            readonly property real firstDishBottom: {
-                const first = dishes.count > 0 ? dishes.itemAt(0) : null
-                return first ? first.y + first.nameBottom : infoLine.y + infoLine.height
+
+            // The widest count the sign says on a number's line, and its words.
+            TextMetrics {
+                id: countMetrics
+
+                font: signText.font
+                text: "+88"
             }
-            // The room on the number's line for the sign of a card in form 6, and the least it takes
-            // there (its arrow and count).
-            readonly property real headSignRoom: numberRow.width - numberRow.lineOneWidth - 8
-            readonly property real headSignLeast: 10 + signIcon.width + 6 + countProbe.implicitWidth + 10
-            readonly property bool headSignWords: 10 + signIcon.width + 6 + wordsProbe.implicitWidth + 10 <= actionSlot.headSignRoom
-            // The sign's room above the action (its own height and the gap under it), whatever it says.
-            readonly property real signRoom: sign.full + 4 * root.textScale
-            // The sign and the action, as they stand at a cut.
-            readonly property real footHeight: actionSlot.signRoom + (root.waitingCall ? 0 : 4 + action.height)
-            // In the content's terms: the top of the action lifted to the cut, and of the sign above it.
-            readonly property real liftedY: root.shownBottom - content.y - (root.actionShown ? root.pad + action.height : 8)
-            readonly property real signY: actionSlot.liftedY - (root.actionShown ? actionSlot.signRoom : sign.full)
 
-            // The slot keeps its place in the column of lines; what it shows stands where the cut wants it.
-            width: content.width
-            height: root.waitingCall ? 0 : 42 * root.textScale + 4
+            TextMetrics {
+                id: wordsMetrics
 
-            Rectangle {
-                id: sign
+                font: signText.font
+                text: root.hiddenSentence(root.hiddenDishes, root.hiddenNotes)
+            }
 
-                objectName: "kitchenHiddenLines"
-                readonly property bool onHead: root.footForm === 6
-                // On the number's line: at its end, level with the number.
-                x: sign.onHead && !sign.LayoutMirroring.enabled ? content.width - sign.width : 0
-                y: sign.onHead ? numberRow.y - (root.squeezed ? root.bandRoom : 0) + numberLine.y
-                                 + (numberLine.height - sign.height) / 2 - actionSlot.y
-                               : actionSlot.signY - actionSlot.y
-                // Not over the card's number: where the column is too short for the card's head,
-                // first dish, sign and action together, the action alone stands at the cut.
-                visible: root.cut && root.footForm !== 2 && root.footForm !== 4 && root.hiddenLines > 0
-                         && (sign.onHead || actionSlot.signY >= numberRow.y + numberRow.height - root.headShift)
-                width: sign.onHead ? (actionSlot.headSignWords ? 10 + signIcon.width + 6 + wordsProbe.implicitWidth + 10
-                                                               : actionSlot.headSignLeast)
-                                   : content.width
-                // As high as the longest of its sentences takes, so that a count that changes never
-                // moves the action.
-                height: sign.onHead ? Math.round(30 * root.textScale) : sign.full
-                readonly property real full: {
-                    let lines = 0
-                    for (let i = 0; i < signProbes.count; ++i) {
-                        const probe = signProbes.itemAt(i)
-                        lines = Math.max(lines, probe ? probe.implicitHeight : 0)
-                    }
-                    return Math.max(Math.round(30 * root.textScale), lines + 6 * root.textScale)
+            Icon {
+                id: signIcon
+
+                anchors.left: parent.left
+                anchors.leftMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !sign.countAlone
+                name: "chevron-down"
+                size: Math.round(16 * root.textScale)
+                color: Theme.kdsText
+            }
+
+            Text {
+                id: signText
+
+                objectName: "kitchenHiddenLinesText"
+                anchors.left: sign.countAlone ? parent.left : signIcon.right
+                anchors.leftMargin: sign.countAlone ? 8 : 6
+                anchors.right: parent.right
+                anchors.rightMargin: sign.countAlone ? 8 : 10
+                anchors.verticalCenter: parent.verticalCenter
+                horizontalAlignment: Text.AlignLeft
+                // Centred in its box whatever size it takes to fit.
+                verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 11
+                elide: Text.ElideRight
+                text: sign.countAlone
+                      ? "+" + (root.hiddenDishes > 0 ? root.hiddenDishes : root.hiddenNotes)
+                      : root.hiddenSentence(root.hiddenDishes, root.hiddenNotes)
+                color: Theme.kdsText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15 * root.textScale
+                font.bold: true
+            }
+
+            MouseArea {
+                objectName: "kitchenHiddenLinesArea"
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onPressed: root.pressedAt = root.mapToItem(null, 0, 0)
+                onClicked: {
+                    if (!root.movedSincePress())
+                        root.reveal()
                 }
-                radius: Theme.radiusButton
-                color: hover.hovered ? Theme.kdsBorder : Theme.kdsCardHover
-                border.width: 1
-                border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
-                opacity: root.pressable
+            }
+        }
+
+        // The column's action for the order: it only shows what a tap on the card does.
+        Rectangle {
+            id: action
+
+            objectName: "kitchenAction"
+            visible: !root.waitingCall && root.form.actionY >= 0
+            y: root.form.actionY
+            width: content.width
+            height: 42 * root.textScale
+            radius: Theme.radiusButton
+            color: hover.hovered ? Theme.accentHover : Theme.accent
+            opacity: root.pressable
+
+            Row {
+                anchors.centerIn: parent
+                spacing: 8
 
                 Icon {
-                    id: signIcon
-
-                    anchors.left: parent.left
-                    anchors.leftMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    name: "chevron-down"
-                    size: Math.round(16 * root.textScale)
-                    color: Theme.kdsText
+                    name: root.actionIcon
+                    size: Math.round(18 * root.textScale)
+                    color: "white"
                 }
 
-                // Always a sentence that names what it counts, never a bare number beside the action.
                 Text {
-                    id: signText
-
-                    objectName: "kitchenHiddenLinesText"
-                    anchors.left: signIcon.right
-                    anchors.leftMargin: 6
-                    anchors.right: parent.right
-                    anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    horizontalAlignment: Text.AlignLeft
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    text: sign.onHead && !actionSlot.headSignWords ? shortProbe.text : wordsProbe.text
-                    color: Theme.kdsText
+                    width: Math.min(implicitWidth, action.width - 24 - Math.round(18 * root.textScale) - 8)
+                    // A large scale in a narrow column: the word gets smaller before it is cut.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Math.round(13 * root.textScale)
+                    elide: Text.ElideRight
+                    text: root.actionText
+                    color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15 * root.textScale
+                    font.pixelSize: 17 * root.textScale
                     font.bold: true
-                }
-
-                // The sign's sentence on one line, and its count alone, as it stands on a number's line
-                // too short for its words.
-                Text {
-                    id: wordsProbe
-
-                    visible: false
-                    textFormat: Text.PlainText
-                    text: root.hiddenDishes > 0 ? I18n.say("kds.hiddenDishes", [root.hiddenDishes], root.hiddenDishes)
-                                                : I18n.t("kds.hiddenNotes")
-                    font: signText.font
-                }
-
-                // The widest count the sign says there: the room it is drawn with.
-                Text {
-                    id: countProbe
-
-                    visible: false
-                    textFormat: Text.PlainText
-                    text: "+88"
-                    font: signText.font
-                }
-
-                Text {
-                    id: shortProbe
-
-                    visible: false
-                    textFormat: Text.PlainText
-                    text: "+" + (root.hiddenDishes > 0 ? root.hiddenDishes : root.hiddenLines)
-                    font: signText.font
-                }
-
-                // Each form of the sign's sentences (every plural form of the count, and the notes),
-                // laid out at its width.
-                Repeater {
-                    id: signProbes
-
-                    model: [1, 2, 3, 11, 88, 100, 0]
-
-                    Text {
-                        required property int modelData
-
-                        visible: false
-                        // At the width of a sign under the dishes, whatever the sign on show.
-                        width: content.width - 10 - signIcon.width - 6 - 10
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        text: modelData > 0 ? I18n.say("kds.hiddenDishes", [modelData], modelData) : I18n.t("kds.hiddenNotes")
-                        font: signText.font
-                    }
-                }
-
-                MouseArea {
-                    objectName: "kitchenHiddenLinesArea"
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.revealWanted(root.firstHiddenTop())
-                }
-            }
-
-            Rectangle {
-                id: action
-
-                objectName: "kitchenAction"
-                x: 0
-                visible: root.actionShown
-                y: root.cut ? actionSlot.liftedY - actionSlot.y : actionSlot.restY
-                width: content.width
-                height: 42 * root.textScale
-                radius: Theme.radiusButton
-                color: hover.hovered ? Theme.accentHover : Theme.accent
-                opacity: root.pressable
-
-                Row {
-                    anchors.centerIn: parent
-                    spacing: 8
-
-                    Icon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: root.actionIcon
-                        size: Math.round(18 * root.textScale)
-                        color: "white"
-                    }
-
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, action.width - 24 - Math.round(18 * root.textScale) - 8)
-                        // A large scale in a narrow column: the word gets smaller before it is cut.
-                        fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: Math.round(13 * root.textScale)
-                        elide: Text.ElideRight
-                        text: root.actionText
-                        color: "white"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 17 * root.textScale
-                        font.bold: true
-                    }
                 }
             }
         }
     }
 
-    // Form 7: the card at the column's foot in one row, its number, its first dish (smaller before
-    // it is cut) and how many dishes more; a tap brings the card into view.
+    // The card in one row: its number and, where it hides any, the count of its dishes (or of its
+    // notes), smaller than its head. Drawn where its column leaves it too little room for its head
+    // (its text smaller still to fit the room; a tap brings the card into view), and as the head
+    // held at the column's top while the rest of a card scrolls under it.
     Item {
         id: footRow
 
+        readonly property real pad: Math.round(6 / root.textScale)
+        // The row at its smallest text, and at its own size (as held).
+        readonly property real least: 2 * footRow.pad + 22
+        readonly property real line: Math.max(rowNumber.implicitHeight, Math.ceil(rowMoreText.implicitHeight) + 4)
+
         objectName: "kitchenFootRow"
+        visible: root.form.kind === "row" || root.form.held === true
         x: root.pad
-        y: root.rowPad
+        y: root.form.held ? root.form.headY : footRow.pad
         width: root.width - 2 * root.pad
-        // From the texts that keep their size (the dish's name gets smaller to fit).
-        height: Math.max(rowNumber.implicitHeight, rowQuantity.implicitHeight, rowMore.implicitHeight)
-        visible: root.footForm === 7
+        height: root.form.held ? footRow.line
+                               : Math.max(0, Math.min(root.shownBottom, root.height, footRow.line + 2 * footRow.pad) - 2 * footRow.pad)
         opacity: root.waitingCall ? 0.6 : 1
 
-        RowLayout {
-            anchors.fill: parent
-            spacing: 10
+        Text {
+            id: rowNumber
+
+            objectName: "kitchenRowNumber"
+            anchors.left: parent.left
+            width: Math.min(implicitWidth, footRow.width - (rowMore.visible ? rowMore.width + 10 : 0))
+            height: footRow.height
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 12
+            text: Orders.displayNo(root.order)
+            color: Theme.kdsText
+            font.family: Theme.fontFamily
+            font.pixelSize: Math.round(24 * Math.min(root.textScale, 1.2))
+            font.bold: true
+        }
+
+        Rectangle {
+            id: rowMore
+
+            objectName: "kitchenRowMore"
+            visible: root.form.kind === "row" ? root.form.hiddenDishes + root.form.hiddenNotes > 0
+                                              : root.form.signOnHead === true
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: rowMoreText.implicitWidth + 16
+            height: Math.min(footRow.height, Math.ceil(rowMoreText.implicitHeight) + 4)
+            radius: Theme.radiusButton
+            color: Theme.kdsCardHover
+            border.width: 1
+            border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
 
             Text {
-                id: rowNumber
+                id: rowMoreText
 
-                objectName: "kitchenRowNumber"
+                objectName: "kitchenRowMoreText"
+                anchors.centerIn: parent
                 textFormat: Text.PlainText
-                text: Orders.displayNo(root.order)
+                text: "+" + (root.form.hiddenDishes > 0 ? root.form.hiddenDishes : root.form.hiddenNotes)
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
-                font.pixelSize: 21 * root.textScale
+                font.pixelSize: Math.round(15 * Math.min(root.textScale, 1.2))
                 font.bold: true
             }
 
-            Text {
-                id: rowQuantity
-
-                readonly property var first: dishes.count > 0 && Array.isArray(root.order.items) ? root.order.items[0] : null
-
-                textFormat: Text.PlainText
-                text: rowQuantity.first ? I18n.quantity(String(rowQuantity.first.quantity ?? "")) : ""
-                color: "#fb923c"
-                font.family: Theme.fontFamily
-                font.pixelSize: 21 * root.textScale
-                font.bold: true
-            }
-
-            Text {
-                id: rowDish
-
-                objectName: "kitchenRowDish"
-                Layout.fillWidth: true
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignLeft
-                text: rowQuantity.first ? String(rowQuantity.first.itemName ?? "") : ""
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: Math.round(14 * root.textScale)
-                elide: Text.ElideRight
-                color: Theme.kdsText
-                font.family: Theme.fontFamily
-                font.pixelSize: 21 * root.textScale
-                font.weight: Font.DemiBold
-            }
-
-            Rectangle {
-                id: rowMore
-
-                objectName: "kitchenRowMore"
-                // A card of one dish hides none: no count.
-                visible: dishes.count > 1
-                Layout.alignment: Qt.AlignVCenter
-                implicitWidth: rowMoreText.implicitWidth + 16
-                implicitHeight: Math.ceil(rowMoreText.implicitHeight) + 4
-                radius: Theme.radiusButton
-                color: Theme.kdsCardHover
-                border.width: 1
-                border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
-
-                Text {
-                    id: rowMoreText
-
-                    objectName: "kitchenRowMoreText"
-                    anchors.centerIn: parent
-                    textFormat: Text.PlainText
-                    text: "+" + Math.max(0, dishes.count - 1)
-                    color: Theme.kdsText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15 * root.textScale
-                    font.bold: true
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onPressed: root.pressedAt = root.mapToItem(null, 0, 0)
+                onClicked: {
+                    if (!root.movedSincePress())
+                        root.reveal()
                 }
             }
         }

@@ -533,12 +533,32 @@ Rectangle {
         Layout.maximumWidth: syncFace.fullWidth + 20
         radius: 14
         color: "transparent"
-        ToolTip.visible: syncFace.compact && syncHover.hovered
-        ToolTip.delay: 400
+        // On a touch screen, which has no hover, a tap shows what a hover shows, for a few seconds.
+        ToolTip.visible: syncFace.compact && (syncHover.hovered || syncTap.shown)
+        ToolTip.delay: syncTap.shown ? 0 : 400
+        ToolTip.timeout: syncTap.shown ? 4000 : -1
         ToolTip.text: syncFace.sentence
 
         HoverHandler {
             id: syncHover
+        }
+
+        TapHandler {
+            id: syncTap
+
+            property bool shown: false
+
+            onTapped: {
+                syncTap.shown = true
+                syncTipLife.restart()
+            }
+        }
+
+        Timer {
+            id: syncTipLife
+
+            interval: 4000
+            onTriggered: syncTap.shown = false
         }
 
         Rectangle {
@@ -579,11 +599,14 @@ Rectangle {
         property bool iconFirst: false
         // As wide as the whole text would make it, whichever text shows.
         readonly property real fullWidth: pillMetrics.advanceWidth + pillRow.spacing + pillIcon.width
-                                          + 24 * root.fontScale
+                                          + 24 * pill.scale
+
+        // Its text and icon grow with the square root of the text scale, like the strip.
+        readonly property real scale: Math.sqrt(root.fontScale)
 
         signal tapped()
 
-        width: pillRow.implicitWidth + 24 * root.fontScale
+        width: pillRow.implicitWidth + 24 * pill.scale
         height: parent ? parent.height : 0
         radius: height / 2
         color: Theme.kdsCard
@@ -613,7 +636,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
-                font.pixelSize: 15 * root.fontScale
+                font.pixelSize: 15 * pill.scale
                 font.bold: true
             }
 
@@ -624,7 +647,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 rotation: pill.iconUpward ? 180 : 0
                 name: pill.iconName
-                size: Math.round(16 * root.fontScale)
+                size: Math.round(16 * pill.scale)
                 color: Theme.kdsMuted
             }
         }
@@ -656,6 +679,12 @@ Rectangle {
             spacing: 10
 
             RowLayout {
+                id: heading
+
+                // The count's room: a count of two digits, so that the title keeps its size and
+                // place as the count changes.
+                readonly property real countRoom: Math.max(30, Math.ceil(countMetrics.advanceWidth) + 16) * root.fontScale
+
                 Layout.fillWidth: true
                 // Its margins above and below go as the text grows to the largest: the title keeps
                 // its size, the cards the room.
@@ -671,17 +700,31 @@ Rectangle {
                     color: lane.modelData.dot
                 }
 
+                TextMetrics {
+                    id: countMetrics
+
+                    font: countText.font
+                    text: "88"
+                }
+
                 Text {
-                    Layout.fillWidth: true
+                    objectName: "kitchenColumnTitle"
+                    // From the column's width, not the row's: the row's width is the layout's own result.
+                    Layout.preferredWidth: Math.max(0, lane.width - 2 * 12 - 2 * 4 - 10 - 2 * heading.spacing - heading.countRoom)
+                    Layout.minimumWidth: 0
                     text: I18n.t(lane.modelData.title)
                     color: Theme.kdsText
                     // Smaller before it is cut (a large scale in a narrow column).
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.round(13 * root.fontScale)
+                    minimumPixelSize: 12
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
                     font.pixelSize: 22 * root.fontScale
                     font.bold: true
+                }
+
+                Item {
+                    Layout.fillWidth: true
                 }
 
                 Rectangle {
@@ -720,7 +763,9 @@ Rectangle {
                     listArea.overflows = list.contentHeight > listArea.height + 0.5
                     list.endRoom = list.roomAtEnd()
                 }
-                readonly property real stripHeight: 34 * root.fontScale
+                // The strip grows slower than the cards' text: its counts read at a glance, and
+                // at the largest text the cards keep the room.
+                readonly property real stripHeight: Math.round(34 * Math.sqrt(root.fontScale))
                 // The height of the list above a shown strip.
                 readonly property real shortHeight: listArea.height - listArea.stripHeight - 8
                 // A sign to show: counted as if the strip stood under the list. A card wholly below
@@ -770,12 +815,11 @@ Rectangle {
                         if (at < 0)
                             return 0
                         const card = list.itemAtIndex(at)
-                        return at + (card && !card.fits && card.y < top ? 1 : 0)
+                        return at + (card && !card.drawn && card.y < top ? 1 : 0)
                     }
 
-                    // A card at the foot that cannot show its least there (its head and first dish,
-                    // and what it hides) is not drawn: counted below, for the view's height or a
-                    // shorter one.
+                    // A card at the foot too short for the least it is drawn with is not drawn:
+                    // counted below, for the view's height or a shorter one.
                     function countBelow(top, height, count, laidOut) {
                         if (count === 0 || top + height >= laidOut - 0.5)
                             return 0
@@ -783,9 +827,7 @@ Rectangle {
                         if (at < 0)
                             return 0
                         const card = list.itemAtIndex(at)
-                        const shown = top + height - (card ? card.y : 0)
-                        const drawn = !card || card.y <= top + 0.5 || shown >= card.restFoot - 0.5
-                                      || shown >= card.leastFoot - 0.5
+                        const drawn = !card || card.y <= top + 0.5 || card.drawnWith(top - card.y, top + height - card.y)
                         return Math.max(0, count - at - (drawn ? 1 : 0))
                     }
 
@@ -856,7 +898,9 @@ Rectangle {
                         list.endRoom = list.roomAtEnd()
                         const at = list.cardAt(list.contentY + 0.5, 1)
                         const card = at >= 0 ? list.itemAtIndex(at) : null
-                        if (!card || card.y >= list.contentY - 0.5 || card.height > list.height)
+                        // A card taller than the column keeps its head at the top while the rest
+                        // scrolls under it, where enough of it is left to draw.
+                        if (!card || card.y >= list.contentY - 0.5 || card.height > list.height && card.drawn)
                             return
                         const up = card.y
                         const down = card.y + card.height + list.spacing
@@ -877,21 +921,31 @@ Rectangle {
                         userMoving: list.moving || list.dragging || scrollBar.pressed || list.resting
                     }
 
-                    // Brings a cut card into view: the whole card where it fits, else from the
-                    // top of its first hidden line down (its foot at the view's foot at the most,
-                    // and there at once when that line stands at the top already: it is taller
-                    // than the room above the action). Scrolled down, the sign of the cards above
-                    // may come and take room at the foot: the card is placed again once it has.
-                    function reveal(card, hiddenTop) {
-                        const fromLine = card.y + hiddenTop - 8
-                        const toFoot = fromLine < list.contentY + 1
+                    // Brings what a card hides into view, the column resting on the card's head: a card
+                    // whose top lies under the column's top comes up to it (as much of it as the
+                    // column holds shows); a card already at the top, taller than the column, scrolls
+                    // on under its held head to the first line it hides (`below`, in its terms, -1
+                    // for none), its foot at the column's foot at the most; with none hidden under
+                    // what shows, to its foot, and from there back to its top. Scrolled down, the sign
+                    // of the cards above may come and take room at the foot: the card is placed
+                    // again once it has.
+                    function reveal(card, below) {
+                        const atTop = card.y <= list.contentY + 0.5
+                        // Read part by part: its next lines, then its foot, then its top again; in
+                        // the card's terms, so that a card placed again keeps its aim.
+                        const foot = card.height - list.height
+                        let aim = 0
+                        if (atTop && card.height > list.height)
+                            aim = below >= 0 ? Math.min(below - card.heldRoom, foot)
+                                             : list.contentY - card.y < foot - 0.5 ? foot : 0
                         const place = () => {
                             if (!card)
                                 return
-                            const footAtFoot = card.y + card.height - list.height
-                            const wanted = card.height <= list.height || toFoot ? footAtFoot
-                                                                                : Math.min(footAtFoot, fromLine)
-                            list.contentY = Math.max(list.contentY, Math.min(wanted, list.lowest))
+                            const wanted = card.y + aim
+                            // The cook's own tap moves the column: what it brings was seen coming.
+                            list.resting = true
+                            list.contentY = Math.max(list.originY, Math.min(wanted, list.lowest))
+                            list.resting = false
                         }
                         place()
                         Qt.callLater(place)
@@ -910,7 +964,7 @@ Rectangle {
                         actionIcon: lane.modelData.icon
                         actionText: I18n.t(lane.modelData.action)
                         onActivated: order => root.advance(order)
-                        onRevealWanted: hiddenTop => list.reveal(kitchenCard, hiddenTop)
+                        onRevealWanted: below => list.reveal(kitchenCard, below)
                     }
                 }
 
