@@ -1701,7 +1701,8 @@ TestCase {
     // Not a check: with ZANVO_SHOT_DIR set, saves the kitchen over the demo orders (a website order
     // waiting for its call, the three tones of the minutes, the undo bar) at a large and a middle
     // size with scale 1.0 and at the window's smallest size with scale 1.6 over the shell, the two
-    // smaller ones alone too (scale 1.0), then with the New column scrolled a little.
+    // smaller ones alone too (scale 1.0), the smallest and the widest alone at the largest text (2.0),
+    // then with the New column scrolled a little.
     function test_shots_data() {
         const rows = []
         for (const lang of ["ar", "en", "fr"]) {
@@ -1721,7 +1722,9 @@ TestCase {
                             { w: 1200, h: 716, scale: 1.0, name: "medium" },
                             { w: 1200, h: 716, scale: 1.0, name: "medium-alone", alone: true },
                             { w: 900, h: 596, scale: 1.6, name: "small" },
-                            { w: 900, h: 596, scale: 1.0, name: "small-alone", alone: true }]) {
+                            { w: 900, h: 596, scale: 1.0, name: "small-alone", alone: true },
+                            { w: 900, h: 596, scale: 2.0, name: "small-largest", alone: true },
+                            { w: 1366, h: 768, scale: 2.0, name: "wide-largest", alone: true }]) {
             Prefs.kitchenScale = size.scale
             const host = root.open(!!size.alone)
             host.width = size.w
