@@ -42,6 +42,17 @@ private:
 
     bool apply() { return Updater::applyStaged(dir(), m_key.publicKey()); }
 
+    // The folder once version 2.0 of the program, ui.dll and a new plugin is in place, with the
+    // previous copies beside them.
+    static Files swappedIn(const QByteArray &list)
+    {
+        return { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
+            { QStringLiteral("zanvo-desktop.exe.old"), "program 1.0" },
+            { QStringLiteral("lib/core.dll"), "core 1.0" }, { QStringLiteral("lib/ui.dll"), "ui 2.0" },
+            { QStringLiteral("lib/ui.dll.old"), "ui 1.0" }, { QStringLiteral("plugins/new.dll"), "new in 2.0" },
+            { QStringLiteral("zanvo-update.json"), list } };
+    }
+
 private slots:
     void init()
     {
@@ -63,11 +74,7 @@ private slots:
         QVERIFY(swapjournal::pending(dir()));
         swapjournal::drop(dir());
         QCOMPARE(snapshot(dir()),
-            Files({ { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
-                { QStringLiteral("zanvo-desktop.exe.old"), "program 1.0" },
-                { QStringLiteral("lib/core.dll"), "core 1.0" }, { QStringLiteral("lib/ui.dll"), "ui 2.0" },
-                { QStringLiteral("lib/ui.dll.old"), "ui 1.0" }, { QStringLiteral("plugins/new.dll"), "new in 2.0" },
-                { QStringLiteral("zanvo-update.json"), list } }));
+            swappedIn(list));
         QVERIFY(!QFileInfo::exists(stage()));
 
         // The restarted program finds nothing staged.
@@ -144,11 +151,7 @@ private slots:
         QVERIFY(swapjournal::place(dir(), *swap));
         QVERIFY(!swapjournal::pending(dir()));
         QCOMPARE(snapshot(dir()),
-            Files({ { QStringLiteral("zanvo-desktop.exe"), "program 2.0" },
-                { QStringLiteral("zanvo-desktop.exe.old"), "program 1.0" },
-                { QStringLiteral("lib/core.dll"), "core 1.0" }, { QStringLiteral("lib/ui.dll"), "ui 2.0" },
-                { QStringLiteral("lib/ui.dll.old"), "ui 1.0" }, { QStringLiteral("plugins/new.dll"), "new in 2.0" },
-                { QStringLiteral("zanvo-update.json"), list } }));
+            swappedIn(list));
     }
 
     // The guard of a program file: a file the system could start is never replaced by one it
