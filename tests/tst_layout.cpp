@@ -2400,8 +2400,7 @@ class LayoutTest : public QObject
                     const QVariantList active = eval(QStringLiteral("Orders.active")).toList();
                     for (const QVariant &entry : active) {
                         if (entry.toMap().value(QStringLiteral("status")).toString() == QLatin1String("Pending")) {
-                            set(QStringLiteral("kitchenScreen"), "undo",
-                                QVariantMap{{"order", entry.toMap()}, {"from", "Pending"}, {"to", "Preparing"}});
+                            offerKitchenUndo(QVariantMap{{"order", entry.toMap()}, {"from", "Pending"}, {"to", "Preparing"}});
                             return;
                         }
                     }
@@ -3003,14 +3002,20 @@ class LayoutTest : public QObject
                          [this, count] {
                              return item(QStringLiteral("posScreen"))->property("lines").value<QJSValue>().property("length").toInt() == count;
                          },
-                         // The lines' scroll area: the lines, and what scrolls under them. The
-                         // foot grows and shrinks with the total (the quick cash amounts going to a
-                         // line of their own, the subtotal and fee to a row each) and moves the
-                         // customer's details pinned above it: a fault of its own, not followed here.
-                         {QStringLiteral("posTicketScroll"), QStringLiteral("posTicketScrollBar"), QStringLiteral("posCashRow"),
-                          QStringLiteral("posCustomer"), QStringLiteral("posContact")});
+                         // The lines' scroll area: the lines, and what scrolls under them.
+                         {QStringLiteral("posTicketScroll"), QStringLiteral("posTicketScrollBar")});
                 settle();
                 checkTicketRoom(QStringLiteral("%1 %2x%3 %4 with %5 lines").arg(view).arg(m_size.width()).arg(m_size.height()).arg(m_lang).arg(count));
+            }
+            // The cash received typed, an amount taken, the field emptied: the change comes and goes.
+            if (!delivery) {
+                for (const QString &cash : {QStringLiteral("1"), QStringLiteral("1000"), QString()}) {
+                    watchUse(cash.isEmpty() ? QStringLiteral("the cash field was emptied") : QStringLiteral("%1 was typed as received").arg(cash),
+                             [this, cash] { set(QStringLiteral("posCashField"), "text", cash); },
+                             [this, cash] { return item(QStringLiteral("posCashField"))->property("text").toString() == cash; },
+                             {QStringLiteral("posTicketScroll"), QStringLiteral("posTicketScrollBar")});
+                    settle();
+                }
             }
         }
     }
@@ -3090,7 +3095,7 @@ class LayoutTest : public QObject
                 call(QStringLiteral("kitchenScreen"), "takeBack");
                 settle();
                 if (offered.isValid() && !offered.isNull())
-                    set(QStringLiteral("kitchenScreen"), "undo", offered);
+                    offerKitchenUndo(offered);
                 settle();
             }
         };
@@ -3434,11 +3439,24 @@ class LayoutTest : public QObject
             },
             testlimits::kHangMs);
         if (!pending.isEmpty())
-            set(QStringLiteral("kitchenScreen"), "undo",
-                QVariantMap{{"order", pending}, {"from", "Pending"}, {"to", "Preparing"}});
+            offerKitchenUndo(QVariantMap{{"order", pending}, {"from", "Pending"}, {"to", "Preparing"}});
         settle();
         if (withToast)
             showToast();
+    }
+
+    // Puts the kitchen's undo offer up by hand, for as long as the test looks: the offer's own
+    // time (that of a step the view's use made, say) is not what is looked at, and a busy machine
+    // can outlast it.
+    void offerKitchenUndo(const QVariant &offer)
+    {
+        set(QStringLiteral("kitchenScreen"), "undo", offer);
+        if (QQuickItem *kitchen = item(QStringLiteral("kitchenScreen"))) {
+            if (QObject *life = kitchen->findChild<QObject *>(QStringLiteral("kitchenUndoLife")))
+                life->setProperty("running", false);
+            else
+                m_findings << QStringLiteral("%1: the kitchen's undo offer has no time to stop").arg(m_view);
+        }
     }
 
     void hideKitchenUndo()

@@ -357,6 +357,75 @@ TestCase {
         compare(root.orderById("step").status, "Pending")
     }
 
+    // However the offer ends (its time runs out, or the cook takes the step back), the bar fades
+    // out as it stood: its sentence, its size and its button stay where they were until it is gone,
+    // and a message beside it keeps its place and stays clear of it until then. A step taken back
+    // leaves nothing timing or following the offer that could end a later one.
+    function test_undoBarLeavesAsItStood_data() {
+        return [
+            { tag: "its time ends, en", lang: "en", end: "time" },
+            { tag: "its time ends, ar", lang: "ar", end: "time" },
+            { tag: "taken back, fr", lang: "fr", end: "back" }
+        ]
+    }
+
+    function test_undoBarLeavesAsItStood(data) {
+        serve([root.order("leaving", { dailyNo: 8 }), root.order("other", { dailyNo: 9 })])
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "height", 596)
+        const kitchen = host.kitchen
+        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
+        mouseClick(card(host, "leaving"))
+        const life = findChild(kitchen, "kitchenUndoLife")
+        verify(life && life.running)
+        life.stop()
+        root.undoBarAtRest(kitchen)
+        Notify.info("Saved on this PC: it will be sent when the connection is back.", 3600000)
+        tryCompare(toast, "shown", 1, 5000)
+        waitForRendering(kitchen)
+        const bar = root.find(kitchen, "kitchenUndoBar")
+        const button = root.find(kitchen, "kitchenUndoButton")
+        const sentence = root.find(kitchen, "kitchenUndoText")
+        const box = item => {
+            const at = item.mapToItem(kitchen, 0, 0, item.width, item.height)
+            return [Math.round(at.x), Math.round(at.width), Math.round(at.height)].join(",")
+        }
+        const barBefore = box(bar)
+        const buttonBefore = box(button)
+        const textBefore = sentence.text
+        const toastBefore = box(toast)
+        verify(textBefore !== "")
+        if (data.end === "time")
+            life.triggered()
+        else
+            mouseClick(button)
+        compare(kitchen.undo, null)
+        let looks = 0
+        while (bar.visible) {
+            compare(box(button), buttonBefore, "the Undo button moved as the bar left")
+            compare(box(bar), barBefore, "the bar changed as it left")
+            compare(sentence.text, textBefore, "the bar's sentence changed as it left")
+            compare(box(toast), toastBefore, "the message moved before the bar was gone")
+            ++looks
+            wait(5)
+        }
+        verify(looks > 0)
+        if (data.end === "back") {
+            verify(!life.running, "the offer's time still runs after the step was taken back")
+            compare(root.orderById("leaving").status, "Pending")
+            // An offer made afterwards stays until it is let go.
+            kitchen.undo = { order: root.orderById("other"), from: "Pending", to: "Preparing" }
+            root.undoBarAtRest(kitchen)
+            verify(!life.running)
+        }
+        toast.shown = 0
+        tryCompare(toast, "visible", false, 5000)
+        tryCompare(Session.outbox, "pendingCount", 0, 10000)
+    }
+
     // The offer goes as soon as the store refuses its step: there is nothing to take back.
     function test_undoLeavesWhenItsStepIsRefused() {
         serve([root.order("refused", {})])

@@ -329,6 +329,65 @@ Item {
             I18n.setLang("en")
         }
 
+        // The ticket's foot keeps its form while the order is taken: as the total goes from one set
+        // of quick amounts to another (three, wider ones, two, one, none), as cash is typed and the
+        // change shows, and in a delivery as the subtotal grows, the customer's fields, the cash
+        // field and the create button stay where they stood with an empty ticket.
+        function test_footStandsStill_data() {
+            const rows = []
+            for (const row of test.sizesAndLanguages()) {
+                rows.push(Object.assign({}, row, { tag: row.tag + " walk-in", delivery: false }))
+                rows.push(Object.assign({}, row, { tag: row.tag + " delivery", delivery: true }))
+            }
+            return rows
+        }
+
+        function test_footStandsStill(data) {
+            host.width = data.width
+            host.height = data.height
+            I18n.setLang(data.lang)
+            const prices = [150, 450, 900, 1500, 2500, 48500]
+            const page = test.makePage(prices.map(price => ({ _id: "d" + price, name: "Dish " + price, price: price,
+                                                               available: true })))
+            const kind = () => {
+                page.source = data.delivery ? "phone" : "counter"
+                page.orderType = data.delivery ? "delivery" : "pickup"
+            }
+            kind()
+            const watched = data.delivery ? ["posNameField", "posAddressField", "posPhoneField", "posCreateButton"]
+                                          : ["posNameField", "posPhoneField", "posCashField", "posCreateButton"]
+            // In a delivery in a low panel the customer's name scrolls under the lines: it is not
+            // the foot's to keep.
+            const lines = test.find(page, "posTicketScroll")
+            const scrolls = it => { for (let up = it; up; up = up.parent) { if (up === lines) return true } return false }
+            const places = () => watched.filter(name => !scrolls(test.find(page, name))).map(name => {
+                const it = test.find(page, name)
+                const at = it.mapToItem(page, 0, 0)
+                return name + " " + Math.round(at.x) + "," + Math.round(at.y) + " " + Math.round(it.width)
+            }).join("; ")
+            waitForRendering(page)
+            const empty = places()
+            for (const price of prices) {
+                page.clear()
+                kind()
+                page.addLine(page.menu.find(dish => dish.price === price), 1, "", [], [], "")
+                waitForRendering(page)
+                compare(places(), empty, "with a total of " + page.total)
+                if (!data.delivery) {
+                    for (const cash of ["1", "1000", ""]) {
+                        test.field(page, "posCashField").text = cash
+                        waitForRendering(page)
+                        compare(places(), empty, "with a total of " + page.total + " and \"" + cash + "\" received")
+                        // For a look (ZANVO_SHOT_DIR): the amounts and the change beside the field.
+                        if (price === 450 && cash === "1000" && TestSystem.shotPath("probe") !== "")
+                            grabImage(host.Window.window.contentItem).save(TestSystem.shotPath(
+                                "pos-foot-" + data.tag.replace(/ /g, "-")))
+                    }
+                }
+            }
+            I18n.setLang("en")
+        }
+
         function test_cashAndChange() {
             const dish = { _id: "q", name: "Q", price: 1200, available: true }
             const page = test.makePage([dish])

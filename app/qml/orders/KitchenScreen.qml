@@ -32,6 +32,13 @@ Rectangle {
     property var undo: null
     // From 0 to 1 while the undo bar fades in, back to 0 as it goes.
     property real undoPresence: root.undo ? 1 : 0
+    // The step the bar tells of: the last offer, kept while the bar fades out so that it leaves as
+    // it stood (its sentence emptied at once would shrink it under the finger).
+    property var barStep: null
+    onUndoChanged: {
+        if (root.undo)
+            root.barStep = root.undo
+    }
     // The undo bar and the messages stand side by side in a band of their own at the foot of the
     // display, under the columns, kept whether they show or not: in a rush the undo bar is up after
     // every step, and neither it nor a message coming or going shortens a column or lies over a
@@ -84,6 +91,9 @@ Rectangle {
             return
         const step = root.undo
         root.undo = null
+        // Taken: the offer's time and its step are no longer followed.
+        undoTimer.stop()
+        undoStep.follow("")
         Orders.undoStep(step.order, step.from, step.to)
     }
 
@@ -1104,8 +1114,12 @@ Rectangle {
             font.pixelSize: Theme.fontLg
             font.weight: Font.DemiBold
         }
-        // The undo bar's share: what its text and button take, at most half the band.
-        readonly property real undoWidth: Math.min(undoRow.implicitWidth + 32, Math.round(dock.width * 0.5))
+        // The undo bar: what its text and button take, at most half the band.
+        readonly property real barWidth: Math.min(undoRow.implicitWidth + 32, Math.round(dock.width * 0.5))
+        // The bar's share of the band, given back to the messages once the bar has faded out, not
+        // as it starts to: a message beside it never runs under it.
+        readonly property real undoWidth: root.undoPresence > 0 ? dock.barWidth
+                                                                : Math.min(undoButton.implicitWidth + undoRow.spacing + 32, Math.round(dock.width * 0.5))
     }
 
     // Where messages stand: the band beside the undo bar's share. A message keeps 24 px above its
@@ -1134,7 +1148,7 @@ Rectangle {
         z: 1
         visible: root.undoPresence > 0
         opacity: root.undoPresence
-        width: dock.undoWidth
+        width: dock.barWidth
         // A long sentence in a narrow band takes a second line rather than being cut.
         height: Math.min(dock.undoRoom, Math.max(56, undoRow.implicitHeight + 16))
         radius: Theme.radiusButton
@@ -1153,7 +1167,7 @@ Rectangle {
                 objectName: "kitchenUndoText"
                 Layout.fillWidth: true
                 Layout.maximumWidth: Math.max(120, Math.round(dock.width * 0.5) - 32 - 16 - undoButton.implicitWidth)
-                text: root.undo ? Orders.undoText(root.undo.order, root.undo.to) : ""
+                text: root.barStep ? Orders.undoText(root.barStep.order, root.barStep.to) : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2

@@ -1549,10 +1549,13 @@ Rectangle {
                     }
 
                     // The subtotal and the fee: one row where both pairs fit on it, else a row each.
+                    // Decided with the subtotal of a large order, so that the rows keep their form
+                    // (and the fields above them their place) as this order's subtotal grows.
                     GridLayout {
                         id: feeRows
 
-                        readonly property bool oneRow: subtotalLabel.implicitWidth + subtotalAmount.implicitWidth
+                        readonly property bool oneRow: subtotalLabel.implicitWidth
+                            + Math.max(subtotalAmount.implicitWidth, largeSubtotal.advanceWidth)
                             + feeLabel.implicitWidth + feeAmount.implicitWidth + 3 * 12 <= feeRows.width
 
                         objectName: "posFeeRows"
@@ -1569,6 +1572,13 @@ Rectangle {
                             text: I18n.t("pos.subtotal")
                             color: Theme.textSecondary
                             font.pixelSize: Theme.fontSm
+                        }
+
+                        TextMetrics {
+                            id: largeSubtotal
+
+                            font: subtotalAmount.font
+                            text: I18n.money(99999)
                         }
 
                         Label {
@@ -1624,8 +1634,21 @@ Rectangle {
                             }
                         }
 
+                        // As wide as a large order's total, at the row's end: the note beside it
+                        // keeps its lines, and the rows above their place, as the total grows.
+                        TextMetrics {
+                            id: largeTotal
+
+                            font: totalAmount.font
+                            text: I18n.money(99999)
+                        }
+
                         Label {
+                            id: totalAmount
+
                             objectName: "posTotal"
+                            Layout.preferredWidth: Math.max(totalAmount.implicitWidth, Math.ceil(largeTotal.advanceWidth))
+                            horizontalAlignment: Text.AlignRight
                             text: I18n.money(root.total)
                             color: Theme.text
                             font.pixelSize: Theme.fontXl
@@ -1635,22 +1658,46 @@ Rectangle {
 
                     // The cash field and every quick amount, 8 px apart; where the amounts do not all
                     // fit beside the field, they go on to a second line together, never one alone.
+                    // Whether they go under it is decided with the widest amounts the row may offer
+                    // (three of the largest notes), and that line is kept while none shows: the row
+                    // keeps its form, and the field its place, whatever the total.
                     Flow {
                         id: cashRow
 
                         readonly property real amountsWidth: {
                             let width = 0
-                            for (let i = 0; i < quickCash.count; ++i) {
-                                const amount = quickCash.itemAt(i)
-                                width += amount ? amount.width + cashRow.spacing : 0
+                            for (let i = 0; i < widestCash.count; ++i) {
+                                const amount = widestCash.itemAt(i)
+                                width += amount ? amount.implicitWidth + cashRow.spacing : 0
                             }
                             return width
                         }
+                        readonly property bool amountsUnder: cashField.width + cashRow.amountsWidth > cashRow.width
+                        // An amount's height on a line of its own; beside the field, the field's.
+                        readonly property real amountHeight: widestCash.count > 0 && widestCash.itemAt(0)
+                                                             ? widestCash.itemAt(0).implicitHeight : cashField.height
 
                         objectName: "posCashRow"
                         Layout.fillWidth: true
+                        Layout.preferredHeight: cashRow.amountsUnder ? besideField.height + cashRow.spacing + cashRow.amountHeight
+                                                                    : cashField.height
                         visible: root.cashShown
                         spacing: 8
+
+                        // The widest amounts, measured, never shown.
+                        Repeater {
+                            id: widestCash
+
+                            model: [500, 1000, 2000]
+
+                            AppButton {
+                                required property int modelData
+
+                                visible: false
+                                size: "sm"
+                                text: I18n.money(modelData)
+                            }
+                        }
 
                         Field {
                             id: cashField
@@ -1669,11 +1716,14 @@ Rectangle {
                             onAccepted: root.create()
                         }
 
-                        // Takes the rest of the field's line when the amounts go under it.
+                        // Takes the rest of the field's line when the amounts go under it, and holds
+                        // the change there.
                         Item {
-                            visible: cashField.width + cashRow.amountsWidth > cashRow.width
+                            id: besideField
+
+                            visible: cashRow.amountsUnder
                             width: Math.max(0, cashRow.width - cashField.width - cashRow.spacing)
-                            height: 1
+                            height: Math.max(cashField.height, changeLabel.implicitHeight + changeAmount.implicitHeight)
                         }
 
                         Repeater {
@@ -1681,14 +1731,14 @@ Rectangle {
 
                             model: root.notes
 
-                            // As high as the field, the button centred in it.
+                            // As high as the field beside it, the button centred in it.
                             Item {
                                 id: note
 
                                 required property int modelData
 
                                 width: noteButton.implicitWidth
-                                height: cashField.height
+                                height: cashRow.amountsUnder ? cashRow.amountHeight : cashField.height
 
                                 AppButton {
                                     id: noteButton
@@ -1706,20 +1756,49 @@ Rectangle {
                         }
                     }
 
-                    RowLayout {
+                    // The change: beside the cash field where the amounts go under it, its word over
+                    // its amount, else on a line of its own under the row. Its room is kept while the
+                    // cash row shows, so that nothing moves as the first digit is typed or an amount
+                    // is taken.
+                    Item {
+                        id: changeLine
+
                         Layout.fillWidth: true
-                        visible: root.cashShown && root.received >= 0 && root.total > 0
+                        Layout.preferredHeight: changeAmount.implicitHeight
+                        visible: root.cashShown && !cashRow.amountsUnder
+                    }
+
+                    GridLayout {
+                        id: changeGrid
+
+                        readonly property bool shown: root.received >= 0 && root.total > 0
+
+                        parent: cashRow.amountsUnder ? besideField : changeLine
+                        anchors.right: parent ? parent.right : undefined
+                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                        width: cashRow.amountsUnder ? Math.min(implicitWidth, parent ? parent.width : 0) : (parent ? parent.width : 0)
+                        columns: cashRow.amountsUnder ? 1 : 2
+                        columnSpacing: 8
+                        rowSpacing: 0
 
                         Label {
+                            id: changeLabel
+
                             objectName: "posChangeLabel"
+                            visible: changeGrid.shown
                             Layout.fillWidth: true
+                            horizontalAlignment: cashRow.amountsUnder ? Text.AlignRight : Text.AlignLeft
                             text: root.received < root.total ? I18n.t("pos.missing") : I18n.t("pos.change")
                             color: root.received < root.total ? Theme.dangerText : Theme.textSecondary
                             font.pixelSize: Theme.fontSm
                         }
 
                         Label {
+                            id: changeAmount
+
                             objectName: "posChange"
+                            visible: changeGrid.shown
+                            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                             text: I18n.money(Math.abs(root.received - root.total))
                             color: root.received < root.total ? Theme.dangerText : Theme.text
                             font.pixelSize: Theme.fontLg
