@@ -186,14 +186,6 @@ const Allowance kScrollsQuietly[] = {
     {"reportsScreen", "the reports page"},
 };
 
-// Controls that a floating bar may stand over while it shows, though they were in view before it
-// came.
-const Allowance kUnderBars[] = {
-    {"posGrid", "the counter keeps its messages over its menu, never over the ticket; its dish tiles, 168 px high, "
-                "would leave a blank as high under a grid that ended above the message"},
-    {"posTileShelf", "the counter's dish tiles, as above"},
-};
-
 // Items that say a list goes on under its foot.
 const Allowance kSaysItGoesOn[] = {
     {"kitchenMore", "a kitchen column's count of the cards under its foot"},
@@ -2792,7 +2784,7 @@ class LayoutTest : public QObject
             }
             for (const auto &[name, rect] : bars) {
                 const QRectF both = rect & place.shown;
-                if (both.width() > 2 && both.height() > 2 && !listed(namesUp(it), std::begin(kUnderBars), std::end(kUnderBars))) {
+                if (both.width() > 2 && both.height() > 2) {
                     lost << QStringLiteral("%1 under the %2 (%3 x %4 px)")
                                 .arg(describe(it), name)
                                 .arg(both.width(), 0, 'f', 0)
@@ -2878,6 +2870,9 @@ class LayoutTest : public QObject
                                view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("dishEditor"));
         if (view == QLatin1String("orders") && item(QStringLiteral("ordersScroll")))
             checkBarsAtFoot(item(QStringLiteral("ordersScroll")));
+        // The counter's menu, under its messages.
+        if (view == QLatin1String("pos-walkin") && item(QStringLiteral("posGrid")))
+            checkBarsAtFoot(item(QStringLiteral("posGrid")));
         if (m_account == QLatin1String("cashier") && (view == QLatin1String("orders") || view == QLatin1String("pos-walkin")))
             runTransient(offlineTransient());
         // The sidebar is the same beside every page: looked at beside the settings, a page quick

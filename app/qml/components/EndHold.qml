@@ -19,6 +19,9 @@ Item {
     required property real content
     // What the page adds past its content's end.
     property real extra: 0
+    // How high the bars stand over the view's foot while they show: their whole band for a view
+    // that reaches the window's foot, less for one that ends above it.
+    property real over: Notify.barsBand
     // The bars' band at the view's last change of height.
     property real band: 0
     // The height of the view while no bar shows.
@@ -28,6 +31,10 @@ Item {
     property real trim: 0
     // The trim at the view's last change of height.
     property real trimAt: 0
+    // A view of rows that are short beside it (a grid of tiles) may end at its very top: a row
+    // standing there that the end would cut goes under it too, rather than show a sliver of
+    // itself. Elsewhere a control at the view's top stays, cut, as it may be taller than the room.
+    property bool fromTop: false
 
     // A control a person presses or types into.
     function pressable(item) {
@@ -60,7 +67,7 @@ Item {
             let next = end
             hold.visit(view.contentItem, control => {
                 const at = control.mapToItem(view.contentItem, 0, 0).y
-                if (at > top && at < next - 0.5 && at + control.height > next + 0.5)
+                if ((at > top || (hold.fromTop && at > top - 0.5)) && at < next - 0.5 && at + control.height > next + 0.5)
                     next = at
             })
             if (next >= end)
@@ -71,16 +78,10 @@ Item {
     }
 
     function follow() {
-        hold.trim = hold.trimFor(Notify.barsBand)
+        hold.trim = hold.trimFor(hold.over)
     }
 
-    Connections {
-        target: Notify
-
-        function onBarsBandChanged() {
-            hold.follow()
-        }
-    }
+    onOverChanged: hold.follow()
 
     visible: false
 
@@ -92,7 +93,7 @@ Item {
     }
 
     Component.onCompleted: {
-        hold.band = Notify.barsBand
+        hold.band = hold.over
         Qt.callLater(hold.follow)
     }
     onContentChanged: hold.release()
@@ -102,11 +103,11 @@ Item {
 
         // Before the view puts itself back within its content, which would move the page down.
         function onHeightChanged() {
-            if (Notify.barsBand !== hold.band || hold.trim !== hold.trimAt)
+            if (hold.over !== hold.band || hold.trim !== hold.trimAt)
                 hold.extra = Math.max(0, hold.flickable.contentY + hold.flickable.height - hold.content)
             else
                 hold.release()
-            hold.band = Notify.barsBand
+            hold.band = hold.over
             hold.trimAt = hold.trim
         }
 

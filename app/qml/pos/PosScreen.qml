@@ -851,8 +851,33 @@ Rectangle {
                 }
 
                 Item {
+                    id: gridRoom
+
+                    // From the grid's room to the window's foot (the keys' line and the margin
+                    // under it): what of the floating bars' band stands over the grid is the rest.
+                    readonly property real footGap: {
+                        gridRoom.y
+                        gridRoom.height
+                        root.height
+                        return root.height - gridRoom.mapToItem(root, 0, gridRoom.height).y
+                    }
+
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+
+                    // While a message shows over the menu the grid ends above it, and no higher
+                    // than the top of a tile that end would cut: the tiles under it go under the
+                    // grid's foot, to be scrolled to, and the grid keeps its place as the message
+                    // comes and goes.
+                    EndHold {
+                        id: gridHold
+
+                        flickable: grid
+                        content: Math.ceil(grid.count / grid.columns) * grid.cellHeight
+                        room: gridRoom.height
+                        over: Math.max(0, Notify.barsBand - gridRoom.footGap)
+                        fromTop: true
+                    }
 
                     // The dishes shown, kept by _id: a keystroke in the search or a new menu adds,
                     // removes and changes only the tiles that differ.
@@ -886,12 +911,19 @@ Rectangle {
 
                         objectName: "posGrid"
                         anchors.fill: parent
+                        anchors.bottomMargin: gridHold.over > 0 ? gridHold.over + gridHold.trim : 0
+                        // A message so long that no row fits above it: every row has gone under
+                        // the grid's end, and the grid steps aside until the message leaves.
+                        visible: gridHold.over <= 0 || grid.height >= grid.cellHeight - 0.5
                         clip: true
                         cellWidth: grid.width / grid.columns
                         cellHeight: 168
                         cacheBuffer: 336
                         boundsBehavior: Flickable.StopAtBounds
                         model: shownDishes
+                        // The room the grid keeps past its last row while it is scrolled there (see
+                        // its hold).
+                        bottomMargin: gridHold.extra
                         // Drawn while dishes wait under the grid's foot: the row cut there is seen to go on.
                         ScrollBar.vertical: ScrollBar {
                             objectName: "posGridBar"
