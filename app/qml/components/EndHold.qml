@@ -19,9 +19,9 @@ Item {
     required property real content
     // What the page adds past its content's end.
     property real extra: 0
-    // How high the bars stand over the view's foot while they show: their whole band for a view
-    // that reaches the window's foot, less for one that ends above it.
-    property real over: Notify.barsBand
+    // How far above the window's foot the view ends: the bars stand over it by their band less
+    // this (0 for a view that reaches the window's foot).
+    property real gap: 0
     // The bars' band at the view's last change of height.
     property real band: 0
     // The height of the view while no bar shows.
@@ -77,11 +77,25 @@ Item {
         return Math.max(0, full - end)
     }
 
-    function follow() {
-        hold.trim = hold.trimFor(hold.over)
+    // How high the bars stand over the view's foot now, read afresh: a page's end follows the
+    // band's change before a binding of this item would.
+    function over() {
+        return Math.max(0, Notify.barsBand - hold.gap)
     }
 
-    onOverChanged: hold.follow()
+    function follow() {
+        hold.trim = hold.trimFor(hold.over())
+    }
+
+    Connections {
+        target: Notify
+
+        function onBarsBandChanged() {
+            hold.follow()
+        }
+    }
+
+    onGapChanged: hold.follow()
 
     visible: false
 
@@ -93,7 +107,7 @@ Item {
     }
 
     Component.onCompleted: {
-        hold.band = hold.over
+        hold.band = hold.over()
         Qt.callLater(hold.follow)
     }
     onContentChanged: hold.release()
@@ -103,11 +117,11 @@ Item {
 
         // Before the view puts itself back within its content, which would move the page down.
         function onHeightChanged() {
-            if (hold.over !== hold.band || hold.trim !== hold.trimAt)
+            if (hold.over() !== hold.band || hold.trim !== hold.trimAt)
                 hold.extra = Math.max(0, hold.flickable.contentY + hold.flickable.height - hold.content)
             else
                 hold.release()
-            hold.band = hold.over
+            hold.band = hold.over()
             hold.trimAt = hold.trim
         }
 

@@ -875,7 +875,7 @@ Rectangle {
                         flickable: grid
                         content: Math.ceil(grid.count / grid.columns) * grid.cellHeight
                         room: gridRoom.height
-                        over: Math.max(0, Notify.barsBand - gridRoom.footGap)
+                        gap: gridRoom.footGap
                         fromTop: true
                     }
 
@@ -911,10 +911,10 @@ Rectangle {
 
                         objectName: "posGrid"
                         anchors.fill: parent
-                        anchors.bottomMargin: gridHold.over > 0 ? gridHold.over + gridHold.trim : 0
+                        anchors.bottomMargin: gridHold.over() > 0 ? gridHold.over() + gridHold.trim : 0
                         // A message so long that no row fits above it: every row has gone under
                         // the grid's end, and the grid steps aside until the message leaves.
-                        visible: gridHold.over <= 0 || grid.height >= grid.cellHeight - 0.5
+                        visible: gridHold.over() <= 0 || grid.height >= grid.cellHeight - 0.5
                         clip: true
                         cellWidth: grid.width / grid.columns
                         cellHeight: 168
