@@ -913,8 +913,10 @@ Rectangle {
                         anchors.fill: parent
                         anchors.bottomMargin: gridHold.over() > 0 ? gridHold.over() + gridHold.trim : 0
                         // A message so long that no row fits above it: every row has gone under
-                        // the grid's end, and the grid steps aside until the message leaves.
-                        visible: gridHold.over() <= 0 || grid.height >= grid.cellHeight - 0.5
+                        // the grid's end, and the grid is not drawn until the message leaves. Its
+                        // tiles stay as they are for its hold, which finds those its end would cut.
+                        readonly property bool roomForARow: gridHold.over() <= 0 || grid.height >= grid.cellHeight - 0.5
+                        opacity: grid.roomForARow ? 1 : 0
                         clip: true
                         cellWidth: grid.width / grid.columns
                         cellHeight: 168
@@ -954,6 +956,16 @@ Rectangle {
                                     tiles.give(cell.tile)
                             }
                         }
+                    }
+
+                    // Over the grid while it is not drawn: nothing unseen takes a press or a turn
+                    // of the wheel.
+                    MouseArea {
+                        anchors.fill: grid
+                        visible: !grid.roomForARow
+                        acceptedButtons: Qt.AllButtons
+                        hoverEnabled: true
+                        onWheel: wheel => wheel.accepted = true
                     }
 
                     EmptyState {
