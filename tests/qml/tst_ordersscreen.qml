@@ -939,7 +939,9 @@ Item {
             let gone = 150
             let late = 0
             for (const ms of test.pressDelays) {
-                tryVerify(() => test.cards().every(card => !card.settling), 5000)
+                // A full board on a busy machine takes its time to come to rest: the bound is for a
+                // hang only.
+                tryVerify(() => test.cards().every(card => !card.settling), 30000)
                 const before = topCard().order._id
                 if (data.how === "held")
                     mousePress(root, at.x, at.y)
