@@ -79,6 +79,9 @@ private slots:
 
     void init()
     {
+        // A binding that reads itself or a layout that runs after itself is a fault of the screen,
+        // whatever the screen looks like once it settles.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop|Polish loop")));
         QVERIFY(m_server.command(QStringLiteral("reset")));
         Program::forgetEverything();
     }

@@ -120,6 +120,7 @@ private slots:
 
     void init()
     {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop|Polish loop")));
         // The demo store in English, so that a sign-in keeps the tests' language.
         QVERIFY(Program::freshStart(m_server, demoSeed(QStringLiteral("en"))));
     }

@@ -250,8 +250,9 @@ Rectangle {
                     // Room kept free above the form (below the picker when the two share columns)
                     // and below it (the server line).
                     readonly property real gap: root.compact ? 8 : 16
-                    readonly property real roomAbove: picker.x < form.x + form.width && form.x < picker.x + picker.width
-                                                      ? picker.y + picker.height + content.gap : content.gap
+                    readonly property real roomAbove:
+                        picker.x < formBox.x + form.width && formBox.x < picker.x + picker.width
+                        ? picker.y + picker.height + content.gap : content.gap
                     readonly property real roomBelow: serverLine.height + serverLine.anchors.bottomMargin + content.gap
                     // The form takes its place by its height in the staff mode (three fields and the
                     // hint) without an error line, whichever mode shows: switching the mode moves
@@ -284,217 +285,226 @@ Rectangle {
                         onPicked: value => I18n.setLang(value)
                     }
 
-                    ColumnLayout {
-                        id: form
+                    // The form moves inside a plain item: a layout lays its rows out again whenever
+                    // it is moved, and its rows' heights decide where it stands.
+                    Item {
+                        id: formBox
 
-                        objectName: "loginForm"
                         x: Math.round((content.width - form.width) / 2)
                         y: content.formY
-                        width: Math.min(380, formArea.width - 48)
-                        spacing: root.compact ? 12 : 20
-
-                        LogoMark {
-                            objectName: "formLogo"
-                            visible: !root.wide
-                            size: 44
-                        }
+                        width: form.width
+                        height: form.height
 
                         ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 6
+                            id: form
 
-                            Label {
-                                Layout.preferredWidth: form.width
-                                text: I18n.t("login.welcome")
-                                color: Theme.text
-                                font.pixelSize: Theme.fontHero
-                                font.weight: Font.DemiBold
-                                wrapMode: Text.Wrap
+                            objectName: "loginForm"
+                            width: Math.min(380, formArea.width - 48)
+                            spacing: root.compact ? 12 : 20
+
+                            LogoMark {
+                                objectName: "formLogo"
+                                visible: !root.wide
+                                size: 44
                             }
 
-                            Label {
-                                Layout.preferredWidth: form.width
-                                text: I18n.t("login.welcomeSub")
-                                color: Theme.mutedText
-                                font.pixelSize: Theme.fontMd
-                                wrapMode: Text.Wrap
-                            }
-                        }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 6
 
-                        Segmented {
-                            objectName: "modeSwitch"
-                            Layout.fillWidth: true
-                            stretch: true
-                            large: true
-                            options: [
-                                { value: "owner", text: I18n.t("login.owner"), icon: "store" },
-                                { value: "staff", text: I18n.t("login.staff"), icon: "users" }
-                            ]
-                            value: root.mode
-                            onPicked: value => root.setMode(value)
-                        }
-
-                        // Each mode's fields are made when the mode is first shown, then kept.
-                        Loader {
-                            id: ownerLoader
-
-                            Layout.fillWidth: true
-                            visible: root.mode === "owner"
-                            active: root.mode === "owner" || root.ownerMade
-                            onLoaded: root.ownerMade = true
-
-                            sourceComponent: ColumnLayout {
-                                readonly property alias phone: phoneField
-                                readonly property alias password: ownerPassword
-
-                                spacing: root.compact ? 10 : 14
-
-                                Field {
-                                    id: phoneField
-
-                                    objectName: "phoneField"
-                                    Layout.fillWidth: true
-                                    large: true
-                                    label: I18n.t("login.phone")
-                                    placeholder: "05XXXXXXXX"
-                                    iconName: "phone"
-                                    input.inputMethodHints: Qt.ImhDialableCharactersOnly
-                                    input.maximumLength: 14
-                                    onAccepted: {
-                                        if (ownerPassword.text === "")
-                                            ownerPassword.focusInput()
-                                        else
-                                            root.submit()
-                                    }
-                                }
-
-                                Field {
-                                    id: ownerPassword
-
-                                    objectName: "ownerPassword"
-                                    Layout.fillWidth: true
-                                    large: true
-                                    label: I18n.t("login.password")
-                                    iconName: "lock"
-                                    password: true
-                                    onAccepted: root.submit()
-                                }
-                            }
-                        }
-
-                        Loader {
-                            id: staffLoader
-
-                            Layout.fillWidth: true
-                            visible: root.mode === "staff"
-                            active: root.mode === "staff" || root.staffMade
-                            onLoaded: root.staffMade = true
-
-                            sourceComponent: ColumnLayout {
-                                readonly property alias store: storeField
-                                readonly property alias username: usernameField
-                                readonly property alias password: staffPassword
-
-                                spacing: root.compact ? 10 : 14
-
-                                Field {
-                                    id: storeField
-
-                                    objectName: "storeField"
-                                    Layout.fillWidth: true
-                                    large: true
-                                    label: I18n.t("login.storeCode")
-                                    placeholder: I18n.t("login.storeCodeHint")
-                                    iconName: "store"
-                                    text: Session.lastStore
-                                    input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
-                                    onAccepted: usernameField.focusInput()
-                                }
-
-                                Field {
-                                    id: usernameField
-
-                                    objectName: "usernameField"
-                                    Layout.fillWidth: true
-                                    large: true
-                                    label: I18n.t("login.username")
-                                    iconName: "user"
-                                    text: Session.lastUsername
-                                    input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
-                                    onAccepted: staffPassword.focusInput()
-                                }
-
-                                Field {
-                                    id: staffPassword
-
-                                    objectName: "staffPassword"
-                                    Layout.fillWidth: true
-                                    large: true
-                                    label: I18n.t("login.password")
-                                    iconName: "lock"
-                                    password: true
-                                    onAccepted: root.submit()
-                                }
-                            }
-                        }
-
-                        Rectangle {
-                            id: errorLine
-
-                            objectName: "errorLine"
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: errorRow.implicitHeight + 20
-                            visible: root.errorText !== ""
-                            radius: Theme.radiusInput
-                            color: Theme.dangerBg
-
-                            RowLayout {
-                                id: errorRow
-
-                                anchors.fill: parent
-                                anchors.margins: 10
-                                spacing: 8
-
-                                Icon {
-                                    Layout.alignment: Qt.AlignTop
-                                    name: "triangle-alert"
-                                    size: 16
-                                    color: Theme.dangerText
+                                Label {
+                                    Layout.preferredWidth: form.width
+                                    text: I18n.t("login.welcome")
+                                    color: Theme.text
+                                    font.pixelSize: Theme.fontHero
+                                    font.weight: Font.DemiBold
+                                    wrapMode: Text.Wrap
                                 }
 
                                 Label {
-                                    objectName: "errorText"
-                                    Layout.preferredWidth: form.width - 20 - 16 - 8
-                                    text: root.errorText
-                                    color: Theme.dangerText
-                                    font.pixelSize: Theme.fontSm
-                                    font.weight: Font.Medium
+                                    Layout.preferredWidth: form.width
+                                    text: I18n.t("login.welcomeSub")
+                                    color: Theme.mutedText
+                                    font.pixelSize: Theme.fontMd
                                     wrapMode: Text.Wrap
                                 }
                             }
-                        }
 
-                        AppButton {
-                            objectName: "submitButton"
-                            Layout.fillWidth: true
-                            variant: "primary"
-                            size: "lg"
-                            enabled: root.canSubmit
-                            text: Session.busy ? I18n.t("login.submitting")
-                                  : Session.retryAfter > 0 ? I18n.say("login.retryIn", [Session.retryAfter], Session.retryAfter)
-                                  : I18n.t("login.submit")
-                            iconName: root.canSubmit ? "arrow-right" : ""
-                            onClicked: root.submit()
-                        }
+                            Segmented {
+                                objectName: "modeSwitch"
+                                Layout.fillWidth: true
+                                stretch: true
+                                large: true
+                                options: [
+                                    { value: "owner", text: I18n.t("login.owner"), icon: "store" },
+                                    { value: "staff", text: I18n.t("login.staff"), icon: "users" }
+                                ]
+                                value: root.mode
+                                onPicked: value => root.setMode(value)
+                            }
 
-                        Label {
-                            objectName: "staffHint"
-                            Layout.preferredWidth: form.width
-                            visible: root.mode === "staff"
-                            text: I18n.t("login.staffHint")
-                            color: Theme.mutedText
-                            font.pixelSize: Theme.fontSm
-                            wrapMode: Text.Wrap
+                            // Each mode's fields are made when the mode is first shown, then kept.
+                            Loader {
+                                id: ownerLoader
+
+                                Layout.fillWidth: true
+                                visible: root.mode === "owner"
+                                active: root.mode === "owner" || root.ownerMade
+                                onLoaded: root.ownerMade = true
+
+                                sourceComponent: ColumnLayout {
+                                    readonly property alias phone: phoneField
+                                    readonly property alias password: ownerPassword
+
+                                    spacing: root.compact ? 10 : 14
+
+                                    Field {
+                                        id: phoneField
+
+                                        objectName: "phoneField"
+                                        Layout.fillWidth: true
+                                        large: true
+                                        label: I18n.t("login.phone")
+                                        placeholder: "05XXXXXXXX"
+                                        iconName: "phone"
+                                        input.inputMethodHints: Qt.ImhDialableCharactersOnly
+                                        input.maximumLength: 14
+                                        onAccepted: {
+                                            if (ownerPassword.text === "")
+                                                ownerPassword.focusInput()
+                                            else
+                                                root.submit()
+                                        }
+                                    }
+
+                                    Field {
+                                        id: ownerPassword
+
+                                        objectName: "ownerPassword"
+                                        Layout.fillWidth: true
+                                        large: true
+                                        label: I18n.t("login.password")
+                                        iconName: "lock"
+                                        password: true
+                                        onAccepted: root.submit()
+                                    }
+                                }
+                            }
+
+                            Loader {
+                                id: staffLoader
+
+                                Layout.fillWidth: true
+                                visible: root.mode === "staff"
+                                active: root.mode === "staff" || root.staffMade
+                                onLoaded: root.staffMade = true
+
+                                sourceComponent: ColumnLayout {
+                                    readonly property alias store: storeField
+                                    readonly property alias username: usernameField
+                                    readonly property alias password: staffPassword
+
+                                    spacing: root.compact ? 10 : 14
+
+                                    Field {
+                                        id: storeField
+
+                                        objectName: "storeField"
+                                        Layout.fillWidth: true
+                                        large: true
+                                        label: I18n.t("login.storeCode")
+                                        placeholder: I18n.t("login.storeCodeHint")
+                                        iconName: "store"
+                                        text: Session.lastStore
+                                        input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
+                                        onAccepted: usernameField.focusInput()
+                                    }
+
+                                    Field {
+                                        id: usernameField
+
+                                        objectName: "usernameField"
+                                        Layout.fillWidth: true
+                                        large: true
+                                        label: I18n.t("login.username")
+                                        iconName: "user"
+                                        text: Session.lastUsername
+                                        input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
+                                        onAccepted: staffPassword.focusInput()
+                                    }
+
+                                    Field {
+                                        id: staffPassword
+
+                                        objectName: "staffPassword"
+                                        Layout.fillWidth: true
+                                        large: true
+                                        label: I18n.t("login.password")
+                                        iconName: "lock"
+                                        password: true
+                                        onAccepted: root.submit()
+                                    }
+                                }
+                            }
+
+                            Rectangle {
+                                id: errorLine
+
+                                objectName: "errorLine"
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: errorRow.implicitHeight + 20
+                                visible: root.errorText !== ""
+                                radius: Theme.radiusInput
+                                color: Theme.dangerBg
+
+                                RowLayout {
+                                    id: errorRow
+
+                                    anchors.fill: parent
+                                    anchors.margins: 10
+                                    spacing: 8
+
+                                    Icon {
+                                        Layout.alignment: Qt.AlignTop
+                                        name: "triangle-alert"
+                                        size: 16
+                                        color: Theme.dangerText
+                                    }
+
+                                    Label {
+                                        objectName: "errorText"
+                                        Layout.preferredWidth: form.width - 20 - 16 - 8
+                                        text: root.errorText
+                                        color: Theme.dangerText
+                                        font.pixelSize: Theme.fontSm
+                                        font.weight: Font.Medium
+                                        wrapMode: Text.Wrap
+                                    }
+                                }
+                            }
+
+                            AppButton {
+                                objectName: "submitButton"
+                                Layout.fillWidth: true
+                                variant: "primary"
+                                size: "lg"
+                                enabled: root.canSubmit
+                                text: Session.busy ? I18n.t("login.submitting")
+                                      : Session.retryAfter > 0 ? I18n.say("login.retryIn", [Session.retryAfter], Session.retryAfter)
+                                      : I18n.t("login.submit")
+                                iconName: root.canSubmit ? "arrow-right" : ""
+                                onClicked: root.submit()
+                            }
+
+                            Label {
+                                objectName: "staffHint"
+                                Layout.preferredWidth: form.width
+                                visible: root.mode === "staff"
+                                text: I18n.t("login.staffHint")
+                                color: Theme.mutedText
+                                font.pixelSize: Theme.fontSm
+                                wrapMode: Text.Wrap
+                            }
                         }
                     }
 
