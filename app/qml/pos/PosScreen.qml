@@ -109,10 +109,13 @@ Rectangle {
                                       && (!root.delivery || (root.addressOk && root.phoneOk))
     readonly property bool cashShown: root.source === "counter"
     readonly property real received: cashField.text === "" ? -1 : parseInt(cashField.text, 10)
+    // The notes a customer may hand over, smallest first; the quick amounts are the three
+    // smallest that cover the total.
+    readonly property var banknotes: [200, 500, 1000, 2000]
     readonly property var notes: {
         if (root.total <= 0)
             return []
-        return [200, 500, 1000, 2000].filter(note => note >= root.total).slice(0, 3)
+        return root.banknotes.filter(note => note >= root.total).slice(0, 3)
     }
     readonly property bool typing: cashField.input.activeFocus || addressField.input.activeFocus
                                    || phoneField.input.activeFocus || nameField.input.activeFocus
@@ -1732,7 +1735,7 @@ Rectangle {
                         Repeater {
                             id: widestCash
 
-                            model: [500, 1000, 2000]
+                            model: root.banknotes.slice(-3)
 
                             AppButton {
                                 required property int modelData
