@@ -171,6 +171,7 @@ const Allowance kMayElide[] = {
     {"stockTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
     {"kitchenRef", "a kitchen card's small reference gives way to the number and the minutes"},
     {"posAwaiting", "the counter's waiting line keeps a whole ticket line in view; the order's number at its start, the whole sentence its tooltip"},
+    {"undoBar", "the undo bar's sentence is cut on its one line, the order's number at its start; on the counter it has the menu's width"},
 };
 
 // Scroll areas that may hide controls without drawing their scroll bar at rest: a page's or a
@@ -242,11 +243,12 @@ const Together kApart[] = {
       "posCreateButton"}},
 };
 
-// Where the toast must never lie: over the sidebar, over the counter's ticket panel (its totals and
-// its create button), over a kitchen card, the undo bar (it lifts over it while no dialog is open),
-// the kitchen's undo bar or the signs at a kitchen column's foot (the orders above and under the
-// view). By object name, or by the start of the QML type's name.
-const char *const kToastKeepsOff[] = {"sidebar",        "posTicket",    "KitchenCard", "undoBar",
+// Where the toast and the undo bar must never lie: over the sidebar, over the counter's ticket
+// panel (its totals and its create button), over a kitchen card, each other (the toast lifts over
+// the undo bar while no dialog is open), the kitchen's undo bar or the signs at a kitchen column's
+// foot (the orders above and under the view). By object name, or by the start of the QML type's
+// name.
+const char *const kBarsNeverOver[] = {"sidebar",        "posTicket",    "KitchenCard", "undoBar",
                                       "kitchenUndoBar", "kitchenAbove", "kitchenMore"};
 
 bool listed(const QStringList &names, const Allowance *begin, const Allowance *end)
@@ -1182,7 +1184,8 @@ class LayoutTest : public QObject
         checkBoxRows(where, items);
         checkTogether(where, items, bounds);
         checkApart(where, items, bounds);
-        checkToast(where, bounds);
+        checkBar(where, bounds, QStringLiteral("toast"));
+        checkBar(where, bounds, QStringLiteral("undoBar"));
         checkToastBesideDialogs(where);
         checkKitchenActions(where, items, bounds);
         checkKitchenDishes(where, items, bounds);
@@ -1942,21 +1945,25 @@ class LayoutTest : public QObject
         }
     }
 
-    // The toast while it shows: never over the sidebar, the ticket panel or a kitchen card, and
-    // readable on what lies beneath it.
-    void checkToast(const QString &where, const QRectF &bounds)
+    // The toast or the undo bar while it shows: never over the sidebar, the ticket panel or a
+    // kitchen card, and readable on what lies beneath it.
+    void checkBar(const QString &where, const QRectF &bounds, const QString &name)
     {
-        QQuickItem *toast = item(QStringLiteral("toast"));
-        if (!toast || !effectivelyShown(toast))
+        QQuickItem *bar = item(name);
+        if (!bar || !effectivelyShown(bar))
             return;
-        const QRectF rect = toast->mapRectToScene(QRectF(0, 0, toast->width(), toast->height()));
-        // What the toast stands over: the kitchen display while it is open (it hides the rest), else
-        // the window's content, dialogs aside (the toast lies beneath them).
+        const bool isToast = name == QLatin1String("toast");
+        const QString what = isToast ? QStringLiteral("the toast") : QStringLiteral("the undo bar");
+        QQuickItem *label = isToast ? bar : item(QStringLiteral("undoText"));
+        const QString text = label ? label->property("text").toString().left(40) : QString();
+        const QRectF rect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        // What the bar stands over: the kitchen display while it is open (it hides the rest), else
+        // the window's content, dialogs aside (the bars lie beneath them).
         QQuickItem *kitchen = item(QStringLiteral("kitchenLoader"));
         QList<QQuickItem *> order;
         paintOrder(kitchen && kitchen->property("active").toBool() ? kitchen : m_program.window()->contentItem(), order);
         QStringList over;
-        const QColor face = toastFace(toast);
+        const QColor face = toastFace(bar);
         QList<QQuickItem *> popupItems;
         bool modalOpen = false;
         for (const auto &popup : openPopups()) {
@@ -1965,36 +1972,36 @@ class LayoutTest : public QObject
         }
         QColor beneath;
         for (QQuickItem *it : std::as_const(order)) {
-            if (it == toast || toast->isAncestorOf(it) || !effectivelyShown(it) || it->inherits("QQuickPopupItem")
+            if (it == bar || bar->isAncestorOf(it) || !effectivelyShown(it) || it->inherits("QQuickPopupItem")
                 || std::any_of(popupItems.cbegin(), popupItems.cend(), [&](const QQuickItem *p) { return p->isAncestorOf(it); }))
                 continue;
-            const bool keepOff = std::any_of(std::begin(kToastKeepsOff), std::end(kToastKeepsOff), [&](const char *name) {
-                return it->objectName() == QLatin1String(name) || typeStarts(it, name);
+            const bool keepOff = std::any_of(std::begin(kBarsNeverOver), std::end(kBarsNeverOver), [&](const char *kept) {
+                return it->objectName() == QLatin1String(kept) || typeStarts(it, kept);
             });
             const QRectF shown = placeOf(it, bounds).shown;
             const QRectF both = shown & rect;
-            // Under a modal dialog the window's content takes no press: the toast may stand over it.
+            // Under a modal dialog the window's content takes no press: a bar may stand over it.
             if (keepOff && both.width() > 2 && both.height() > 2 && !modalOpen)
                 over << QStringLiteral("%1 (%2 x %3 px)").arg(describe(it)).arg(both.width()).arg(both.height());
             // The surface under its middle: the last filled rectangle painted there before it.
             if (it->inherits("QQuickRectangle") && shown.contains(rect.center())
-                && it->property("color").value<QColor>().alphaF() > 0.9 && !toast->isAncestorOf(it))
+                && it->property("color").value<QColor>().alphaF() > 0.9 && !bar->isAncestorOf(it))
                 beneath = it->property("color").value<QColor>();
         }
-        // Where it stands and in what: a toast out of its place says which host placed it.
+        // Where it stands and in what: a bar out of its place says which host placed it.
         if (!over.isEmpty()) {
-            const QQuickItem *host = toast->parentItem();
+            const QQuickItem *host = bar->parentItem();
             const QRectF hostRect = host ? host->mapRectToScene(QRectF(0, 0, host->width(), host->height())) : QRectF();
-            m_findings << QStringLiteral("%1: the toast \"%2\" lies over %3 (the toast at %4,%5 %6 x %7 px, shown %8, in %9 at %10,%11 %12 x %13 px)")
-                              .arg(where, toast->property("text").toString().left(40), over.join(QStringLiteral(", ")))
+            m_findings << QStringLiteral("%1: %2 \"%3\" lies over %4 (the bar at %5,%6 %7 x %8 px, shown %9, in %10 at %11,%12 %13 x %14 px)")
+                              .arg(where, what, text, over.join(QStringLiteral(", ")))
                               .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())
-                              .arg(toast->property("shown").toReal())
+                              .arg(bar->property("shown").toReal())
                               .arg(host ? describe(host) : QStringLiteral("nothing"))
                               .arg(hostRect.x()).arg(hostRect.y()).arg(hostRect.width()).arg(hostRect.height());
         }
         if (face.isValid() && beneath.isValid() && contrast(face, beneath) < 3)
-            m_findings << QStringLiteral("%1: the toast (%2) hardly shows on %3 beneath it (contrast %4:1)")
-                              .arg(where, face.name(), beneath.name())
+            m_findings << QStringLiteral("%1: %2 (%3) hardly shows on %4 beneath it (contrast %5:1)")
+                              .arg(where, what, face.name(), beneath.name())
                               .arg(contrast(face, beneath), 0, 'f', 2);
     }
 

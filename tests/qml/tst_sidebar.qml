@@ -1064,6 +1064,9 @@ Item {
             }
             Theme.mode = "system"
             I18n.setLang("en")
+            // The tests after this one expect the room they had.
+            host.width = 1200
+            host.height = 900
         }
     }
 }

@@ -549,8 +549,9 @@ Rectangle {
         }
     }
 
-    // Where the window's toast stands on this page.
+    // Where the window's toast and undo bar stand on this page: over the menu, clear of the ticket.
     readonly property Item toastArea: menuToastArea
+    readonly property Item barsArea: menuToastArea
 
     objectName: "posScreen"
     color: Theme.pageBg

@@ -61,7 +61,8 @@ Rectangle {
     // the pages, never over the sidebar (over the kitchen display, across the whole shell).
     readonly property Item besideDialogsArea: kitchenLoader.item ? null : content
     // Where the undo bar stands: in the part of the page on show that keeps a place of its own for
-    // the floating bars (an editor, above its pinned foot), else null (the window's foot).
+    // the floating bars (an editor, above its pinned foot; the counter's menu, beside its ticket),
+    // else null (the window's foot).
     readonly property Item barsArea: {
         if (kitchenLoader.item)
             return null
