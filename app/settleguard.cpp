@@ -355,6 +355,20 @@ void SettleWatch::cardsChanged()
     }
 }
 
+// A list view makes the cards of its buffer ahead of need and places them later; until then such a
+// card stands where it was made (the content's top), undrawn. Only a card the view holds at its
+// place is drawn where it stands. A view that cannot say holds every card where it stands.
+bool SettleWatch::laidOut(QQuickItem *card) const
+{
+    if (!m_view || m_view->metaObject()->indexOfMethod("itemAt(qreal,qreal)") < 0)
+        return true;
+    QQuickItem *there = nullptr;
+    const QPointF middle = card->position() + QPointF(card->width() / 2, card->height() / 2);
+    QMetaObject::invokeMethod(m_view, "itemAt", Q_RETURN_ARG(QQuickItem *, there), Q_ARG(qreal, middle.x()),
+                              Q_ARG(qreal, middle.y()));
+    return there == card;
+}
+
 qreal SettleWatch::contentY() const
 {
     return m_view ? m_view->property("contentY").toReal() : 0;
@@ -453,7 +467,8 @@ void SettleWatch::frame()
         if (!card->isVisible() || card->height() <= 0)
             continue;
         const Drawn now{card, card->position(),
-                        content->mapRectToItem(m_view, QRectF(card->position(), card->size())).intersects(box)};
+                        laidOut(card)
+                            && content->mapRectToItem(m_view, QRectF(card->position(), card->size())).intersects(box)};
         drawn.insert(card, now);
         if (!now.inView)
             continue;

@@ -174,6 +174,7 @@ private:
     QSet<QQuickItem *> settleCutByFoot(qreal from, qreal to);
     qreal contentY() const;
     QQuickItem *content() const;
+    bool laidOut(QQuickItem *card) const;
 
     QPointer<QQuickItem> m_view;
     bool m_userMoving = false;
