@@ -467,8 +467,8 @@ void SettleWatch::frame()
         if (!card->isVisible() || card->height() <= 0)
             continue;
         const Drawn now{card, card->position(),
-                        laidOut(card)
-                            && content->mapRectToItem(m_view, QRectF(card->position(), card->size())).intersects(box)};
+                        content->mapRectToItem(m_view, QRectF(card->position(), card->size())).intersects(box)
+                            && laidOut(card)};
         drawn.insert(card, now);
         if (!now.inView)
             continue;
