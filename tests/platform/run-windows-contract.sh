@@ -42,13 +42,21 @@ mkdir "$work/home"
 export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 
-timeout -k 10 180 wine wineboot --init >"$work/boot.log" 2>&1
-boot=$?
-if [ "$boot" -ne 0 ]; then
+# Making a prefix is Wine's own start-up, not the code under test, and on a busy machine it has
+# been seen to fail once in a while ("could not load kernel32.dll" right after the prefix was
+# made). A failed prefix is thrown away and made once more from nothing; its log is kept in the
+# output either way.
+boot=1
+for attempt in 1 2; do
+    timeout -k 10 180 wine wineboot --init >"$work/boot.log" 2>&1
+    boot=$?
+    [ "$boot" -eq 0 ] && break
     cat "$work/boot.log"
-    echo "Wine could not make its prefix (exit $boot)"
-    exit 1
-fi
+    echo "Wine could not make its prefix (exit $boot, attempt $attempt)"
+    wineserver -k >/dev/null 2>&1
+    rm -rf "$WINEPREFIX"
+done
+[ "$boot" -eq 0 ] || exit 1
 
 timeout -k 10 120 wine "$build/tst_platform_contract.exe"
 status=$?
