@@ -44,8 +44,8 @@ unset DISPLAY WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 
 # Making a prefix is Wine's own start-up, not the code under test, and on a busy machine it has
 # been seen to fail once in a while ("could not load kernel32.dll" right after the prefix was
-# made). A failed prefix is thrown away and made once more from nothing; its log is kept in the
-# output either way.
+# made). A failed prefix is thrown away and made once more from nothing; its log is printed, so
+# that the failure stays seen.
 boot=1
 for attempt in 1 2; do
     timeout -k 10 180 wine wineboot --init >"$work/boot.log" 2>&1
