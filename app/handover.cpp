@@ -7,10 +7,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QThread>
+#include <QTimer>
 
 namespace handover {
 
@@ -20,10 +23,30 @@ namespace {
 constexpr char kTrialVariable[] = "ZANVO_UPDATE_TRIAL";
 constexpr int kLookMs = 50;
 
-QByteArray &triedToken()
+// This process as the new program under trial.
+struct Trial {
+    bool on = false;       // under trial and not up yet
+    QByteArray token;      // empty when started by a record of the earlier form
+    bool shown = false;    // its first frame is shown
+};
+
+Trial &trial()
 {
-    static QByteArray token;
-    return token;
+    static Trial t;
+    return t;
+}
+
+void noteUp()
+{
+    Trial &t = trial();
+    if (!t.on)
+        return;
+    t.on = false;
+    const QString dir = QCoreApplication::applicationDirPath();
+    if (!t.token.isEmpty())
+        swapjournal::noteUp(dir, t.token);
+    else if (swapjournal::isEarlierForm(dir))
+        swapjournal::drop(dir);
 }
 
 QString programDir()
@@ -61,9 +84,9 @@ Start relaunch()
     return Start::Run;
 }
 
-Start wentBack(const QString &dir, swapjournal::Swap &swap, const char *why)
+Start wentBack(const QString &dir, swapjournal::Swap &swap, const QString &why)
 {
-    qWarning("Start-up: version %s %s; the previous version runs", qPrintable(swap.version), why);
+    qWarning("Start-up: version %s %s; the previous version runs", qPrintable(swap.version), qPrintable(why));
     swapjournal::undo(dir, swap, true);
     return Start::Run;
 }
@@ -73,38 +96,67 @@ Start madeFinal(const QString &dir, swapjournal::Swap &swap)
 {
     if (swapjournal::place(dir, swap))
         return Start::End;
-    return wentBack(dir, swap, "came up but could not be put in place");
+    return wentBack(dir, swap, QStringLiteral("came up but could not be put in place"));
+}
+
+// Puts the new program in place after a cut once it had come up. This process is the previous
+// program when the new one still waits at the trial path: it starts the new one and ends.
+Start placedAfterCut(const QString &dir, swapjournal::Swap &swap)
+{
+    const bool previous = !swap.program.isEmpty() && QFileInfo::exists(swapjournal::trialPath(dir));
+    if (!swapjournal::place(dir, swap))
+        return wentBack(dir, swap, QStringLiteral("came up but could not be put in place"));
+    return previous ? relaunch() : Start::Run;
+}
+
+// Lets the event loop run a moment (nothing of the program is loaded yet; what shows now is the
+// note of the hand-over).
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Starts the new program from its trial copy (or the program itself when the update left it as
-// it was) and watches it.
-Start tryNewProgram(const QString &dir, swapjournal::Swap &swap, int boundMs)
+// it was) and watches it until it is up, ends, or runs out of time.
+Start tryNewProgram(const QString &dir, swapjournal::Swap &swap, const Options &options)
 {
     const QByteArray token = newToken();
     if (!swapjournal::retry(dir, swap, token))
-        return wentBack(dir, swap, "could not be tried (its record cannot be written)");
+        return wentBack(dir, swap, QStringLiteral("could not be tried (its record cannot be written)"));
     const QString program =
         swap.program.isEmpty() ? QCoreApplication::applicationFilePath() : swapjournal::trialPath(dir);
     qint64 pid = 0;
     if (!startProgram(program, token, &pid))
-        return wentBack(dir, swap, "could not be started");
+        return wentBack(dir, swap, QStringLiteral("could not be started"));
+    const QString probation = QString::number(options.probationMs / 1000.0);
     QElapsedTimer waited;
     waited.start();
+    bool shown = false;
     for (;;) {
         if (swapjournal::upNoted(dir, token))
             return madeFinal(dir, swap);
+        shown = shown || swapjournal::shownNoted(dir, token);
         if (!platform::processRunning(pid)) {
-            // It may have noted its window and ended since the last look.
+            // It may have noted a step and ended since the last look.
             if (swapjournal::upNoted(dir, token))
                 return madeFinal(dir, swap);
-            return wentBack(dir, swap, "ended before its window opened");
+            if (shown || swapjournal::shownNoted(dir, token))
+                return wentBack(dir, swap, QStringLiteral("ended within %1 s of its first frame").arg(probation));
+            return wentBack(dir, swap, QStringLiteral("ended before its window opened"));
         }
-        if (waited.elapsed() > boundMs) {
+        if (!shown && waited.elapsed() > options.trialBoundMs) {
             platform::endProcess(pid);
-            return wentBack(dir, swap, qPrintable(QStringLiteral("did not open its window within %1 s")
-                                                      .arg(boundMs / 1000)));
+            return wentBack(dir, swap,
+                            QStringLiteral("did not open its window within %1 s").arg(options.trialBoundMs / 1000));
         }
-        QThread::msleep(kLookMs);
+        // Its probation timer cannot run out while it is stuck.
+        if (shown && waited.elapsed() > qint64(options.trialBoundMs) + options.probationMs) {
+            platform::endProcess(pid);
+            return wentBack(dir, swap, QStringLiteral("stopped answering within %1 s of its first frame").arg(probation));
+        }
+        pause(kLookMs);
     }
 }
 
@@ -112,8 +164,10 @@ Start tryNewProgram(const QString &dir, swapjournal::Swap &swap, int boundMs)
 // watch it; it is followed as it was written.
 Start followEarlierRecord(const QString &dir)
 {
-    if (swapjournal::noteStart(dir))
+    if (swapjournal::noteStart(dir)) {
+        trial() = Trial{true, QByteArray(), false};
         return Start::RunTried;
+    }
     qWarning("Start-up: the updated program did not come up last time; going back to the previous version");
     if (swapjournal::rollBack(dir))
         return relaunch();
@@ -121,14 +175,14 @@ Start followEarlierRecord(const QString &dir)
     return Start::Run;
 }
 
-} // namespace
-
-Start takeOver(const Options &options)
+QString lockPath(const QString &dir)
 {
-    const QString dir = programDir();
-    const QByteArray given = qgetenv(kTrialVariable);
-    qunsetenv(kTrialVariable);
+    return dir + QLatin1Char('/') + QLatin1String(updatelist::kHandOverLock);
+}
 
+// The hand-over itself, with the lock held.
+Start handOver(const QString &dir, const Options &options)
+{
     if (swapjournal::pending(dir)) {
         if (swapjournal::isEarlierForm(dir))
             return followEarlierRecord(dir);
@@ -139,13 +193,6 @@ Start takeOver(const Options &options)
             swapjournal::drop(dir);
             return Start::Run;
         }
-        if (swap->phase == swapjournal::Phase::Trial && !given.isEmpty() && given == swap->token) {
-            triedToken() = given;
-            return Start::RunTried;
-        }
-        // A trial copy started by anything but its trial has nothing to do.
-        if (QFileInfo(QCoreApplication::applicationFilePath()) == QFileInfo(swapjournal::trialPath(dir)))
-            return Start::End;
         switch (swap->phase) {
         case swapjournal::Phase::Swapping:
             if (!swapjournal::finish(dir, *swap)) {
@@ -154,20 +201,15 @@ Start takeOver(const Options &options)
                 swapjournal::undo(dir, *swap, false);
                 return Start::Run;
             }
-            return tryNewProgram(dir, *swap, options.trialBoundMs);
+            return tryNewProgram(dir, *swap, options);
         case swapjournal::Phase::Trial:
             // The watching program was cut short: the new program may have come up meanwhile.
             if (swapjournal::upNoted(dir, swap->token))
-                return madeFinal(dir, *swap);
-            return tryNewProgram(dir, *swap, options.trialBoundMs);
-        case swapjournal::Phase::Placing: {
-            // Cut while the new program was being put in place: this is the previous program
-            // when its copy still waits, else the new one, which came up before.
-            const bool previous = !swap->program.isEmpty() && QFileInfo::exists(swapjournal::trialPath(dir));
-            if (!swapjournal::place(dir, *swap))
-                return wentBack(dir, *swap, "came up but could not be put in place");
-            return previous ? relaunch() : Start::Run;
-        }
+                return placedAfterCut(dir, *swap);
+            return tryNewProgram(dir, *swap, options);
+        case swapjournal::Phase::Placing:
+            // Cut while the new program, which came up, was being put in place.
+            return placedAfterCut(dir, *swap);
         case swapjournal::Phase::Undoing:
             swapjournal::undo(dir, *swap, true);
             return Start::Run;
@@ -182,18 +224,64 @@ Start takeOver(const Options &options)
     auto swap = swapjournal::read(dir);
     if (!swap)
         return Start::Run;
-    return tryNewProgram(dir, *swap, options.trialBoundMs);
+    return tryNewProgram(dir, *swap, options);
 }
 
-void noteUp()
+} // namespace
+
+Start takeOver(const Options &options)
 {
     const QString dir = programDir();
-    if (!triedToken().isEmpty()) {
-        swapjournal::noteUp(dir, triedToken());
-        triedToken().clear();
-    } else if (swapjournal::isEarlierForm(dir)) {
-        swapjournal::drop(dir);
+    const QByteArray given = qgetenv(kTrialVariable);
+    qunsetenv(kTrialVariable);
+
+    if (!swapjournal::pending(dir)) {
+        if (!QFileInfo::exists(updatelist::stageDir(dir) + QStringLiteral("/ready"))) {
+            swapjournal::sweep(dir);
+            return Start::Run;
+        }
+    } else if (!given.isEmpty()) {
+        // The new program started by the program that watches it (and holds the lock).
+        const auto swap = swapjournal::read(dir);
+        if (swap && swap->phase == swapjournal::Phase::Trial && given == swap->token) {
+            trial() = Trial{true, given, false};
+            return Start::RunTried;
+        }
     }
+    // A trial copy started by anything but its trial has nothing to do.
+    if (QFileInfo(QCoreApplication::applicationFilePath()) == QFileInfo(swapjournal::trialPath(dir)))
+        return Start::End;
+
+    // The lock goes with its process, also when that is cut short; a lock whose process is gone is
+    // taken over.
+    QLockFile lock(lockPath(dir));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
+        qWarning("Start-up: another start is handing over to a new version; this one ends");
+        return Start::End;
+    }
+    // Without a lock (a folder that takes none) the hand-over runs as it can.
+    swapjournal::sweep(dir);
+    const Start start = handOver(dir, options);
+    swapjournal::sweep(dir);
+    return start;
+}
+
+void firstFrameShown(const Options &options)
+{
+    Trial &t = trial();
+    if (!t.on || t.shown)
+        return;
+    t.shown = true;
+    if (!t.token.isEmpty())
+        swapjournal::noteShown(QCoreApplication::applicationDirPath(), t.token);
+    QTimer::singleShot(options.probationMs, QCoreApplication::instance(), [] { noteUp(); });
+}
+
+void eventLoopEnded(int code)
+{
+    if (trial().shown && code == 0)
+        noteUp();
 }
 
 } // namespace handover

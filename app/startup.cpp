@@ -8,7 +8,10 @@
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 
@@ -61,14 +64,25 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument, const handover::
     QQmlApplicationEngine engine;
     setUpEngine(engine);
     engine.load(rootDocument);
-    // A new program under trial is up once its window exists; the program watching it then makes
-    // the update final.
-    if (start == handover::Start::RunTried && !engine.rootObjects().isEmpty())
-        handover::noteUp();
+    // A new program under trial counts its probation from its first frame on.
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0))) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(
+            window, &QQuickWindow::frameSwapped, &app,
+            [once, &update] {
+                QObject::disconnect(*once);
+                handover::firstFrameShown(update);
+                if (update.firstFrame)
+                    update.firstFrame();
+            },
+            Qt::QueuedConnection);
+    }
 
     // Created now so that its update checks run even when no screen reads it.
     if (const int updater = qmlTypeId("Zanvo", 1, 0, "Updater"); updater >= 0)
         engine.singletonInstance<Updater *>(updater);
 
-    return QGuiApplication::exec();
+    const int code = QGuiApplication::exec();
+    handover::eventLoopEnded(code);
+    return code;
 }

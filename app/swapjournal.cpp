@@ -62,6 +62,17 @@ std::string native(const QString &path)
 
 constexpr const char *kPhases[] = {"swapping", "trial", "placing", "undoing"};
 
+// The note of a tried program whose first frame is shown but which is not up yet: the prefix and
+// its token. A watcher of an earlier version, which knows only the up note (the token alone),
+// waits on through it.
+const QByteArray kShownPrefix = QByteArrayLiteral("shown ");
+
+QByteArray upNote(const QString &programDir)
+{
+    QFile file(upPath(programDir));
+    return file.open(QIODevice::ReadOnly) ? file.read(256) : QByteArray();
+}
+
 QJsonObject fileObject(const QString &programDir)
 {
     QFile file(journalPath(programDir));
@@ -278,11 +289,16 @@ void undo(const QString &programDir, Swap &swap, bool takeBack)
     step(QStringLiteral("previous list"));
     updatelist::writeFile(listPath(programDir), swap.previousList);
     QDir(updatelist::stageDir(programDir)).removeRecursively();
-    if (takeBack && !swap.version.isEmpty() && updatelist::compareVersions(swap.version, takenBack(programDir)) > 0)
-        updatelist::writeFile(inFolder(programDir, QLatin1String(updatelist::kTakenBack)), swap.version.toUtf8());
+    if (takeBack)
+        noteTakenBack(programDir, swap.version);
     step(QStringLiteral("undone"));
     drop(programDir);
     QFile::remove(upPath(programDir));
+}
+
+bool noteShown(const QString &programDir, const QByteArray &token)
+{
+    return !token.isEmpty() && updatelist::writeFile(upPath(programDir), kShownPrefix + token);
 }
 
 bool noteUp(const QString &programDir, const QByteArray &token)
@@ -292,8 +308,19 @@ bool noteUp(const QString &programDir, const QByteArray &token)
 
 bool upNoted(const QString &programDir, const QByteArray &token)
 {
-    QFile file(upPath(programDir));
-    return !token.isEmpty() && file.open(QIODevice::ReadOnly) && file.read(256) == token;
+    return !token.isEmpty() && upNote(programDir) == token;
+}
+
+bool shownNoted(const QString &programDir, const QByteArray &token)
+{
+    const QByteArray note = upNote(programDir);
+    return !token.isEmpty() && (note == token || note == kShownPrefix + token);
+}
+
+void noteTakenBack(const QString &programDir, const QString &version)
+{
+    if (!version.isEmpty() && updatelist::compareVersions(version, takenBack(programDir)) > 0)
+        updatelist::writeFile(inFolder(programDir, QLatin1String(updatelist::kTakenBack)), version.toUtf8());
 }
 
 QString takenBack(const QString &programDir)
@@ -312,6 +339,19 @@ bool pending(const QString &programDir)
 void drop(const QString &programDir)
 {
     QFile::remove(journalPath(programDir));
+}
+
+void sweep(const QString &programDir)
+{
+    // A save-and-replace temporary is the file's name and six more characters after a dot.
+    QDir dir(programDir);
+    for (const char *name : {updatelist::kSwapJournal, updatelist::kUpNote, updatelist::kList, updatelist::kTakenBack}) {
+        const QString temporary = QLatin1String(name) + QStringLiteral(".??????");
+        for (const QString &left : dir.entryList({temporary}, QDir::Files | QDir::Hidden | QDir::System))
+            dir.remove(left);
+    }
+    if (!pending(programDir))
+        QFile::remove(upPath(programDir));
 }
 
 bool isEarlierForm(const QString &programDir)

@@ -64,9 +64,17 @@ bool place(const QString &programDir, Swap &swap);
 // its trial is noted as taken back (takenBack). Failures of single steps are ignored.
 void undo(const QString &programDir, Swap &swap, bool takeBack);
 
-// The tried program notes that its window is open; the watching program reads it.
+// The tried program notes that its first frame is shown, then that it is up (it kept running
+// through its probation, or ended cleanly after that frame); the watching program reads both.
+// Only a note of the given token counts: a note left by another trial is not this one's.
+bool noteShown(const QString &programDir, const QByteArray &token);
 bool noteUp(const QString &programDir, const QByteArray &token);
 bool upNoted(const QString &programDir, const QByteArray &token);
+// Shown, or up already.
+bool shownNoted(const QString &programDir, const QByteArray &token);
+
+// Notes a version taken back on this PC, unless a newer one is noted already.
+void noteTakenBack(const QString &programDir, const QString &version);
 
 // The newest version taken back on this PC ("zanvo-update.taken-back"), or empty: a list is not
 // staged again until it names a newer one.
@@ -76,6 +84,9 @@ QString takenBack(const QString &programDir);
 bool pending(const QString &programDir);
 // The record goes, whatever it holds.
 void drop(const QString &programDir);
+// Removes what a write cut short left of the updater's own files (their save-and-replace
+// temporaries), and the tried program's note when no swap is under way.
+void sweep(const QString &programDir);
 
 // The earlier form of the record, written by programs that started the new program themselves and
 // left the judging to it: the moves made and the previous list, and how often the new program

@@ -136,7 +136,8 @@ bool pathAllowed(const QString &path)
 {
     const auto is = [&path](const char *name) { return path.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     if (path.isEmpty() || path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char(':'))
-        || path.startsWith(QLatin1Char('/')) || is(kList) || is(kSwapJournal) || is(kTrialProgram) || is(kUpNote) || is(kTakenBack) || is("_update")
+        || path.startsWith(QLatin1Char('/')) || is(kList) || is(kSwapJournal) || is(kTrialProgram) || is(kUpNote) || is(kTakenBack) || is(kHandOverLock)
+        || is("_update")
         || path.startsWith(QLatin1String("_update/"), Qt::CaseInsensitive)
         || path.endsWith(QLatin1String(".old"), Qt::CaseInsensitive))
         return false;

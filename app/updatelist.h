@@ -22,6 +22,8 @@ inline constexpr char kTrialProgram[] = "zanvo-update.trial";
 inline constexpr char kUpNote[] = "zanvo-update.up";
 // The newest version taken back on this PC, not staged again until a list names a newer one.
 inline constexpr char kTakenBack[] = "zanvo-update.taken-back";
+// Held by the start that runs a hand-over from one version to the next (handover.h).
+inline constexpr char kHandOverLock[] = "zanvo-update.lock";
 // The only application a list may name.
 inline constexpr char kApp[] = "zanvo-desktop";
 // The most bytes an update list may take, from the server or on disk. A list of a few thousand

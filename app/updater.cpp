@@ -57,6 +57,21 @@ QString oldPath(const QString &path)
     return path + QStringLiteral(".old");
 }
 
+// The run bits that go with the read bits of a mode.
+QFile::Permissions runBits(QFile::Permissions mode)
+{
+    QFile::Permissions bits;
+    if (mode & QFile::ReadOwner)
+        bits |= QFile::ExeOwner;
+    if (mode & QFile::ReadUser)
+        bits |= QFile::ExeUser;
+    if (mode & QFile::ReadGroup)
+        bits |= QFile::ExeGroup;
+    if (mode & QFile::ReadOther)
+        bits |= QFile::ExeOther;
+    return bits;
+}
+
 void deleteStage(const QString &programDir)
 {
     QDir(stageDir(programDir)).removeRecursively();
@@ -342,15 +357,23 @@ bool Updater::applyStaged(const QString &programDir, const QByteArray &publicKey
     }
 
     // A file takes the access rights of the one it replaces (a downloaded file has the rights of
-    // any new file), and a program the system could start is never replaced by one it could not.
+    // any new file), and a program the system could start is never replaced by one it could not:
+    // such a version is taken back as one whose program failed its trial is. A new file gets the
+    // run bit where it may be read when the system could start it as a program or a library.
     for (const auto &[from, to] : std::as_const(moves)) {
-        if (!QFile::exists(to))
+        if (!QFile::exists(to)) {
+            const QFile::Permissions mode = QFile::permissions(from);
+            QFile::setPermissions(from, mode | runBits(mode));
+            if (!platform::isStartable(QFile::encodeName(from).toStdString()))
+                QFile::setPermissions(from, mode);
             continue;
+        }
         QFile::setPermissions(from, QFile::permissions(to));
         if (platform::isStartable(QFile::encodeName(to).toStdString())
             && !platform::isStartable(QFile::encodeName(from).toStdString())) {
             qWarning("Updater: the update would put a file the system cannot start in place of %s",
                      qPrintable(QFileInfo(to).fileName()));
+            swapjournal::noteTakenBack(programDir, staged->version);
             deleteStage(programDir);
             return false;
         }

@@ -2,15 +2,46 @@
 // For the update tests: PROBE_UPDATE_KEY (hexadecimal X then Y) is the key staged update lists
 // must be signed with, PROBE_TRIAL_MS the bound of a new program's trial, PROBE_START_LOG names a
 // file to which every start appends a line with its process id and its arguments (tab-separated),
-// and PROBE_CUT_AT names a file step of a swap at which the process ends at once, as in a power
-// cut (exit code 99).
+// PROBE_CUT_AT names a file step of a swap at which the process ends at once, as in a power cut
+// (exit code 99), and PROBE_FRAME_LOG names a file to which every process appends its id when its
+// window's first frame is shown. A probe whose own file ends with "crash-after-frame=MS" (bytes
+// after its image, which the loader ignores) crashes MS after its first frame. PROBE_PROBATION_MS
+// sets a new program's probation; PROBE_PAUSE_AT names a file step at which the process started by
+// the test creates PROBE_PAUSE_FILE + ".reached" and waits until PROBE_PAUSE_FILE exists; once
+// PROBE_END_FILE exists, a program whose window is shown ends with 0.
 #include "startup.h"
 #include "swapjournal.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+
+namespace {
+
+// The crash its own file asks for, in ms after the first frame; -1 for none.
+int crashAfterFrame()
+{
+    QFile self(QStringLiteral("/proc/self/exe"));
+    if (!self.open(QIODevice::ReadOnly) || !self.seek(qMax<qint64>(0, self.size() - 64)))
+        return -1;
+    const auto match = QRegularExpression(QStringLiteral("crash-after-frame=(\\d+)")).match(QString::fromLatin1(self.read(64)));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+void crash()
+{
+    std::signal(SIGSEGV, SIG_DFL);
+    ::raise(SIGSEGV);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -31,10 +62,45 @@ int main(int argc, char **argv)
                 ::_exit(99);
         });
     }
+    if (const QByteArray pause = qgetenv("PROBE_PAUSE_AT"); !pause.isEmpty()) {
+        qunsetenv("PROBE_PAUSE_AT");
+        const QString go = qEnvironmentVariable("PROBE_PAUSE_FILE");
+        swapjournal::setStepHook([pause, go](const QString &step) {
+            if (step.toUtf8() != pause)
+                return;
+            QFile(go + QStringLiteral(".reached")).open(QIODevice::WriteOnly);
+            while (!QFile::exists(go))
+                QThread::msleep(20);
+        });
+    }
     handover::Options update;
     update.updateKey = QByteArray::fromHex(qgetenv("PROBE_UPDATE_KEY"));
     if (const int bound = qEnvironmentVariableIntValue("PROBE_TRIAL_MS"); bound > 0)
         update.trialBoundMs = bound;
+    if (const int probation = qEnvironmentVariableIntValue("PROBE_PROBATION_MS"); probation > 0)
+        update.probationMs = probation;
+    const QByteArray frameLog = qgetenv("PROBE_FRAME_LOG");
+    const QString endFile = qEnvironmentVariable("PROBE_END_FILE");
+    update.firstFrame = [frameLog, endFile] {
+        if (!frameLog.isEmpty()) {
+            if (FILE *file = std::fopen(frameLog.constData(), "a")) {
+                std::fprintf(file, "%ld\n", static_cast<long>(::getpid()));
+                std::fclose(file);
+            }
+        }
+        if (!endFile.isEmpty()) {
+            auto *look = new QTimer(QCoreApplication::instance());
+            QObject::connect(look, &QTimer::timeout, [endFile] {
+                if (QFile::exists(endFile))
+                    QCoreApplication::exit(0);
+            });
+            look->start(20);
+        }
+        if (const int ms = crashAfterFrame(); ms == 0)
+            crash();
+        else if (ms > 0)
+            QTimer::singleShot(ms, [] { crash(); });
+    };
     const QUrl root = argc > 1 ? QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])) : mainDocument();
     return runProgram(argc, argv, root, update);
 }

@@ -4,8 +4,10 @@
 #include "updatelist.h"
 #include "updater.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <elf.h>
 #include <memory>
 
 using namespace updatefixture;
@@ -166,10 +168,20 @@ private slots:
         }();
         QByteArray otherMachine = self;
         otherMachine[18] = char(otherMachine[18] ^ 0x40); // e_machine
+        QByteArray object = self;
+        object[16] = char(ET_REL); // e_type: an object file to link, not a program or library
+        object[17] = 0;
         QTest::newRow("text") << QByteArray("not a program\n") << false;
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("image of another processor") << otherMachine << false;
+        QTest::newRow("object file of this machine") << object << false;
         QTest::newRow("script without an interpreter") << QByteArray("#!\nexit 0\n") << false;
+        // Interpreters beside the program ("@") that the system cannot start, though they may be run.
+        QTest::newRow("script of a missing interpreter") << QByteArray("#!@/no-such-shell\nexit 0\n") << false;
+        QTest::newRow("script of a text interpreter") << QByteArray("#!@/text-shell\nexit 0\n") << false;
+        QTest::newRow("script of an interpreter of another processor")
+            << QByteArray("#!@/foreign-shell\nexit 0\n") << false;
+        QTest::newRow("script of a script interpreter") << QByteArray("#!@/script-shell\nexit 0\n") << false;
         QTest::newRow("image of this machine") << self + QByteArray("2.0") << true;
         QTest::newRow("script") << QByteArray("#!/bin/sh\nexit 0\n") << true;
     }
@@ -184,6 +196,16 @@ private slots:
         install(m_key, dir(), QStringLiteral("1.0"), v1);
         QVERIFY(QFile::setPermissions(dir() + QStringLiteral("/zanvo-desktop"),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QByteArray foreign = v1.first();
+        foreign[18] = char(foreign[18] ^ 0x40);
+        const Files shells{{QStringLiteral("text-shell"), "not a program\n"}, {QStringLiteral("foreign-shell"), foreign},
+                           {QStringLiteral("script-shell"), "#!/bin/sh\nexec /bin/sh \"$@\"\n"}};
+        for (auto it = shells.cbegin(); it != shells.cend(); ++it) {
+            const QString path = dir() + u'/' + it.key();
+            QVERIFY(updatelist::writeFile(path, it.value()));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        staged.replace("#!@", "#!" + QFile::encodeName(dir()));
         const Files before = snapshot(dir());
         stageVersion(QStringLiteral("2.0"), { { QStringLiteral("zanvo-desktop"), staged } },
                      { QStringLiteral("zanvo-desktop") });
@@ -192,12 +214,113 @@ private slots:
                                  "Updater: the update would put a file the system cannot start in place of zanvo-desktop");
         QCOMPARE(Updater::applyStaged(dir(), m_key.publicKey(), QStringLiteral("zanvo-desktop")), accepted);
         if (!accepted) {
-            QCOMPARE(snapshot(dir()), before);
+            // Taken back as a program that failed its trial is: it is not downloaded again.
+            QCOMPARE(swapjournal::takenBack(dir()), QStringLiteral("2.0"));
+            Files after = snapshot(dir());
+            after.remove(QStringLiteral("zanvo-update.taken-back"));
+            QCOMPARE(after, before);
             QVERIFY(!QFileInfo::exists(stage()));
         } else {
             QCOMPARE(snapshot(dir()).value(QStringLiteral("zanvo-update.trial")), staged);
             QVERIFY(QFileInfo(dir() + QStringLiteral("/zanvo-update.trial")).isExecutable());
         }
+    }
+
+    // A file new in an update that the system could start as a program or a library gets the run
+    // bit where it may be read, and runs; any other new file keeps the mode a download has.
+    void newFileRunsWhenStartable_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("startable");
+        QTest::newRow("script") << QByteArray("#!/bin/sh\nexit 3\n") << true;
+        QTest::newRow("image of this machine") << QByteArray() << true; // the test's own image
+        QTest::newRow("text") << QByteArray("exit 3\n") << false;
+        QTest::newRow("script of a missing interpreter") << QByteArray("#!/no/such/shell\nexit 3\n") << false;
+    }
+
+    void newFileRunsWhenStartable()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, startable);
+        if (contents.isEmpty()) {
+            QFile self(QCoreApplication::applicationFilePath());
+            QVERIFY(self.open(QIODevice::ReadOnly));
+            contents = self.readAll();
+        }
+        const QString path = QStringLiteral("bin/helper");
+        const QFile::Permissions fresh = QFile::permissions(dir() + QStringLiteral("/lib/ui.dll"));
+        Files v2 = kInstalled;
+        v2.insert(path, contents);
+        stageVersion(QStringLiteral("2.0"), v2, {path});
+        QVERIFY(apply());
+        const QString installed = dir() + u'/' + path;
+        QCOMPARE(updatelist::fileSha(installed), sha(contents));
+        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                         | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        if (!startable) {
+            QCOMPARE(int(QFile::permissions(installed) & all), int(fresh & all));
+            return;
+        }
+        const auto readable = fresh & (QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QCOMPARE(int(QFile::permissions(installed) & all),
+                 int((fresh & all) | QFile::Permissions::fromInt(readable.toInt() >> 2)));
+        if (contents.startsWith("#!")) {
+            QProcess run;
+            run.start(installed, {});
+            QVERIFY(run.waitForFinished(30000));
+            QCOMPARE(run.exitCode(), 3);
+        }
+    }
+
+    // The notes of a trial: only a note of the trial's own token counts, and a shown window is not
+    // up yet. The version taken back that is kept is the newest, by number.
+    void notesOfATrial_data()
+    {
+        QTest::addColumn<QByteArray>("note");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("up") << QByteArray("up:t1") << true << true;
+        QTest::newRow("shown") << QByteArray("shown:t1") << false << true;
+        QTest::newRow("up of another trial") << QByteArray("up:t2") << false << false;
+        QTest::newRow("shown of another trial") << QByteArray("shown:t2") << false << false;
+        QTest::newRow("none") << QByteArray() << false << false;
+    }
+
+    void notesOfATrial()
+    {
+        QFETCH(QByteArray, note);
+        QFETCH(bool, up);
+        QFETCH(bool, shown);
+        const QByteArray token = "0123456789abcdef0123456789abcdef";
+        const QByteArray other = "fedcba9876543210fedcba9876543210";
+        const QByteArray of = note.endsWith("t1") ? token : other;
+        if (note.startsWith("up"))
+            QVERIFY(swapjournal::noteUp(dir(), of));
+        else if (note.startsWith("shown"))
+            QVERIFY(swapjournal::noteShown(dir(), of));
+        QCOMPARE(swapjournal::upNoted(dir(), token), up);
+        QCOMPARE(swapjournal::shownNoted(dir(), token), shown);
+        QVERIFY(!swapjournal::upNoted(dir(), QByteArray()));
+    }
+
+    void takenBackKeepsTheNewest_data()
+    {
+        QTest::addColumn<QStringList>("takenBack");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("one") << QStringList{QStringLiteral("2.0")} << QStringLiteral("2.0");
+        QTest::newRow("newer after") << QStringList{QStringLiteral("1.9"), QStringLiteral("1.10")} << QStringLiteral("1.10");
+        QTest::newRow("older after") << QStringList{QStringLiteral("1.10"), QStringLiteral("1.9")} << QStringLiteral("1.10");
+        QTest::newRow("longer older after") << QStringList{QStringLiteral("2.0"), QStringLiteral("1.99.1")}
+                                            << QStringLiteral("2.0");
+    }
+
+    void takenBackKeepsTheNewest()
+    {
+        QFETCH(QStringList, takenBack);
+        QFETCH(QString, kept);
+        for (const QString &version : std::as_const(takenBack))
+            swapjournal::noteTakenBack(dir(), version);
+        QCOMPARE(swapjournal::takenBack(dir()), kept);
     }
 
     // A record that names a path outside the program's folder is not followed.

@@ -42,6 +42,7 @@ private:
         QTemporaryDir dir;
         QString probe;
         QString startLog;
+        QString frameLog;
     };
 
     // Version 1.0 installed: the probe (as built, with its run bit) and one data file.
@@ -50,6 +51,7 @@ private:
         const QByteArray probe = probeBytes();
         p.probe = p.dir.filePath(QStringLiteral("startup_probe"));
         p.startLog = p.dir.filePath(QStringLiteral("starts.log"));
+        p.frameLog = p.dir.filePath(QStringLiteral("frames.log"));
         if (!p.dir.isValid() || probe.isEmpty() || !QFile::copy(QStringLiteral(STARTUP_PROBE), p.probe))
             return false;
         updatefixture::install(key, p.dir.path(), QStringLiteral("1.0"),
@@ -78,17 +80,27 @@ private:
         return ok && updatelist::writeFile(stage + QStringLiteral("/ready"), QByteArray());
     }
 
+    static QProcessEnvironment stagedEnvironment(const StagedProgram &p, const SigningKey &key,
+                                                 const QMap<QString, QString> &extra)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PROBE_UPDATE_KEY"), QString::fromLatin1(key.publicKey().toHex()));
+        env.insert(QStringLiteral("PROBE_START_LOG"), p.startLog);
+        env.insert(QStringLiteral("PROBE_FRAME_LOG"), p.frameLog);
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            env.insert(it.key(), it.value());
+        return env;
+    }
+
     // Runs the staged copy; its exit code, with its error output in `errors`.
     static int runStaged(const StagedProgram &p, const SigningKey &key, const QStringList &args, QByteArray *errors,
                          const QMap<QString, QString> &extra = {})
     {
         QProcess probe;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PROBE_UPDATE_KEY"), QString::fromLatin1(key.publicKey().toHex()));
-        env.insert(QStringLiteral("PROBE_START_LOG"), p.startLog);
-        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-            env.insert(it.key(), it.value());
-        probe.setProcessEnvironment(env);
+        probe.setProcessEnvironment(stagedEnvironment(p, key, extra));
+        // A file, not a pipe: a program it starts writes there too once this one has ended.
+        const QString errorFile = p.dir.filePath(QStringLiteral("errors.log"));
+        probe.setStandardErrorFile(errorFile, QIODevice::Truncate);
         probe.start(p.probe, args);
         // The program starts, checks the staged list, swaps files and may start its copy: slow on
         // a busy machine, so only a hang runs into the limit.
@@ -97,9 +109,43 @@ private:
             probe.waitForFinished(3000);
             return -2000;
         }
-        *errors = probe.readAllStandardError();
+        QFile written(errorFile);
+        *errors = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
         return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -3000;
     }
+
+    // Starts the staged copy and returns at once.
+    static void startStaged(QProcess &probe, const StagedProgram &p, const SigningKey &key, const QStringList &args,
+                            const QMap<QString, QString> &extra = {})
+    {
+        probe.setProcessEnvironment(stagedEnvironment(p, key, extra));
+        probe.start(p.probe, args);
+        QVERIFY(probe.waitForStarted(testlimits::kHangMs));
+    }
+
+    // The processes whose window showed its first frame, in that order.
+    static QList<qint64> frames(const StagedProgram &p)
+    {
+        QFile file(p.frameLog);
+        QList<qint64> pids;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (!line.isEmpty())
+                    pids.append(line.toLongLong());
+            }
+        }
+        return pids;
+    }
+
+    // A root that shows its window and ends with 0 after its first frame, and one that stays.
+    static QStringList endingAfterFrame()
+    {
+        return {QStringLiteral(TEST_DATA_DIR "/shown-root.qml"), QStringLiteral("--end-after-frame")};
+    }
+
+    static QStringList staying() { return {QStringLiteral(TEST_DATA_DIR "/shown-root.qml")}; }
+
+    static void touch(const QString &path) { QVERIFY(updatelist::writeFile(path, QByteArray())); }
 
     static QByteArray probeBytes()
     {
@@ -135,9 +181,12 @@ private:
         const QString list = installedVersion(p, key);
         const QByteArray probe = updatelist::fileSha(p.probe);
         const QByteArray notes = updatelist::fileSha(p.dir.filePath(QStringLiteral("data/notes.txt")));
-        const QStringList leftOver = QDir(p.dir.path()).entryList({QStringLiteral("zanvo-update.swap"),
-                                                                    QStringLiteral("zanvo-update.trial"),
-                                                                    QStringLiteral("_update")});
+        // Nothing of a swap, no note, lock or temporary: only the list and the note of a version
+        // taken back stay.
+        QStringList leftOver = QDir(p.dir.path()).entryList({QStringLiteral("zanvo-update*"), QStringLiteral("_update")},
+                                                            QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        leftOver.removeAll(QStringLiteral("zanvo-update.json"));
+        leftOver.removeAll(QStringLiteral("zanvo-update.taken-back"));
         if (!leftOver.isEmpty())
             return QStringLiteral("left over: ") + leftOver.join(u' ');
         if (list == QLatin1String("1.0") && probe == updatefixture::sha(probeBytes()) && notes == updatefixture::sha("1.0"))
@@ -216,10 +265,10 @@ private slots:
     }
 
     // With an update staged, the program swaps it in, starts a copy of itself with the same
-    // arguments and ends with 0 before its root document (which would end with 7) is loaded. The
-    // program file may be replaced too (here by the probe with bytes after its image, which the
-    // loader ignores): the new file keeps the run bit, the copy started is the new program, it
-    // says it is up, and every later start runs it.
+    // arguments and ends with 0 before its root document is loaded, once the copy is up (here: it
+    // showed its first frame and ended with 0). The program file may be replaced too (here by the
+    // probe with bytes after its image, which the loader ignores): the new file keeps the run bit,
+    // the copy started is the new program, and every later start runs it.
     void stagedUpdateRelaunches_data()
     {
         QTest::addColumn<bool>("replaced");
@@ -234,8 +283,9 @@ private slots:
         StagedProgram p;
         const QByteArray program = replaced ? newProgram() : probeBytes();
         QVERIFY(stageUpdate(p, key, program));
-        const QStringList args{QStringLiteral(TEST_DATA_DIR "/closing-root.qml"), QStringLiteral("two words"),
-                               QStringLiteral("--flag")};
+        const QStringList args{QStringLiteral(TEST_DATA_DIR "/shown-root.qml"), QStringLiteral("two words"),
+                               QStringLiteral("--end-after-frame")};
+        const QStringList closing{QStringLiteral(TEST_DATA_DIR "/closing-root.qml")};
 
         QByteArray errors;
         QCOMPARE(runStaged(p, key, args, &errors), 0);
@@ -255,7 +305,7 @@ private slots:
                  "the new program came up but the swap was not made final");
 
         // Started again later, the new program runs in place.
-        QCOMPARE(runStaged(p, key, args, &errors), 7);
+        QCOMPARE(runStaged(p, key, closing, &errors), 7);
         QCOMPARE(starts(p).size(), 3);
         QCOMPARE(updatelist::fileSha(p.probe), updatefixture::sha(program));
         QCOMPARE(installedVersion(p, key), QStringLiteral("2.0"));
@@ -289,7 +339,7 @@ private slots:
 
         const QStringList args{QStringLiteral(TEST_DATA_DIR "/closing-root.qml")};
         QByteArray errors;
-        QCOMPARE(runStaged(p, key, args, &errors), 0);
+        QCOMPARE(runStaged(p, key, endingAfterFrame(), &errors), 0);
         QTRY_COMPARE_WITH_TIMEOUT(starts(p).size(), 2, testlimits::kTryMs);
         waitForEnd(starts(p).at(1));
         QCOMPARE(updatelist::fileSha(p.probe), updatefixture::sha(program));
@@ -357,7 +407,8 @@ private slots:
 
     // A swap cut at any of its steps, or at any step of its undo (the process ends there as in a
     // power cut): the next start leaves one whole version that starts, the new one when it comes
-    // up, the previous one when it cannot load; never a mix, never no program.
+    // up, the previous one when it cannot load; never a mix, never no program: one window shows
+    // at that start, and nothing of the swap is left once it is through.
     void cutAtEveryStep_data()
     {
         QTest::addColumn<QString>("step");
@@ -368,6 +419,7 @@ private slots:
             QTest::addRow("%s, new program loads", qPrintable(step)) << step << true;
             QTest::addRow("%s, new program cannot load", qPrintable(step)) << step << false;
         }
+        // "placing": the new program noted that it is up, the record still says it is tried.
         for (const char *step : {"placing", "place", "final"})
             QTest::addRow("%s, new program loads", step) << QString::fromLatin1(step) << true;
         for (const char *step : {"undo", "trial copy gone", "restore data/notes.txt", "previous list", "undone"})
@@ -382,23 +434,144 @@ private slots:
         StagedProgram p;
         const QByteArray program = loads ? newProgram() : programMissingALibrary();
         QVERIFY(stageUpdate(p, key, program));
-        const QStringList args{QStringLiteral(TEST_DATA_DIR "/closing-root.qml")};
 
         QByteArray errors;
-        QCOMPARE(runStaged(p, key, args, &errors, {{QStringLiteral("PROBE_CUT_AT"), step}}), 99);
+        QCOMPARE(runStaged(p, key, endingAfterFrame(), &errors, {{QStringLiteral("PROBE_CUT_AT"), step}}), 99);
         waitForAll(p);
         QVERIFY(QFileInfo(p.probe).isExecutable());
+        const qsizetype shownBefore = frames(p).size();
 
         // The next start: one whole version, and the program runs.
-        const int next = runStaged(p, key, args, &errors);
-        QVERIFY2(next == 0 || next == 7, errors.constData());
+        const int next = runStaged(p, key, endingAfterFrame(), &errors);
+        QVERIFY2(next == 0, errors.constData());
+        // A program it started may still be on its way.
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), shownBefore + 1, testlimits::kTryMs);
         waitForAll(p);
+        QCOMPARE(frames(p).size(), shownBefore + 1);
         const QString version = loads ? QStringLiteral("2.0") : QStringLiteral("1.0");
         QCOMPARE(wholeVersion(p, key, program), version);
         const int before = starts(p).size();
-        QCOMPARE(runStaged(p, key, args, &errors), 7);
+        QCOMPARE(runStaged(p, key, {QStringLiteral(TEST_DATA_DIR "/closing-root.qml")}, &errors), 7);
         QCOMPARE(starts(p).size(), before + 1);
         QCOMPARE(wholeVersion(p, key, program), version);
+    }
+
+    // A new program that shows its window and ends abnormally within its probation is swapped back
+    // out by the program that watches it, and the previous version's window comes in the same
+    // start, with its files and list; the version is noted as taken back. One that runs through
+    // its probation is kept.
+    void newProgramEndingInItsProbation_data()
+    {
+        QTest::addColumn<int>("crashMs"); // after its first frame; -1: it does not crash
+        QTest::newRow("crashes at its first frame") << 0;
+        QTest::newRow("crashes 1 s after its first frame") << 1000;
+        QTest::newRow("crashes 5 s after its first frame") << 5000;
+        QTest::newRow("runs on") << -1;
+    }
+
+    void newProgramEndingInItsProbation()
+    {
+        QFETCH(int, crashMs);
+        const SigningKey key;
+        StagedProgram p;
+        const QByteArray program =
+            newProgram() + (crashMs >= 0 ? QByteArray("crash-after-frame=") + QByteArray::number(crashMs) + '\n' : "");
+        QVERIFY(stageUpdate(p, key, program));
+        const QString end = p.dir.filePath(QStringLiteral("end"));
+        QProcess first;
+        startStaged(first, p, key, staying(), {{QStringLiteral("PROBE_END_FILE"), end}});
+        const auto stop = qScopeGuard([&] {
+            touch(end);
+            first.waitForFinished(testlimits::kHangMs);
+            waitForAll(p);
+        });
+
+        if (crashMs < 0) {
+            // Up once its probation is over: the watching program makes the swap final and ends.
+            QVERIFY(first.waitForFinished(testlimits::kHangMs));
+            QCOMPARE(first.exitCode(), 0);
+            QCOMPARE(frames(p).size(), 1);
+            QCOMPARE(wholeVersion(p, key, program), QStringLiteral("2.0"));
+            QCOMPARE(swapjournal::takenBack(p.dir.path()), QString());
+            return;
+        }
+        // The new program's window, then the previous version's from the watching process.
+        QTRY_VERIFY_WITH_TIMEOUT(frames(p).contains(first.processId()), testlimits::kTryMs);
+        QCOMPARE(frames(p).size(), 2);
+        QCOMPARE(wholeVersion(p, key, program), QStringLiteral("1.0"));
+        QCOMPARE(swapjournal::takenBack(p.dir.path()), QStringLiteral("2.0"));
+        touch(end);
+        QVERIFY(first.waitForFinished(testlimits::kHangMs));
+        const QByteArray errors = first.readAllStandardError();
+        QVERIFY2(errors.contains("Start-up: version 2.0 ended within 10 s of its first frame"), errors.constData());
+
+        // Later starts run the previous version and fetch nothing.
+        QByteArray later;
+        QCOMPARE(runStaged(p, key, {QStringLiteral(TEST_DATA_DIR "/closing-root.qml")}, &later), 7);
+        QCOMPARE(wholeVersion(p, key, program), QStringLiteral("1.0"));
+    }
+
+    // A second start while a hand-over runs (the user starts the program again while the new one
+    // is tried, or while it is being swapped back out) starts no trial and undoes nothing: it ends
+    // at once, and the hand-over under way ends with one whole version and one window.
+    void secondStartDuringHandOver_data()
+    {
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("during the trial") << true;
+        QTest::newRow("during the undo") << false;
+    }
+
+    void secondStartDuringHandOver()
+    {
+        QFETCH(bool, loads);
+        const SigningKey key;
+        StagedProgram p;
+        const QByteArray program = loads ? newProgram() : programMissingALibrary();
+        QVERIFY(stageUpdate(p, key, program));
+        const QString end = p.dir.filePath(QStringLiteral("end"));
+        const QString go = p.dir.filePath(QStringLiteral("go"));
+        // The trial is held in its probation, the undo at its first restore, until the test lets go.
+        const QMap<QString, QString> shared{{QStringLiteral("PROBE_END_FILE"), end},
+                                            {QStringLiteral("PROBE_PROBATION_MS"), QStringLiteral("600000")}};
+        QMap<QString, QString> held = shared;
+        if (!loads) {
+            held.insert(QStringLiteral("PROBE_PAUSE_AT"), QStringLiteral("restore data/notes.txt"));
+            held.insert(QStringLiteral("PROBE_PAUSE_FILE"), go);
+        }
+        QProcess first;
+        startStaged(first, p, key, staying(), held);
+        const auto stop = qScopeGuard([&] {
+            touch(go);
+            touch(end);
+            first.waitForFinished(testlimits::kHangMs);
+            waitForAll(p);
+        });
+        if (loads)
+            QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), 1, testlimits::kTryMs);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(go + QStringLiteral(".reached")), testlimits::kTryMs);
+
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, staying(), &errors, shared), 0);
+        QVERIFY2(errors.contains("Start-up: another start is handing over to a new version; this one ends"),
+                 errors.constData());
+        QCOMPARE(frames(p).size(), loads ? 1 : 0);
+
+        if (loads) {
+            // The new program ends by its own choice within its probation: it is up.
+            touch(end);
+            QVERIFY(first.waitForFinished(testlimits::kHangMs));
+            QCOMPARE(first.exitCode(), 0);
+            waitForAll(p);
+            QCOMPARE(frames(p).size(), 1);
+            QCOMPARE(wholeVersion(p, key, program), QStringLiteral("2.0"));
+            QCOMPARE(swapjournal::takenBack(p.dir.path()), QString());
+            return;
+        }
+        touch(go);
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p), QList<qint64>{first.processId()}, testlimits::kTryMs);
+        QCOMPARE(wholeVersion(p, key, program), QStringLiteral("1.0"));
+        QCOMPARE(swapjournal::takenBack(p.dir.path()), QStringLiteral("2.0"));
     }
 };
 

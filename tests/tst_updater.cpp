@@ -374,10 +374,21 @@ private slots:
 
     // A version swapped back out on this PC is not fetched and staged again at every check; the
     // settings line says why, and a newer version is staged as usual.
+    void versionTakenBackIsNotStagedAgain_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("newer");
+        QTest::newRow("2.0, then 2.1") << QStringLiteral("2.0") << QStringLiteral("2.1");
+        // Versions are numbers: 2.10 comes after 2.9.
+        QTest::newRow("2.9, then 2.10") << QStringLiteral("2.9") << QStringLiteral("2.10");
+    }
+
     void versionTakenBackIsNotStagedAgain()
     {
+        QFETCH(QString, version);
+        QFETCH(QString, newer);
         const Files v2 { { QStringLiteral("zanvo-desktop.exe"), "program 2.0" }, { QStringLiteral("lib/core.dll"), "core 1.0" } };
-        serveVersion(QStringLiteral("2.0"), v2);
+        serveVersion(version, v2);
         auto u = updater();
         u->check();
         QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("ready"), testlimits::kTryMs);
@@ -388,24 +399,24 @@ private slots:
         QVERIFY(swap);
         swapjournal::undo(dir(), *swap, true);
         QCOMPARE(snapshot(dir()).value(QStringLiteral("zanvo-desktop.exe")), QByteArray("program 1.0"));
-        QCOMPARE(swapjournal::takenBack(dir()), QStringLiteral("2.0"));
+        QCOMPARE(swapjournal::takenBack(dir()), version);
         const int downloads = fileRequests().size();
 
         for (int check = 0; check < 2; ++check) {
             u = updater();
             u->check();
             QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("takenBack"), testlimits::kTryMs);
-            QCOMPARE(u->pendingVersion(), QStringLiteral("2.0"));
+            QCOMPARE(u->pendingVersion(), version);
             QVERIFY(!QFileInfo::exists(stage()));
             QCOMPARE(fileRequests().size(), downloads);
         }
 
-        serveVersion(QStringLiteral("2.1"), { { QStringLiteral("zanvo-desktop.exe"), "program 2.1" },
+        serveVersion(newer, { { QStringLiteral("zanvo-desktop.exe"), "program 2.1" },
                                               { QStringLiteral("lib/core.dll"), "core 1.0" } });
         u = updater();
         u->check();
         QTRY_COMPARE_WITH_TIMEOUT(u->status(), QStringLiteral("ready"), testlimits::kTryMs);
-        QCOMPARE(u->pendingVersion(), QStringLiteral("2.1"));
+        QCOMPARE(u->pendingVersion(), newer);
     }
 
     void listRequestFails()

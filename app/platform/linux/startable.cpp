@@ -73,7 +73,15 @@ const std::string &nativeIdentity()
     return identity;
 }
 
-// "#!" then the interpreter's path, which must itself be startable.
+// An ELF program or shared object of this machine.
+bool nativeImage(const std::string &header)
+{
+    const std::string identity = elfIdentity(header);
+    return !identity.empty() && identity == nativeIdentity();
+}
+
+// "#!" then the interpreter's path: an image of this machine the user may execute (an interpreter
+// that is itself a script, or anything else, the system does not start).
 bool hasInterpreter(const std::string &header)
 {
     if (header.compare(0, 2, "#!") != 0)
@@ -87,7 +95,7 @@ bool hasInterpreter(const std::string &header)
     if (end == header.size() || start == end || header[start] != '/')
         return false;
     const std::string interpreter = header.substr(start, end - start);
-    return runnable(interpreter) && !hasInterpreter(head(interpreter, 256));
+    return runnable(interpreter) && nativeImage(head(interpreter, 256));
 }
 
 } // namespace
@@ -97,10 +105,7 @@ bool isStartable(const std::string &path)
     if (path.empty() || !runnable(path))
         return false;
     const std::string header = head(path, 256);
-    if (hasInterpreter(header))
-        return true;
-    const std::string identity = elfIdentity(header);
-    return !identity.empty() && identity == nativeIdentity();
+    return hasInterpreter(header) || nativeImage(header);
 }
 
 } // namespace platform
