@@ -118,6 +118,32 @@ void pause(int ms)
     loop.exec();
 }
 
+// What tells the user that an update is being installed, from the start of a trial until the new
+// program's first frame; when the trial ends otherwise, until the first frame of this process's
+// window (the previous version's), or until this process ends.
+class Note
+{
+public:
+    explicit Note(const Options &options)
+        : m_options(options)
+    {
+    }
+    Note(const Note &) = delete;
+    Note &operator=(const Note &) = delete;
+
+    void set(bool on)
+    {
+        if (on == m_on || !m_options.note)
+            return;
+        m_on = on;
+        m_options.note(on);
+    }
+
+private:
+    const Options &m_options;
+    bool m_on = false;
+};
+
 // Starts the new program from its trial copy (or the program itself when the update left it as
 // it was) and watches it until it is up, ends, or runs out of time.
 Start tryNewProgram(const QString &dir, swapjournal::Swap &swap, const Options &options)
@@ -127,6 +153,8 @@ Start tryNewProgram(const QString &dir, swapjournal::Swap &swap, const Options &
         return wentBack(dir, swap, QStringLiteral("could not be tried (its record cannot be written)"));
     const QString program =
         swap.program.isEmpty() ? QCoreApplication::applicationFilePath() : swapjournal::trialPath(dir);
+    Note note(options);
+    note.set(true);
     qint64 pid = 0;
     if (!startProgram(program, token, &pid))
         return wentBack(dir, swap, QStringLiteral("could not be started"));
@@ -138,6 +166,8 @@ Start tryNewProgram(const QString &dir, swapjournal::Swap &swap, const Options &
         if (swapjournal::upNoted(dir, token))
             return madeFinal(dir, swap);
         shown = shown || swapjournal::shownNoted(dir, token);
+        if (shown)
+            note.set(false); // the new program's window is there
         if (!platform::processRunning(pid)) {
             // It may have noted a step and ended since the last look.
             if (swapjournal::upNoted(dir, token))

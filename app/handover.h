@@ -29,6 +29,9 @@ struct Options {
     int trialBoundMs = kTrialBoundMs;
     int probationMs = kProbationMs;
     std::function<void()> firstFrame; // also called once the window's first frame is shown
+    // Shows (true) or takes away (false) what tells the user that an update is being installed,
+    // while a new program is tried; the hand-over runs the event loop meanwhile.
+    std::function<void(bool)> note;
 };
 
 enum class Start {

@@ -57,7 +57,19 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument, const handover::
     QGuiApplication app(argc, argv);
     setUpApplication();
 
-    const handover::Start start = handover::takeOver(update);
+    // While a new program is tried, a small window of the module tells the user that an update is
+    // being installed; it goes once the new program's window or this one's is there.
+    std::unique_ptr<QQmlApplicationEngine> note;
+    handover::Options options = update;
+    options.note = [&note](bool on) {
+        note.reset();
+        if (!on)
+            return;
+        note = std::make_unique<QQmlApplicationEngine>();
+        note->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        note->load(QUrl(QStringLiteral("qrc:/qt/qml/Zanvo/HandOver.qml")));
+    };
+    const handover::Start start = handover::takeOver(options);
     if (start == handover::Start::End)
         return 0;
 
@@ -69,13 +81,16 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument, const handover::
         auto once = std::make_shared<QMetaObject::Connection>();
         *once = QObject::connect(
             window, &QQuickWindow::frameSwapped, &app,
-            [once, &update] {
+            [once, &update, &note] {
                 QObject::disconnect(*once);
+                note.reset();
                 handover::firstFrameShown(update);
                 if (update.firstFrame)
                     update.firstFrame();
             },
             Qt::QueuedConnection);
+    } else {
+        note.reset();
     }
 
     // Created now so that its update checks run even when no screen reads it.

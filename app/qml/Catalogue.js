@@ -527,6 +527,7 @@ var strings = {
     "update.ready": ["الإصدار %1 جاهز: سيُثبَّت عند تشغيل التطبيق في المرة القادمة.", "Version %1 is ready: it installs the next time the app starts.", "La version %1 est prête : elle s'installe au prochain démarrage."],
     "update.scheduled": ["التحديثات تُثبَّت تلقائيًا. سيبحث التطبيق عن تحديث بعد قليل من تشغيله.", "Updates install by themselves. The app looks for one shortly after it starts.", "Les mises à jour s'installent toutes seules. L'application en cherche une peu après son démarrage."],
     "update.takenBack": ["لم يتمكن الإصدار %1 من العمل على هذا الجهاز فأُعيد الإصدار السابق. سيُثبَّت الإصدار التالي تلقائيًا.", "Version %1 could not start on this PC, so the previous version was put back. The next version installs by itself.", "La version %1 n'a pas pu démarrer sur ce PC : la version précédente a été remise. La suivante s'installera toute seule."],
+    "update.installing": ["جارٍ تثبيت تحديث…", "Installing an update…", "Installation d'une mise à jour…"],
     "update.error": ["تعذّر البحث عن تحديث. ستتم المحاولة لاحقًا.", "Couldn't check for updates. Will try again later.", "Impossible de vérifier les mises à jour. Nouvel essai plus tard."],
 
     // sync
