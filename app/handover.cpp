@@ -19,9 +19,15 @@ namespace handover {
 
 namespace {
 
-// What the watching program gives the tried one, which notes it back once its window is open.
+// What the watching program gives the tried one, which notes it back with its first frame and
+// once it is up.
 constexpr char kTrialVariable[] = "ZANVO_UPDATE_TRIAL";
 constexpr int kLookMs = 50;
+
+QString programDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
 
 // This process as the new program under trial.
 struct Trial {
@@ -42,16 +48,11 @@ void noteUp()
     if (!t.on)
         return;
     t.on = false;
-    const QString dir = QCoreApplication::applicationDirPath();
+    const QString dir = programDir();
     if (!t.token.isEmpty())
         swapjournal::noteUp(dir, t.token);
     else if (swapjournal::isEarlierForm(dir))
         swapjournal::drop(dir);
-}
-
-QString programDir()
-{
-    return QCoreApplication::applicationDirPath();
 }
 
 QByteArray newToken()
@@ -75,10 +76,11 @@ bool startProgram(const QString &path, const QByteArray &token, qint64 *pid)
     return process.startDetached(pid);
 }
 
-// Starts the program at its path again, detached, with the same arguments.
-Start relaunch()
+// Starts the program at its path (this process's own path unless given) again, detached, with the
+// same arguments.
+Start relaunch(const QString &program = QCoreApplication::applicationFilePath())
 {
-    if (startProgram(QCoreApplication::applicationFilePath(), QByteArray(), nullptr))
+    if (startProgram(program, QByteArray(), nullptr))
         return Start::End;
     qWarning("Start-up: the program could not be started again after its update; this process goes on");
     return Start::Run;
@@ -106,7 +108,7 @@ Start placedAfterCut(const QString &dir, swapjournal::Swap &swap)
     const bool previous = !swap.program.isEmpty() && QFileInfo::exists(swapjournal::trialPath(dir));
     if (!swapjournal::place(dir, swap))
         return wentBack(dir, swap, QStringLiteral("came up but could not be put in place"));
-    return previous ? relaunch() : Start::Run;
+    return previous ? relaunch(dir + QLatin1Char('/') + swap.program) : Start::Run;
 }
 
 // Lets the event loop run a moment (nothing of the program is loaded yet; what shows now is the
@@ -304,7 +306,7 @@ void firstFrameShown(const Options &options)
         return;
     t.shown = true;
     if (!t.token.isEmpty())
-        swapjournal::noteShown(QCoreApplication::applicationDirPath(), t.token);
+        swapjournal::noteShown(programDir(), t.token);
     QTimer::singleShot(options.probationMs, QCoreApplication::instance(), [] { noteUp(); });
 }
 
