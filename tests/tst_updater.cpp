@@ -419,6 +419,35 @@ private slots:
         QCOMPARE(u->pendingVersion(), newer);
     }
 
+    // A version whose program file the system could not start is refused at the start that would
+    // swap it in, and taken back as a program that failed its trial is: it is downloaded once.
+    void versionRefusedAtTheSwapIsDownloadedOnce()
+    {
+        QFile self(QCoreApplication::applicationFilePath());
+        QVERIFY(self.open(QIODevice::ReadOnly));
+        const Files v1 { { QStringLiteral("zanvo-desktop"), self.readAll() } };
+        install(m_key, dir(), QStringLiteral("1.0"), v1);
+        QVERIFY(QFile::setPermissions(dir() + QStringLiteral("/zanvo-desktop"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        serveVersion(QStringLiteral("2.0"), { { QStringLiteral("zanvo-desktop"), "not a program\n" } });
+
+        for (int start = 1; start <= 3; ++start) {
+            auto u = updater();
+            u->check();
+            QTRY_VERIFY_WITH_TIMEOUT(u->status() == QLatin1String("ready") || u->status() == QLatin1String("takenBack"),
+                                     testlimits::kTryMs);
+            u.reset();
+            if (QFileInfo::exists(stage() + QStringLiteral("/ready"))) {
+                QTest::ignoreMessage(QtWarningMsg,
+                                     "Updater: the update would put a file the system cannot start in place of zanvo-desktop");
+                QVERIFY(!Updater::applyStaged(dir(), m_key.publicKey(), QStringLiteral("zanvo-desktop")));
+            }
+        }
+        QCOMPARE(fileRequests().size(), 1);
+        QCOMPARE(swapjournal::takenBack(dir()), QStringLiteral("2.0"));
+        QCOMPARE(updatelist::fileSha(dir() + QStringLiteral("/zanvo-desktop")), sha(v1.first()));
+    }
+
     void listRequestFails()
     {
         auto u = updater(); // the demo store has no update list: 404
