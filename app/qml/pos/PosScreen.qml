@@ -869,18 +869,15 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
 
-                    // While a message shows over the menu the grid ends above it, and no higher
-                    // than the top of a tile that end would cut: the tiles under it go under the
-                    // grid's foot, to be scrolled to, and the grid keeps its place as the message
-                    // comes and goes.
+                    // A message over the menu covers its own band of the grid and no more: the
+                    // grid keeps its height and gets room past its last row, so that the row under
+                    // the message can be scrolled up above it.
                     EndHold {
                         id: gridHold
 
                         flickable: grid
                         content: Math.ceil(grid.count / grid.columns) * grid.cellHeight
-                        room: gridRoom.height
                         gap: gridRoom.footGap
-                        fromTop: true
                     }
 
                     // The dishes shown, kept by _id: a keystroke in the search or a new menu adds,
@@ -915,12 +912,6 @@ Rectangle {
 
                         objectName: "posGrid"
                         anchors.fill: parent
-                        anchors.bottomMargin: gridHold.over() > 0 ? gridHold.over() + gridHold.trim : 0
-                        // A message so long that no row fits above it: every row has gone under
-                        // the grid's end, and the grid is not drawn until the message leaves. Its
-                        // tiles stay as they are for its hold, which finds those its end would cut.
-                        readonly property bool roomForARow: gridHold.over() <= 0 || grid.height >= grid.cellHeight - 0.5
-                        opacity: grid.roomForARow ? 1 : 0
                         clip: true
                         cellWidth: grid.width / grid.columns
                         cellHeight: 168
@@ -960,16 +951,6 @@ Rectangle {
                                     tiles.give(cell.tile)
                             }
                         }
-                    }
-
-                    // Over the grid while it is not drawn: nothing unseen takes a press or a turn
-                    // of the wheel.
-                    MouseArea {
-                        anchors.fill: grid
-                        visible: !grid.roomForARow
-                        acceptedButtons: Qt.AllButtons
-                        hoverEnabled: true
-                        onWheel: wheel => wheel.accepted = true
                     }
 
                     EmptyState {
