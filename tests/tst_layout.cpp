@@ -171,7 +171,6 @@ const Allowance kMayElide[] = {
     {"headlineTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
     {"stockTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
     {"kitchenRef", "a kitchen card's small reference gives way to the number and the minutes"},
-    {"posAwaiting", "the counter's waiting line keeps a whole ticket line in view; the order's number at its start, the whole sentence its tooltip"},
     {"undoBar", "the undo bar's sentence is cut on its one line, the order's number at its start; on the counter it has the menu's width"},
 };
 
