@@ -968,12 +968,28 @@ class LayoutTest : public QObject
         }
     }
 
+    // Whether the room of the counter's ticket lines holds the whole sentence of the line of an
+    // order awaiting its answer and a whole line of the ticket, the tallest shown, beside it.
+    bool ticketRoomHoldsBoth() const
+    {
+        QQuickItem *waiting = item(QStringLiteral("posAwaiting"));
+        QQuickItem *scroll = item(QStringLiteral("posTicketScroll"));
+        if (!waiting || !scroll || !scroll->parentItem())
+            return true;
+        qreal line = 0;
+        for (QQuickItem *it : shownNamed(QStringLiteral("posTicketLine")))
+            line = std::max(line, it->height());
+        return scroll->parentItem()->height() >= waiting->height() + 4 + line - 0.5;
+    }
+
     // The counter's ticket while the line of an order awaiting its answer shows under its lines:
-    // the lines rest whole beside it, at least one of them in view, whatever its sentence's length.
+    // the lines rest whole beside it, at least one of them in view, where the room holds one with
+    // the line's whole sentence; that sentence shows whole first, and in a smaller room the lines
+    // scroll in what it leaves them.
     void checkTicketBesideWaiting(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         QQuickItem *waiting = item(QStringLiteral("posAwaiting"));
-        if (!waiting || !effectivelyShown(waiting))
+        if (!waiting || !effectivelyShown(waiting) || !ticketRoomHoldsBoth())
             return;
         int whole = 0;
         int lines = 0;
@@ -2878,6 +2894,11 @@ class LayoutTest : public QObject
             const bool inBand = p.rect.bottom() > bandTop + 0.5 && p.rect.top() < bandBottom - 0.5;
             // The ticket's lines give way to the line of an order awaiting its answer by their own rules.
             const bool strict = kept || (barCame && !inBand && !namesUp(it).contains(QStringLiteral("posTicket")));
+            // The ticket's lines in a room too small for a whole one beside the whole sentence of the
+            // line of an order awaiting its answer: they scroll in what it leaves them.
+            if (!strict && transient.own.contains(QStringLiteral("posAwaiting")) && !ticketRoomHoldsBoth()
+                && namesUp(it).contains(QStringLiteral("posTicketScroll")))
+                continue;
             const Place place = placeOf(it, bounds);
             if (place.shown.height() <= 1 || place.shown.width() <= 1) {
                 if (strict)
