@@ -32,8 +32,8 @@ Item {
     function follow() {
         if (!hold.flickable)
             return
-        const kept = Math.min(hold.extra, hold.flickable.contentY - hold.flickable.originY + hold.flickable.height
-                                                    - hold.content)
+        const view = hold.flickable
+        const kept = Math.min(hold.extra, view.contentY - view.originY + view.height - hold.content)
         hold.extra = Math.max(0, hold.over(), kept)
     }
 
