@@ -296,7 +296,12 @@ private slots:
         m_otherToken.clear();
     }
 
-    void cleanup() { m_program.stop(); }
+    void cleanup()
+    {
+        // An answer a failed check left held goes out.
+        m_server.command(QStringLiteral("release"));
+        m_program.stop();
+    }
 
     // Online: nothing prints until the server has the order, then its receipt with the server's
     // number; no alias.
@@ -549,6 +554,172 @@ private slots:
         QVERIFY(m_program.nextFrame()); // the panel lays out its new lines
         m_program.shot(QStringLiteral("counter-delivery-large-") + suffix);
         QCOMPARE(scroll->property("contentHeight").toReal(), scroll->height());
+    }
+
+    // The line that a sale went out and awaits the store's answer shows its whole sentence, what
+    // to do included, in every window and language: no ellipsis, no line of it out of view.
+    void waitingLineReadsWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("lang");
+        for (const QSize size : {QSize(900, 596), QSize(1200, 716), QSize(1366, 768)}) {
+            for (const char *lang : {"ar", "en", "fr"})
+                QTest::newRow(qPrintable(QStringLiteral("%1x%2-%3").arg(size.width()).arg(size.height()).arg(QLatin1String(lang))))
+                    << size << QString::fromLatin1(lang);
+        }
+    }
+
+    void waitingLineReadsWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, lang);
+        QVERIFY(start());
+        eval(QStringLiteral("I18n.setLang('%1')").arg(lang));
+        sizeWindow(size.width(), size.height());
+        QQuickItem *page = openCounterPage();
+        QVERIFY(page);
+        QVERIFY(m_server.command(QStringLiteral("delay"), {{"path", "/api/orders/counter"}, {"method", "POST"}, {"hold", "waiting"}}));
+        addDish(page, QStringLiteral("Chorba frik"), 2);
+        addDish(page, QStringLiteral("Limonade 33cl"), 1);
+        setField(QStringLiteral("posCashField"), QStringLiteral("1000"));
+        onPage(page, QStringLiteral("create()"));
+        QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("Orders.unanswered.length")).toInt(), 1, testlimits::kTryMs);
+        // The next customer's sale begins meanwhile, the cash typed so far below its total.
+        addDish(page, QStringLiteral("Chorba frik"), 1);
+        setField(QStringLiteral("posCashField"), QStringLiteral("100"));
+        QQuickItem *line = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((line = m_program.item(QStringLiteral("posAwaiting"))) && line->isVisible(), testlimits::kTryMs);
+        QVERIFY(m_program.nextFrame());
+        const QString sentence = line->property("text").toString();
+        QVERIFY(sentence.contains(eval(QStringLiteral("Orders.unanswered.map(id => I18n.orderNo(id))[0]")).toString()));
+        m_program.shot(QStringLiteral("counter-waiting-%1x%2-%3").arg(size.width()).arg(size.height()).arg(lang));
+        QVERIFY2(!line->property("truncated").toBool(),
+                 qPrintable(QStringLiteral("\"%1\" shows %2 of its lines").arg(sentence).arg(line->property("lineCount").toInt())));
+        // Every line of it within the line's own height and within the ticket's room and the window.
+        QVERIFY2(line->property("contentHeight").toReal() <= line->height() + 0.5,
+                 qPrintable(QStringLiteral("%1 px of text in %2 px").arg(line->property("contentHeight").toReal()).arg(line->height())));
+        const QRectF rect = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+        const QQuickItem *room = line->parentItem();
+        const QRectF roomRect = room->mapRectToScene(QRectF(0, 0, room->width(), room->height()));
+        QVERIFY2(roomRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect) && QRectF(QPointF(), size).contains(rect),
+                 qPrintable(QStringLiteral("the line at y %1 to %2, its room %3 to %4").arg(rect.top()).arg(rect.bottom())
+                                .arg(roomRect.top()).arg(roomRect.bottom())));
+        QVERIFY(m_server.command(QStringLiteral("release"), {{"hold", "waiting"}}));
+        QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("Orders.unanswered.length")).toInt(), 0, testlimits::kTryMs);
+    }
+
+    // The cash row leaves none of its lines blank once cash is typed: a total above the largest
+    // note, which offers no quick amount, leaves no blank line between the cash field and the
+    // create button.
+    void cashRowLeavesNoBlankLine_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("soups");
+        for (const QSize size : {QSize(900, 596), QSize(1366, 768)}) {
+            // 350 each: three amounts, one, none.
+            for (const int soups : {1, 4, 7})
+                QTest::newRow(qPrintable(QStringLiteral("%1x%2 total %3").arg(size.width()).arg(size.height()).arg(350 * soups)))
+                    << size << soups;
+        }
+    }
+
+    void cashRowLeavesNoBlankLine()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, soups);
+        QVERIFY(start());
+        sizeWindow(size.width(), size.height());
+        QQuickItem *page = openCounterPage();
+        QVERIFY(page);
+        addDish(page, QStringLiteral("Chorba frik"), soups);
+        setField(QStringLiteral("posCashField"), QStringLiteral("100"));
+        QVERIFY(m_program.nextFrame());
+        QQuickItem *row = m_program.item(QStringLiteral("posCashRow"));
+        QVERIFY(row && row->isVisible());
+        // The lowest text the row shows (a button's, the change's).
+        qreal shown = 0;
+        QList<QQuickItem *> inside{row};
+        for (qsizetype i = 0; i < inside.size(); ++i) {
+            QQuickItem *at = inside.at(i);
+            if (!at->isVisible())
+                continue;
+            inside << at->childItems();
+            if (at->inherits("QQuickText") && !at->property("text").toString().isEmpty())
+                shown = std::max(shown, at->mapRectToItem(row, QRectF(0, 0, at->width(), at->height())).bottom());
+        }
+        QVERIFY2(row->height() <= shown + 12,
+                 qPrintable(QStringLiteral("the row %1 px high shows %2 px, %3 quick amounts")
+                                .arg(row->height()).arg(shown).arg(onPage(page, QStringLiteral("notes.length")).toInt())));
+    }
+
+    // A counter with no copy of the menu whose read of it gets no menu (the store busy or out of
+    // service, a page that is not the store's, no answer): it says the menu could not be read, and
+    // why, never that no dish matches, and reads it again on Try again. A menu read empty says so.
+    void unreadMenuSaysSo_data()
+    {
+        QTest::addColumn<QJsonObject>("failure");
+        QTest::addColumn<bool>("read");
+        const QString path = QStringLiteral("/api/store/menu");
+        const auto fail = [&](int status) {
+            return QJsonObject{{"kind", "fail"}, {"path", path}, {"method", "GET"}, {"status", status}, {"count", 1000}};
+        };
+        const auto with = [](QJsonObject object, const char *key, const QJsonValue &value) {
+            object.insert(QLatin1String(key), value);
+            return object;
+        };
+        QTest::newRow("busy (429)") << with(with(fail(429), "message", "Too many requests, please try again later"), "retryAfter", 60)
+                                    << false;
+        QTest::newRow("out of service (503)") << fail(503) << false;
+        QTest::newRow("a page") << with(fail(200), "raw", "<html><body>Wi-Fi sign-in</body></html>") << false;
+        QTest::newRow("no answer") << QJsonObject{{"kind", "drop"}, {"path", path}, {"method", "GET"}, {"count", 1000}} << false;
+        QTest::newRow("an empty menu") << with(fail(200), "body", QJsonArray()) << true;
+    }
+
+    void unreadMenuSaysSo()
+    {
+        QFETCH(QJsonObject, failure);
+        QFETCH(bool, read);
+        const auto reads = [this] {
+            int count = 0;
+            for (const QJsonValue &entry : m_server.log())
+                count += entry["method"].toString() == QLatin1String("GET") && entry["path"].toString() == QLatin1String("/api/store/menu");
+            return count;
+        };
+        QVERIFY(m_server.command(failure.take("kind").toString(), failure));
+        QVERIFY(start());
+        sizeWindow(1200, 716);
+        QQuickItem *shell = m_program.item(QStringLiteral("appShell"));
+        QVERIFY(shell);
+        QMetaObject::invokeMethod(shell, "go", Q_ARG(QVariant, QStringLiteral("pos")));
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((page = m_program.item(QStringLiteral("posScreen"))) && page->property("visibleNow").toBool()
+                                     && reads() > 0 && !page->property("loading").toBool(),
+                                 testlimits::kTryMs);
+        QVERIFY(m_program.nextFrame());
+        QQuickItem *empty = m_program.item(QStringLiteral("posGridEmpty"));
+        QQuickItem *retry = m_program.item(QStringLiteral("posRetry"));
+        QVERIFY(empty && empty->isVisible() && retry);
+        if (read) {
+            QCOMPARE(empty->property("title").toString(), QStringLiteral("The menu is empty"));
+            QVERIFY(!retry->isVisible());
+            return;
+        }
+        QCOMPARE(empty->property("title").toString(), QStringLiteral("The menu could not be read"));
+        QVERIFY(!m_program.itemWithText(QStringLiteral("No dishes")));
+        // Why, under it: what the session says of the failure.
+        QVERIFY(!empty->property("subtitle").toString().isEmpty());
+        QVERIFY(retry->isVisible() && retry->isEnabled());
+        m_program.shot(QStringLiteral("counter-menu-unread-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        // The store answers again.
+        QVERIFY(m_server.command(QStringLiteral("drop"), {{"clear", true}}));
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"clear", true}}));
+        const int before = reads();
+        QVERIFY(m_program.click(retry));
+        QTRY_VERIFY_WITH_TIMEOUT(reads() > before && !page->property("loading").toBool()
+                                     && onPage(page, QStringLiteral("menu.length")).toInt() > 0,
+                                 testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!empty->isVisible(), testlimits::kTryMs);
+        QVERIFY(!retry->isVisible());
     }
 
     // The store made the order but its answer was lost, then the server failed until the queue gave

@@ -44,6 +44,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -170,7 +171,6 @@ const Allowance kMayElide[] = {
     {"headlineTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
     {"stockTiles", "a stat tile cuts its caption, figure and sub line, never wraps them"},
     {"kitchenRef", "a kitchen card's small reference gives way to the number and the minutes"},
-    {"posAwaiting", "the counter's waiting line keeps a whole ticket line in view; the order's number at its start, the whole sentence its tooltip"},
     {"undoBar", "the undo bar's sentence is cut on its one line, the order's number at its start; on the counter it has the menu's width"},
 };
 
@@ -231,9 +231,15 @@ const Together kTogether[] = {
      "posAddressField"},
 };
 
-// The scroll areas the floating bars at the window's foot never lie over: the board's, and the
-// pages that scroll as a whole and hold controls down to their foot.
-const char *const kBarsKeepOff[] = {"ordersScroll", "menuScreen", "staffScreen"};
+// The scroll areas of the pages, which the floating bars at the window's foot stand over: each
+// keeps its height as they come, and scrolled to its end while they show, it shows its last row
+// above them, with none of its controls under a bar.
+const char *const kBarsKeepOff[] = {"ordersScroll", "posGrid", "stockScroll", "reportsScroll",
+                                    "staffScroll", "menuScroll", "settingsScroll"};
+
+// The most a page leaves blank between the last of its content shown and the bars' band while
+// more of it lies under the band: less than a row (a button and the room around it).
+constexpr qreal kRowHeight = 48;
 
 // Items that stand apart, none drawn over another (an item inside another aside): the counter's
 // ticket fields, totals and create button.
@@ -911,9 +917,8 @@ class LayoutTest : public QObject
         return window->contentItem();
     }
 
-    // The floating bars at the window's foot (the undo bar, a message) over the orders board and the
-    // pages that scroll as a whole (the menu and its dish editor, the staff and their editor): never
-    // over a control or a card's number in view there.
+    // The floating bars at the window's foot (the undo bar, a message) over the scroll area of a
+    // page scrolled to its end: never over a control or a card's number in view there.
     void checkBarsOverBoard(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         QList<QPair<QString, QRectF>> bars;
@@ -963,12 +968,28 @@ class LayoutTest : public QObject
         }
     }
 
+    // Whether the room of the counter's ticket lines holds the whole sentence of the line of an
+    // order awaiting its answer and a whole line of the ticket, the tallest shown, beside it.
+    bool ticketRoomHoldsBoth() const
+    {
+        QQuickItem *waiting = item(QStringLiteral("posAwaiting"));
+        QQuickItem *scroll = item(QStringLiteral("posTicketScroll"));
+        if (!waiting || !scroll || !scroll->parentItem())
+            return true;
+        qreal line = 0;
+        for (QQuickItem *it : shownNamed(QStringLiteral("posTicketLine")))
+            line = std::max(line, it->height());
+        return scroll->parentItem()->height() >= waiting->height() + 4 + line - 0.5;
+    }
+
     // The counter's ticket while the line of an order awaiting its answer shows under its lines:
-    // the lines rest whole beside it, at least one of them in view, whatever its sentence's length.
+    // the lines rest whole beside it, at least one of them in view, where the room holds one with
+    // the line's whole sentence; that sentence shows whole first, and in a smaller room the lines
+    // scroll in what it leaves them.
     void checkTicketBesideWaiting(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         QQuickItem *waiting = item(QStringLiteral("posAwaiting"));
-        if (!waiting || !effectivelyShown(waiting))
+        if (!waiting || !effectivelyShown(waiting) || !ticketRoomHoldsBoth())
             return;
         int whole = 0;
         int lines = 0;
@@ -1148,7 +1169,6 @@ class LayoutTest : public QObject
         }
         checkTicketBesideWaiting(where, items, bounds);
         checkDeliveryRoom(where, items, bounds);
-        checkBarsOverBoard(where, items, bounds);
         for (auto at = silent.cbegin(); at != silent.cend(); ++at)
             m_findings << QStringLiteral("%1: %2 out of sight in %3, which shows no sign that it scrolls")
                               .arg(where, describe(at.value()), describe(at.key()));
@@ -2306,6 +2326,7 @@ class LayoutTest : public QObject
         m_answerHeld = transient.holdsAnswer;
         settle();
         checkStillInView(transient.name, transient, inView);
+        checkBlankOverBand(QStringLiteral("%1 with %2 %3x%4 %5").arg(m_view, transient.name).arg(m_size.width()).arg(m_size.height()).arg(m_lang));
         checkMessageWhole(QStringLiteral("%1 with %2 %3x%4 %5").arg(m_view, transient.name).arg(m_size.width()).arg(m_size.height()).arg(m_lang));
         if (!transient.appeared())
             m_findings << QStringLiteral("%1 %2x%3 %4: %5 was gone before the view was looked at")
@@ -2351,15 +2372,19 @@ class LayoutTest : public QObject
     }
 
     // A message; a long one takes two lines or more at every size; with `lines`, one of that many
-    // short sentences, a line each where the toast is narrow.
-    Transient messageTransient(bool longOne = false, int lines = 0)
+    // short sentences, a line each where the toast is narrow; with `failure`, a failure.
+    Transient messageTransient(bool longOne = false, int lines = 0, bool failure = false)
     {
         QString text = longOne ? QStringLiteral("I18n.t('sync.logoutBody').arg(3) + ' ' + I18n.t('sync.offlineHint')")
                                : QStringLiteral("I18n.t('sync.logoutBody').arg(3)");
         if (lines > 0)
             text = QStringLiteral("[%1].join('\\n')").arg(QStringList(lines, QStringLiteral("I18n.t('sync.offlineHint')")).join(QLatin1Char(',')));
-        return {lines > 0 ? QStringLiteral("a message of %1 lines").arg(lines) : longOne ? QStringLiteral("a long message") : QStringLiteral("a message"),
-                [this, text] { eval(QStringLiteral("toast.show(%1, false, 60000)").arg(text)); },
+        const QString kind = failure ? QStringLiteral("failure") : QStringLiteral("message");
+        return {lines > 0 ? QStringLiteral("a %1 of %2 lines").arg(kind).arg(lines)
+                          : longOne ? QStringLiteral("a long %1").arg(kind) : QStringLiteral("a %1").arg(kind),
+                [this, text, failure] {
+                    eval(QStringLiteral("toast.show(%1, %2, 60000)").arg(text, failure ? QStringLiteral("true") : QStringLiteral("false")));
+                },
                 [this] { return toastUp(); },
                 [this] { eval(QStringLiteral("toast.shown = 0")); },
                 [this] { return toastGone(); },
@@ -2683,38 +2708,118 @@ class LayoutTest : public QObject
         checkBarsAtFoot(flick);
     }
 
-    // The window's message at the foot of a scroll area that ends above the floating bars: it ends
-    // above the message, and keeps its place as the message comes and as it goes, also when
-    // scrolled on meanwhile to what went under its foot.
-    void checkBarsAtFoot(QQuickItem *flick)
+    // The scroll area of a page as a scrollable: itself, or a scroll view's own.
+    static QQuickItem *scrollOf(QQuickItem *area)
     {
-        flick->setProperty("contentY", std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
+        if (!area || area->inherits("QQuickFlickable"))
+            return area;
+        QQuickItem *inner = area->property("contentItem").value<QQuickItem *>();
+        return inner && inner->inherits("QQuickFlickable") ? inner : nullptr;
+    }
+
+    // Scrolls a scroll area to its end, the room it keeps past its content included.
+    void scrollToEnd(QQuickItem *flick)
+    {
+        const qreal origin = flick->property("originY").toReal();
+        const qreal end = origin + flick->property("contentHeight").toReal() + flick->property("bottomMargin").toReal()
+                          - flick->height();
+        flick->setProperty("contentY", std::max(origin - flick->property("topMargin").toReal(), end));
         settle();
-        const Transient toast = messageTransient(true);
+    }
+
+    // A failure of some lines coming over a page scrolled to its end: it covers its own band and
+    // moves nothing, and the page, scrolled on to its new end, shows its last row above the bars,
+    // none of its controls under them; as the message goes, nothing moves.
+    void checkBarsAtFoot(QQuickItem *area)
+    {
+        QQuickItem *flick = scrollOf(area);
+        if (!flick)
+            return;
+        scrollToEnd(flick);
+        const Transient toast = messageTransient(true, 0, true);
+        const QString where = QStringLiteral("%1 at its foot with %2 %3x%4 %5")
+                                  .arg(m_view, toast.name)
+                                  .arg(m_size.width())
+                                  .arg(m_size.height())
+                                  .arg(m_lang);
         const QList<Pressable> inView = wholeInView();
         watchMoves(toast.name + QStringLiteral(" appeared at the page's foot"), toast, toast.appear, toast.appeared);
         settle();
         checkStillInView(toast.name + QStringLiteral(" at the page's foot"), toast, inView);
+        checkBlankOverBand(where);
+        // Scrolled on to the end the page has now, to reach what went under the message.
+        scrollToEnd(flick);
         {
             // Scrolled by hand to wherever its end lies, the page may rest on a part of a row at
             // its top: only the bars are looked at here.
             QList<QQuickItem *> items;
             collect(scope(), items);
-            checkBarsOverBoard(QStringLiteral("%1 at its foot with %2 %3x%4 %5")
-                                   .arg(m_view, toast.name)
-                                   .arg(m_size.width())
-                                   .arg(m_size.height())
-                                   .arg(m_lang),
-                               items, QRectF(0, 0, m_program.window()->width(), m_program.window()->height()));
+            checkBarsOverBoard(where, items, QRectF(0, 0, m_program.window()->width(), m_program.window()->height()));
+            checkBlankOverBand(where);
             shoot(QStringLiteral("%1 at its foot with %2").arg(m_view, toast.name));
         }
-        // Scrolled on to the end left above the message, to reach what went under the page's foot.
-        flick->setProperty("contentY", std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
-        settle();
         watchMoves(toast.name + QStringLiteral(" left at the page's foot"), toast, toast.leave, toast.left);
         settle();
-        flick->setProperty("contentY", 0);
+        flick->setProperty("contentY", flick->property("originY").toReal() - flick->property("topMargin").toReal());
         settle();
+    }
+
+    // While the floating bars show, a page that goes on under their band shows itself down to the
+    // band: the blank between the last of it shown and the band's top is less than a row.
+    void checkBlankOverBand(const QString &where)
+    {
+        const auto bars = barsShown();
+        if (bars.isEmpty() || m_view.startsWith(QLatin1String("kitchen")))
+            return;
+        qreal bandTop = std::numeric_limits<qreal>::max();
+        for (const auto &bar : bars)
+            bandTop = std::min(bandTop, bar.second.top() - 8);
+        const QRectF bounds(0, 0, m_program.window()->width(), m_program.window()->height());
+        for (const char *name : kBarsKeepOff) {
+            for (QQuickItem *area : shownNamed(QString::fromLatin1(name))) {
+                QQuickItem *flick = scrollOf(area);
+                QQuickItem *content = flick ? flick->property("contentItem").value<QQuickItem *>() : nullptr;
+                if (!content || !flick->parentItem())
+                    continue;
+                const QQuickItem *holder = flick->parentItem();
+                const QRectF room = holder->mapRectToScene(QRectF(0, 0, holder->width(), holder->height()));
+                const QRectF view = flick->mapRectToScene(QRectF(0, 0, flick->width(), flick->height()));
+                // A band that does not reach into the page's room.
+                if (bandTop >= room.bottom() - 0.5 || bandTop <= view.top())
+                    continue;
+                QList<QQuickItem *> inside;
+                collect(content, inside);
+                qreal laid = view.top();
+                qreal shown = view.top();
+                for (QQuickItem *it : std::as_const(inside)) {
+                    if (!effectivelyShown(it) || inScrollBar(it))
+                        continue;
+                    const Place place = placeOf(it, bounds);
+                    laid = std::max(laid, place.rect.bottom());
+                    if (!place.shown.isEmpty())
+                        shown = std::max(shown, place.shown.bottom());
+                }
+                // The page's own end above the band: nothing of it lies under the bars.
+                if (laid <= bandTop + 1)
+                    continue;
+                // Its view reaches the band: the page never ends early over a control the band's
+                // edge cuts.
+                const qreal reach = placeOf(flick, bounds).shown.bottom();
+                if (reach < bandTop - 1)
+                    m_findings << QStringLiteral("%1: %2 ends at y %3, %4 px above the bars' band (from y %5), with more of it under")
+                                      .arg(where, QLatin1String(name))
+                                      .arg(reach, 0, 'f', 0)
+                                      .arg(bandTop - reach, 0, 'f', 0)
+                                      .arg(bandTop, 0, 'f', 0);
+                else if (bandTop - shown >= kRowHeight)
+                    m_findings << QStringLiteral("%1: %2 shows nothing of itself for %3 px above the bars' band (its last "
+                                                 "row shown ends at y %4, the band starts at y %5, more of it lies under)")
+                                      .arg(where, QLatin1String(name))
+                                      .arg(bandTop - shown, 0, 'f', 0)
+                                      .arg(shown, 0, 'f', 0)
+                                      .arg(bandTop, 0, 'f', 0);
+            }
+        }
     }
 
     // The floating bars shown now at the window's foot (a message, the undo bar, the kitchen's),
@@ -2758,9 +2863,10 @@ class LayoutTest : public QObject
     }
 
     // A control that a person had in view, whole and uncovered, before a bar came keeps it so while
-    // the bar shows: no bar over it, and no end of a list that the bar's coming moved cutting it.
-    // A list's row may go whole under the list's end, to be scrolled to; the action rows of the
-    // editors never leave view.
+    // the bar shows, unless it lies in the bars' band: the bars cover their own band and no more,
+    // so nothing above the band leaves the view, is cut or goes under a bar because they came.
+    // For what comes without a bar (a line of the counter's ticket), a list's row may go whole
+    // under the list's end, to be scrolled to; the action rows of the editors never leave view.
     void checkStillInView(const QString &what, const Transient &transient, const QList<Pressable> &before)
     {
         static const QStringList kStaysInView{QStringLiteral("staffSaveButton"), QStringLiteral("staffCancelButton"),
@@ -2771,17 +2877,39 @@ class LayoutTest : public QObject
         const QString where = QStringLiteral("%1 %2x%3 %4").arg(m_view).arg(m_size.width()).arg(m_size.height()).arg(m_lang);
         const QRectF bounds(0, 0, m_program.window()->width(), m_program.window()->height());
         const auto bars = barsShown();
+        const bool barCame = transient.own.contains(QStringLiteral("toast")) || transient.own.contains(QStringLiteral("UndoToast"));
+        // The band the bars take: from 8 px over them to the foot of the part they stand in.
+        qreal bandTop = std::numeric_limits<qreal>::max();
+        qreal bandBottom = std::numeric_limits<qreal>::lowest();
+        for (const auto &bar : bars) {
+            bandTop = std::min(bandTop, bar.second.top() - 8);
+            bandBottom = std::max(bandBottom, bar.second.bottom() + 24);
+        }
         QStringList lost;
         for (const Pressable &p : before) {
             QQuickItem *it = p.item;
             if (!it || !it->window() || !effectivelyShown(it) || ownItem(it, transient.own))
                 continue;
+            const bool kept = kStaysInView.contains(it->objectName());
+            const bool inBand = p.rect.bottom() > bandTop + 0.5 && p.rect.top() < bandBottom - 0.5;
+            // The ticket's lines give way to the line of an order awaiting its answer by their own rules.
+            const bool strict = kept || (barCame && !inBand && !namesUp(it).contains(QStringLiteral("posTicket")));
+            // The ticket's lines in a room too small for a whole one beside the whole sentence of the
+            // line of an order awaiting its answer: they scroll in what it leaves them.
+            if (!strict && transient.own.contains(QStringLiteral("posAwaiting")) && !ticketRoomHoldsBoth()
+                && namesUp(it).contains(QStringLiteral("posTicketScroll")))
+                continue;
             const Place place = placeOf(it, bounds);
             if (place.shown.height() <= 1 || place.shown.width() <= 1) {
-                if (kStaysInView.contains(it->objectName()))
-                    lost << QStringLiteral("%1 out of view").arg(describe(it));
+                if (strict)
+                    lost << QStringLiteral("%1 out of view (it stood at y %2 to %3)")
+                                .arg(describe(it))
+                                .arg(p.rect.top(), 0, 'f', 0)
+                                .arg(p.rect.bottom(), 0, 'f', 0);
                 continue;
             }
+            if (!kept && inBand)
+                continue;
             if (place.shown.height() < place.rect.height() - 1.5) {
                 lost << QStringLiteral("%1 cut (%2 of its %3 px high shown)")
                             .arg(describe(it))
@@ -2844,6 +2972,76 @@ class LayoutTest : public QObject
                               .arg(where, toast->property("text").toString().left(40), over.join(QStringLiteral(", ")));
     }
 
+    // A failure comes with the page scrolled so that the band it takes cuts a control through its
+    // middle: what stands above the band stays in view, and the page shows itself down to the band.
+    void checkBandOverCutControl()
+    {
+        const Transient failure = messageTransient(false, 1, true);
+        // Where the band's top comes.
+        failure.appear();
+        if (!QTest::qWaitFor([&] { return failure.appeared(); }, testlimits::kTryMs))
+            return;
+        settle();
+        const auto bars = barsShown();
+        failure.leave();
+        QTest::qWaitFor([&] { return failure.left(); }, testlimits::kTryMs);
+        settle();
+        if (bars.isEmpty())
+            return;
+        const qreal bandTop = bars.first().second.top() - 8;
+        for (const char *name : kBarsKeepOff) {
+            for (QQuickItem *area : shownNamed(QString::fromLatin1(name))) {
+                QQuickItem *flick = scrollOf(area);
+                if (!flick)
+                    continue;
+                const qreal from = flick->property("contentY").toReal();
+                const qreal most = flick->property("originY").toReal() + flick->property("contentHeight").toReal()
+                                   + flick->property("bottomMargin").toReal() - flick->height();
+                // The lowest control that can be brought there, in view or not.
+                QList<QQuickItem *> inside;
+                collect(flick, inside);
+                QQuickItem *cut = nullptr;
+                qreal to = from;
+                for (QQuickItem *it : std::as_const(inside)) {
+                    if (!takesPresses(it) || !effectivelyShown(it) || it->height() < 16)
+                        continue;
+                    const QRectF rect = it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
+                    const qreal wanted = from + rect.center().y() - bandTop;
+                    if (wanted >= 0 && wanted <= most && (!cut || wanted > to)) {
+                        cut = it;
+                        to = wanted;
+                    }
+                }
+                if (!cut)
+                    continue;
+                flick->setProperty("contentY", to);
+                settle();
+                // Scrolled by hand to there, the page may rest on a part of a row at its top: only
+                // what the failure does is looked at.
+                const QString what = failure.name + QStringLiteral(" whose band cuts ") + describe(cut);
+                const QList<Pressable> inView = wholeInView();
+                watchMoves(what + QStringLiteral(" appeared"), failure, failure.appear, failure.appeared);
+                settle();
+                checkStillInView(what, failure, inView);
+                checkBlankOverBand(QStringLiteral("%1 with %2 %3x%4 %5").arg(m_view, what).arg(m_size.width()).arg(m_size.height()).arg(m_lang));
+                watchMoves(what + QStringLiteral(" left"), failure, failure.leave, failure.left);
+                settle();
+                flick->setProperty("contentY", from);
+                settle();
+            }
+        }
+    }
+
+    // A page on its own, no dialog over it.
+    bool pageView(const QString &view) const
+    {
+        static const QStringList kPages{QStringLiteral("orders"), QStringLiteral("pos-walkin"), QStringLiteral("reports"),
+                                        QStringLiteral("staff"), QStringLiteral("menu"), QStringLiteral("settings")};
+        const auto popups = openPopups();
+        return (kPages.contains(view) || (view.startsWith(QLatin1String("stock-")) && popups.isEmpty()))
+               && std::none_of(popups.cbegin(), popups.cend(), [](const auto &popup) { return popup.first->property("modal").toBool(); });
+    }
+
     // The transients of the view on screen now, each made to appear and leave.
     void checkSteady(const QString &view)
     {
@@ -2875,11 +3073,18 @@ class LayoutTest : public QObject
         if (view == QLatin1String("staff-new") || view == QLatin1String("staff-permissions") || view == QLatin1String("menu-editor"))
             checkEditorMessage(view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScroll") : QStringLiteral("menuScroll"),
                                view.startsWith(QLatin1String("staff")) ? QStringLiteral("staffScreen") : QStringLiteral("dishEditor"));
-        if (view == QLatin1String("orders") && item(QStringLiteral("ordersScroll")))
-            checkBarsAtFoot(item(QStringLiteral("ordersScroll")));
-        // The counter's menu, under its messages.
-        if (view == QLatin1String("pos-walkin") && item(QStringLiteral("posGrid")))
-            checkBarsAtFoot(item(QStringLiteral("posGrid")));
+        // A page under failures of one, two and four lines, from its top and from its end: the
+        // board, the counter's menu, the stock's tabs, the reports, the staff, the menu and the
+        // settings.
+        if (pageView(view)) {
+            for (const int lines : {1, 2, 4})
+                runTransient(messageTransient(false, lines, true), lines == 4);
+            checkBandOverCutControl();
+            for (const char *name : kBarsKeepOff) {
+                for (QQuickItem *area : shownNamed(QString::fromLatin1(name)))
+                    checkBarsAtFoot(area);
+            }
+        }
         if (m_account == QLatin1String("cashier") && (view == QLatin1String("orders") || view == QLatin1String("pos-walkin")))
             runTransient(offlineTransient());
         // The sidebar is the same beside every page: looked at beside the settings, a page quick

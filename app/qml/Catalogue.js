@@ -193,6 +193,7 @@ var strings = {
     "pos.changeServer": ["الطلب %1: المجموع %2، الباقي %3", "Order %1: total %2, change %3", "Commande %1 : total %2, à rendre %3"],
     "pos.missingServer": ["الطلب %1: المجموع %2، ينقص %3", "Order %1: total %2, %3 missing", "Commande %1 : total %2, il manque %3"],
     "pos.noResults": ["لا توجد أطباق", "No dishes", "Aucun plat"],
+    "pos.unread": ["تعذّرت قراءة قائمة الأطباق", "The menu could not be read", "La carte n'a pas pu être lue"],
     "pos.soldOut": ["نفد", "Sold out", "Épuisé"],
     "pos.refusedTitle": ["رُفض الطلب %1", "Order %1 refused", "Commande %1 refusée"],
     "pos.refusedBack": ["إعادة أطباقه إلى التذكرة مكان الطلب الحالي؟", "Put its lines back in the ticket, in place of the current order?", "Remettre ses lignes dans le ticket, à la place de la commande en cours ?"],

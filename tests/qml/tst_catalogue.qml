@@ -63,7 +63,7 @@ TestCase {
             "pos.extras", "pos.notes", "pos.addToOrder", "pos.preview", "pos.keys", "pos.received",
             "pos.change", "pos.missing", "pos.changeServer", "pos.missingServer", "pos.noResults",
             "pos.soldOut", "pos.subtitle", "pos.refusedTitle", "pos.refusedBack", "pos.putBack",
-            "pos.awaitingAnswer"
+            "pos.awaitingAnswer", "pos.unread"
         ],
         undo: [
             "undo.moved", "undo.action"
@@ -194,7 +194,7 @@ TestCase {
     // How many keys each family holds.
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
-        filter: 2, src: 3, type: 2, pos: 35, undo: 2, kds: 16, rep: 56, ins: 42, exp: 13, staff: 19,
+        filter: 2, src: 3, type: 2, pos: 36, undo: 2, kds: 16, rep: 56, ins: 42, exp: 13, staff: 19,
         perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 10, sync: 26,
         display: 7, stock: 84
     })
@@ -337,7 +337,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 558)
+        compare(root.allExpectedKeys().length, 559)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -345,7 +345,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 558)
+        compare(actual.length, 559)
     }
 
     function test_familySizes() {

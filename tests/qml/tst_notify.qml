@@ -51,7 +51,7 @@ Item {
                 id: page
 
                 width: parent.width
-                height: parent.height - Notify.barsBand
+                height: parent.height
                 contentHeight: 1200 + hold.extra
                 boundsBehavior: Flickable.StopAtBounds
 
@@ -302,15 +302,22 @@ Item {
 
         // A toast gone while it shows (the screen that held it closed) keeps no room at the foot
         // of the screens.
-        // Scrolled to its end while a message shows, the page keeps its place as the message goes,
+        // A message comes over a page scrolled to its end, which keeps its place and height;
+        // scrolled to its new end while the message shows, the page keeps its place as it goes,
         // the room under its end blank until it is scrolled back up; a taller room alone puts it
         // back within its content.
         function test_pageKeepsItsPlaceAsTheBarsGo() {
             const room = createTemporaryObject(pageComponent, host)
             const page = room.page
+            page.contentY = 1200 - page.height
             toast.show("Saved", false, 3600000)
             tryCompare(toast, "shown", 1)
             verify(Notify.barsBand > 0)
+            // The message covers its band: the page keeps its height and its place, and its end
+            // can be scrolled up above the band.
+            compare(page.height, 500, "the page's height followed the message")
+            compare(page.contentY, 1200 - page.height, "the page moved as the message came")
+            compare(page.contentHeight, 1200 + Notify.barsBand, "no room past the end to scroll it above the message")
             page.contentY = page.contentHeight - page.height
             const end = page.contentY
             toast.shown = 0

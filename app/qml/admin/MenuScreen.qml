@@ -103,9 +103,10 @@ Item {
         Qt.openUrlExternally(Session.baseUrl + "/dashboard.html")
     }
 
-    // The page scrolls as a whole: while the floating bars at the window's foot show, it ends
-    // above them, what lay under them goes under its foot, its bar drawn, and it keeps its place
-    // when they go. The dish editor keeps its Cancel / Save row pinned to its foot, in view however
+    // The page scrolls as a whole: the floating bars at the window's foot cover their own band of
+    // it and no more; it keeps its height and its place as they come and go, draws its bar, and
+    // gets room past its end as high as the band, so that what lies under them can be scrolled up
+    // above them. The dish editor keeps its Cancel / Save row pinned to its foot, in view however
     // far it is scrolled, and has the bars stand above that row.
     readonly property bool editorOpen: root.editing !== null
     // Where the floating bars stand while the editor shows: above its pinned foot.
@@ -127,13 +128,13 @@ Item {
 
         objectName: "menuScroll"
         anchors.fill: parent
-        anchors.bottomMargin: editorFoot.height + Notify.barsBand + endHold.trim
+        anchors.bottomMargin: editorFoot.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         contentWidth: width
         contentHeight: column.height + endHold.extra
         ScrollBar.vertical: ScrollBar {
-            // Drawn while the page ends over the bars or over the editor's foot with more under it.
+            // Drawn while the bars or the editor's foot stand over the page's foot with more under it.
             policy: (Notify.barsBand > 0 || root.editorOpen) && scroll.contentHeight > scroll.height + 1
                     ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         }
@@ -144,7 +145,6 @@ Item {
 
         flickable: scroll
         content: column.height
-        room: root.height - editorFoot.height
     }
 
     // The dish editor's foot, pinned under its fields: the line of a refused save and the Cancel /

@@ -195,17 +195,17 @@ Rectangle {
 
         flickable: flick
         content: column.height
-        room: root.height
     }
 
-    // While the floating bars at the window's foot show (the undo bar, a message), the page ends
-    // above the band they take: what lay under them goes under the page's foot, its bar drawn, to
-    // be scrolled to, and the page keeps its place as they come and go.
+    // The floating bars at the window's foot (the undo bar, a message) cover their own band of the
+    // page and no more: the page keeps its height and its place as they come and go, draws its bar
+    // and gets room past its end as high as the band, so that what lies under them can be scrolled
+    // up above them.
     Flickable {
         id: flick
 
+        objectName: "settingsScroll"
         anchors.fill: parent
-        anchors.bottomMargin: Notify.barsBand + endHold.trim
         clip: true
         contentWidth: width
         contentHeight: column.height + endHold.extra

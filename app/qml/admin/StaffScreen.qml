@@ -198,11 +198,12 @@ Item {
         }
     }
 
-    // The page scrolls as a whole: while the floating bars at the window's foot show, it ends
-    // above them, what lay under them goes under its foot, its bar drawn, and it keeps its place
-    // when they go. The editor keeps its Cancel / Save row pinned to its foot, in view however far
-    // it is scrolled, and has the bars stand above that row: its fields end above the bars as the
-    // list does, and nothing of the row moves or goes under a bar.
+    // The page scrolls as a whole: the floating bars at the window's foot cover their own band of
+    // it and no more; it keeps its height and its place as they come and go, draws its bar, and
+    // gets room past its end as high as the band, so that what lies under them can be scrolled up
+    // above them. The editor keeps its Cancel / Save row pinned to its foot, in view however far
+    // it is scrolled, and has the bars stand above that row: nothing of the row moves or goes
+    // under a bar.
     // Where the floating bars stand while the editor shows: above its pinned row.
     readonly property Item barsArea: root.editorOpen ? editorBars : null
     readonly property Item toastArea: root.barsArea
@@ -235,13 +236,13 @@ Item {
 
         objectName: "staffScroll"
         anchors.fill: parent
-        anchors.bottomMargin: editorFoot.height + Notify.barsBand + endHold.trim
+        anchors.bottomMargin: editorFoot.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         contentWidth: width
         contentHeight: column.height + endHold.extra
         ScrollBar.vertical: ScrollBar {
-            // Drawn while the page ends over the bars or over the editor's foot with more under it.
+            // Drawn while the bars or the editor's foot stand over the page's foot with more under it.
             policy: (Notify.barsBand > 0 || root.editorOpen) && scroll.contentHeight > scroll.height + 1
                     ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         }
@@ -252,7 +253,6 @@ Item {
 
         flickable: scroll
         content: column.height
-        room: root.height - editorFoot.height
     }
 
     Column {

@@ -347,11 +347,11 @@ Rectangle {
             }
         }
 
-        // While the floating bars at the window's foot show (the undo bar, a message, the message
-        // over the bar), the board ends above the band they take: the cards keep their places and
-        // what lay under the bars goes under the board's foot, to be scrolled to, rather than
-        // being covered, so that no card in view has a button or its number under a bar. When they
-        // go, the cards keep their places too, also where the board was scrolled to its end.
+        // The floating bars at the window's foot (the undo bar, a message, the message over the
+        // bar) cover their own band of the board and no more: the board keeps its height, every
+        // card keeps its place, and the board gets room past its last card as high as the band,
+        // so that what lies under the bars can be scrolled up above them. When they go, the cards
+        // keep their places too, also where the board was scrolled to its end.
         Flickable {
             id: scroller
 
@@ -362,14 +362,13 @@ Rectangle {
 
             objectName: "ordersScroll"
             anchors.fill: parent
-            anchors.bottomMargin: scroller.barBand + endHold.trim
             visible: root.shown.count > 0
             clip: true
             contentWidth: width
             contentHeight: scroller.laidHeight + endHold.extra
             boundsBehavior: Flickable.StopAtBounds
-            // Drawn while the board ends over the bars with cards under its foot: they are seen to
-            // go on.
+            // Drawn while the bars stand over the board with cards under them: they are seen to go
+            // on.
             ScrollBar.vertical: ScrollBar {
                 policy: scroller.barBand > 0 && scroller.contentHeight > scroller.height + 1 ? ScrollBar.AlwaysOn
                                                                                           : ScrollBar.AsNeeded
@@ -380,7 +379,6 @@ Rectangle {
 
                 flickable: scroller
                 content: scroller.laidHeight
-                room: scroller.parent.height
             }
 
             // The cards of the shown orders in view and around it, each kept while its order stays

@@ -31,6 +31,12 @@ Rectangle {
     // The last menu the store gave, as text: a read that gives the same changes nothing.
     property string storeMenuText: ""
     property bool loading: false
+    // The last read of the menu got no menu (no connection, a refusal, a page that is not the
+    // store's) and no copy of it is kept: while the menu is empty the page says so, and why, never
+    // that no dish matches.
+    property bool unread: false
+    // Why, as the session said it: shown in the language on show.
+    property string loadError: ""
     property string category: ""
     property string query: ""
 
@@ -449,6 +455,7 @@ Rectangle {
         root.storeMenuText = JSON.stringify(dishes)
         root.menu = dishes
         root.menuRead = true
+        root.unread = false
     }
 
     function load() {
@@ -457,10 +464,13 @@ Rectangle {
             if (!root)
                 return // the page ended (signed out) while the menu was on its way
             root.loading = false
-            if (result.ok)
+            if (result.ok) {
                 root.takeMenu(result.data)
-            else if (root.menu.length === 0)
+            } else if (root.menu.length === 0) {
+                root.loadError = result.error
+                root.unread = true
                 Notify.error(I18n.error(result.error))
+            }
         })
     }
 
@@ -493,20 +503,13 @@ Rectangle {
     // The counter orders that went out and whose answer has not come: the store may hold them, so
     // they must not be keyed again. Shown once the answer is a moment late, so that an answer that
     // comes at once leaves the panel as it was; it stands at the foot of the lines' room, which the
-    // lines' view gives up while it shows: nothing moves as it comes and goes.
-    // Its sentence takes the lines the ticket leaves it with one whole line of the ticket in view
-    // (`room`), one at the least; where that is fewer lines than the sentence needs in the
-    // language on show, it ends in an ellipsis, the order's number at its start, and the whole
-    // sentence is its tooltip.
+    // lines' view gives up while it shows: nothing moves as it comes and goes. Its whole sentence
+    // shows, what to do included, in every window and language: the lines give it their room.
     component AwaitingLine: Label {
         id: awaiting
 
         readonly property var numbers: Orders.unanswered.map(id => I18n.orderNo(id))
         property bool late: false
-        // The height it may take.
-        property real room: 0
-        // The height of one of its lines, measured from the sentence itself in its language.
-        readonly property real lineHeight: awaitingProbe.implicitHeight / Math.max(1, awaitingProbe.lineCount)
 
         objectName: "posAwaiting"
         visible: awaiting.late && awaiting.numbers.length > 0
@@ -515,25 +518,7 @@ Rectangle {
         font.pixelSize: Theme.fontXs
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
-        maximumLineCount: Math.max(1, Math.floor((awaiting.room + 0.5) / Math.max(1, awaiting.lineHeight)))
-        elide: Text.ElideRight
-        ToolTip.visible: awaiting.truncated && awaitingHover.hovered
-        ToolTip.text: awaiting.text
 
-        HoverHandler {
-            id: awaitingHover
-        }
-
-        // The whole sentence at this width, never shown.
-        Label {
-            id: awaitingProbe
-
-            visible: false
-            width: awaiting.width
-            text: awaiting.text
-            font: awaiting.font
-            wrapMode: Text.Wrap
-        }
         onNumbersChanged: {
             if (awaiting.numbers.length === 0)
                 awaiting.late = false
@@ -869,18 +854,15 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
 
-                    // While a message shows over the menu the grid ends above it, and no higher
-                    // than the top of a tile that end would cut: the tiles under it go under the
-                    // grid's foot, to be scrolled to, and the grid keeps its place as the message
-                    // comes and goes.
+                    // A message over the menu covers its own band of the grid and no more: the
+                    // grid keeps its height and gets room past its last row, so that the row under
+                    // the message can be scrolled up above it.
                     EndHold {
                         id: gridHold
 
                         flickable: grid
                         content: Math.ceil(grid.count / grid.columns) * grid.cellHeight
-                        room: gridRoom.height
                         gap: gridRoom.footGap
-                        fromTop: true
                     }
 
                     // The dishes shown, kept by _id: a keystroke in the search or a new menu adds,
@@ -915,12 +897,6 @@ Rectangle {
 
                         objectName: "posGrid"
                         anchors.fill: parent
-                        anchors.bottomMargin: gridHold.over() > 0 ? gridHold.over() + gridHold.trim : 0
-                        // A message so long that no row fits above it: every row has gone under
-                        // the grid's end, and the grid is not drawn until the message leaves. Its
-                        // tiles stay as they are for its hold, which finds those its end would cut.
-                        readonly property bool roomForARow: gridHold.over() <= 0 || grid.height >= grid.cellHeight - 0.5
-                        opacity: grid.roomForARow ? 1 : 0
                         clip: true
                         cellWidth: grid.width / grid.columns
                         cellHeight: 168
@@ -962,23 +938,26 @@ Rectangle {
                         }
                     }
 
-                    // Over the grid while it is not drawn: nothing unseen takes a press or a turn
-                    // of the wheel.
-                    MouseArea {
-                        anchors.fill: grid
-                        visible: !grid.roomForARow
-                        acceptedButtons: Qt.AllButtons
-                        hoverEnabled: true
-                        onWheel: wheel => wheel.accepted = true
-                    }
-
                     EmptyState {
                         objectName: "posGridEmpty"
                         anchors.centerIn: parent
                         width: Math.min(parent.width, 320)
                         visible: grid.count === 0
-                        iconName: root.loading ? "clock" : "search"
-                        title: root.loading ? I18n.t("common.loading") : I18n.t("pos.noResults")
+                        iconName: root.loading ? "clock" : root.unread ? (Session.offline ? "wifi-off" : "triangle-alert")
+                                                                       : root.menu.length === 0 ? "utensils" : "search"
+                        title: I18n.t(root.loading ? "common.loading" : root.unread ? "pos.unread"
+                                                                                    : root.menu.length === 0 ? "menu.empty" : "pos.noResults")
+                        subtitle: !root.loading && root.unread ? I18n.error(root.loadError) : ""
+
+                        AppButton {
+                            objectName: "posRetry"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            visible: !root.loading && root.unread
+                            size: "sm"
+                            iconName: "refresh-cw"
+                            text: I18n.t("common.retry")
+                            onClicked: root.load()
+                        }
                     }
                 }
 
@@ -1183,8 +1162,6 @@ Rectangle {
                     AwaitingLine {
                         id: awaitingLine
 
-                        // A whole line of the ticket keeps its room above it.
-                        room: ticketRoom.height - ticketScroll.awaitingGap - lineProbe.height
                         anchors.left: parent.left
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
@@ -1202,7 +1179,7 @@ Rectangle {
                         property real shownHeight: ticketRoom.height
                         // The room the view may take: the panel's, less the line of an order awaiting
                         // its answer while that shows at its foot.
-                        readonly property real room: ticketRoom.height - (awaitingLine.visible ? awaitingLine.height + ticketScroll.awaitingGap : 0)
+                        readonly property real room: Math.max(0, ticketRoom.height - (awaitingLine.visible ? awaitingLine.height + ticketScroll.awaitingGap : 0))
                         // Between the lines and the line of an order awaiting its answer; closer in a low panel.
                         readonly property int awaitingGap: ticketPanel.gap < 14 ? 4 : 8
                         // Where a move of the user started: the view comes to rest on, never against,
@@ -1708,7 +1685,9 @@ Rectangle {
                     // fit beside the field, they go on to a second line together, never one alone.
                     // Whether they go under it is decided with the widest amounts the row may offer
                     // (three of the largest notes), and that line is kept while none shows: the row
-                    // keeps its form, and the field its place, whatever the total.
+                    // keeps its form, and the field its place, whatever the total. While no amount
+                    // shows there (a total above the largest note) the change takes that line, so
+                    // that it is not left blank over the create button.
                     Flow {
                         id: cashRow
 
@@ -1802,6 +1781,15 @@ Rectangle {
                                 }
                             }
                         }
+
+                        // The amounts' line while it offers none: it holds the change.
+                        Item {
+                            id: changeUnder
+
+                            visible: cashRow.amountsUnder && root.notes.length === 0
+                            width: cashRow.width
+                            height: cashRow.amountHeight
+                        }
                     }
 
                     // The change: beside the cash field where the amounts go under it, its word over
@@ -1820,12 +1808,14 @@ Rectangle {
                         id: changeGrid
 
                         readonly property bool shown: root.received >= 0 && root.total > 0
+                        // Beside the field, its word over its amount; else on a line of its own.
+                        readonly property bool beside: cashRow.amountsUnder && root.notes.length > 0
 
-                        parent: cashRow.amountsUnder ? besideField : changeLine
+                        parent: changeGrid.beside ? besideField : cashRow.amountsUnder ? changeUnder : changeLine
                         anchors.right: parent ? parent.right : undefined
                         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                        width: cashRow.amountsUnder ? Math.min(implicitWidth, parent ? parent.width : 0) : (parent ? parent.width : 0)
-                        columns: cashRow.amountsUnder ? 1 : 2
+                        width: changeGrid.beside ? Math.min(implicitWidth, parent ? parent.width : 0) : (parent ? parent.width : 0)
+                        columns: changeGrid.beside ? 1 : 2
                         columnSpacing: 8
                         rowSpacing: 0
 
@@ -1835,7 +1825,7 @@ Rectangle {
                             objectName: "posChangeLabel"
                             visible: changeGrid.shown
                             Layout.fillWidth: true
-                            horizontalAlignment: cashRow.amountsUnder ? Text.AlignRight : Text.AlignLeft
+                            horizontalAlignment: changeGrid.beside ? Text.AlignRight : Text.AlignLeft
                             text: root.received < root.total ? I18n.t("pos.missing") : I18n.t("pos.change")
                             color: root.received < root.total ? Theme.dangerText : Theme.textSecondary
                             font.pixelSize: Theme.fontSm
