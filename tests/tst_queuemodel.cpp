@@ -2611,6 +2611,14 @@ private:
                 if (change.kind != QStringLiteral("counterOrder") && (isQueued(change) || change.failed))
                     mine.append(id);
             }
+            // Half the time a change tried again whose answer is still to come or to be looked at.
+            QStringList retried;
+            for (const QString &id : std::as_const(mine)) {
+                if (isQueued(m_changes[id]) && (m_changes[id].recheck || m_changes[id].made))
+                    retried.append(id);
+            }
+            if (!retried.isEmpty() && (pick >> 20) % 2 == 0)
+                mine = retried;
             if (mine.isEmpty())
                 break;
             const Change &change = m_changes[mine.at(int(pick % mine.size()))];
@@ -3921,6 +3929,92 @@ private slots:
         // with a 401.
         QVERIFY2(trace.contains(QStringLiteral("refused ")), qPrintable(trace));
         QVERIFY2(trace.contains(QStringLiteral("answer 401 to GET /api/store")), qPrintable(trace));
+    }
+
+    // Days laid out by hand around a step refused or set aside after a try of it went out, every
+    // request plain but those named: "kind[/pick][!fault]" per event, the fault met by the first
+    // request the event makes (a look's answer makes the change's try). Random days come to these
+    // seldom. The day must pass the model's checks, and come to its case (the trace holds `reached`).
+    void stepsAfterATryWentOut_data()
+    {
+        QTest::addColumn<quint64>("seed");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("reached");
+        const auto times = [](int n, const QStringList &events) {
+            QStringList all;
+            for (int i = 0; i < n; ++i)
+                all += events;
+            return all;
+        };
+        // Refused by the store after a try whose answer never came: a later step of its order made at
+        // the store leaves the refused row where it is (only a row set aside by a look leaves then).
+        QTest::newRow("a refused row stays when a later step of its order is made")
+            << quint64(7)
+            << (QStringList{"step", "fire", "deliver!noanswer", "deliver", "fire", "deliver!bare", "deliver", "step", "fire",
+                            "deliver", "deliver"})
+            << QStringList{"refused ", "done "};
+        // Set aside by a look after a try that may have landed; a later step of the order goes out and
+        // the program ends before the store answers it: the row is still there at the next start.
+        QTest::newRow("a set-aside row stays until the later step is answered")
+            << quint64(8)
+            << (QStringList{"step", "fire", "deliver!lost", "deliver", "other on mine/768", "fire", "deliver", "step",
+                            "restart midway", "fire", "deliver", "fire", "deliver", "deliver"})
+            << QStringList{"taken back at the store; this step was sent", "the program ends and starts again"};
+        // A step forward refused at its eighth server error (its first try made at the store); another
+        // PC takes the order back, the cashier retries, the store answers from its record; then another
+        // PC moves the order past where the step leads: the step is made.
+        QTest::newRow("a retried step forward, the order moved past it")
+            << quint64(13)
+            << (QStringList{"step", "fire", "deliver!5xx-after", "deliver"} + times(7, {"fire", "deliver!5xx", "deliver"})
+                + QStringList{"other on mine/0", "retry", "fire", "deliver", "deliver", "other on mine/512", "fire", "deliver",
+                              "deliver"})
+            << QStringList{"answered made: looked at", "done "};
+        // A step back (an undo) refused so, tried again, answered from the store's record while
+        // another PC has moved the order back where the undo started (past it, by the order of the
+        // steps): the undo is not made.
+        QTest::newRow("a retried step back, the order moved to where it started")
+            << quint64(13)
+            << (QStringList{"step", "fire", "deliver", "deliver", "undo", "fire", "deliver!5xx-after", "deliver"}
+                + times(7, {"fire", "deliver!5xx", "deliver"})
+                + QStringList{"other on mine/0", "retry", "fire", "deliver", "deliver", "fire", "deliver", "deliver"})
+            << QStringList{"answered made: looked at", "now stands at another step at the store"};
+    }
+
+    void stepsAfterATryWentOut()
+    {
+        QFETCH(quint64, seed);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, reached);
+        static const QHash<QString, Kind> kinds{
+            {"step", Kind::Step},           {"undo", Kind::Undo},   {"fire", Kind::FireSend},
+            {"deliver", Kind::Deliver},     {"retry", Kind::Retry}, {"other on mine", Kind::OtherOnMine},
+            {"restart midway", Kind::RestartMidway}};
+        static const QHash<QString, Fault> faults{{"noanswer", Fault::NoAnswer}, {"lost", Fault::LostAfter},
+                                                  {"5xx", Fault::ServerError},   {"5xx-after", Fault::ServerErrorAfter},
+                                                  {"bare", Fault::BareRefusal}};
+        QList<Event> day;
+        QSet<quint64> plain;
+        QHash<quint64, Fault> forced;
+        for (const QString &event : std::as_const(events)) {
+            const QString name = event.section(QLatin1Char('!'), 0, 0).section(QLatin1Char('/'), 0, 0);
+            const QString fault = event.section(QLatin1Char('!'), 1);
+            QVERIFY2(kinds.contains(name) && (fault.isEmpty() || faults.contains(fault)), qPrintable(event));
+            const quint32 serial = quint32(day.size());
+            day.append({kinds.value(name), event.section(QLatin1Char('!'), 0, 0).section(QLatin1Char('/'), 1).toUInt(), serial});
+            for (quint64 request = fault.isEmpty() ? 0 : 1; request < 256; ++request)
+                plain.insert((quint64(serial) << 16) | request);
+            if (!fault.isEmpty())
+                forced.insert(quint64(serial) << 16, faults.value(fault));
+        }
+        const DayResult outcome = runDay(seed, day, plain, forced);
+        const QString trace = outcome.trace.join(QLatin1Char('\n'));
+        if (!outcome.failure.isEmpty()) {
+            for (const QString &line : outcome.trace)
+                qWarning().noquote() << line;
+            QFAIL(qPrintable(outcome.failure));
+        }
+        for (const QString &text : std::as_const(reached))
+            QVERIFY2(trace.contains(text), qPrintable(QStringLiteral("the day never came to \"%1\":\n%2").arg(text, trace)));
     }
 
     // A long run: ZANVO_MODEL_DAYS days from ZANVO_MODEL_FIRST (1000000 unless set); with
