@@ -4040,7 +4040,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     // A long run takes longer than Qt Test's five minutes per function, and so may the suite's days
-    // on a busy machine (2,000 days take about 20 s on a quiet one).
+    // on a busy machine (2,000 days take about 35 s on a quiet one).
     if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT",
                 qEnvironmentVariableIntValue("ZANVO_MODEL_DAYS") > 0 ? "86400000" : "2400000");
