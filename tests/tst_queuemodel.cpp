@@ -1140,7 +1140,22 @@ private:
             trip.stored = sessionAnswer(trip);
             return;
         }
+        const bool fresh = !trip.key.isEmpty() && !m_stored.contains(trip.key);
         trip.stored = storeAnswer(trip.method, trip.path, trip.key, trip.body, trip.fault == Fault::AnyJson);
+        // A change sent by a program (or a sign-in) that has ended reaches the store only now: nobody
+        // hears of it, and no queue could know it was still on its way. What it changed is the
+        // store's from now on, as if another hand had made it after the cashier's word.
+        if (trip.caller == Caller::Queue && trip.session != m_sessions && fresh && isSuccess(trip.stored.status)) {
+            const QStringList segments = trip.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            const QString target = trip.path.endsWith(QStringLiteral("/status")) && segments.size() >= 3
+                                       ? QUrl::fromPercentEncoding(segments.at(2).toUtf8())
+                                   : trip.path.endsWith(QStringLiteral("/toggle")) && segments.size() >= 4
+                                       ? QUrl::fromPercentEncoding(segments.at(3).toUtf8())
+                                   : trip.path == QStringLiteral("/api/store/open") ? QStringLiteral("store")
+                                                                                    : QString();
+            if (!target.isEmpty())
+                m_otherTouched[target] = m_at;
+        }
         if (trip.caller == Caller::Queue && (trip.method == "GET" || trip.path == QStringLiteral("/api/orders/search"))) {
             for (const StoreOrder &order : std::as_const(m_store))
                 trip.truth.insert(order.id, order.status);
