@@ -99,6 +99,27 @@ QString stepOrderId(const QString &path)
     return segments.size() >= 3 ? segmentText(segments.at(2)) : QString();
 }
 
+// A status step that goes out only after a look at the store's live list (one with a start, to a
+// step of the four, of an order the store knows).
+bool isLookedStep(const Outbox::Op &op)
+{
+    return op.kind == kOrderStatus && op.meta.contains(QStringLiteral("from"))
+           && kSteps.contains(op.body.value(QStringLiteral("status")).toString())
+           && !op.path.contains(QStringLiteral("/local-"));
+}
+
+// What a dish switch or the open switch sets: the dish's id ("" for the store) and where it leads.
+QString switchTarget(const Outbox::Op &op)
+{
+    const QStringList segments = op.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return op.kind == kMenuToggle && segments.size() >= 4 ? segmentText(segments.at(3)) : QString();
+}
+
+bool switchOn(const Outbox::Op &op)
+{
+    return op.body.value(op.kind == kMenuToggle ? QStringLiteral("available") : QStringLiteral("isOpen")).toBool();
+}
+
 qint64 wholeMilliseconds(const QJsonValue &value)
 {
     if (!value.isDouble())
@@ -471,8 +492,29 @@ QString Outbox::movedOnMessage()
 
 // A step set aside after a try of it went out: that try may have reached the store before the order
 // went where the look found it, so whether it was made is not known.
-QString Outbox::lookMessage(Look look, bool sent)
+QString Outbox::lookMessage(Look look, bool sent, const QString &kind)
 {
+    // A switch is looked at only after the store answered a try of it made.
+    if (kind == kMenuToggle) {
+        switch (look) {
+        case Look::NotListed:
+            return QStringLiteral("The dish is no longer on the store's menu; this switch was sent, but the store does "
+                                  "not hold it");
+        case Look::Unknown:
+            return QStringLiteral("The store's menu could not be read; this switch was sent, but whether the store "
+                                  "holds it is not known");
+        default:
+            return QStringLiteral("The dish now stands the other way at the store; this switch was sent, but the store "
+                                  "does not hold it");
+        }
+    }
+    if (kind == kStoreOpen) {
+        if (look == Look::Unknown)
+            return QStringLiteral("The store's details could not be read; this switch was sent, but whether the store "
+                                  "holds it is not known");
+        return QStringLiteral("The store's open switch now stands the other way; this switch was sent, but the store "
+                              "does not hold it");
+    }
     // The store answered a try of it made (perhaps from its record of an earlier try), but the order
     // stands elsewhere now: another hand moved it since.
     if (look == Look::Elsewhere)
@@ -530,6 +572,10 @@ QStringList Outbox::nativeMessages()
             messages.append(lookMessage(look, sent));
     }
     messages.append(lookMessage(Look::Elsewhere, true));
+    for (const Look look : {Look::Elsewhere, Look::NotListed, Look::Unknown})
+        messages.append(lookMessage(look, true, kMenuToggle));
+    for (const Look look : {Look::Elsewhere, Look::Unknown})
+        messages.append(lookMessage(look, true, kStoreOpen));
     return messages;
 }
 
@@ -732,8 +778,8 @@ void Outbox::retry(const QString &id)
         op.attempts = 0;
         op.error.clear();
         // Tried again under its key after a try of it went out, the store may answer from its record
-        // of that try whatever became of the order since: its answer is checked against the order.
-        if (op.sent && needsLook(op))
+        // of that try whatever another PC did since: its answer is checked against the store.
+        if (op.sent && checkedOnRetry(op))
             op.recheck = true;
         m_ops.append(op);
         saveAndAnnounce();
@@ -845,7 +891,7 @@ void Outbox::pump()
         return;
     }
     if (needsLook(m_ops.at(next)) && m_ops.at(next).id != m_cleared) {
-        look();
+        look(lookPath(m_ops.at(next)));
         return;
     }
     m_waitUntil = 0;
@@ -990,8 +1036,8 @@ void Outbox::onReply(const QString &id, quint64 sendSerial, const Session::Resul
         schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
     } else if (success && m_ops.at(index).recheck) {
         // The store made it under its key, now or at an earlier try whose answer was lost; another PC
-        // may have moved the order since that try. It never goes out again: a look decides whether it
-        // is made (the order where it leads, or past it) or set aside (the order elsewhere).
+        // may have moved the order, switched the dish or the store since that try. It never goes out
+        // again: a look decides whether it is made (the store where it leads) or set aside.
         m_ops[index].made = true;
         ++m_sentThisRun;
         m_delayMs = 0;
@@ -1040,10 +1086,12 @@ void Outbox::accept(const QString &id, const Session::Result *answer)
                 m_latestStep = latest;
             }
             emit orderCreated(op.id, answer->object.toVariantMap());
-        } else if (op.kind == kStoreOpen) {
-            m_session->refreshStore();
         }
     }
+    // The open switch made (answered, or answered earlier and found held by a look): the store's
+    // details are read again for what it shows.
+    if (op.kind == kStoreOpen && (answer || op.made))
+        m_session->refreshStore();
     // Saved before anyone hears of it; `done` comes before `changed`, so that the screens take
     // the store's answer before the queued change stops standing in for it.
     save();
@@ -1253,12 +1301,63 @@ QString Outbox::noPermissionMessage()
 // A status step goes out only after a look at the store's live list taken after the step was made:
 // another PC may have moved the order on meanwhile, and the store takes a bare target status as it
 // stands. A step of an order the store does not know yet (made offline, still queued) waits for
-// that order's own answer first.
-bool Outbox::needsLook(const Op &op) const
+// that order's own answer first. A change tried again after a try went out that the store answered
+// made waits for a look too, which decides whether the store holds it.
+bool Outbox::needsLook(const Op &op)
 {
-    return op.kind == kOrderStatus && op.meta.contains(QStringLiteral("from"))
-           && kSteps.contains(op.body.value(QStringLiteral("status")).toString())
-           && !op.path.contains(QStringLiteral("/local-"));
+    return isLookedStep(op) || (op.made && checkedOnRetry(op));
+}
+
+// The changes the store may answer from its record of an earlier try while another PC has set back
+// what that try made: a looked-at status step, a dish switch, the open switch. (A counter order's
+// answer is the order that try made; a cancel is final.)
+bool Outbox::checkedOnRetry(const Op &op)
+{
+    return op.kind == kMenuToggle || op.kind == kStoreOpen || isLookedStep(op);
+}
+
+// Where a look for `op` reads the store: the live orders, the menu or the store's details.
+QString Outbox::lookPath(const Op &op)
+{
+    if (op.kind == kMenuToggle)
+        return QStringLiteral("/api/store/menu");
+    if (op.kind == kStoreOpen)
+        return QStringLiteral("/api/store");
+    return QStringLiteral("/api/orders");
+}
+
+Outbox::Look Outbox::judgeSwitch(const QJsonDocument &answer, const QString &kind, const QString &target, bool on)
+{
+    // As the screens read them: the store is open only when its details say true; a dish without a
+    // value is not available.
+    const auto held = [on](const QJsonValue &value) {
+        if (!value.isBool() && !value.isUndefined() && !value.isNull())
+            return Look::Unknown;
+        return value.toBool() == on ? Look::Reached : Look::Elsewhere;
+    };
+    if (kind == kStoreOpen)
+        return answer.isObject() ? (answer.object().value(QStringLiteral("isOpen")).toBool() == on ? Look::Reached
+                                                                                                   : Look::Elsewhere)
+                                 : Look::Unknown;
+    if (kind != kMenuToggle || !answer.isArray())
+        return Look::Unknown;
+    // Judged by the dish's first readable record; its absence proves it is gone only when every
+    // record could be read.
+    bool readable = true;
+    for (const QJsonValue &value : answer.array()) {
+        const QJsonValue id = value.toObject().value(QStringLiteral("_id"));
+        if (!value.isObject() || !id.isString()) {
+            readable = false;
+            continue;
+        }
+        if (id.toString() != target)
+            continue;
+        const Look seen = held(value.toObject().value(QStringLiteral("available")));
+        if (seen != Look::Unknown)
+            return seen;
+        readable = false;
+    }
+    return readable ? Look::NotListed : Look::Unknown;
 }
 
 Outbox::Look Outbox::judge(const QJsonArray &records, const QString &orderId, const QString &from,
@@ -1316,7 +1415,7 @@ Outbox::Look Outbox::judgeUnlisted(const QString &from, const QString &target, b
     return from == closed || (sent && target == closed) ? Look::Send : Look::NotListed;
 }
 
-void Outbox::look()
+void Outbox::look(const QString &path)
 {
     m_waitUntil = 0;
     m_syncing = true;
@@ -1324,24 +1423,25 @@ void Outbox::look()
     const quint64 lookedAt = ++m_clock;
     emit changed();
     const QPointer<Outbox> self(this);
-    callStore("GET", QStringLiteral("/api/orders"), {}, {}, [self, serial, lookedAt](const Session::Result &result) {
+    callStore("GET", path, {}, {}, [self, serial, lookedAt, path](const Session::Result &result) {
         if (self)
-            self->onLook(serial, lookedAt, result);
+            self->onLook(serial, lookedAt, path, result);
     });
 }
 
-qsizetype Outbox::judgedStep(quint64 lookedAt) const
+qsizetype Outbox::judgedStep(quint64 lookedAt, const QString &path) const
 {
     // Only the step about to go out is judged: a later step of the same order starts where this
     // one ends, and is looked at again right before it goes. A step made or changed after the look
-    // was sent is not judged by it.
+    // was sent is not judged by it, nor a change whose look reads another part of the store.
     const qsizetype next = nextToSend();
-    if (next < 0 || !needsLook(m_ops.at(next)) || m_changedAt.value(m_ops.at(next).id) >= lookedAt)
+    if (next < 0 || !needsLook(m_ops.at(next)) || m_changedAt.value(m_ops.at(next).id) >= lookedAt
+        || (!path.isEmpty() && lookPath(m_ops.at(next)) != path))
         return -1;
     return next;
 }
 
-void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result &result)
+void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const QString &path, const Session::Result &result)
 {
     if (sendSerial != m_sendSerial)
         return;
@@ -1373,13 +1473,17 @@ void Outbox::onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result 
         backoff();
         return;
     }
-    const qsizetype next = judgedStep(lookedAt);
+    const qsizetype next = judgedStep(lookedAt, path);
     if (next < 0) {
         emit changed();
         pump();
         return;
     }
     const Op &op = m_ops.at(next);
+    if (op.kind != kOrderStatus) {
+        settleLook(judgeSwitch(result.json, op.kind, switchTarget(op), switchOn(op)));
+        return;
+    }
     const QString orderId = stepOrderId(op.path);
     const Look seen = judge(result.json.array(), orderId, op.meta.value(QStringLiteral("from")).toString(),
                             op.body.value(QStringLiteral("status")).toString(), op.sent, op.made);
@@ -1447,7 +1551,7 @@ void Outbox::onSearch(quint64 sendSerial, const QString &stepId, quint64 lookedA
         // read again now: the order may have come back since the last one.
         m_unsearchable = op.id;
         emit changed();
-        look();
+        look(lookPath(op));
         return;
     } else if (result.status >= 200 && result.status <= 299 && !result.cached) {
         // Only the order's own record tells: the store answers what it matched, which may be other
@@ -1496,7 +1600,7 @@ void Outbox::settleLook(Look seen)
     m_delayMs = 0;
     if (!op.sent || seen != Look::Unknown)
         dropUndoOf(op.id);
-    fail(op, lookMessage(seen, op.sent), true);
+    fail(op, lookMessage(seen, op.sent, op.kind), true);
     schedule(randomBetween(kPauseMinMs, kPauseMaxMs));
 }
 

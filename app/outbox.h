@@ -64,11 +64,12 @@ public:
         bool sent = false;
         // Set aside by this PC after a look at the store (the store never saw it), not refused by it.
         bool judged = false;
-        // A status step tried again from the refused list after a try of it went out: the store may
-        // answer its key from its record of that try, whatever became of the order since.
+        // A change tried again from the refused list after a try of it went out (a status step, a
+        // dish switch, the open switch): the store may answer its key from its record of that try,
+        // whatever another PC did since.
         bool recheck = false;
-        // Such a step the store answered with success: it never goes out again, and is made only
-        // when a look shows its order where it leads (or past it, for a step forward).
+        // Such a change the store answered with success: it never goes out again, and is made only
+        // when a look shows the store where it leads (for a step forward, also past it).
         bool made = false;
 
         friend bool operator==(const Op &, const Op &) = default;
@@ -142,6 +143,9 @@ public:
     // - Unknown: nothing readable about that order;
     // - Elsewhere: (a step the store answered made, `made`) the order stands neither where the step
     //   leads nor past it: another hand moved it since.
+    // A dish switch or the open switch the store answered made is judged the same way by the store's
+    // menu or its details: Reached, Elsewhere, NotListed (the menu, wholly readable, has no such dish)
+    // or Unknown.
     enum class Look { Send, Reached, TakenBack, MovedOn, Cancelled, Completed, NotListed, Unknown, Elsewhere };
     static Look judge(const QJsonArray &records, const QString &orderId, const QString &from, const QString &target,
                       bool sent, bool made = false);
@@ -150,11 +154,14 @@ public:
     // PC that may have landed, starts there (Send); any other is set aside as not listed.
     // A step the store answered made is never sent again: not listed, it is set aside as such.
     static Look judgeUnlisted(const QString &from, const QString &target, bool sent, bool made = false);
+    // What a look at the store says of a switch it answered made: `answer` is the store's menu (a
+    // dish switch, `target` the dish's id) or its details (the open switch); `on` where it leads.
+    static Look judgeSwitch(const QJsonDocument &answer, const QString &kind, const QString &target, bool on);
     // Looks in a row that cannot judge a step before it waits with the refused changes.
     static constexpr int unjudgedLookLimit = 5;
-    // The sentence a step the store's record outran is set aside with, by what the look saw and
-    // whether a try of the step had gone out (then the store may have made it).
-    static QString lookMessage(Look look, bool sent = false);
+    // The sentence a change a look outran is set aside with, by what the look saw, whether a try of
+    // it had gone out (then the store may have made it) and its kind (a status step by default).
+    static QString lookMessage(Look look, bool sent = false, const QString &kind = QString());
     // Every sentence the queue sets a change aside with, for the UI's error table.
     static QStringList nativeMessages();
     static QString movedOnMessage();
@@ -188,15 +195,17 @@ private:
     QString newId() const;
     // A uniform whole number from low to high, both included.
     int randomBetween(int low, int high) const;
-    bool needsLook(const Op &op) const;
-    void look();
-    void onLook(quint64 sendSerial, quint64 lookedAt, const Session::Result &result);
+    static bool needsLook(const Op &op);
+    static bool checkedOnRetry(const Op &op);
+    static QString lookPath(const Op &op);
+    void look(const QString &path);
+    void onLook(quint64 sendSerial, quint64 lookedAt, const QString &path, const Session::Result &result);
     void search(const QString &stepId, const QString &orderId, quint64 lookedAt);
     void onSearch(quint64 sendSerial, const QString &stepId, quint64 lookedAt, const Session::Result &result);
     // Acts on what a look saw of the step at the head (the one `nextToSend` names).
     void settleLook(Look seen);
-    // The step a look is about to judge, or -1.
-    qsizetype judgedStep(quint64 lookedAt) const;
+    // The change a look at `path` is about to judge, or -1.
+    qsizetype judgedStep(quint64 lookedAt, const QString &path = QString()) const;
     // Takes back the latest step on `path` when `body` returns it to where it started: true when the
     // two cancelled each other (nothing queued), or when it took a waiting step folded from several
     // back part of the way (`foldedInto` names that step); `undoes` names a step that may have

@@ -901,11 +901,12 @@ void Session::setError(const QString &error)
     emit errorChanged();
 }
 
-// A read (a poll, the outbox's look, any GET) that succeeds after reads failed (no answer, or a
-// failing server) shows the store is back: the queue goes at once.
+// A read (a poll, the outbox's look, any GET) that succeeds after reads failed (no answer, a failing
+// server, or the store's refusal, with or without its words) shows the store is back: the queue goes
+// at once, whatever back-off the failures built up.
 void Session::noteRead(int status)
 {
-    if (status == 0 || status >= 500) {
+    if (status == 0 || status >= 400) {
         m_readsFailing = true;
     } else if (isSuccess(status) && m_readsFailing) {
         m_readsFailing = false;

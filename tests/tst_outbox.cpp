@@ -1988,20 +1988,171 @@ private slots:
         QCOMPARE(storeStatus(order), standing);
     }
 
+    // Another PC changes the store through its public interface, under a key of its own.
+    void otherPcPatches(const QString &path, const QJsonObject &body)
+    {
+        QNetworkAccessManager net;
+        QNetworkRequest request(QUrl(m_server.baseUrl() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", "Bearer " + m_session->token().toUtf8());
+        request.setRawHeader("Idempotency-Key", "0123456789abcdef0123456789abcdef");
+        QNetworkReply *reply = net.sendCustomRequest(request, "PATCH", QJsonDocument(body).toJson());
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), testlimits::kTryMs);
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        delete reply;
+    }
+
+    // A dish switch (or the open switch) goes out and the store makes it, but a gateway answers that
+    // try with a 504 and seven more with a 503: the row is refused as sent. Another PC may then set
+    // the dish (or the store) back, and the cashier presses Retry: the switch goes again under its
+    // key, and the store answers from its record of the first try. A look at the store's menu (or
+    // its details) after that answer decides: made where the store holds the switch; elsewhere back
+    // to the problems list, saying so, and never sent under that key again.
+    void aRetriedSwitchAnsweredFromAnEarlierTryIsLookedAt_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("setBack"); // another PC sets it back before the retry
+        QTest::newRow("dish switch, no other PC") << QStringLiteral("menuToggle") << false;
+        QTest::newRow("dish switch set back by another PC") << QStringLiteral("menuToggle") << true;
+        QTest::newRow("open switch, no other PC") << QStringLiteral("storeOpen") << false;
+        QTest::newRow("open switch set back by another PC") << QStringLiteral("storeOpen") << true;
+    }
+
+    void aRetriedSwitchAnsweredFromAnEarlierTryIsLookedAt()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, setBack);
+        signIn();
+        const bool dish = kind == QStringLiteral("menuToggle");
+        const QString path = dish ? QStringLiteral("/api/store/menu/m-02/toggle") : kOpenPath;
+        const auto storeHolds = [&] {
+            const QJsonObject state = m_server.state();
+            return dish ? state["menu"].toArray().at(1).toObject()["available"].toBool()
+                        : state["store"].toObject()["isOpen"].toBool();
+        };
+        QVERIFY(storeHolds());
+        QVERIFY(m_server.command(QStringLiteral("late"), {{"path", path}, {"method", "PATCH"}, {"status", 504},
+                                                          {"raw", "<html>Gateway time-out</html>"}}));
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", path}, {"method", "PATCH"}, {"status", 503},
+                                                          {"count", 7}}));
+        QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        QSignalSpy done(m_outbox, &Outbox::done);
+        const QString id = dish ? m_outbox->add(kind, QStringLiteral("PATCH"), path, toggleBody(false).toVariantMap(),
+                                                QVariantMap{{"current", true}})
+                                : m_outbox->add(kind, QStringLiteral("PATCH"), path, QVariantMap{{"isOpen", false}});
+        for (int i = 0; i < 8 && failed.isEmpty(); ++i)
+            sendStep();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(m_outbox->failed().first().toMap()["sent"], QVariant(true));
+        QVERIFY(!storeHolds()); // the first try was made
+
+        if (setBack) {
+            if (dish)
+                otherPcPatches(path, toggleBody(true));
+            else
+                QVERIFY(m_server.command(QStringLiteral("store"), {{"isOpen", true}}));
+            QVERIFY(storeHolds());
+        }
+        const qsizetype tries = requestsTo(path).size();
+        m_outbox->retry(id);
+        for (int i = 0; i < 4 && m_outbox->pendingCount() > 0; ++i)
+            sendStep(); // the try under its key (answered from the store's record), then the look
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        const QJsonArray sent = requestsTo(path);
+        QCOMPARE(sent.size(), tries + 1);
+        QCOMPARE(header(sent.last(), "Idempotency-Key"), id);
+        QCOMPARE(storeHolds(), setBack);
+        if (!setBack) {
+            QCOMPARE(done.count(), 1);
+            QCOMPARE(done.at(0).at(0).toString(), id);
+            QCOMPARE(m_outbox->failedCount(), 0);
+            if (!dish) // the shell's switch follows the store's details, read again
+                QTRY_COMPARE_WITH_TIMEOUT(m_session->store().value("isOpen"), QVariant(false), testlimits::kTryMs);
+            return;
+        }
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(failed.count(), 2);
+        QCOMPARE(failed.at(1).at(0).toString(), id);
+        QCOMPARE(failed.at(1).at(2).toString(), Outbox::lookMessage(Outbox::Look::Elsewhere, true, kind));
+        const QVariantMap row = m_outbox->failed().first().toMap();
+        QCOMPARE(row["sent"], QVariant(true));
+        QCOMPARE(row["judged"], QVariant(true));
+
+        // Tried again: looked at, and set aside again without going out under that key.
+        m_outbox->retry(id);
+        for (int i = 0; i < 4 && m_outbox->pendingCount() > 0; ++i)
+            sendStep();
+        QCOMPARE(m_outbox->pendingCount(), 0);
+        QCOMPARE(requestsTo(path).size(), tries + 1);
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(failed.count(), 3);
+        QVERIFY(storeHolds());
+    }
+
+    // What a look at the store's menu or details says of a switch the store answered made.
+    void judgingASwitch_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("look");
+        const auto dish = [](const char *tail) {
+            return QByteArray(R"([{"_id":"m-01","available":false},)") + tail + "]";
+        };
+        QTest::newRow("dish on as switched") << "menuToggle" << dish(R"({"_id":"m-02","available":true})") << true
+                                             << int(Outbox::Look::Reached);
+        QTest::newRow("dish set back") << "menuToggle" << dish(R"({"_id":"m-02","available":true})") << false
+                                       << int(Outbox::Look::Elsewhere);
+        QTest::newRow("dish without a value is off") << "menuToggle" << dish(R"({"_id":"m-02"})") << false
+                                                     << int(Outbox::Look::Reached);
+        QTest::newRow("dish value unreadable") << "menuToggle" << dish(R"({"_id":"m-02","available":"yes"})") << true
+                                               << int(Outbox::Look::Unknown);
+        QTest::newRow("an unreadable record of the dish, then a readable one")
+            << "menuToggle" << dish(R"({"_id":"m-02","available":1},{"_id":"m-02","available":true})") << true
+            << int(Outbox::Look::Reached);
+        QTest::newRow("dish gone from the menu") << "menuToggle" << dish(R"({"_id":"m-03","available":true})") << true
+                                                 << int(Outbox::Look::NotListed);
+        QTest::newRow("dish not found among unreadable records")
+            << "menuToggle" << dish(R"({"_id":7,"available":true})") << true << int(Outbox::Look::Unknown);
+        QTest::newRow("store open as switched") << "storeOpen" << QByteArray(R"({"_id":"s","isOpen":true})") << true
+                                                << int(Outbox::Look::Reached);
+        QTest::newRow("store set back") << "storeOpen" << QByteArray(R"({"_id":"s","isOpen":true})") << false
+                                        << int(Outbox::Look::Elsewhere);
+        QTest::newRow("store without the switch is closed") << "storeOpen" << QByteArray(R"({"_id":"s"})") << true
+                                                            << int(Outbox::Look::Elsewhere);
+        QTest::newRow("a list where the details are due") << "storeOpen" << QByteArray("[]") << true
+                                                          << int(Outbox::Look::Unknown);
+    }
+
+    void judgingASwitch()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, on);
+        QFETCH(int, look);
+        QCOMPARE(int(Outbox::judgeSwitch(QJsonDocument::fromJson(answer), kind, QStringLiteral("m-02"), on)), look);
+    }
+
     // The store is back: the first poll that succeeds after failing sends the queue at once,
-    // whatever back-off the failures had built up (up to a minute after eight server errors).
+    // whatever back-off the failures had built up (up to a minute after eight server errors). So it
+    // is after a line of the store's refusals without a message (a look refused with a bare 4xx backs
+    // off like one that failed).
     void theQueueGoesWhenAPollSucceedsAgain_data()
     {
-        QTest::addColumn<bool>("serverErrors"); // else no answer at all
-        QTest::newRow("no answer") << false;
-        QTest::newRow("server errors") << true;
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("no answer") << QStringLiteral("none");
+        QTest::newRow("server errors") << QStringLiteral("5xx");
+        QTest::newRow("refusals without a message") << QStringLiteral("bare 4xx");
     }
 
     void theQueueGoesWhenAPollSucceedsAgain()
     {
-        QFETCH(bool, serverErrors);
+        QFETCH(QString, failure);
+        const bool serverErrors = failure == QStringLiteral("5xx");
+        const bool bare = failure == QStringLiteral("bare 4xx");
         signIn();
         QSignalSpy failed(m_outbox, &Outbox::opFailed);
+        const QString order = QStringLiteral("o-bare");
         if (serverErrors) {
             // A change refused after eight 503s; the back-off stands at its ceiling.
             QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", kOpenPath}, {"status", 503}, {"count", 8}}));
@@ -2013,6 +2164,13 @@ private slots:
             QVERIFY(m_timer->interval() >= 60000);
             QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders"}, {"method", "GET"},
                                                               {"status", 503}}));
+        } else if (bare) {
+            // Every read of the orders is refused with a 4xx JSON without a message: the step's looks
+            // back off, and the changes behind it wait.
+            putOrder(order, QStringLiteral("Pending"));
+            QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders"}, {"method", "GET"},
+                                                              {"status", 409}, {"body", QJsonObject()}, {"count", 5}}));
+            queueStep(order, QStringLiteral("Pending"), QStringLiteral("Preparing"));
         } else {
             goOffline();
         }
@@ -2023,21 +2181,25 @@ private slots:
                 sendStep();
             QVERIFY(m_timer->interval() >= 8000);
         }
-        QCOMPARE(pollOrders().status, serverErrors ? 503 : 0);
-        if (!serverErrors)
+        QCOMPARE(pollOrders().status, serverErrors ? 503 : bare ? 409 : 0);
+        if (failure == QStringLiteral("none"))
             goOnline();
+        QVERIFY(m_server.command(QStringLiteral("fail"), {{"clear", true}}));
         QVERIFY(m_server.command(QStringLiteral("log/clear")));
 
         const PollSeen back = pollOrders();
         QCOMPARE(back.status, 200);
         QCOMPARE(back.sendDelay, 0);
-        sendStep();
+        for (int i = 0; i < 3 && m_outbox->pendingCount() > 0; ++i)
+            sendStep();
         QCOMPARE(m_outbox->pendingCount(), 0);
         QCOMPARE(failed.count(), serverErrors ? 1 : 0);
         const QJsonArray log = m_server.log();
-        QCOMPARE(log.size(), 2);
-        QCOMPARE(log[1]["path"].toString(), toggle);
+        QCOMPARE(log.size(), bare ? 4 : 2); // the poll, (the step's look and the step,) the switch
+        QCOMPARE(log.last()["path"].toString(), toggle);
         QCOMPARE(m_server.state()["menu"].toArray().at(1).toObject()["available"].toBool(), false);
+        if (bare)
+            QCOMPARE(storeStatus(order), QStringLiteral("Preparing"));
     }
 
     // A step whose send was answered 503 or 429, or not at all, waits; meanwhile the counter hands
@@ -2546,7 +2708,7 @@ private slots:
         const QVariantMap errors = errorTable();
         QVERIFY(!errors.isEmpty());
         const QStringList messages = Outbox::nativeMessages();
-        QCOMPARE(QSet<QString>(messages.cbegin(), messages.cend()).size(), 13);
+        QCOMPARE(QSet<QString>(messages.cbegin(), messages.cend()).size(), 18);
         for (const QString &message : messages) {
             QVERIFY2(errors.contains(message), qPrintable(message));
             const QVariantList row = errors.value(message).toList();

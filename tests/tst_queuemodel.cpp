@@ -117,6 +117,10 @@ Seen seenBy(const QString &reason)
         {QStringLiteral("no longer among the store's live orders"), Seen::NotListed},
         {QStringLiteral("list of orders could not be read"), Seen::Unread},
         {QStringLiteral("now stands at another step at the store"), Seen::Elsewhere},
+        {QStringLiteral("now stands the other way"), Seen::Elsewhere},
+        {QStringLiteral("no longer on the store's menu"), Seen::NotListed},
+        {QStringLiteral("menu could not be read"), Seen::Unread},
+        {QStringLiteral("details could not be read"), Seen::Unread},
     };
     for (const auto &word : words) {
         if (reason.contains(word.first))
@@ -269,6 +273,8 @@ enum class Kind {
     FireSession,
     SyncNow,
     Hold,
+    OtherOnMine,
+    RestartMidway,
 };
 
 const char *kindName(Kind kind)
@@ -281,7 +287,9 @@ const char *kindName(Kind kind)
                                   "give rights",   "rename role",   "take a right for good",
                                   "the store's lists break or mend", "time passes",
                                   "fire the session's profile or store read", "sync now",
-                                  "the ticket holds a refused counter order"};
+                                  "the ticket holds a refused counter order",
+                                  "other: moves an order, a dish or the store of a change of this PC",
+                                  "restart once the queue's next change went out"};
     return names[int(kind)];
 }
 
@@ -302,7 +310,41 @@ const QList<QPair<Kind, int>> kWeights = {
     {Kind::Restart, 2},      {Kind::SignOut, 1},      {Kind::SignIn, 2},        {Kind::TakeRights, 2},
     {Kind::GiveRights, 3},   {Kind::RenameRole, 1},   {Kind::TakeForGood, 1},  {Kind::ListsBreak, 1},
     {Kind::Wait, 3},         {Kind::FireSession, 2},  {Kind::SyncNow, 1},      {Kind::Hold, 1},
+    {Kind::OtherOnMine, 3},  {Kind::RestartMidway, 2},
 };
+
+// One day in four is a day of retries: the cashier switches dishes and the store more, presses Retry
+// more (and steps orders and sells less), another PC moves what this PC's changes are about more,
+// the queue sends more and the program ends more often right after a change went out. On half of them the store's server fails
+// most of the queue's writes of a change until the cashier tries it again, so that changes are
+// refused after server errors (their first tries often made at the store) and tried again.
+bool retryDay(quint64 seed)
+{
+    return mix(seed ^ 0x7e7121ULL) % 4 == 0;
+}
+
+int weightOn(quint64 seed, Kind kind, int weight)
+{
+    if (!retryDay(seed))
+        return weight;
+    switch (kind) {
+    case Kind::Toggle:
+    case Kind::OpenSwitch:
+    case Kind::Retry:
+    case Kind::OtherOnMine:
+        return weight * 4;
+    case Kind::RestartMidway:
+    case Kind::FireSend:
+    case Kind::Deliver:
+        return weight * 2;
+    case Kind::Step:
+    case Kind::Undo:
+    case Kind::Counter:
+        return weight / 2;
+    default:
+        return weight;
+    }
+}
 
 // A reply made here: its status, headers and body are set by the day that answers it.
 class FakeReply : public QNetworkReply
@@ -572,6 +614,13 @@ public:
             settleEvents();
             if (m_failure.isEmpty())
                 checkAlways();
+            if (m_failure.isEmpty() && m_restartDue) {
+                m_trace.append(QStringLiteral("    the program ends and starts again"));
+                restart();
+                settleEvents();
+                if (m_failure.isEmpty())
+                    checkAlways();
+            }
         }
         if (m_failure.isEmpty())
             endOfDay();
@@ -707,6 +756,15 @@ private:
             }
             return json(200, list);
         }
+        if (method == "GET" && path == QStringLiteral("/api/store/menu")) {
+            QJsonArray list;
+            for (const QString &dish : kDishes)
+                list.append(QJsonObject{{QStringLiteral("_id"), dish}, {QStringLiteral("name"), dish},
+                                        {QStringLiteral("available"), !m_dishesOff.contains(dish)}});
+            return json(200, list);
+        }
+        if (method == "GET" && path == QStringLiteral("/api/store"))
+            return json(200, storeMap());
         if (!key.isEmpty() && m_stored.contains(key))
             return m_stored.value(key);
         if (!key.isEmpty() && m_bareRefused.contains(key))
@@ -841,7 +899,8 @@ private:
         // For a while the store's lists hold records it cannot tell the status of (a state of the
         // store, not a fault drawn for the request: a plain request meets it too).
         if (m_listsBroken && trip.caller == Caller::Queue
-            && (trip.method == "GET" || trip.path == QStringLiteral("/api/orders/search")))
+            && (trip.method == "GET" || trip.path == QStringLiteral("/api/orders/search"))
+            && trip.path != QStringLiteral("/api/store"))
             return Fault::BrokenRecord;
         if (m_plain.contains(request))
             return Fault::None;
@@ -853,6 +912,9 @@ private:
         // On one day in six the store's server fails most of the queue's writes for a while, so that
         // a change meets server error after server error.
         if (write && trip.caller == Caller::Queue && mix(m_seed ^ 0x5e12e12ULL) % 6 == 0 && (h >> 48) % 8 != 0)
+            return (h >> 47) & 1 ? Fault::ServerErrorAfter : Fault::ServerError;
+        if (write && trip.caller == Caller::Queue && retryDay(m_seed) && mix(m_seed ^ 0xfa11ULL) % 2 == 0
+            && m_changes.value(QString::fromUtf8(trip.key)).retriedAt < 0 && (h >> 48) % 8 != 0)
             return (h >> 47) & 1 ? Fault::ServerErrorAfter : Fault::ServerError;
         if (h % 2)
             return Fault::None;
@@ -868,12 +930,13 @@ private:
         case Fault::Denied:
             // The store's read of the store map may meet the end of the sign-in too (a 401), also when
             // nothing of the queue waits; the session's other reads meet a server error instead.
+            // (the store refuses no account a read of its menu or its details)
             if ((session && !(m_signOuts && trip.path == QStringLiteral("/api/store")))
-                || trip.path == QStringLiteral("/api/store/open"))
+                || trip.path == QStringLiteral("/api/store/open") || (!write && switchLook(trip.path)))
                 fault = Fault::ServerError;
             break;
         case Fault::BrokenRecord:
-            if (write || trip.caller != Caller::Queue)
+            if (write || trip.caller != Caller::Queue || trip.path == QStringLiteral("/api/store"))
                 fault = Fault::None;
             break;
         case Fault::AuthPage:
@@ -922,12 +985,16 @@ private:
         if (!signingIn && bearer != "Bearer " + m_bearer.toUtf8())
             fault(Check::Bearer, QStringLiteral("%1 went out with \"%2\"; the store gave this sign-in \"%3\"")
                                      .arg(trip.what, QString::fromUtf8(bearer), m_bearer));
-        trip.caller = m_polling ? Caller::Poll : sessionRead ? Caller::Session : Caller::Queue;
+        // The queue reads the store's details too (a look at the open switch): a read it makes while
+        // it sends, with nothing of it on its way.
+        const bool queueLook = trip.path == QStringLiteral("/api/store") && m_session && outbox()->syncing()
+                               && !queueOnItsWay();
+        trip.caller = m_polling ? Caller::Poll : sessionRead && !queueLook ? Caller::Session : Caller::Queue;
         trip.session = m_sessions;
         trip.sentAt = m_clock;
         if (trip.path == QStringLiteral("/api/auth/me"))
             trip.read = ++m_profileReadsSent;
-        else if (trip.path == QStringLiteral("/api/store"))
+        else if (trip.path == QStringLiteral("/api/store") && trip.caller == Caller::Session)
             trip.read = ++m_storeReadsSent;
         const quint64 request_ = (quint64(m_event.serial) << 16) | quint64(m_ordinal++);
         trip.fault = drawFault(trip, request_);
@@ -984,6 +1051,8 @@ private:
                                          .arg(m_retryAfterUntil));
         m_queueWaits = false; // a request of the queue ends its Retry-After wait
         const bool read = trip.method == "GET" || trip.path == QStringLiteral("/api/orders/search");
+        if (read)
+            m_switchSeen = {};
         if (trip.method == "GET" && trip.path == QStringLiteral("/api/orders")) {
             m_look = {};
             m_looking = true;
@@ -997,6 +1066,12 @@ private:
         const QString id = QString::fromUtf8(trip.key);
         const bool lookedJustBefore = m_look.valid;
         const LookView look = std::exchange(m_look, {}); // a write of this PC: what the store showed is old
+        m_switchSeen = {};
+        // The program ends once this event is over, before the answer comes.
+        if (std::exchange(m_restartOnWrite, false)) {
+            m_restartDue = true;
+            m_trace.append(QStringLiteral("    (the program ends before the answer to %1)").arg(trip.what));
+        }
         if (!m_changes.contains(id)) {
             fault(Check::QueuedUnexpected, QStringLiteral("%1 went out under a key the cashier never made").arg(trip.what));
             return;
@@ -1065,10 +1140,28 @@ private:
             trip.stored = sessionAnswer(trip);
             return;
         }
+        const bool fresh = !trip.key.isEmpty() && !m_stored.contains(trip.key);
         trip.stored = storeAnswer(trip.method, trip.path, trip.key, trip.body, trip.fault == Fault::AnyJson);
+        // A change sent by a program (or a sign-in) that has ended reaches the store only now: nobody
+        // hears of it, and no queue could know it was still on its way. What it changed is the
+        // store's from now on, as if another hand had made it after the cashier's word.
+        if (trip.caller == Caller::Queue && trip.session != m_sessions && fresh && isSuccess(trip.stored.status)) {
+            const QStringList segments = trip.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            const QString target = trip.path.endsWith(QStringLiteral("/status")) && segments.size() >= 3
+                                       ? QUrl::fromPercentEncoding(segments.at(2).toUtf8())
+                                   : trip.path.endsWith(QStringLiteral("/toggle")) && segments.size() >= 4
+                                       ? QUrl::fromPercentEncoding(segments.at(3).toUtf8())
+                                   : trip.path == QStringLiteral("/api/store/open") ? QStringLiteral("store")
+                                                                                    : QString();
+            if (!target.isEmpty())
+                m_otherTouched[target] = m_at;
+        }
         if (trip.caller == Caller::Queue && (trip.method == "GET" || trip.path == QStringLiteral("/api/orders/search"))) {
             for (const StoreOrder &order : std::as_const(m_store))
                 trip.truth.insert(order.id, order.status);
+            for (const QString &dish : kDishes)
+                trip.truth.insert(dish, m_dishesOff.contains(dish) ? QStringLiteral("off") : QStringLiteral("on"));
+            trip.truth.insert(QStringLiteral("store"), m_isOpen ? QStringLiteral("on") : QStringLiteral("off"));
         }
         m_trace.append(QStringLiteral("    lands %1: %2").arg(trip.what).arg(trip.stored.status));
     }
@@ -1093,14 +1186,24 @@ private:
         return answer;
     }
 
+    QJsonObject storeMap() const
+    {
+        return {{QStringLiteral("_id"), kStoreId}, {QStringLiteral("name"), QStringLiteral("Model")},
+                {QStringLiteral("isOpen"), m_isOpen}};
+    }
+
+    // A read of the queue's look at a switch: the menu or the store's details.
+    static bool switchLook(const QString &path)
+    {
+        return path == QStringLiteral("/api/store/menu") || path == QStringLiteral("/api/store");
+    }
+
     Answer sessionAnswer(const Trip &trip)
     {
         if (trip.path == QStringLiteral("/api/auth/me"))
             return json(200, profile());
         if (trip.path == QStringLiteral("/api/store"))
-            return json(200, QJsonObject{{QStringLiteral("_id"), kStoreId},
-                                         {QStringLiteral("name"), QStringLiteral("Model")},
-                                         {QStringLiteral("isOpen"), m_isOpen}});
+            return json(200, storeMap());
         return json(200, QJsonObject{{QStringLiteral("token"), QStringLiteral("token-model-%1").arg(++m_tokens)},
                                      {QStringLiteral("user"), profile()}});
     }
@@ -1159,7 +1262,8 @@ private:
         case Fault::OtherShape: {
             // JSON of another kind than the store answers here: an object where a list is due, a
             // list or an object without the record's fields where an object is.
-            const bool list = trip.path == QStringLiteral("/api/orders") || trip.path == QStringLiteral("/api/orders/search");
+            const bool list = trip.path == QStringLiteral("/api/orders") || trip.path == QStringLiteral("/api/orders/search")
+                              || trip.path == QStringLiteral("/api/store/menu");
             // A profile without its rights, or rights without a role.
             if (trip.path == QStringLiteral("/api/auth/me") && (h >> 4) % 2)
                 return json(200, (h >> 5) % 2 ? QJsonObject{{QStringLiteral("role"), QStringLiteral("custom")},
@@ -1188,7 +1292,10 @@ private:
             QJsonArray list;
             for (const QJsonValue &value : QJsonDocument::fromJson(trip.stored.body).array()) {
                 QJsonObject record = value.toObject();
-                record.insert(QStringLiteral("status"), QJsonValue::Null);
+                if (trip.path == QStringLiteral("/api/store/menu"))
+                    record.insert(QStringLiteral("available"), QStringLiteral("?"));
+                else
+                    record.insert(QStringLiteral("status"), QJsonValue::Null);
                 list.append(record);
             }
             return isSuccess(trip.stored.status) ? json(200, list) : trip.stored;
@@ -1305,6 +1412,10 @@ private:
         }
         if (heard && trip.method == "GET" && !sessionOwn)
             noteRead(trip, answer);
+        // The session keeps a copy of the store's details whoever read them.
+        if (heard && trip.caller == Caller::Queue && trip.path == QStringLiteral("/api/store") && storeOwn(trip, answer)
+            && isSuccess(answer.status))
+            m_storeCache = QJsonDocument::fromJson(answer.body).object().toVariantMap();
         if (heard && trip.fault == Fault::Denied && answer.status == 401) {
             m_signOutDue = true;
             // The cashier is told to sign in again when changes of this sign-in wait in the queue.
@@ -1610,13 +1721,13 @@ private:
                                  + QJsonDocument(QJsonArray::fromVariantList(outbox()->failed())).toJson(QJsonDocument::Compact));
     }
 
-    // Reads that fail (no answer, a failing server) and one that succeeds after them, as the
-    // session counts them.
+    // Reads that fail (no answer, a failing server, the store's refusal) and one that succeeds after
+    // them, as the session counts them.
     void noteRead(const Trip &trip, const Answer &answer)
     {
         // (the model drew the answer: it knows whether the store gave it)
         const bool own = !kSessionJudgesAnswers || storeOwn(trip, answer);
-        if (answer.status == 0 || answer.status >= 500 || !own)
+        if (answer.status == 0 || answer.status >= 400 || !own)
             m_readsFailing = true;
         else if (isSuccess(answer.status))
             m_readsFailing = false;
@@ -1669,6 +1780,14 @@ private:
 
     void beforeQueueAnswer(const Trip &trip, const Answer &answer)
     {
+        if (trip.method == "GET" && switchLook(trip.path)) {
+            // What the store held when the look reached it, when the look shows it.
+            if (trip.fault == Fault::None && isSuccess(answer.status))
+                m_switchSeen = {true, trip.truth};
+            else
+                m_failedReadAt = m_at;
+            return;
+        }
         const bool look = trip.method == "GET" && trip.path == QStringLiteral("/api/orders");
         const bool search = trip.path == QStringLiteral("/api/orders/search");
         if (!look && !search)
@@ -1914,6 +2033,7 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_trips.removeIf([](const Trip &trip) { return !trip.reaches || trip.landed; });
         m_look = {};
+        m_switchSeen = {};
     }
 
     Outbox *outbox() const { return m_session->outbox(); }
@@ -2496,6 +2616,75 @@ private:
             m_otherTouched[dish] = m_at;
             break;
         }
+        case Kind::OtherOnMine: {
+            // Another PC moves what a change of this PC (queued, in the problems list, or just made)
+            // is about: an order to where the step starts, where it leads, past it, before its start
+            // or to cancelled; a dish or the store the other way.
+            QStringList mine;
+            for (const QString &id : std::as_const(m_queueOrder)) {
+                const Change &change = m_changes[id];
+                if (change.kind != QStringLiteral("counterOrder") && (isQueued(change) || change.failed))
+                    mine.append(id);
+            }
+            // Half the time a change tried again whose answer is still to come or to be looked at.
+            QStringList retried;
+            for (const QString &id : std::as_const(mine)) {
+                if (isQueued(m_changes[id]) && (m_changes[id].recheck || m_changes[id].made))
+                    retried.append(id);
+            }
+            if (!retried.isEmpty() && (pick >> 20) % 2 == 0)
+                mine = retried;
+            if (mine.isEmpty())
+                break;
+            const Change &change = m_changes[mine.at(int(pick % mine.size()))];
+            if (change.kind == QStringLiteral("menuToggle")) {
+                if (!m_dishesOff.remove(change.order))
+                    m_dishesOff.insert(change.order);
+                m_otherTouched[change.order] = m_at;
+                m_trace.append(QStringLiteral("    the other PC switches %1 %2").arg(change.order, m_dishesOff.contains(change.order) ? "off" : "on"));
+                break;
+            }
+            if (change.kind == QStringLiteral("storeOpen")) {
+                m_isOpen = !m_isOpen;
+                m_otherTouched[QStringLiteral("store")] = m_at;
+                m_trace.append(QStringLiteral("    the other PC switches the store %1").arg(m_isOpen ? "on" : "off"));
+                break;
+            }
+            StoreOrder *order = storeOrder(serverIdOf(change.order));
+            if (!order)
+                break;
+            const int from = stepIndex(change.from);
+            const int to = stepIndex(change.to);
+            QString status;
+            switch ((pick >> 8) % 5) {
+            case 0:
+                status = change.from;
+                break;
+            case 1:
+                status = change.to;
+                break;
+            case 2:
+                status = to >= 0 && to + 1 < kSteps.size() ? kSteps.at(to + 1) : QString();
+                break;
+            case 3:
+                status = from >= 1 ? kSteps.at(from - 1) : QString();
+                break;
+            default:
+                status = (pick >> 12) % 3 == 0 ? kCancelledStatus : QString();
+            }
+            if (status.isEmpty() || (!kSteps.contains(status) && status != kCancelledStatus) || status == order->status)
+                break;
+            m_trace.append(QStringLiteral("    the other PC: %1 %2 -> %3").arg(order->id, order->status, status));
+            order->status = status;
+            if (status == kSteps.last())
+                m_everCompleted.insert(order->id);
+            m_otherTouched[order->id] = m_at;
+            break;
+        }
+        case Kind::RestartMidway:
+            if (signedIn())
+                m_restartOnWrite = true;
+            break;
         case Kind::OtherNewOrder:
             ++m_numbers;
             m_store.append({newOrderId(pick * 2654435761u + m_seed), QStringLiteral("Pending"), m_numbers, {}, {},
@@ -2576,21 +2765,24 @@ private:
             // A step tried again after a try of it went out: the store may answer its key from its
             // record of that try, whatever became of the order since, so its answer is checked
             // against the order.
-            if (change.sent && change.kind == QStringLiteral("orderStatus") && kSteps.contains(change.to)
-                && !change.from.isEmpty())
+            if (change.sent
+                && ((change.kind == QStringLiteral("orderStatus") && kSteps.contains(change.to) && !change.from.isEmpty())
+                    || change.kind == QStringLiteral("menuToggle") || change.kind == QStringLiteral("storeOpen")))
                 change.recheck = true;
             m_queueOrder.removeAll(id);
             m_queueOrder.append(id);
             // Tried again, a step is the cashier's last word on its order, a switch on its dish or
-            // on the store (it goes after any switch made since it was refused). A change the store
+            // on the store (it goes after any switch made since it was refused). A step the store
             // made under its key already changes nothing when it goes again: the word stays with
-            // what the cashier asked after it.
+            // what the cashier asked after it. A switch so made is made only where a look shows the
+            // store holding it, and goes back to the problems list otherwise: the cashier's word is
+            // the switch either way.
             change.retriedAt = m_at;
             if (change.kind == QStringLiteral("orderStatus") && !m_applied.contains(id))
                 m_intent[serverIdOf(change.order)] = {change.to, change.since};
-            else if (change.kind == QStringLiteral("menuToggle") && !m_applied.contains(id))
+            else if (change.kind == QStringLiteral("menuToggle"))
                 m_dishIntent[change.order] = {change.to, m_at};
-            else if (change.kind == QStringLiteral("storeOpen") && !m_applied.contains(id))
+            else if (change.kind == QStringLiteral("storeOpen"))
                 m_openIntent = {change.to, m_at};
             break;
         }
@@ -2670,21 +2862,7 @@ private:
             break;
         }
         case Kind::Restart:
-            // A program that starts knows nothing of the last one's waits, nor of the steps its
-            // cashier dropped (the queue keeps those for their undo while it runs).
-            m_retryAfterUntil = 0;
-            m_queueWaits = false;
-            m_setAside = SetAside::No;
-            m_held.clear();
-            forgetDropped();
-            {
-                // A program that ends signed in starts again with that sign-in (its token kept).
-                const bool wasSignedIn = signedIn();
-                stopSession();
-                startSession();
-                if (wasSignedIn && m_session->state() == Session::LoggedOut)
-                    fault(Check::SignedOut, QStringLiteral("the program started again signed out; it ended signed in"));
-            }
+            restart();
             break;
         case Kind::SignOut:
             if (!signedIn() || !m_signOuts)
@@ -2772,6 +2950,25 @@ private:
         }
     }
 
+    void restart()
+    {
+        // A program that starts knows nothing of the last one's waits, nor of the steps its
+        // cashier dropped (the queue keeps those for their undo while it runs).
+        m_retryAfterUntil = 0;
+        m_queueWaits = false;
+        m_setAside = SetAside::No;
+        m_held.clear();
+        m_restartOnWrite = false;
+        m_restartDue = false;
+        forgetDropped();
+        // A program that ends signed in starts again with that sign-in (its token kept).
+        const bool wasSignedIn = signedIn();
+        stopSession();
+        startSession();
+        if (wasSignedIn && m_session->state() == Session::LoggedOut)
+            fault(Check::SignedOut, QStringLiteral("the program started again signed out; it ended signed in"));
+    }
+
     void signedOut()
     {
         ++m_sessions;
@@ -2842,7 +3039,20 @@ private:
         // that try, whatever became of the order since), is made only where its order stands where it
         // leads (or past it, for a step forward): as the look it is reported made on found the store, or
         // as the store holds it now when no look came before.
-        if (change.recheck && m_applied.contains(id)) {
+        if (change.recheck && m_applied.contains(id) && kind != QStringLiteral("orderStatus")) {
+            // So is a switch: where the store held the dish (or the store) when the look reached it.
+            const QString target = kind == QStringLiteral("menuToggle") ? change.order : QStringLiteral("store");
+            const bool looked = m_switchSeen.valid;
+            const QString at = looked ? m_switchSeen.truth.value(target)
+                               : kind == QStringLiteral("menuToggle") ? (m_dishesOff.contains(target) ? QStringLiteral("off") : QStringLiteral("on"))
+                                                                      : (m_isOpen ? QStringLiteral("on") : QStringLiteral("off"));
+            if (at != change.to)
+                fault(Check::ReportedMade, QStringLiteral("the retry of %1 (%2 %3) is reported as made; %4 it %5")
+                                               .arg(id, target, change.to,
+                                                    looked ? QStringLiteral("the look before it found")
+                                                           : QStringLiteral("with no look before it, the store holds"),
+                                                    at));
+        } else if (change.recheck && m_applied.contains(id)) {
             const QString order = serverIdOf(change.order);
             const StoreOrder *now = storeOrder(order);
             const bool looked = m_look.statusOf(order).has_value();
@@ -2949,12 +3159,26 @@ private:
         // did (in its marks and in its sentence).
         const QVariantMap row = failedRow(id);
         const bool rowSent = row.value(QStringLiteral("sent")).toBool();
-        const bool saysSent = error.contains(QStringLiteral("this step was sent"));
+        const bool saysSent = error.contains(QStringLiteral(" was sent, but"));
         if (!row.value(QStringLiteral("judged")).toBool() || rowSent != change.sent || saysSent != change.sent)
             fault(Check::UntrueSetAside,
                   QStringLiteral("%1 is set aside with the marks %2 and \"%3\"; a try of it %4")
                       .arg(id, QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(row)).toJson(QJsonDocument::Compact)),
                            error, change.sent ? QStringLiteral("went out") : QStringLiteral("never went out")));
+        if (change.kind != QStringLiteral("orderStatus")) {
+            // A switch is looked at only once the store answered it made: the look found the store
+            // holding it the other way, or could not read it.
+            const QString target = change.kind == QStringLiteral("menuToggle") ? change.order : QStringLiteral("store");
+            const bool truthful = change.made
+                                  && (look == Seen::Elsewhere ? m_switchSeen.valid && m_switchSeen.truth.value(target) != change.to
+                                      : look == Seen::Unread  ? m_failedReadAt >= change.madeAt
+                                                              : false);
+            if (!truthful)
+                fault(Check::UntrueSetAside, QStringLiteral("the switch %1 of %2 is set aside with \"%3\"; the look found %4")
+                                                 .arg(change.to, target, error,
+                                                      m_switchSeen.valid ? m_switchSeen.truth.value(target) : QStringLiteral("nothing")));
+            return;
+        }
         // What the store held when the look (or search) reached it says so.
         const QString order = serverIdOf(change.order);
         const std::optional<QString> seen = m_look.statusOf(order);
@@ -3370,6 +3594,16 @@ private:
     bool m_readsFailing = false;
     LookView m_look;
     bool m_looking = false;
+    // What the queue's last look at the menu or the store's details showed: the store then.
+    struct SwitchSeen
+    {
+        bool valid = false;
+        QHash<QString, QString> truth;
+    };
+    SwitchSeen m_switchSeen;
+    // The program ends once the queue's next change went out (due: at the end of this event).
+    bool m_restartOnWrite = false;
+    bool m_restartDue = false;
     int m_failedReadAt = -1;
     QTimer *m_sendTimer = nullptr;
     QTimer *m_rightsTimer = nullptr;
@@ -3408,19 +3642,24 @@ private:
 QList<Event> randomDay(quint64 seed, int length)
 {
     std::mt19937_64 rng(seed);
+    // (a day of retries is twice as long: a change refused after eight server errors has time to be
+    // tried again)
+    if (retryDay(seed))
+        length *= 2;
     int total = 0;
     for (const auto &weight : kWeights)
-        total += weight.second;
+        total += weightOn(seed, weight.first, weight.second);
     QList<Event> events;
     for (int i = 0; i < length; ++i) {
         int roll = int(rng() % quint64(total));
         Kind kind = kWeights.first().first;
         for (const auto &weight : kWeights) {
-            if (roll < weight.second) {
+            const int w = weightOn(seed, weight.first, weight.second);
+            if (roll < w) {
                 kind = weight.first;
                 break;
             }
-            roll -= weight.second;
+            roll -= w;
         }
         events.append({kind, quint32(rng()), quint32(i)});
     }
@@ -3707,6 +3946,92 @@ private slots:
         QVERIFY2(trace.contains(QStringLiteral("answer 401 to GET /api/store")), qPrintable(trace));
     }
 
+    // Days laid out by hand around a step refused or set aside after a try of it went out, every
+    // request plain but those named: "kind[/pick][!fault]" per event, the fault met by the first
+    // request the event makes (a look's answer makes the change's try). Random days come to these
+    // seldom. The day must pass the model's checks, and come to its case (the trace holds `reached`).
+    void stepsAfterATryWentOut_data()
+    {
+        QTest::addColumn<quint64>("seed");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("reached");
+        const auto times = [](int n, const QStringList &events) {
+            QStringList all;
+            for (int i = 0; i < n; ++i)
+                all += events;
+            return all;
+        };
+        // Refused by the store after a try whose answer never came: a later step of its order made at
+        // the store leaves the refused row where it is (only a row set aside by a look leaves then).
+        QTest::newRow("a refused row stays when a later step of its order is made")
+            << quint64(7)
+            << (QStringList{"step", "fire", "deliver!noanswer", "deliver", "fire", "deliver!bare", "deliver", "step", "fire",
+                            "deliver", "deliver"})
+            << QStringList{"refused ", "done "};
+        // Set aside by a look after a try that may have landed; a later step of the order goes out and
+        // the program ends before the store answers it: the row is still there at the next start.
+        QTest::newRow("a set-aside row stays until the later step is answered")
+            << quint64(8)
+            << (QStringList{"step", "fire", "deliver!lost", "deliver", "other on mine/768", "fire", "deliver", "step",
+                            "restart midway", "fire", "deliver", "fire", "deliver", "deliver"})
+            << QStringList{"taken back at the store; this step was sent", "the program ends and starts again"};
+        // A step forward refused at its eighth server error (its first try made at the store); another
+        // PC takes the order back, the cashier retries, the store answers from its record; then another
+        // PC moves the order past where the step leads: the step is made.
+        QTest::newRow("a retried step forward, the order moved past it")
+            << quint64(13)
+            << (QStringList{"step", "fire", "deliver!5xx-after", "deliver"} + times(7, {"fire", "deliver!5xx", "deliver"})
+                + QStringList{"other on mine/0", "retry", "fire", "deliver", "deliver", "other on mine/512", "fire", "deliver",
+                              "deliver"})
+            << QStringList{"answered made: looked at", "done "};
+        // A step back (an undo) refused so, tried again, answered from the store's record while
+        // another PC has moved the order back where the undo started (past it, by the order of the
+        // steps): the undo is not made.
+        QTest::newRow("a retried step back, the order moved to where it started")
+            << quint64(13)
+            << (QStringList{"step", "fire", "deliver", "deliver", "undo", "fire", "deliver!5xx-after", "deliver"}
+                + times(7, {"fire", "deliver!5xx", "deliver"})
+                + QStringList{"other on mine/0", "retry", "fire", "deliver", "deliver", "fire", "deliver", "deliver"})
+            << QStringList{"answered made: looked at", "now stands at another step at the store"};
+    }
+
+    void stepsAfterATryWentOut()
+    {
+        QFETCH(quint64, seed);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, reached);
+        static const QHash<QString, Kind> kinds{
+            {"step", Kind::Step},           {"undo", Kind::Undo},   {"fire", Kind::FireSend},
+            {"deliver", Kind::Deliver},     {"retry", Kind::Retry}, {"other on mine", Kind::OtherOnMine},
+            {"restart midway", Kind::RestartMidway}};
+        static const QHash<QString, Fault> faults{{"noanswer", Fault::NoAnswer}, {"lost", Fault::LostAfter},
+                                                  {"5xx", Fault::ServerError},   {"5xx-after", Fault::ServerErrorAfter},
+                                                  {"bare", Fault::BareRefusal}};
+        QList<Event> day;
+        QSet<quint64> plain;
+        QHash<quint64, Fault> forced;
+        for (const QString &event : std::as_const(events)) {
+            const QString name = event.section(QLatin1Char('!'), 0, 0).section(QLatin1Char('/'), 0, 0);
+            const QString fault = event.section(QLatin1Char('!'), 1);
+            QVERIFY2(kinds.contains(name) && (fault.isEmpty() || faults.contains(fault)), qPrintable(event));
+            const quint32 serial = quint32(day.size());
+            day.append({kinds.value(name), event.section(QLatin1Char('!'), 0, 0).section(QLatin1Char('/'), 1).toUInt(), serial});
+            for (quint64 request = fault.isEmpty() ? 0 : 1; request < 256; ++request)
+                plain.insert((quint64(serial) << 16) | request);
+            if (!fault.isEmpty())
+                forced.insert(quint64(serial) << 16, faults.value(fault));
+        }
+        const DayResult outcome = runDay(seed, day, plain, forced);
+        const QString trace = outcome.trace.join(QLatin1Char('\n'));
+        if (!outcome.failure.isEmpty()) {
+            for (const QString &line : outcome.trace)
+                qWarning().noquote() << line;
+            QFAIL(qPrintable(outcome.failure));
+        }
+        for (const QString &text : std::as_const(reached))
+            QVERIFY2(trace.contains(text), qPrintable(QStringLiteral("the day never came to \"%1\":\n%2").arg(text, trace)));
+    }
+
     // A long run: ZANVO_MODEL_DAYS days from ZANVO_MODEL_FIRST (1000000 unless set); with
     // ZANVO_MODEL_JOBS=k and ZANVO_MODEL_JOB=j (0 to k-1) only every k-th of them from the j-th.
     void longRun()
@@ -3730,7 +4055,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     // A long run takes longer than Qt Test's five minutes per function, and so may the suite's days
-    // on a busy machine (2,000 days take about 20 s on a quiet one).
+    // on a busy machine (2,000 days take about 35 s on a quiet one).
     if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT",
                 qEnvironmentVariableIntValue("ZANVO_MODEL_DAYS") > 0 ? "86400000" : "2400000");

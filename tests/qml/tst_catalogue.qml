@@ -284,6 +284,11 @@ TestCase {
         "The order is no longer among the store's live orders; this step was sent, but whether the store made it is not known",
         "The store's list of orders could not be read; this step was sent, but whether the store made it is not known",
         "The order now stands at another step at the store; this step was sent, but the order is not where it leads",
+        "The dish now stands the other way at the store; this switch was sent, but the store does not hold it",
+        "The dish is no longer on the store's menu; this switch was sent, but the store does not hold it",
+        "The store's menu could not be read; this switch was sent, but whether the store holds it is not known",
+        "The store's open switch now stands the other way; this switch was sent, but the store does not hold it",
+        "The store's details could not be read; this switch was sent, but whether the store holds it is not known",
         "The order was taken back at the store; this step was not sent",
         "The order was cancelled at the store; this step was not sent",
         "The order was completed at the store; this step was not sent",
@@ -476,7 +481,7 @@ TestCase {
 
     function test_errorTableHoldsExactlyTheSentences() {
         const keys = Object.keys(Catalogue.errors)
-        compare(keys.length, 54)
+        compare(keys.length, 59)
         compare(keys.filter(k => root.errorSentences.indexOf(k) < 0), [], "sentences that should not be there")
         compare(root.errorSentences.filter(k => !Catalogue.errors.hasOwnProperty(k)), [], "missing sentences")
     }
