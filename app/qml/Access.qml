@@ -55,27 +55,17 @@ QtObject {
         return []
     }
 
-    readonly property var servicePages: {
-        const pages = []
-        for (const page of ["orders", "pos", "kitchen"]) {
-            if (root.grants(root.permissions, page))
-                pages.push(page)
-        }
-        return pages
-    }
+    // Every page of the sidebar's two groups, in the order it lists them.
+    readonly property var serviceOrder: ["orders", "pos", "kitchen"]
+    readonly property var manageOrder: ["reports", "stock", "staff", "menu"]
+    // The key each managing page needs; the staff page is the owner's alone.
+    readonly property var manageKeys: ({ "reports": "reports", "stock": "stock.view", "menu": "menu.availability" })
+
+    readonly property var servicePages: root.serviceOrder.filter(page => root.grants(root.permissions, page))
 
     readonly property var managePages: {
         const list = root.permissions
-        const pages = []
-        if (root.grants(list, "reports"))
-            pages.push("reports")
-        if (root.grants(list, "stock.view"))
-            pages.push("stock")
-        if (root.owner)
-            pages.push("staff")
-        if (root.grants(list, "menu.availability"))
-            pages.push("menu")
-        return pages
+        return root.manageOrder.filter(page => page === "staff" ? root.owner : root.grants(list, root.manageKeys[page]))
     }
 
     // A staff account whose only page is the kitchen display.

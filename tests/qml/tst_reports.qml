@@ -586,6 +586,35 @@ TestCase {
         compare(Object.keys(rows).length, data.rows)
     }
 
+    // The page kept open while report after report comes and the window narrows and widens, the
+    // event loop running between the two: the six tiles are the same items from the first report
+    // to the last and show the last one's figures.
+    function test_tilesFollowReportsThroughResizes() {
+        const page = createTemporaryObject(pageComponent, root)
+        const grid = findChild(page, "headlineTiles")
+        const tiles = () => Array.prototype.filter.call(grid.children, c => c.deltaTone !== undefined)
+        const first = tiles()
+        compare(first.length, 6)
+        const widths = [1400, 700, 1300, 560, 900, 1250]
+        let last = null
+        for (let round = 0; round < 150; ++round) {
+            const report = root.summary({
+                totals: { revenue: 1000 * (round + 1), orders: round + 1, average: 1000, coverage: 100, profit: 300,
+                          margin: 30 } })
+            last = report
+            // From the event loop, as an answer comes: the window's next frame is still ahead.
+            Qt.callLater(() => { page.report = report })
+            wait(0)
+            page.width = widths[round % widths.length]
+        }
+        tryVerify(() => page.report === last, 5000)
+        const now = tiles()
+        for (let i = 0; i < 6; ++i)
+            verify(now[i] === first[i], "tile " + i + " was made again")
+        compare(now.map(t => t.value), page.tiles.map(t => t.value))
+        compare(now[1].value, "150")
+    }
+
     function test_peakHour_data() {
         return [
             { tag: "lunch and dinner", hours: { 12: 5, 13: 5, 19: 5, 20: 5 }, peak: 12 },

@@ -320,7 +320,7 @@ Item {
             fakeSession.permissions = ["reports"]
             compare(test.find(shell, "kitchenLoader").active, true)
             compare(test.find(shell, "displayLoader").active, true)
-            compare(test.find(shell, "nav-kitchen"), null)
+            compare(test.find(shell, "nav-kitchen").visible, false)
             shell.toggleDisplay()
         }
 

@@ -379,6 +379,37 @@ Item {
             compare(test.shows(shell, "linksCaption"), true)
         }
 
+        // The account's pages change round after round (its permissions changed on another PC) while
+        // the sidebar folds and unfolds and the window changes height, the event loop running
+        // between the two: each page's entry is the same item throughout, shown while the account
+        // may open its page, in the sidebar's order.
+        function test_entriesFollowPermissions() {
+            const every = ["orders", "pos", "kitchen", "reports", "stock.view", "menu.availability"]
+            test.signAs("custom", every)
+            const shell = test.makeShell()
+            const names = ["orders", "pos", "kitchen", "reports", "stock", "menu"]
+            const first = names.map(name => findChild(shell, "nav-" + name))
+            verify(first.every(entry => entry !== null))
+            const sets = [["orders", "reports"], ["pos", "kitchen", "stock.view"], [], every, ["menu.availability"]]
+            for (let round = 0; round < 60; ++round) {
+                const set = sets[round % sets.length]
+                // From the event loop, as the account's check answers.
+                Qt.callLater(() => { fakeSession.permissions = set })
+                wait(0)
+                Prefs.sidebarCompact = round % 2 === 0
+                host.height = round % 3 === 0 ? 600 : 900
+            }
+            Qt.callLater(() => { fakeSession.permissions = ["kitchen", "reports", "menu.availability"] })
+            tryCompare(Access, "managePages", ["reports", "menu"])
+            Prefs.sidebarCompact = false
+            host.height = 900
+            for (let i = 0; i < names.length; ++i)
+                verify(findChild(shell, "nav-" + names[i]) === first[i], names[i] + "'s entry was made again")
+            compare(names.filter(name => test.shows(shell, "nav-" + name)), ["kitchen", "reports", "menu"])
+            const shown = ["kitchen", "reports", "menu"].map(name => test.find(shell, "nav-" + name))
+            verify(shown[0].y < shown[1].y && shown[1].y < shown[2].y)
+        }
+
         function test_linksCaptionWithNoLinks() {
             test.setStore({ publicUrl: "" })
             test.signAs("cashier", [])

@@ -301,6 +301,64 @@ Item {
             tryVerify(() => test.rows(page).length === 8, 5000)
         }
 
+        // The four tiles over the table, in their order.
+        function tiles(page) {
+            const grid = test.find(page, "stockTiles")
+            return Array.prototype.filter.call(grid.children, c => c.label !== undefined && c.value !== undefined)
+        }
+
+        // The segments of the filter, in their order.
+        function segments(page) {
+            const row = test.find(page, "stockFilter").children[0]
+            return Array.prototype.filter.call(row.children, c => c.optionValue !== undefined)
+        }
+
+        // The page kept open through a day of polls and window sizes: round after round its counts
+        // change (the dishes without a recipe, the low ingredients) while the window narrows and
+        // widens, and the event loop runs between the two. The tiles and the filter's segments are
+        // the same items from the first round to the last and show the last counts.
+        function test_countsFollowThroughResizes() {
+            const page = test.openPage([test.ing("a", "Farine", "g", 5000, 1000), test.ing("b", "Lait", "ml", 5000, 1000),
+                                        test.ing("c", "Sel", "g", 0, 100)])
+            tryVerify(() => page.menu.length > 0, 10000, "the menu is not read")
+            const tiles = test.tiles(page)
+            const segments = test.segments(page)
+            compare(tiles.length, 4)
+            compare(segments.length, 2)
+            const widths = [1400, 700, 1100, 560, 900, 1250]
+            let low = 0
+            for (let round = 0; round < 150; ++round) {
+                const dishes = []
+                for (let i = 0; i < round % 5; ++i)
+                    dishes.push({ name: "Plat " + i })
+                // From the event loop, as an answer comes: the window's next frame is still ahead.
+                Qt.callLater(() => { page.menu = dishes })
+                if (round % 15 === 0) {
+                    // Another ingredient runs low on another PC; the next read brings it.
+                    low = (low + 1) % 3
+                    verify(TestSystem.mock("stock", { id: "a", quantity: low > 0 ? 500 : 5000 }))
+                    verify(TestSystem.mock("stock", { id: "b", quantity: low > 1 ? 500 : 5000 }))
+                    Stock.refresh()
+                }
+                wait(0)
+                host.width = widths[round % widths.length]
+            }
+            tryVerify(() => {
+                if (page.lowCount !== low)
+                    Stock.refresh()
+                return page.lowCount === low
+            }, 10000, "the last read does not show " + low + " low")
+            const now = test.tiles(page)
+            const nowSegments = test.segments(page)
+            for (let i = 0; i < 4; ++i)
+                verify(now[i] === tiles[i], "tile " + i + " was made again")
+            for (let i = 0; i < 2; ++i)
+                verify(nowSegments[i] === segments[i], "segment " + i + " was made again")
+            compare(now.map(t => t.value), ["3", String(low), "1", String(page.missing.length)])
+            compare(page.missing.length, 149 % 5)
+            compare(nowSegments[1].text, "Low & out  " + (low + 1))
+        }
+
         // ---- Who sees what -------------------------------------------------------------------
 
         function test_viewOnly() {

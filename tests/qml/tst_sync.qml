@@ -457,6 +457,14 @@ Item {
             // As high as the whole rows that fit in 360 px and in the room the window leaves the
             // dialog's body: the last one in view shows whole.
             const room = Math.min(360, dialog.bodyRoom)
+            // The rows out of view are made after the dialog opens, a while later on a busy machine.
+            tryVerify(() => {
+                for (let i = 0; i < list.count; ++i) {
+                    if (!list.itemAtIndex(i))
+                        return false
+                }
+                return true
+            }, 5000, "the list has not made every row")
             let rowsHeight = 0
             for (let i = 0; i < list.count && rowsHeight + list.itemAtIndex(i).height <= room; ++i)
                 rowsHeight += list.itemAtIndex(i).height

@@ -28,15 +28,20 @@ Rectangle {
         anchors.margins: 3
         spacing: 2
 
+        // One segment per option, made once for as many options as there are: a new list of as
+        // many options (a count or a language in a text) changes the segments' texts in place. A
+        // layout lays its children out again at a change of width from the list it made when it
+        // last arranged them, so a segment taken away inside it could be laid out after it is gone.
         Repeater {
-            model: root.options
+            model: root.options.length
 
             AbstractButton {
                 id: segment
 
-                required property var modelData
-                readonly property string optionValue: String(segment.modelData.value)
-                readonly property string optionIcon: segment.modelData.icon ? String(segment.modelData.icon) : ""
+                required property int index
+                readonly property var option: root.options[segment.index] || ({})
+                readonly property string optionValue: String(segment.option.value)
+                readonly property string optionIcon: segment.option.icon ? String(segment.option.icon) : ""
                 readonly property bool selected: segment.optionValue === root.value
 
                 Layout.fillHeight: true
@@ -46,7 +51,7 @@ Rectangle {
                 hoverEnabled: true
                 focusPolicy: Qt.TabFocus
                 padding: 0
-                text: segment.modelData.text !== undefined ? String(segment.modelData.text) : ""
+                text: segment.option.text !== undefined ? String(segment.option.text) : ""
 
                 onClicked: root.picked(segment.optionValue)
 

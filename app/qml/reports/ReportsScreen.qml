@@ -776,13 +776,20 @@ Rectangle {
                     columnSpacing: 14
                     rowSpacing: 14
 
+                    // Made once, each tile following its figures from report to report (every
+                    // report has the same six). A layout lays its children out again at a change
+                    // of width from the list it made when it last arranged them: a tile taken away
+                    // inside it could be laid out after it is gone.
                     Repeater {
                         id: tileRepeater
 
-                        model: root.tiles
+                        model: root.tiles.length
 
                         StatTile {
-                            required property var modelData
+                            id: tile
+
+                            required property int index
+                            readonly property var figures: root.tiles[tile.index]
 
                             // The widest tile sets the need of all.
                             onNaturalWidthChanged: Qt.callLater(root.measureTiles)
@@ -790,12 +797,12 @@ Rectangle {
                             Layout.fillWidth: true
                             Layout.fillHeight: true
                             Layout.preferredWidth: 1
-                            label: modelData.label
-                            value: modelData.value
-                            sub: modelData.sub
-                            iconName: modelData.iconName
-                            delta: modelData.delta
-                            deltaTone: modelData.deltaTone
+                            label: tile.figures.label
+                            value: tile.figures.value
+                            sub: tile.figures.sub
+                            iconName: tile.figures.iconName
+                            delta: tile.figures.delta
+                            deltaTone: tile.figures.deltaTone
                         }
                     }
                 }

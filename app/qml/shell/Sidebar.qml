@@ -596,14 +596,19 @@ Rectangle {
                         visible: root.compact
                     }
 
+                    // An entry for every page there is, made once and shown while the account
+                    // may open its page: a layout lays its children out again at a change of
+                    // width from the list it made when it last arranged them, so an entry taken
+                    // away inside it at a change of permissions could be laid out after it is gone.
                     Repeater {
-                        model: root.shell.servicePages
+                        model: Access.serviceOrder
 
                         NavItem {
                             required property string modelData
 
                             objectName: "nav-" + modelData
                             Layout.fillWidth: true
+                            visible: root.shell.servicePages.indexOf(modelData) >= 0
                             text: I18n.t("nav." + modelData)
                             iconName: root.shell.icons[modelData]
                             compact: root.compact
@@ -640,13 +645,14 @@ Rectangle {
                     }
 
                     Repeater {
-                        model: root.shell.managePages
+                        model: Access.manageOrder
 
                         NavItem {
                             required property string modelData
 
                             objectName: "nav-" + modelData
                             Layout.fillWidth: true
+                            visible: root.shell.managePages.indexOf(modelData) >= 0
                             text: I18n.t("nav." + modelData)
                             iconName: root.shell.icons[modelData]
                             compact: root.compact

@@ -62,7 +62,7 @@ AppDialog {
     // Open, it stays as it opened: rows that leave leave room at the list's foot, rows that come
     // scroll in it, and neither the dialog nor its buttons move under the pointer.
     onOpened: {
-        list.heldHeight = list.height
+        list.hold()
         root.keptGrouped = root.grouped
     }
     onClosed: {
@@ -89,6 +89,20 @@ AppDialog {
 
         function measure() {
             list.measured += 1
+            list.hold()
+        }
+
+        // Keeps the height the list takes in the open dialog once it has made every row: the rows
+        // out of view are made a while after the dialog opens on a busy machine, and a height
+        // kept before then would leave the list shorter than the rows that fit.
+        function hold() {
+            if (!root.opened || list.heldHeight >= 0)
+                return
+            for (let i = 0; i < list.count; ++i) {
+                if (!list.itemAtIndex(i))
+                    return
+            }
+            list.heldHeight = list.Layout.preferredHeight
         }
 
         // As high as its rows, or where they do not all fit in `room`, as the whole rows that do,

@@ -18,6 +18,9 @@ Column {
     readonly property bool canManage: !!root.page && root.page.canManage
     readonly property bool canEdit: !!root.page && root.page.canEdit
     readonly property bool wide: !!root.page && root.page.wide
+    // What the four tiles over the table count, in their order.
+    readonly property var tileCounts: root.page ? [root.items.length, root.page.lowCount, root.page.outCount,
+                                                   root.page.missing.length] : [0, 0, 0, 0]
     // Where a row's buttons would leave the name too little room (a narrow window, the longer French
     // and Arabic labels), they go on a line of their own under the row's cells.
     readonly property bool actionsBelow: root.canManage
@@ -120,26 +123,29 @@ Column {
         columnSpacing: 14
         rowSpacing: 14
 
+        // Made once, each tile following its count. A layout lays its children out again at a
+        // change of width from the list it made when it last arranged them: a tile taken away
+        // inside it could be laid out after it is gone.
         Repeater {
             model: [
-                { label: "stock.ingredients", icon: "package", value: root.items.length },
-                { label: "stock.lowCount", icon: "triangle-alert", value: root.page ? root.page.lowCount : 0 },
-                { label: "stock.outCount", icon: "circle-x", value: root.page ? root.page.outCount : 0 },
-                { label: "stock.noRecipe", icon: "utensils", value: root.page ? root.page.missing.length : 0,
-                  recipes: true }
+                { label: "stock.ingredients", icon: "package" },
+                { label: "stock.lowCount", icon: "triangle-alert" },
+                { label: "stock.outCount", icon: "circle-x" },
+                { label: "stock.noRecipe", icon: "utensils", recipes: true }
             ]
 
             StatTile {
                 id: tile
 
                 required property var modelData
+                required property int index
 
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 label: I18n.t(tile.modelData.label)
                 iconName: tile.modelData.icon
-                value: String(tile.modelData.value)
+                value: String(root.tileCounts[tile.index])
 
                 TapHandler {
                     enabled: !!tile.modelData.recipes
