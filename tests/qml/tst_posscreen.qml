@@ -1040,7 +1040,9 @@ Item {
             tryCompare(toasts, "count", 1, 5000)
             compare(toasts.signalArguments[0][1], true)
             verify(test.find(page, "posGridEmpty").visible)
-            compare(TestSystem.plain(test.find(page, "posGridEmpty").title), "No dishes")
+            // The failure is told for what it is, with a way to read the menu again.
+            compare(TestSystem.plain(test.find(page, "posGridEmpty").title), "The menu could not be read")
+            verify(test.find(page, "posRetry").visible)
             // With dishes on screen a failed reload says nothing.
             page.menu = [test.plain]
             page.load()
