@@ -1200,8 +1200,9 @@ class LayoutTest : public QObject
     }
 
     // Each kitchen column that holds cards shows at rest what a tap does: a card's action wholly in
-    // view, or a card at the column's top, which takes the tap itself, with its number in view. A
-    // column that shows only the middle of a card gives the cook nothing to tap without scrolling.
+    // view, a card drawn whole, which takes the tap itself, with its number in view, or the count of
+    // a card its column cuts, which reads it on. A column that shows only the middle of a card with
+    // nothing of these gives the cook nothing to tap without scrolling.
     void checkKitchenActions(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         for (QQuickItem *column : items) {
@@ -1218,7 +1219,8 @@ class LayoutTest : public QObject
             const QList<QQuickItem *> lists = inColumn("kitchenList");
             if (lists.isEmpty() || lists.first()->property("count").toInt() == 0)
                 continue;
-            const QList<QQuickItem *> actions = inColumn("kitchenAction");
+            const QList<QQuickItem *> actions = inColumn("kitchenAction") + inColumn("kitchenHiddenLines")
+                                                + inColumn("kitchenRowMore");
             const QList<QQuickItem *> numbers = inColumn("kitchenNumber") + inColumn("kitchenRowNumber");
             const auto whole = [&](const QQuickItem *it) {
                 const Place place = placeOf(it, bounds);
@@ -1294,7 +1296,8 @@ class LayoutTest : public QObject
 
     // Each kitchen card any part of which is drawn tells the cook which order it is and what the
     // order holds: its number lies wholly in its column's view, and every dish and every note of
-    // the order that it does not draw whole in view is counted on it by a sign in view.
+    // the order that it does not draw whole in view is counted on it by a sign in view, but those
+    // over the lines of a card whose number is held at the column's top (read already).
     void checkKitchenCards(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         for (QQuickItem *card : items) {
@@ -1340,6 +1343,16 @@ class LayoutTest : public QObject
                 const QString custom = line.toMap().value(QStringLiteral("customNotes")).toString();
                 if (!custom.isEmpty())
                     allNotes += int(custom.split(QStringLiteral(" | ")).size());
+            }
+            // Held: only what lies under the last line drawn is left to count.
+            const QVariantMap form = kitchenForm(card);
+            if (form.value(QStringLiteral("held")).toBool()) {
+                const QVariantList drawnLines = form.value(QStringLiteral("lines")).toList();
+                int last = -1;
+                for (int i = 0; i < drawnLines.size(); ++i)
+                    last = drawnLines[i].toReal() >= 0 ? i : last;
+                if (last >= 0 && last + 1 == drawnLines.size())
+                    continue;
             }
             if ((dishes < allDishes || notes < allNotes) && signs == 0)
                 m_findings << QStringLiteral("%1: %2 hides %3 of its %4 dishes and %5 of its %6 notes without a count")
