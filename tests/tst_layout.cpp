@@ -1200,9 +1200,9 @@ class LayoutTest : public QObject
     }
 
     // Each kitchen column that holds cards shows at rest what a tap does: a card's action wholly in
-    // view, a card drawn whole, which takes the tap itself, with its number in view, or the count of
-    // a card its column cuts, which reads it on. A column that shows only the middle of a card with
-    // nothing of these gives the cook nothing to tap without scrolling.
+    // view, a card drawn whole, which takes the tap itself, or a card its column cuts, which a tap
+    // reads on, with its number in view. A column that shows only the middle of a card gives the
+    // cook nothing to tap without scrolling.
     void checkKitchenActions(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         for (QQuickItem *column : items) {
@@ -1219,8 +1219,7 @@ class LayoutTest : public QObject
             const QList<QQuickItem *> lists = inColumn("kitchenList");
             if (lists.isEmpty() || lists.first()->property("count").toInt() == 0)
                 continue;
-            const QList<QQuickItem *> actions = inColumn("kitchenAction") + inColumn("kitchenHiddenLines")
-                                                + inColumn("kitchenRowMore");
+            const QList<QQuickItem *> actions = inColumn("kitchenAction");
             const QList<QQuickItem *> numbers = inColumn("kitchenNumber") + inColumn("kitchenRowNumber");
             const auto whole = [&](const QQuickItem *it) {
                 const Place place = placeOf(it, bounds);
@@ -1231,8 +1230,10 @@ class LayoutTest : public QObject
                                        const QQuickItem *card = number;
                                        while (card && !card->objectName().startsWith(QLatin1String("kitchenCard_")))
                                            card = card->parentItem();
+                                       const QVariantMap form = card ? kitchenForm(card) : QVariantMap();
                                        return card && card->isEnabled() && whole(number)
-                                              && kitchenForm(card).value(QStringLiteral("stepsOnTap")).toBool();
+                                              && (form.value(QStringLiteral("stepsOnTap")).toBool()
+                                                  || form.value(QStringLiteral("readOn")).toReal() >= 0);
                                    });
             if (!inView)
                 m_findings << QStringLiteral("%1: %2 shows no card's action wholly in view").arg(where, describe(column));

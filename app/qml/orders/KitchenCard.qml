@@ -763,7 +763,8 @@ Item {
         readonly property real pad: Math.round(6 / root.textScale)
         // The row at its smallest text, and at its own size (as held).
         readonly property real least: 2 * footRow.pad + 22
-        readonly property real line: Math.max(rowNumber.implicitHeight, Math.ceil(rowMoreText.implicitHeight) + 4)
+        // From the count's font, not its text: a count whose words change never moves the row.
+        readonly property real line: Math.max(rowNumber.implicitHeight, Math.ceil(rowCountMetrics.height) + 4)
 
         objectName: "kitchenFootRow"
         visible: root.form.kind === "row" || root.form.held === true
@@ -830,11 +831,17 @@ Item {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(rowMoreMetrics.advanceWidth + 16, footRow.width * 0.6)
-            height: Math.min(footRow.height, Math.ceil(rowMoreText.implicitHeight) + 4)
+            height: Math.min(footRow.height, Math.ceil(rowCountMetrics.height) + 4)
             radius: Theme.radiusButton
             color: Theme.kdsCardHover
             border.width: 1
             border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
+
+            FontMetrics {
+                id: rowCountMetrics
+
+                font: rowMoreText.font
+            }
 
             TextMetrics {
                 id: rowMoreMetrics
