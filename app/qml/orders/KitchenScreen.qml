@@ -101,9 +101,12 @@ Rectangle {
     }
 
     signal back()
-    // Each column comes to rest on a card's head: after a step, and once the text's size changed.
+    // Each column comes to rest on a card's head: after a step, and once the text's size or the
+    // screen's size changed (not as a column's own scroll bar comes or goes).
     signal restWanted()
     onFontScaleChanged: root.restWanted()
+    onWidthChanged: root.restWanted()
+    onHeightChanged: root.restWanted()
 
     // The orders of `status` in the column's order, as a list.
     function column(status) {
@@ -915,10 +918,7 @@ Rectangle {
                     // The content position of the column scrolled to its end.
                     readonly property real lowest: list.originY
                                                    + Math.max(0, list.contentHeight + list.endRoom - list.height)
-                    onHeightChanged: {
-                        Qt.callLater(listArea.measure)
-                        Qt.callLater(list.restOnHead)
-                    }
+                    onHeightChanged: Qt.callLater(listArea.measure)
                     // The cards of the end are made as the column nears it: its room is known
                     // before the column gets there.
                     onContentYChanged: {
@@ -1024,7 +1024,6 @@ Rectangle {
                             Qt.callLater(list.restOnHead)
                         }
                     }
-                    onWidthChanged: Qt.callLater(list.restOnHead)
 
                     delegate: KitchenCard {
                         id: kitchenCard
