@@ -1365,8 +1365,9 @@ class LayoutTest : public QObject
         }
     }
 
-    // A part of a kitchen card taller than its column (a dish with its notes, the place of the
-    // action) that the column's edge cuts hides its lines there whole: what it draws lies in view.
+    // A kitchen card, or a part of one taller than its column (a dish with its notes, the place of
+    // the action), that the column's edge cuts hides its lines there whole: what it draws lies in
+    // view, its face cut with it.
     static bool kitchenLinesHiddenWhole(const QQuickItem *row, const QRectF &view)
     {
         const QStringList up = namesUp(row);
@@ -1378,6 +1379,9 @@ class LayoutTest : public QObject
             if (!effectivelyShown(it) || !(it->inherits("QQuickText") || it->inherits("QQuickRectangle") || it->inherits("QQuickImage")))
                 return true;
             if (it->inherits("QQuickRectangle") && it->property("color").value<QColor>().alphaF() <= 0.05)
+                return true;
+            // The card's own face, which fills it: cut with it, whatever it draws.
+            if (it->parentItem() == row && it->inherits("QQuickRectangle") && qAbs(it->height() - row->height()) < 0.5)
                 return true;
             return view.adjusted(-1, -1, 1, 1).contains(it->mapRectToScene(QRectF(0, 0, it->width(), it->height())));
         });
