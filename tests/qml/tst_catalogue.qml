@@ -390,7 +390,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 128)
+        compare(root.placeholderKeys.length, 129)
     }
 
     function test_positionalMarkersCountFromOne() {
@@ -406,12 +406,12 @@ TestCase {
 
     function test_pluralTableHoldsTheCountedKeys() {
         compare(Object.keys(Catalogue.plurals).sort(), root.countedKeys.slice().sort())
-        compare(root.countedKeys.length, 37)
+        compare(root.countedKeys.length, 38)
         let forms = 0
         for (const key in Catalogue.plurals)
             for (const language of Catalogue.plurals[key])
                 forms += Object.keys(language).length
-        compare(forms, 37 * 10)
+        compare(forms, 38 * 10)
     }
 
     // Each counted key: a row of the catalogue, every form of each language and no other, clean texts
