@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -64,127 +63,145 @@ Layout natural(const KitchenCardParts &parts)
     return at;
 }
 
-// The dishes whose name is not drawn, and the notes not drawn of those whose name is.
-void count(const Layout &at, KitchenCardForm &form)
+// Room kept between the drawn parts and the foot of what shows, and the top of what shows.
+qreal footEdge(const KitchenCardParts &parts)
 {
-    QList<bool> named(at.lineDish.isEmpty() ? 0 : at.lineDish.last() + 1, false);
-    for (int i = 0; i < at.lineY.size(); ++i) {
-        if (at.lineIsName[i] && form.lines[i] >= 0)
-            named[at.lineDish[i]] = true;
-    }
-    form.hiddenDishes = int(std::count(named.cbegin(), named.cend(), false));
+    return std::min<qreal>(parts.pad, 2);
+}
+
+qreal topEdge(const KitchenCardParts &parts)
+{
+    return std::min<qreal>(parts.pad, 8);
+}
+
+qreal heldLine(const KitchenCardParts &parts)
+{
+    return parts.heldLine > 0 ? parts.heldLine : parts.headLine;
+}
+
+// What is left from line `next` on: the dishes named after it, and the notes before the first of
+// them (the notes of the dish drawn last).
+void countFrom(const Layout &at, int next, KitchenCardForm &form)
+{
+    form.hiddenDishes = 0;
     form.hiddenNotes = 0;
-    for (int i = 0; i < at.lineY.size(); ++i) {
-        if (!at.lineIsName[i] && form.lines[i] < 0 && named[at.lineDish[i]])
+    for (int i = std::max(0, next); i < at.lineY.size(); ++i) {
+        if (at.lineIsName[i])
+            ++form.hiddenDishes;
+        else if (form.hiddenDishes == 0)
             ++form.hiddenNotes;
     }
 }
 
-// What stays over the dishes: everything; the number's line alone; the number's line held smaller
-// at the column's top (the lines under it rising to it, or scrolling under it).
-enum class Level { Full, Squeezed, Compact, Held };
-
-// The card cut by its column: its head (held at the top of what shows when the column's top cuts
-// the card), the lines that fit whole between it and the cut, and the sign under them when it
-// hides any. Empty when the head and the sign leave no room for a dish (and the card has one).
-std::optional<KitchenCardForm> cutForm(const KitchenCardParts &parts, const Layout &at, Level level, bool signOnHead,
-                                       qreal top, qreal bottom)
+// Where a tap that reads on takes the column: line `next` comes just under the number held at the
+// top, or, where nothing but the action is left, the card's foot comes to rest over the place of its
+// count, so that what a finger left there finds is never the action. -1 when all was shown.
+qreal readOnFrom(const KitchenCardParts &parts, const Layout &at, int next, bool actionShown, qreal top, qreal bottom)
 {
-    const qreal heldLine = parts.heldLine > 0 ? parts.heldLine : parts.headLine;
-    const bool small = level == Level::Compact || level == Level::Held;
-    if (level == Level::Compact && parts.heldLine <= 0)
-        return std::nullopt;
-    if (signOnHead && !parts.headSign && !(small && parts.heldLine > 0))
-        return std::nullopt;
-    KitchenCardForm form;
+    const qreal end = at.height + KitchenCard::footRoom(parts) - (bottom - top);
+    if (next >= at.lineY.size())
+        return actionShown || at.actionY < 0 || end <= top + kSlack ? -1 : end;
+    return at.lineY[next] - parts.gap - heldLine(parts) - topEdge(parts);
+}
+
+// Draws the lines from `first` on that fit whole over `ceiling`, each `shift` higher than in its
+// place; returns the index after the last one drawn.
+int fill(const Layout &at, int first, qreal shift, qreal ceiling, KitchenCardForm &form)
+{
+    form.lines = QList<qreal>(at.lineY.size(), -1);
+    int i = std::max(0, first);
+    for (; i < at.lineY.size(); ++i) {
+        const qreal y = at.lineY[i] - shift;
+        if (y + at.lineHeight[i] > ceiling + kSlack)
+            break;
+        form.lines[i] = y;
+    }
+    return i;
+}
+
+// The card cut at its foot, its head in its place: with the band, the minutes' row and the lead
+// lines (`full`), or without them, the lines rising under the number. Empty where not one dish fits.
+bool cutInPlace(const KitchenCardParts &parts, const Layout &at, bool full, qreal top, qreal bottom,
+                KitchenCardForm &form)
+{
+    form = KitchenCardForm();
     form.kind = KitchenCardForm::Cut;
     form.leadY = QList<qreal>(at.leadY.size(), -1);
-    const qreal edge = std::min<qreal>(parts.pad, 8);
-    const qreal floor = std::min(bottom, at.height) - std::min<qreal>(parts.pad, 2);
     qreal shift = 0;
-    // The lowest line of the head and what stays over the dishes.
-    qreal above = 0;
-    qreal lowest = -std::numeric_limits<qreal>::infinity();
-    if (level == Level::Full) {
+    if (full) {
         form.bandY = at.bandY;
         form.headY = at.headY;
         form.headMore = true;
         form.leadY = at.leadY;
-        above = at.leadY.isEmpty() ? at.headY + parts.headLine + parts.headMore
-                                   : at.leadY.last() + parts.lead.last();
-    } else if (level == Level::Squeezed || level == Level::Compact) {
+    } else {
         const qreal band = parts.band > 0 ? parts.band + parts.gap : 0;
         shift = band + parts.headMore;
         for (const qreal line : parts.lead)
             shift += parts.gap + line;
         form.headY = at.headY - band;
-        if (level == Level::Compact) {
-            shift += parts.headLine - heldLine;
-            form.held = true;
-        }
-        above = form.headY + (level == Level::Compact ? heldLine : parts.headLine);
-    } else {
-        form.headY = std::max(at.headY, top + edge);
-        form.held = true;
-        above = form.headY + heldLine;
-        lowest = above + parts.gap;
     }
-    // The action, where the card's foot shows with room for it under the held head.
-    qreal ceiling = floor;
-    if (level == Level::Held && at.actionY >= 0 && bottom >= at.contentBottom - kSlack && at.actionY >= lowest - kSlack) {
+    const qreal floor = std::min(bottom, at.height) - footEdge(parts);
+    int next = fill(at, 0, shift, floor, form);
+    if (next < at.lineY.size()) {
+        next = fill(at, 0, shift, floor - parts.sign - parts.gap, form);
+        form.signY = floor - parts.sign;
+    }
+    // What stands over the dishes: the head, with the lead lines where they stay.
+    const qreal over = full && !at.leadY.isEmpty() ? at.leadY.last() + parts.lead.last()
+                                                   : form.headY + parts.headLine + (full ? parts.headMore : 0);
+    if (next == 0 && !at.lineY.isEmpty())
+        return false;
+    if (over > floor + kSlack || (form.signY >= 0 && form.signY < over - kSlack))
+        return false;
+    countFrom(at, next, form);
+    form.readOn = readOnFrom(parts, at, next, false, top, bottom);
+    return true;
+}
+
+// The card whose top the column cuts: its number held at the top of what shows (with the name of a
+// dish whose notes go on under it), the lines under it in their places, and its action where the
+// card's foot shows with it clear of the count's place. Empty where nothing of it fits under its
+// number.
+bool held(const KitchenCardParts &parts, const Layout &at, qreal top, qreal bottom, KitchenCardForm &form)
+{
+    form = KitchenCardForm();
+    form.kind = KitchenCardForm::Cut;
+    form.leadY = QList<qreal>(at.leadY.size(), -1);
+    form.held = true;
+    form.headY = std::max(at.headY, top + topEdge(parts));
+    const qreal lowest = form.headY + heldLine(parts) + parts.gap;
+    int first = 0;
+    while (first < at.lineY.size() && at.lineY[first] < lowest - kSlack)
+        ++first;
+    if (first < at.lineY.size() && !at.lineIsName[first])
+        form.heldDish = at.lineDish[first];
+    const qreal floor = std::min(bottom, at.height) - footEdge(parts);
+    if (form.headY + heldLine(parts) > floor + kSlack)
+        return false;
+    int next = fill(at, first, 0, floor, form);
+    // The action only clear of where the count stands in the middle (where a finger that read
+    // the card rests); short of that, the card under the finger reads on to bring it.
+    if (next >= at.lineY.size() && at.actionY >= lowest - kSlack
+        && at.contentBottom <= bottom - footEdge(parts) - parts.sign / 2 - kSlack)
         form.actionY = at.actionY;
-        ceiling = at.actionY - parts.actionGap - parts.gap;
-    }
-    const auto fill = [&](qreal highest) {
-        form.lines = QList<qreal>(at.lineY.size(), -1);
-        bool cut = false;
-        qreal last = above;
-        for (int i = 0; i < at.lineY.size(); ++i) {
-            const qreal y = at.lineY[i] - shift;
-            if (!cut && y + at.lineHeight[i] > highest + kSlack)
-                cut = true;
-            if (cut || y < lowest - kSlack)
-                continue;
-            form.lines[i] = y;
-            last = y + at.lineHeight[i];
+    if (next < at.lineY.size()) {
+        next = fill(at, first, 0, floor - parts.sign - parts.gap, form);
+        form.signY = floor - parts.sign;
+        // Too short for the next line over the count: the lines down to the foot, uncounted (a tap
+        // on them reads on all the same); too short for it even so, the number and the count.
+        if (next == first) {
+            next = fill(at, first, 0, floor, form);
+            if (next > first)
+                form.signY = -1;
         }
-        count(at, form);
-        return last;
-    };
-    qreal last = fill(ceiling);
-    if (form.hidden() > 0 && signOnHead) {
-        form.signY = form.headY;
-        form.signOnHead = true;
-        if (last > ceiling + kSlack)
-            return std::nullopt;
-    } else if (form.hidden() > 0) {
-        last = fill(ceiling - parts.sign - parts.gap);
-        form.signY = last + parts.gap;
-        if (form.signY + parts.sign > ceiling + kSlack)
-            return std::nullopt;
-    } else if (last > ceiling + kSlack) {
-        return std::nullopt;
+        if (form.signY >= 0 && form.signY < lowest - parts.gap - kSlack)
+            return false;
     }
-    // Not one dish under the head: the head alone with its count, the last form before the row.
-    if (level == Level::Full && !parts.dishes.isEmpty() && form.hiddenDishes == parts.dishes.size())
-        return std::nullopt;
-    if ((level == Level::Squeezed || level == Level::Compact) && !signOnHead && !parts.dishes.isEmpty()
-        && form.hiddenDishes == parts.dishes.size())
-        return std::nullopt;
-    int lastDrawn = -1;
-    for (int i = 0; i < form.lines.size(); ++i) {
-        if (form.lines[i] >= 0)
-            lastDrawn = i;
-    }
-    // Held, drawing no line where the count beside its number would leave room for one.
-    if (level == Level::Held && !signOnHead && lastDrawn < 0 && form.hidden() > 0 && parts.heldLine > 0)
-        return std::nullopt;
-    for (int i = lastDrawn + 1; i < form.lines.size() && form.nextHidden < 0; ++i) {
-        if (at.lineY[i] - shift >= lowest - kSlack)
-            form.nextHidden = at.lineY[i];
-    }
-    form.stepsOnTap = form.actionY >= 0 || top > -kSlack;
-    return form;
+    countFrom(at, next, form);
+    if (next == first && form.hidden() == 0 && form.actionY < 0 && at.actionY < 0)
+        return false;
+    form.readOn = readOnFrom(parts, at, next, form.actionY >= 0, top, bottom);
+    return true;
 }
 
 } // namespace
@@ -196,11 +213,17 @@ qreal height(const KitchenCardParts &parts)
     return natural(parts).height;
 }
 
-KitchenCardForm decide(const KitchenCardParts &parts, qreal top, qreal bottom)
+qreal footRoom(const KitchenCardParts &parts)
 {
-    const Layout at = natural(parts);
+    return 2 + footEdge(parts) + parts.sign;
+}
+
+namespace {
+
+KitchenCardForm decideAt(const KitchenCardParts &parts, const Layout &at, qreal top, qreal bottom)
+{
+    KitchenCardForm form;
     if (top <= kSlack && bottom >= at.contentBottom - kSlack) {
-        KitchenCardForm form;
         form.bandY = at.bandY;
         form.headY = at.headY;
         form.headMore = true;
@@ -210,29 +233,76 @@ KitchenCardForm decide(const KitchenCardParts &parts, qreal top, qreal bottom)
         form.stepsOnTap = true;
         return form;
     }
-    // Its head held at the top of what shows, or, with too little of the card left in view for
-    // that, not drawn: its column counts it with the cards above.
-    // The sign under the lines shown, else on the number's line.
-    const QList<Level> levels = top > kSlack ? QList<Level>{Level::Held}
-                                             : QList<Level>{Level::Full, Level::Squeezed, Level::Compact};
-    for (const Level level : levels) {
-        for (const bool onHead : {false, true}) {
-            if (level == Level::Full && onHead)
-                continue;
-            if (const auto form = cutForm(parts, at, level, onHead, top, bottom))
-                return *form;
-        }
-    }
-    KitchenCardForm form;
+    if (top > kSlack ? held(parts, at, top, bottom, form)
+                     : cutInPlace(parts, at, true, top, bottom, form) || cutInPlace(parts, at, false, top, bottom, form))
+        return form;
+    form = KitchenCardForm();
     form.lines = QList<qreal>(at.lineY.size(), -1);
     form.leadY = QList<qreal>(at.leadY.size(), -1);
-    if (bottom >= parts.rowLeast - kSlack && top <= kSlack) {
-        form.kind = KitchenCardForm::Row;
-        form.hiddenDishes = int(parts.dishes.size());
-        form.stepsOnTap = top > -kSlack;
-    } else {
-        form.kind = KitchenCardForm::Hidden;
-        form.hiddenDishes = int(parts.dishes.size());
+    form.kind = bottom >= parts.rowLeast - kSlack && top <= kSlack ? KitchenCardForm::Row : KitchenCardForm::Hidden;
+    countFrom(at, 0, form);
+    if (form.kind == KitchenCardForm::Row)
+        form.readOn = readOnFrom(parts, at, 0, false, top, bottom);
+    return form;
+}
+
+// The places of the column's top, the room staying the same, at which the form may change: every
+// edge the rule compares the top or the foot of the room with, as a place of the top.
+QList<qreal> turns(const KitchenCardParts &parts, const Layout &at, qreal room)
+{
+    const qreal edge = topEdge(parts);
+    const qreal foot = footEdge(parts);
+    const qreal held = heldLine(parts);
+    QList<qreal> tops{kSlack, at.headY - edge, at.height - foot + kSlack - edge - held,
+                      at.height - foot - parts.sign - edge - held + kSlack};
+    QList<qreal> bottoms{at.height, at.contentBottom - kSlack, parts.rowLeast - kSlack,
+                         at.contentBottom + foot + parts.sign / 2 + kSlack};
+    QList<qreal> under = at.lineY;
+    if (at.actionY >= 0)
+        under << at.actionY;
+    for (const qreal y : under)
+        tops << y + kSlack - edge - held - parts.gap;
+    qreal squeezed = (parts.band > 0 ? parts.band + parts.gap : 0) + parts.headMore;
+    for (const qreal line : parts.lead)
+        squeezed += parts.gap + line;
+    const qreal band = parts.band > 0 ? parts.band + parts.gap : 0;
+    const QList<qreal> overs{at.leadY.isEmpty() ? at.headY + parts.headLine + parts.headMore
+                                                : at.leadY.last() + parts.lead.last(),
+                             at.headY - band + parts.headLine};
+    for (const qreal over : overs)
+        bottoms << over + foot - kSlack << over + foot + kSlack << over + foot + parts.sign - kSlack
+                << over + foot + parts.sign + kSlack;
+    for (int i = 0; i < at.lineY.size(); ++i) {
+        for (const qreal shift : {qreal(0), squeezed}) {
+            const qreal end = at.lineY[i] + at.lineHeight[i] - shift + foot - kSlack;
+            bottoms << end << end + parts.sign + parts.gap;
+        }
+    }
+    for (const qreal b : bottoms)
+        tops << b - room;
+    return tops;
+}
+
+} // namespace
+
+KitchenCardForm decide(const KitchenCardParts &parts, qreal top, qreal bottom)
+{
+    const Layout at = natural(parts);
+    KitchenCardForm form = decideAt(parts, at, top, bottom);
+    form.headFollows = form.held && top + topEdge(parts) > at.headY;
+    form.signFollows = form.signY >= 0 && bottom < at.height;
+    // Beyond any place a column gives (a finite number reaches the cards' QML as such).
+    form.steadyFrom = -std::numeric_limits<float>::max();
+    form.steadyTo = std::numeric_limits<float>::max();
+    for (const qreal turn : turns(parts, at, bottom - top)) {
+        if (qAbs(turn - top) < 1e-6) {
+            form.steadyFrom = form.steadyTo = top;
+            break;
+        }
+        if (turn < top)
+            form.steadyFrom = std::max(form.steadyFrom, turn);
+        else
+            form.steadyTo = std::min(form.steadyTo, turn);
     }
     return form;
 }
@@ -266,7 +336,6 @@ KitchenCardParts KitchenCardRule::partsFrom(const QVariantMap &map)
     parts.actionGap = real("actionGap", parts.actionGap);
     parts.action = real("action", 0);
     parts.rowLeast = real("rowLeast", 0);
-    parts.headSign = map.value(QStringLiteral("headSign")).toBool();
     parts.heldLine = real("heldLine", 0);
     return parts;
 }
@@ -287,12 +356,16 @@ QVariantMap KitchenCardRule::toMap(const KitchenCardForm &form)
             {QStringLiteral("headMore"), form.headMore},
             {QStringLiteral("leadY"), lead},
             {QStringLiteral("lines"), lines},
+            {QStringLiteral("heldDish"), form.heldDish},
             {QStringLiteral("signY"), form.signY},
-            {QStringLiteral("signOnHead"), form.signOnHead},
             {QStringLiteral("actionY"), form.actionY},
-            {QStringLiteral("nextHidden"), form.nextHidden},
             {QStringLiteral("hiddenDishes"), form.hiddenDishes},
             {QStringLiteral("hiddenNotes"), form.hiddenNotes},
+            {QStringLiteral("readOn"), form.readOn},
+            {QStringLiteral("headFollows"), form.headFollows},
+            {QStringLiteral("signFollows"), form.signFollows},
+            {QStringLiteral("steadyFrom"), form.steadyFrom},
+            {QStringLiteral("steadyTo"), form.steadyTo},
             {QStringLiteral("stepsOnTap"), form.stepsOnTap}};
 }
 
@@ -304,4 +377,9 @@ QVariantMap KitchenCardRule::decide(const QVariantMap &parts, qreal top, qreal b
 qreal KitchenCardRule::height(const QVariantMap &parts) const
 {
     return KitchenCard::height(partsFrom(parts));
+}
+
+qreal KitchenCardRule::footRoom(const QVariantMap &parts) const
+{
+    return KitchenCard::footRoom(partsFrom(parts));
 }

@@ -6,16 +6,20 @@
 #include <QtQml/qqmlregistration.h>
 
 // What a kitchen card shows of its order in the room its column gives it, decided in one place
-// from one rule: the cook always sees which order it is (its number), and every dish and every
-// note the card does not draw whole is counted on it. Where the room is short, the action strip
-// gives way first (the card itself still takes the tap at the column's top), then the band of a
-// call awaited, the info line and the minutes' own row; a dish is never dropped without its count.
-// A card whose head is scrolled above the column's top keeps its head at the top of what shows,
-// the rest scrolling under it. Too short for the count under its first dish, the card says it on its
-// number's line in place of the minutes (with no dish under the head where even the first does not
-// fit: the count then counts them all). Too short for its head, it shows one row, its number and
-// the count of its dishes; too short even for that, it is not drawn and its column counts it with
-// the cards under its foot.
+// from one rule: the cook reads every order whole, in order, and a tap steps only an order whose
+// dishes the cook has had in view.
+//
+// A card its column shows whole is the button of its order. A card its column cuts is read forward,
+// part by part: its number stays in view (held at the column's top while the rest scrolls under
+// it), a dish never stands apart from its name (a dish whose notes go on under a held number shows
+// its name again beside it), and what is left below what it draws is counted at the foot of the room,
+// the same place every time: a tap there, or anywhere on the card but its action, brings the next
+// lines. Read to its end, its action strip stands above that place, never under it. Such a card
+// steps only from its action strip drawn whole.
+//
+// Where the room is short, the band of a call awaited, the minutes' own row and the info line give
+// way first; too short for the number over its first dish, the card shows one row, its number and
+// the count of its dishes; too short even for that, it is not drawn and its column counts it.
 //
 // Every height is measured by the card on its parts as they are laid out at its width, whatever it
 // shows of them; every place is in the card's own terms, from its top edge.
@@ -35,12 +39,11 @@ struct KitchenCardParts
     qreal headMore = 0; // what the number's block adds under that line (a moved reference, the minutes)
     QList<qreal> lead; // the lines before the dishes that give way: a step set aside, the info line, the rule
     QList<Dish> dishes;
-    qreal sign = 0; // the sign that counts what the card hides, on one line
+    qreal sign = 0; // the count of what is left below, on one line
     qreal actionGap = 4; // over the action strip
     qreal action = 0; // the action strip; 0 on a card that has none (waiting for its call)
     qreal rowLeast = 0; // the one-row form at its smallest text
-    bool headSign = false; // the number's line has room for the count at its end, in place of the minutes
-    qreal heldLine = 0; // the number's line held at the column's top, smaller, with room for the count; 0: headLine
+    qreal heldLine = 0; // the number's line held at the column's top; 0: headLine
 };
 
 struct KitchenCardForm
@@ -52,25 +55,30 @@ struct KitchenCardForm
     // dish's name, then its notes.
     qreal bandY = -1;
     qreal headY = -1;
-    // The head held at the column's top while the rest scrolls under it: the number's line alone,
-    // smaller, its count at its end.
+    // The number held at the column's top while the rest scrolls under it.
     bool held = false;
     bool headMore = false;
     QList<qreal> leadY;
     QList<qreal> lines;
+    // The dish whose notes go on under a held number: its name stands again beside the number.
+    int heldDish = -1;
+    // The count of what is left below, at the foot of the room.
     qreal signY = -1;
-    // The count stands on the number's line, in place of the minutes (the column is too short for
-    // it under the lines shown).
-    bool signOnHead = false;
     qreal actionY = -1;
-    // Where the first line hidden under those drawn stands when the card is drawn whole (what a tap
-    // on the sign brings into view); -1 when none is.
-    qreal nextHidden = -1;
-    int hiddenDishes = 0; // dishes whose name is not drawn
-    int hiddenNotes = 0; // notes not drawn of the dishes whose name is
-    // A tap on the card steps its order (its action shows, or it stands at the column's top);
-    // otherwise a tap brings it into view.
+    // Left below the last line drawn: dishes, and notes of the last dish drawn.
+    int hiddenDishes = 0;
+    int hiddenNotes = 0;
+    // Where a tap that reads on takes the column (the card's `top` then); -1 when all was read.
+    qreal readOn = -1;
+    // A tap anywhere on the card steps its order: it stands whole. Otherwise only its action does.
     bool stepsOnTap = false;
+    // As the column scrolls, the room the same: the held number follows the column's top, the count
+    // the room's foot, and the form holds while the top stays strictly between `steadyFrom` and
+    // `steadyTo` (the first edge of a part it crosses either way): it is worked out again only then.
+    bool headFollows = false;
+    bool signFollows = false;
+    qreal steadyFrom = 0;
+    qreal steadyTo = 0;
 
     int hidden() const { return hiddenDishes + hiddenNotes; }
 };
@@ -79,6 +87,8 @@ namespace KitchenCard {
 
 // The card's height: all of its parts drawn.
 qreal height(const KitchenCardParts &parts);
+// The room a card read to its end takes under its foot: the place of its count, clear of it.
+qreal footRoom(const KitchenCardParts &parts);
 // The form of a card whose parts are `parts`, shown in its column from `top` down to `bottom` (its
 // own terms: `top` above 0 while the column's top cuts it, `bottom` under its height while
 // nothing cuts its foot).
@@ -100,6 +110,7 @@ public:
 
     Q_INVOKABLE QVariantMap decide(const QVariantMap &parts, qreal top, qreal bottom) const;
     Q_INVOKABLE qreal height(const QVariantMap &parts) const;
+    Q_INVOKABLE qreal footRoom(const QVariantMap &parts) const;
 
     static KitchenCardParts partsFrom(const QVariantMap &map);
     static QVariantMap toMap(const KitchenCardForm &form);

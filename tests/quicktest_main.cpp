@@ -292,6 +292,25 @@ public:
         return text;
     }
 
+    // The lines a text item breaks its text into: its text laid out in its font at its width,
+    // wrapped as the item wraps it.
+    Q_INVOKABLE QStringList textLines(QObject *item) const
+    {
+        const QString text = item->property("text").toString();
+        QTextLayout layout(text, item->property("font").value<QFont>());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapMode(item->property("wrapMode").toInt()));
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(item->property("width").toReal());
+            lines << text.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        return lines;
+    }
+
     // How a line of plain text shows on screen, laid out as a Text item does (the direction from the
     // text itself, the application's font): see partsOnScreen.
     Q_INVOKABLE QVariantList textParts(const QString &text, const QStringList &parts) const

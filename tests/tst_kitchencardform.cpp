@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 
 // A card of three dishes, the first with two notes, the last with one: laid out whole it runs
@@ -38,6 +40,22 @@ KitchenCardParts twoLineHead()
     KitchenCardParts parts = threeDishes();
     parts.headMore = 30;
     return parts;
+}
+
+// An order of seven dishes at the largest text: taller than a column.
+KitchenCardParts sevenDishes()
+{
+    KitchenCardParts seven;
+    seven.pad = 8;
+    seven.gap = 11;
+    seven.headLine = 48;
+    seven.lead = {56, 1};
+    seven.dishes = {{84, {64, 32, 64}}, {42, {}}, {42, {32}}, {84, {}}, {42, {32, 32}}, {42, {}}, {42, {}}};
+    seven.sign = 60;
+    seven.action = 84;
+    seven.rowLeast = 36;
+    seven.heldLine = 40;
+    return seven;
 }
 
 KitchenCardParts noDishes()
@@ -79,7 +97,7 @@ QList<Drawn> drawnParts(const KitchenCardParts &parts, const KitchenCardForm &fo
                                QStringLiteral("note %1.%2").arg(dish).arg(note)};
         }
     }
-    if (form.signY >= 0 && !form.signOnHead)
+    if (form.signY >= 0)
         drawn << Drawn{form.signY, form.signY + parts.sign, QStringLiteral("sign")};
     if (form.actionY >= 0)
         drawn << Drawn{form.actionY, form.actionY + parts.action, QStringLiteral("action")};
@@ -116,71 +134,75 @@ private slots:
         QTest::addColumn<qreal>("signY");
         QTest::addColumn<qreal>("actionY");
         QTest::addColumn<bool>("stepsOnTap");
+        QTest::addColumn<int>("heldDish");
 
         const QList<qreal> all{93, 123, 145, 173, 209, 239};
         QTest::newRow("whole") << threeDishes() << 0.0 << 329.0 << int(KitchenCardForm::Whole) << 16.0 << all << 0 << 0
-                               << -1.0 << 271.0 << true;
+                               << -1.0 << 271.0 << true << -1;
         QTest::newRow("whole, its margin cut") << threeDishes() << 0.0 << 313.0 << int(KitchenCardForm::Whole) << 16.0
-                                               << all << 0 << 0 << -1.0 << 271.0 << true;
-        // The action gives way first: every line still shows, so nothing is counted; at the
-        // column's top the card takes the tap itself.
+                                               << all << 0 << 0 << -1.0 << 271.0 << true << -1;
+        // The action gives way first: every line still shows, so nothing is counted. Cut, the card
+        // steps only from its action: a tap on it reads on.
         QTest::newRow("action gone at the top") << threeDishes() << 0.0 << 300.0 << int(KitchenCardForm::Cut) << 16.0
-                                                << all << 0 << 0 << -1.0 << -1.0 << true;
+                                                << all << 0 << 0 << -1.0 << -1.0 << false << -1;
         QTest::newRow("action gone lower down") << threeDishes() << -40.0 << 300.0 << int(KitchenCardForm::Cut) << 16.0
-                                                << all << 0 << 0 << -1.0 << -1.0 << false;
-        // The last dish's note is cut: the dish goes whole under the sign, which counts it.
-        QTest::newRow("last dish under the sign")
+                                                << all << 0 << 0 << -1.0 << -1.0 << false << -1;
+        // The last dish's note is cut: the dish goes whole under the count, at the room's foot.
+        QTest::newRow("last dish under the count")
             << threeDishes() << 0.0 << 258.0 << int(KitchenCardForm::Cut) << 16.0 << QList<qreal>{93, 123, 145, 173, -1, -1}
-            << 1 << 0 << 209.0 << -1.0 << true;
+            << 1 << 0 << 226.0 << -1.0 << false << -1;
         // A dish's second note cut: the note is counted.
-        QTest::newRow("a note under the sign")
+        QTest::newRow("a note under the count")
             << threeDishes() << 0.0 << 192.0 << int(KitchenCardForm::Cut) << 16.0 << QList<qreal>{93, 123, -1, -1, -1, -1}
-            << 2 << 1 << 151.0 << -1.0 << true;
+            << 2 << 1 << 160.0 << -1.0 << false << -1;
         // Too short for the first dish under the info line: the info line gives way, the dishes rise.
         QTest::newRow("info line gone")
             << threeDishes() << -100.0 << 150.0 << int(KitchenCardForm::Cut) << 16.0 << QList<qreal>{56, 86, -1, -1, -1, -1}
-            << 2 << 1 << 114.0 << -1.0 << false;
+            << 2 << 1 << 118.0 << -1.0 << false << -1;
         QTest::newRow("minutes' row gone")
             << twoLineHead() << -100.0 << 150.0 << int(KitchenCardForm::Cut) << 16.0 << QList<qreal>{56, 86, -1, -1, -1, -1}
-            << 2 << 1 << 114.0 << -1.0 << false;
+            << 2 << 1 << 118.0 << -1.0 << false << -1;
         QTest::newRow("band gone") << waiting() << -100.0 << 150.0 << int(KitchenCardForm::Cut) << 16.0
-                                   << QList<qreal>{56, 86, -1, -1, -1, -1} << 2 << 1 << 114.0 << -1.0 << false;
-        KitchenCardParts headSign = threeDishes();
-        headSign.headSign = true;
-        // Too short for the sign under the first dish: the count goes on the number's line.
-        QTest::newRow("count on the head") << headSign << -200.0 << 100.0 << int(KitchenCardForm::Cut) << 16.0
-                                           << QList<qreal>{56, -1, -1, -1, -1, -1} << 2 << 2 << 16.0 << -1.0 << false;
+                                   << QList<qreal>{56, 86, -1, -1, -1, -1} << 2 << 1 << 118.0 << -1.0 << false << -1;
+        // Too short for the count under the first dish: one row, the number and the count.
+        QTest::newRow("no room for the count under a dish") << threeDishes() << -200.0 << 100.0 << int(KitchenCardForm::Row)
+                                                            << -1.0 << QList<qreal>{-1, -1, -1, -1, -1, -1} << 3 << 0
+                                                            << -1.0 << -1.0 << false << -1;
         QTest::newRow("one row, no room on the head") << threeDishes() << -200.0 << 80.0 << int(KitchenCardForm::Row)
                                                       << -1.0 << QList<qreal>{-1, -1, -1, -1, -1, -1} << 3 << 0 << -1.0
-                                                      << -1.0 << false;
-        // Not even the first dish under the head: the head alone, counting every dish.
-        QTest::newRow("head alone") << headSign << -200.0 << 80.0 << int(KitchenCardForm::Cut) << 16.0
-                                    << QList<qreal>{-1, -1, -1, -1, -1, -1} << 3 << 0 << 16.0 << -1.0 << false;
+                                                      << -1.0 << false << -1;
         QTest::newRow("one row") << threeDishes() << -200.0 << 60.0 << int(KitchenCardForm::Row) << -1.0
-                                 << QList<qreal>{-1, -1, -1, -1, -1, -1} << 3 << 0 << -1.0 << -1.0 << false;
+                                 << QList<qreal>{-1, -1, -1, -1, -1, -1} << 3 << 0 << -1.0 << -1.0 << false << -1;
+        // At the column's top too, a row reads on, never steps.
         QTest::newRow("one row at the top") << threeDishes() << 0.0 << 60.0 << int(KitchenCardForm::Row) << -1.0
-                                            << QList<qreal>{-1, -1, -1, -1, -1, -1} << 3 << 0 << -1.0 << -1.0 << true;
+                                            << QList<qreal>{-1, -1, -1, -1, -1, -1} << 3 << 0 << -1.0 << -1.0 << false << -1;
         QTest::newRow("not drawn") << threeDishes() << -200.0 << 30.0 << int(KitchenCardForm::Hidden) << -1.0
-                                   << QList<qreal>{-1, -1, -1, -1, -1, -1} << 3 << 0 << -1.0 << -1.0 << false;
-        // Its top cut (a card taller than its column): the head stays at the top of what shows,
-        // the lines under it are hidden whole and counted.
+                                   << QList<qreal>{-1, -1, -1, -1, -1, -1} << 3 << 0 << -1.0 << -1.0 << false << -1;
+        // Its top cut (a card taller than its column): the head stays at the top of what shows;
+        // what lies under it was read; what is left under the last line drawn is counted.
         QTest::newRow("head held") << threeDishes() << 100.0 << 250.0 << int(KitchenCardForm::Cut) << 108.0
-                                   << QList<qreal>{-1, -1, -1, 173, -1, -1} << 2 << 0 << 209.0 << -1.0 << true;
+                                   << QList<qreal>{-1, -1, -1, 173, -1, -1} << 1 << 0 << 218.0 << -1.0 << false << -1;
+        // Its foot come over the count's place: its action shows, clear of where the count stood.
         QTest::newRow("head held over the action")
-            << threeDishes() << 100.0 << 329.0 << int(KitchenCardForm::Cut) << 108.0 << QList<qreal>{-1, -1, -1, 173, -1, -1}
-            << 2 << 0 << 209.0 << 271.0 << true;
+            << threeDishes() << 100.0 << 363.0 << int(KitchenCardForm::Cut) << 108.0 << QList<qreal>{-1, -1, -1, 173, 209, 239}
+            << 0 << 0 << -1.0 << 271.0 << false << -1;
+        // Its foot at the column's foot: the action would stand where the count stood; a tap brings it.
         QTest::newRow("head held, all lines under it")
-            << threeDishes() << 30.0 << 329.0 << int(KitchenCardForm::Cut) << 38.0 << all << 0 << 0 << -1.0 << 271.0 << true;
+            << threeDishes() << 30.0 << 329.0 << int(KitchenCardForm::Cut) << 38.0 << all << 0 << 0 << -1.0 << -1.0 << false << -1;
+        // A dish whose notes go on under the held number: its name again beside it.
+        QTest::newRow("notes under their dish's name held again")
+            << threeDishes() << 67.0 << 217.0 << int(KitchenCardForm::Cut) << 75.0 << QList<qreal>{-1, 123, 145, -1, -1, -1}
+            << 2 << 0 << 185.0 << -1.0 << false << 0;
         // Held smaller: more of the lines under it.
         KitchenCardParts heldSmall = threeDishes();
         heldSmall.heldLine = 20;
         QTest::newRow("head held smaller") << heldSmall << 100.0 << 250.0 << int(KitchenCardForm::Cut) << 108.0
-                                           << QList<qreal>{-1, -1, 145, 173, -1, -1} << 2 << 0 << 209.0 << -1.0 << true;
-        // Too short for its first dish under its head in its place: the head smaller, its count beside it.
-        QTest::newRow("head smaller at the top") << heldSmall << 0.0 << 100.0 << int(KitchenCardForm::Cut) << 16.0
-                                                 << QList<qreal>{44, 74, -1, -1, -1, -1} << 2 << 1 << 16.0 << -1.0 << true;
+                                           << QList<qreal>{-1, -1, 145, 173, -1, -1} << 1 << 0 << 218.0 << -1.0 << false << 0;
+        QTest::newRow("too short for a dish under the head") << heldSmall << 0.0 << 100.0 << int(KitchenCardForm::Row)
+                                                             << -1.0 << QList<qreal>{-1, -1, -1, -1, -1, -1} << 3 << 0
+                                                             << -1.0 << -1.0 << false << -1;
         QTest::newRow("no dishes, cut") << noDishes() << 0.0 << 100.0 << int(KitchenCardForm::Cut) << 16.0 << QList<qreal>{}
-                                        << 0 << 0 << -1.0 << -1.0 << true;
+                                        << 0 << 0 << -1.0 << -1.0 << false << -1;
     }
 
     void forms()
@@ -196,6 +218,7 @@ private slots:
         QFETCH(qreal, signY);
         QFETCH(qreal, actionY);
         QFETCH(bool, stepsOnTap);
+        QFETCH(int, heldDish);
         const KitchenCardForm form = KitchenCard::decide(parts, top, bottom);
         QCOMPARE(int(form.kind), kind);
         QCOMPARE(form.headY, headY);
@@ -205,6 +228,109 @@ private slots:
         QCOMPARE(form.signY, signY);
         QCOMPARE(form.actionY, actionY);
         QCOMPARE(form.stepsOnTap, stepsOnTap);
+        QCOMPARE(form.heldDish, heldDish);
+    }
+
+    // A card taller than its column, read by its count tap after tap from where the column's foot
+    // first cuts it, as a finger left on the count's place would read it: every dish and note comes
+    // in order and none is skipped; a note shows with its dish's name (in its place, or again under
+    // the held number); the count says exactly what is left under the last line drawn and falls by
+    // what each tap showed; it stands at the same place every time; nothing steps before the action
+    // shows, and once it does the finger's place is off the card.
+    void readingByCount_data()
+    {
+        QTest::addColumn<KitchenCardParts>("parts");
+        QTest::addColumn<qreal>("room");
+        const KitchenCardParts seven = sevenDishes();
+        for (const qreal room : {340.0, 420.0, 560.0})
+            QTest::addRow("seven dishes in %g px", room) << seven << room;
+        // One dish whose notes alone run past the room: its name comes again over each part of them.
+        KitchenCardParts longNotes = seven;
+        longNotes.dishes = {{42, {64, 64, 64, 64, 64, 64}}, {42, {32}}};
+        QTest::addRow("a dish longer than its column") << longNotes << 300.0;
+        QTest::addRow("three dishes in 150 px") << threeDishes() << 150.0;
+    }
+
+    void readingByCount()
+    {
+        QFETCH(KitchenCardParts, parts);
+        QFETCH(qreal, room);
+        QList<int> lineDish;
+        QList<bool> isName;
+        for (int dish = 0; dish < parts.dishes.size(); ++dish) {
+            lineDish << dish;
+            isName << true;
+            for (int note = 0; note < parts.dishes[dish].notes.size(); ++note) {
+                lineDish << dish;
+                isName << false;
+            }
+        }
+        const qreal height = KitchenCard::height(parts);
+        QVERIFY(height > room);
+        // The card coming up from under the column's foot: its first cut form.
+        qreal top = -room;
+        KitchenCardForm form = KitchenCard::decide(parts, top, top + room);
+        while (form.kind != KitchenCardForm::Cut && top < 0) {
+            top += 1;
+            form = KitchenCard::decide(parts, top, top + room);
+        }
+        QCOMPARE(int(form.kind), int(KitchenCardForm::Cut));
+        const qreal finger = form.signY - top + parts.sign / 2;
+        int seen = -1;
+        int before = int(parts.dishes.size()) + 1;
+        for (int tap = 0;; ++tap) {
+            const QString at = QStringLiteral("after %1 taps, seen from %2").arg(tap).arg(top);
+            QVERIFY2(form.headY >= top - 0.5, qPrintable(at + ": the number out of view"));
+            int first = -1;
+            int last = -1;
+            for (int i = 0; i < form.lines.size(); ++i) {
+                if (form.lines[i] < 0)
+                    continue;
+                QVERIFY2(last < 0 || last == i - 1, qPrintable(at + ": a line left out between two drawn"));
+                if (first < 0)
+                    first = i;
+                last = i;
+                if (!isName[i]) {
+                    const int dish = lineDish[i];
+                    int name = i;
+                    while (!isName[name])
+                        --name;
+                    QVERIFY2(form.lines[name] >= 0 || form.heldDish == dish,
+                             qPrintable(at + QStringLiteral(": note %1 without its dish's name").arg(i)));
+                }
+            }
+            if (first >= 0)
+                QVERIFY2(first <= seen + 1, qPrintable(at + QStringLiteral(": lines %1 to %2 skipped").arg(seen + 1).arg(first - 1)));
+            // Left below: the dishes named after the last line drawn, the notes of the last dish drawn.
+            int dishesLeft = 0;
+            int notesLeft = 0;
+            const int next = last >= 0 ? last + 1 : std::max(0, seen + 1);
+            for (int i = next; i < isName.size(); ++i) {
+                if (isName[i])
+                    ++dishesLeft;
+                else if (dishesLeft == 0)
+                    ++notesLeft;
+            }
+            QCOMPARE(form.hiddenDishes, dishesLeft);
+            QCOMPARE(form.hiddenNotes, notesLeft);
+            QVERIFY2(form.hiddenDishes <= before, qPrintable(at + ": the count rose"));
+            before = form.hiddenDishes;
+            seen = std::max(seen, last);
+            if (form.hidden() > 0) {
+                QVERIFY2(qAbs(form.signY - top + parts.sign / 2 - finger) < 0.5, qPrintable(at + ": the count moved"));
+                QCOMPARE(form.actionY, -1.0);
+            }
+            QVERIFY(!form.stepsOnTap);
+            if (form.readOn < 0)
+                break;
+            QVERIFY2(form.readOn > top + 0.5, qPrintable(at + ": a tap reads back"));
+            QVERIFY2(tap < 40, qPrintable(at + ": the card never reached its end"));
+            top = form.readOn;
+            form = KitchenCard::decide(parts, top, top + room);
+        }
+        QCOMPARE(seen, int(isName.size()) - 1);
+        QVERIFY(form.actionY >= 0);
+        QVERIFY2(top + finger > height, "the count's place lies on the card read to its end");
     }
 
     // Every room a column can give each kind of card, from its foot rising over it to its top
@@ -221,12 +347,13 @@ private slots:
             QTest::addRow("waiting in %g px", room) << waiting() << room;
             QTest::addRow("two-line head in %g px", room) << twoLineHead() << room;
             QTest::addRow("no dishes in %g px", room) << noDishes() << room;
-            KitchenCardParts headSign = threeDishes();
-            headSign.headSign = true;
-            QTest::addRow("count on the head in %g px", room) << headSign << room;
+            KitchenCardParts longNotes = threeDishes();
+            longNotes.dishes = {{28, {40, 40, 40, 40}}, {28, {20}}};
+            QTest::addRow("long notes in %g px", room) << longNotes << room;
             KitchenCardParts heldSmall = threeDishes();
             heldSmall.heldLine = 20;
             QTest::addRow("held smaller in %g px", room) << heldSmall << room;
+            QTest::addRow("seven dishes in %g px", room) << sevenDishes() << room;
         }
     }
 
@@ -241,16 +368,34 @@ private slots:
             lines += 1 + int(dish.notes.size());
             notes += int(dish.notes.size());
         }
-        for (qreal top = -room; top <= height; top += 1) {
+        std::optional<KitchenCardForm> before;
+        qreal beforeTop = 0;
+        for (qreal top = -room; top <= height; top += 0.5) {
             const qreal bottom = top + room;
             const KitchenCardForm form = KitchenCard::decide(parts, top, bottom);
             const QString at = QStringLiteral("seen from %1 to %2").arg(top).arg(bottom);
+            // Within the span the last form holds for, it is that form, its held number and its
+            // count moved with the room.
+            if (before && before->steadyFrom < top && top < before->steadyTo) {
+                const qreal moved = top - beforeTop;
+                QVERIFY2(form.kind == before->kind && form.held == before->held && form.lines == before->lines
+                             && form.leadY == before->leadY && form.heldDish == before->heldDish
+                             && form.hiddenDishes == before->hiddenDishes && form.hiddenNotes == before->hiddenNotes
+                             && form.actionY == before->actionY && form.bandY == before->bandY
+                             && form.headMore == before->headMore,
+                         qPrintable(at + QStringLiteral(": the form changed within its span from %1").arg(beforeTop)));
+                QCOMPARE(form.headY, before->headY + (before->headFollows ? moved : 0));
+                QCOMPARE(form.signY, before->signY + (before->signFollows ? moved : 0));
+            } else {
+                before = form;
+                beforeTop = top;
+            }
             if (form.kind == KitchenCardForm::Hidden) {
-                QVERIFY2(bottom < parts.rowLeast || top > 0, qPrintable(at + ": not drawn with room for its row"));
+                QVERIFY2(bottom < parts.rowLeast - 0.5 || top > 0.5, qPrintable(at + ": not drawn with room for its row"));
                 continue;
             }
             if (form.kind == KitchenCardForm::Row) {
-                QVERIFY2(top <= 0.5 && bottom >= parts.rowLeast, qPrintable(at + ": a row without its room"));
+                QVERIFY2(top <= 0.5 && bottom >= parts.rowLeast - 0.5, qPrintable(at + ": a row without its room"));
                 QCOMPARE(form.hiddenDishes, int(parts.dishes.size()));
                 continue;
             }
@@ -276,9 +421,27 @@ private slots:
                 for (int note = 0; note < dish.notes.size(); ++note, ++line)
                     shownNotes += named && form.lines[line] >= 0 ? 1 : 0;
             }
-            QCOMPARE(form.hiddenDishes, int(parts.dishes.size()) - shownNames);
+            // Counted: what is left under the last line drawn, dishes and the notes of the last dish.
+            int lastDrawn = -1;
+            for (int i = 0; i < form.lines.size(); ++i)
+                lastDrawn = form.lines[i] >= 0 ? i : lastDrawn;
+            int namesAfter = 0;
+            line = 0;
+            for (const KitchenCardParts::Dish &dish : parts.dishes) {
+                namesAfter += line > lastDrawn ? 1 : 0;
+                line += 1 + int(dish.notes.size());
+            }
+            if (lastDrawn >= 0)
+                QCOMPARE(form.hiddenDishes, namesAfter);
+            else
+                QVERIFY2(form.hiddenDishes <= int(parts.dishes.size()), qPrintable(at));
+            QVERIFY2(form.hiddenDishes <= int(parts.dishes.size()) - shownNames, qPrintable(at));
             QVERIFY2(form.hiddenNotes <= notes - shownNotes, qPrintable(at));
-            QCOMPARE(form.signY >= 0, form.hidden() > 0);
+            // The count shows while anything is left, but where not even the next line fits over
+            // it: the lines then go down to the foot, and a tap on them reads on.
+            QVERIFY2(form.signY < 0 || form.hidden() > 0, qPrintable(at + ": a count of nothing"));
+            if (form.hidden() > 0 && form.signY < 0)
+                QVERIFY2(form.readOn > top, qPrintable(at + ": lines left that no tap brings"));
             if (form.actionY >= 0)
                 QVERIFY2(form.hidden() == 0 || top > 0.5, qPrintable(at + ": the action over hidden lines"));
             if (form.kind == KitchenCardForm::Whole)

@@ -1220,8 +1220,9 @@ class LayoutTest : public QObject
     }
 
     // Each kitchen column that holds cards shows at rest what a tap does: a card's action wholly in
-    // view, or a card at the column's top, which takes the tap itself, with its number in view. A
-    // column that shows only the middle of a card gives the cook nothing to tap without scrolling.
+    // view, a card drawn whole, which takes the tap itself, or a card its column cuts, which a tap
+    // reads on, with its number in view. A column that shows only the middle of a card gives the
+    // cook nothing to tap without scrolling.
     void checkKitchenActions(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         for (QQuickItem *column : items) {
@@ -1249,8 +1250,10 @@ class LayoutTest : public QObject
                                        const QQuickItem *card = number;
                                        while (card && !card->objectName().startsWith(QLatin1String("kitchenCard_")))
                                            card = card->parentItem();
+                                       const QVariantMap form = card ? kitchenForm(card) : QVariantMap();
                                        return card && card->isEnabled() && whole(number)
-                                              && kitchenForm(card).value(QStringLiteral("stepsOnTap")).toBool();
+                                              && (form.value(QStringLiteral("stepsOnTap")).toBool()
+                                                  || form.value(QStringLiteral("readOn")).toReal() >= 0);
                                    });
             if (!inView)
                 m_findings << QStringLiteral("%1: %2 shows no card's action wholly in view").arg(where, describe(column));
@@ -1314,7 +1317,8 @@ class LayoutTest : public QObject
 
     // Each kitchen card any part of which is drawn tells the cook which order it is and what the
     // order holds: its number lies wholly in its column's view, and every dish and every note of
-    // the order that it does not draw whole in view is counted on it by a sign in view.
+    // the order that it does not draw whole in view is counted on it by a sign in view, but those
+    // over the lines of a card whose number is held at the column's top (read already).
     void checkKitchenCards(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         for (QQuickItem *card : items) {
@@ -1361,6 +1365,16 @@ class LayoutTest : public QObject
                 if (!custom.isEmpty())
                     allNotes += int(custom.split(QStringLiteral(" | ")).size());
             }
+            // Held: only what lies under the last line drawn is left to count.
+            const QVariantMap form = kitchenForm(card);
+            if (form.value(QStringLiteral("held")).toBool()) {
+                const QVariantList drawnLines = form.value(QStringLiteral("lines")).toList();
+                int last = -1;
+                for (int i = 0; i < drawnLines.size(); ++i)
+                    last = drawnLines[i].toReal() >= 0 ? i : last;
+                if (last >= 0 && last + 1 == drawnLines.size())
+                    continue;
+            }
             if ((dishes < allDishes || notes < allNotes) && signs == 0)
                 m_findings << QStringLiteral("%1: %2 hides %3 of its %4 dishes and %5 of its %6 notes without a count")
                                   .arg(where, describe(card))
@@ -1371,8 +1385,9 @@ class LayoutTest : public QObject
         }
     }
 
-    // A part of a kitchen card taller than its column (a dish with its notes, the place of the
-    // action) that the column's edge cuts hides its lines there whole: what it draws lies in view.
+    // A kitchen card, or a part of one taller than its column (a dish with its notes, the place of
+    // the action), that the column's edge cuts hides its lines there whole: what it draws lies in
+    // view, its face cut with it.
     static bool kitchenLinesHiddenWhole(const QQuickItem *row, const QRectF &view)
     {
         const QStringList up = namesUp(row);
@@ -1384,6 +1399,9 @@ class LayoutTest : public QObject
             if (!effectivelyShown(it) || !(it->inherits("QQuickText") || it->inherits("QQuickRectangle") || it->inherits("QQuickImage")))
                 return true;
             if (it->inherits("QQuickRectangle") && it->property("color").value<QColor>().alphaF() <= 0.05)
+                return true;
+            // The card's own face, which fills it: cut with it, whatever it draws.
+            if (it->parentItem() == row && it->inherits("QQuickRectangle") && qAbs(it->height() - row->height()) < 0.5)
                 return true;
             return view.adjusted(-1, -1, 1, 1).contains(it->mapRectToScene(QRectF(0, 0, it->width(), it->height())));
         });

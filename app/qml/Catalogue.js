@@ -218,10 +218,10 @@ var strings = {
     "kds.exitFullscreen": ["الخروج من ملء الشاشة", "Exit full screen", "Quitter le plein écran"],
     "kds.min": ["%1 د", "%1 min", "%1 min"],
     "kds.back": ["رجوع", "Back", "Retour"],
-    "kds.more": ["+%1 أخرى", "+%1 more", "+%1 de plus"],
-    "kds.above": ["%1 في الأعلى", "%1 above", "%1 au-dessus"],
+    "kds.more": ["%1 طلب آخر", "%1 more orders", "%1 autres commandes"],
+    "kds.above": ["%1 طلب في الأعلى", "%1 orders above", "%1 commandes au-dessus"],
     "kds.hiddenDishes": ["%1 طبق آخر", "%1 more dishes", "%1 autres plats"],
-    "kds.hiddenNotes": ["ملاحظات أخرى", "More notes", "Autres notes"],
+    "kds.hiddenNotes": ["%1 ملاحظة أخرى", "%1 more notes", "%1 autres notes"],
 
     // rep
     "rep.today": ["اليوم", "Today", "Aujourd'hui"],
@@ -736,9 +736,9 @@ var plurals = {
         { one: "%1 commande affichée", other: "%1 commandes affichées" }
     ],
     "kds.above": [
-        { zero: "%1 في الأعلى", one: "%1 في الأعلى", two: "%1 في الأعلى", few: "%1 في الأعلى", many: "%1 في الأعلى", other: "%1 في الأعلى" },
-        { one: "%1 above", other: "%1 above" },
-        { one: "%1 au-dessus", other: "%1 au-dessus" }
+        { zero: "لا طلبات في الأعلى", one: "طلب في الأعلى", two: "طلبان في الأعلى", few: "%1 طلبات في الأعلى", many: "%1 طلبًا في الأعلى", other: "%1 طلب في الأعلى" },
+        { one: "%1 order above", other: "%1 orders above" },
+        { one: "%1 commande au-dessus", other: "%1 commandes au-dessus" }
     ],
     "sync.parked": [
         { zero: "%1 بانتظار الإذن", one: "تغيير واحد بانتظار الإذن", two: "تغييران بانتظار الإذن", few: "%1 تغييرات بانتظار الإذن", many: "%1 تغييرًا بانتظار الإذن", other: "%1 تغيير بانتظار الإذن" },
@@ -746,9 +746,14 @@ var plurals = {
         { one: "%1 en attente d'autorisation", other: "%1 en attente d'autorisation" }
     ],
     "kds.more": [
-        { zero: "+%1 أخرى", one: "+%1 أخرى", two: "+%1 أخرى", few: "+%1 أخرى", many: "+%1 أخرى", other: "+%1 أخرى" },
-        { one: "+%1 more", other: "+%1 more" },
-        { one: "+%1 de plus", other: "+%1 de plus" }
+        { zero: "لا طلبات أخرى", one: "طلب آخر", two: "طلبان آخران", few: "%1 طلبات أخرى", many: "%1 طلبًا آخر", other: "%1 طلب آخر" },
+        { one: "%1 more order", other: "%1 more orders" },
+        { one: "%1 autre commande", other: "%1 autres commandes" }
+    ],
+    "kds.hiddenNotes": [
+        { zero: "لا ملاحظات أخرى", one: "ملاحظة أخرى", two: "ملاحظتان أخريان", few: "%1 ملاحظات أخرى", many: "%1 ملاحظة أخرى", other: "%1 ملاحظة أخرى" },
+        { one: "%1 more note", other: "%1 more notes" },
+        { one: "%1 autre note", other: "%1 autres notes" }
     ],
     "kds.hiddenDishes": [
         { zero: "لا أطباق أخرى", one: "طبق آخر", two: "طبقان آخران", few: "%1 أطباق أخرى", many: "%1 طبقًا آخر", other: "%1 طبق آخر" },

@@ -204,7 +204,7 @@ TestCase {
         "login.retryIn", "login.server", "header.opensAt", "header.closesAt", "orders.table",
         "orders.cancelConfirm", "orders.confirmedToast", "orders.by", "pos.created", "pos.from", "undo.moved",
         "pos.refusedTitle",
-        "pos.changeServer", "pos.missingServer", "kds.min", "kds.more", "kds.above", "kds.hiddenDishes", "rep.savedPdf", "rep.printedAt", "rep.ordersCount",
+        "pos.changeServer", "pos.missingServer", "kds.min", "kds.more", "kds.above", "kds.hiddenDishes", "kds.hiddenNotes", "rep.savedPdf", "rep.printedAt", "rep.ordersCount",
         "rep.periodVs", "rep.before", "rep.customersSplit", "rep.cancelRate", "rep.perDay", "rep.avgDay",
         "rep.sold", "rep.fees", "rep.prepLine", "ins.emptyPrev", "ins.revenueNew", "ins.revenueFlat",
         "ins.revenueUp", "ins.revenueDown", "ins.basketUp", "ins.basketDown", "ins.cancelHigh", "ins.peak",
@@ -228,7 +228,7 @@ TestCase {
 
     // The sentences that take a count, and so have every plural form of each language.
     readonly property var countedKeys: [
-        "orders.subtitle", "orders.shown", "kds.more", "kds.above", "kds.hiddenDishes", "sync.parked", "rep.ordersCount", "rep.sold", "ins.emptyPrev", "ins.cancelHigh",
+        "orders.subtitle", "orders.shown", "kds.more", "kds.above", "kds.hiddenDishes", "kds.hiddenNotes", "sync.parked", "rep.ordersCount", "rep.sold", "ins.emptyPrev", "ins.cancelHigh",
         "ins.topItem", "ins.returning", "ins.prep", "ins.topStaff", "ins.unsold", "perm.count",
         "settings.offlineSignInHint", "sync.offlineWaiting", "sync.syncing", "sync.failed", "sync.logoutBody",
         "stock.days", "stock.pcs", "stock.receiveSummary", "stock.received", "stock.imported",
@@ -395,7 +395,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 128)
+        compare(root.placeholderKeys.length, 129)
     }
 
     function test_positionalMarkersCountFromOne() {
@@ -411,12 +411,12 @@ TestCase {
 
     function test_pluralTableHoldsTheCountedKeys() {
         compare(Object.keys(Catalogue.plurals).sort(), root.countedKeys.slice().sort())
-        compare(root.countedKeys.length, 37)
+        compare(root.countedKeys.length, 38)
         let forms = 0
         for (const key in Catalogue.plurals)
             for (const language of Catalogue.plurals[key])
                 forms += Object.keys(language).length
-        compare(forms, 37 * 10)
+        compare(forms, 38 * 10)
     }
 
     // Each counted key: a row of the catalogue, every form of each language and no other, clean texts

@@ -863,7 +863,7 @@ TestCase {
         }
         verify(inView >= 1 && inView < 9, "in view " + inView)
         verify(more.visible)
-        compare(TestSystem.plain(root.find(more, "kitchenMoreText").text), "+" + (9 - inView) + " more")
+        compare(TestSystem.plain(root.find(more, "kitchenMoreText").text), (9 - inView) + " more order" + (9 - inView > 1 ? "s" : ""))
         verify(bar.visible)
         compare(bar.policy, ScrollBar.AlwaysOn)
         verify(bar.x >= view.x + view.width, "the bar stands beside the cards")
@@ -932,16 +932,16 @@ TestCase {
         view.positionViewAtIndex(3, ListView.Beginning)
         waitForRendering(host.kitchen)
         verify(above.visible)
-        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 above")
+        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 orders above")
         // A card cut by the top edge holds its head at the top where enough of it is left to be
         // drawn, and is in view; with less of it left it is not drawn, and counts.
         view.contentY -= 40
         waitForRendering(host.kitchen)
         compare(card(host, "q02").opacity, 0)
-        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 above")
+        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 orders above")
         view.contentY = card(host, "q02").y + 8
         waitForRendering(host.kitchen)
-        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "2 above")
+        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "2 orders above")
         compare(card(host, "q02").opacity, 1)
         const number = root.find(card(host, "q02"), "kitchenNumber")
         verify(number.mapToItem(view, 0, 0).y >= -0.5, "the held number lies above the column's top")
@@ -996,12 +996,10 @@ TestCase {
         const a = above.mapToItem(strip, 0, 0)
         const m = more.mapToItem(strip, 0, 0)
         verify(a.x + above.width <= m.x + 0.5 || m.x + more.width <= a.x + 0.5, "the two signs overlap")
-        // Whole words where they fit, else the arrows and numbers alone.
+        // Whole words with their noun, smaller where they do not fit side by side at their size.
         compare(TestSystem.plain(root.find(more, "kitchenMoreText").text),
-                data.w === 900 ? "+" + view.hiddenBelow
-                               : TestSystem.plain(I18n.say("kds.more", [view.hiddenBelow], view.hiddenBelow)))
-        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text),
-                data.w === 900 ? "20" : TestSystem.plain(I18n.say("kds.above", [20], 20)))
+                TestSystem.plain(I18n.say("kds.more", [view.hiddenBelow], view.hiddenBelow)))
+        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), TestSystem.plain(I18n.say("kds.above", [20], 20)))
         verify(view.hiddenBelow > 0 && view.hiddenAbove === 20)
     }
 
@@ -1942,21 +1940,44 @@ TestCase {
             let allNotes = 0
             for (const item of items)
                 allNotes += item.customNotes ? String(item.customNotes).split(" | ").length : 0
-            compare(dishes.length + c.hiddenDishes, items.length, where + ": dishes drawn and counted")
-            verify(notes.length + c.hiddenNotes <= allNotes, where + ": notes drawn and counted")
-            if (dishes.length < items.length || notes.length < allNotes) {
-                verify(c.hiddenDishes + c.hiddenNotes > 0, where + ": hides lines it does not count")
-                if (c.form.kind === "row" || c.form.held && c.form.signOnHead) {
+            // Counted: what is left under the last line drawn (what lies above a held number was
+            // read), in words with their noun.
+            const lines = root.orderLines(c.order)
+            let last = -1
+            let firstDrawn = -1
+            for (let l = 0; l < lines.length; ++l) {
+                if (c.form.lines[l] >= 0) {
+                    last = l
+                    firstDrawn = firstDrawn < 0 ? l : firstDrawn
+                }
+            }
+            if (!c.form.held)
+                verify(firstDrawn <= 0, where + ": lines left out over the first drawn")
+            let dishesLeft = 0
+            let notesLeft = 0
+            for (let l = last + 1; l < lines.length && (last >= 0 || !c.form.held); ++l) {
+                if (lines[l].name)
+                    ++dishesLeft
+                else if (dishesLeft === 0)
+                    ++notesLeft
+            }
+            if (last >= 0 || !c.form.held) {
+                compare(c.hiddenDishes, dishesLeft, where + ": dishes left and counted")
+                compare(c.hiddenNotes, notesLeft, where + ": notes left and counted")
+            }
+            if (c.hiddenDishes + c.hiddenNotes > 0) {
+                const sentence = TestSystem.plain(c.hiddenSentence(c.hiddenDishes, c.hiddenNotes))
+                if (c.form.kind === "row") {
                     const more = root.find(c, "kitchenRowMore")
                     verify(root.drawn(more, c) && whole(more), where + ": its row hides its count")
-                } else {
+                    compare(TestSystem.plain(root.find(c, "kitchenRowMoreText").text), sentence, where + ": its row's count")
+                } else if (c.form.signY >= 0) {
                     const sign = root.find(c, "kitchenHiddenLines")
                     verify(root.drawn(sign, c) && whole(sign), where + ": no sign in view")
-                    // In words; on a number's line too short for them, its count.
-                    const said = TestSystem.plain(root.find(sign, "kitchenHiddenLinesText").text)
-                    const count = "+" + (c.hiddenDishes > 0 ? c.hiddenDishes : c.hiddenNotes)
-                    verify(said === TestSystem.plain(c.hiddenSentence(c.hiddenDishes, c.hiddenNotes))
-                           || c.form.signOnHead && said === count, where + ": its sign says " + said)
+                    compare(TestSystem.plain(root.find(sign, "kitchenHiddenLinesText").text), sentence, where + ": its sign")
+                } else {
+                    // Not even its next line over a count: its lines reach the foot, a tap reads on.
+                    verify(c.form.readOn > c.shownTop, where + ": lines left that no tap brings")
                 }
             }
             const action = root.find(c, "kitchenAction")
@@ -1994,10 +2015,10 @@ TestCase {
         }
     }
 
-    // A tap on a card that shows no action: at the column's top the card takes the tap and steps;
-    // lower down it brings the card up to the column's top, its number in view, and steps nothing.
-    // A card taller than its column keeps its number in view while each tap on its sign brings
-    // its next lines, until its action shows.
+    // A tap on a card its column cuts reads it on and steps nothing, wherever it stands, at the
+    // column's top too; once its action shows, a tap on the action steps it. A card taller than its
+    // column keeps its number in view while each tap on its count brings its next lines, until its
+    // action shows.
     function test_tapOnCardWithoutItsAction_data() {
         return [{ tag: "en at 2.0", lang: "en", scale: 2.0 }, { tag: "ar at 1.6", lang: "ar", scale: 1.6 }]
     }
@@ -2033,16 +2054,19 @@ TestCase {
         }
         verify(placed, "the second card is never drawn cut at the foot")
         tryVerify(() => !root.find(again(), "settlingGuard").enabled, 5000)
+        const before = view.contentY
         mouseClick(again(), again().width / 2, Math.min(10, (view.contentY + view.height - again().y) / 2))
-        tryVerify(() => Math.abs(again().y - view.contentY) < 0.5, 3000, "the tapped card did not come to the top")
+        tryVerify(() => view.contentY > before + 0.5, 3000, "the tapped card was not read on")
         compare(kitchen.undo, null)
         root.checkCardsTell(view, "after the tap")
-        // At the top, a tap steps it.
+        // Cut at the column's top, a tap on it reads on still.
         tryVerify(() => !root.find(again(), "settlingGuard").enabled, 5000)
-        verify(again().form.stepsOnTap)
-        mouseClick(again(), again().width / 2, 10)
-        tryVerify(() => kitchen.undo !== null, 3000, "the card at the top did not step")
-        kitchen.takeBack()
+        if (again().drawn && again().form.kind !== "whole") {
+            verify(!again().form.stepsOnTap)
+            mouseClick(again(), again().width / 2, view.contentY - again().y + 10)
+            waitForRendering(kitchen)
+            compare(kitchen.undo, null, "a tap on a cut card stepped it")
+        }
 
         // The tall card, read by its sign.
         const prep = root.list(host, "Preparing")
@@ -2050,23 +2074,301 @@ TestCase {
         verify(tall().height > prep.height)
         let taps = 0
         while (!root.drawn(root.find(tall(), "kitchenAction"), tall())) {
-            // Its count: under its lines, or beside its number.
+            // Its count under its lines, or in its row; read to its end, the card itself.
             const sign = root.drawn(root.find(tall(), "kitchenHiddenLines"), tall()) ? root.find(tall(), "kitchenHiddenLines")
                                                                                    : root.find(tall(), "kitchenRowMore")
-            verify(root.drawn(sign, tall()), "no count and no action after " + taps + " taps")
             const before = prep.contentY
-            mouseClick(sign)
-            tryVerify(() => prep.contentY > before + 0.5, 3000, "the sign brought nothing after " + taps + " taps")
+            if (root.drawn(sign, tall()))
+                mouseClick(sign)
+            else
+                mouseClick(tall(), tall().width / 2, prep.contentY + prep.height - tall().y - 10)
+            tryVerify(() => prep.contentY > before + 0.5, 3000, "the tap brought nothing after " + taps + " taps")
             waitForRendering(kitchen)
+            compare(kitchen.undo, null, "a tap to read stepped the order")
             root.checkCardsTell(prep, "after " + (++taps) + " taps on the sign")
             verify(taps < 60, "the card never showed its action")
         }
         const number = root.find(tall(), tall().form.held ? "kitchenRowNumber" : "kitchenNumber")
         verify(root.drawn(number, tall()) && number.mapToItem(prep, 0, 0).y >= -0.5, "the number left the view")
-        // A tap on the card, at its column's top, steps it.
-        mouseClick(tall(), tall().width / 2, prep.contentY - tall().y + 10)
+        // A tap on its action steps it.
+        mouseClick(root.find(tall(), "kitchenAction"))
         tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === "tall", 3000, "the tall card did not step")
         kitchen.takeBack()
+    }
+
+    // An order of seven dishes, some with long notes, the first with three: too tall for a column
+    // at the larger text sizes. With `before` shorter orders ahead of it in the New column.
+    function sevenDishes(before) {
+        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
+        return root.queue(before).concat([root.order("seven", {
+            dailyNo: 30, createdAt: later(before + 1), confirmedAt: later(before + 1), customerName: "Samir Hamdi",
+            items: [{ itemName: "Pizza Margherita", quantity: 1,
+                      customNotes: "Taille: L avec bordure fromage | Sans olives ni anchois | Sauces: Algerienne, Blanche" },
+                    { itemName: "Pizza Thon", quantity: 1 },
+                    { itemName: "Tacos poulet", quantity: 2, customNotes: "Sauce fromagere a part" },
+                    { itemName: "Chawarma viande", quantity: 1 },
+                    { itemName: "Chorba frik", quantity: 1, customNotes: "Sauces: Blanche | Sans pain" },
+                    { itemName: "Couscous royal", quantity: 1 },
+                    { itemName: "Limonade 33cl", quantity: 3 }] })])
+    }
+
+    // The lines of a card's order as its rule counts them: each dish's name, then its notes.
+    function orderLines(order) {
+        const lines = []
+        ;(order.items || []).forEach((item, dish) => {
+            lines.push({ dish: dish, name: true, text: String(item.itemName) })
+            const notes = item.customNotes ? String(item.customNotes).split(" | ") : []
+            for (const note of notes)
+                lines.push({ dish: dish, name: false, text: note })
+        })
+        return lines
+    }
+
+    // A tall order read by its count, tap after tap with a real pointer at the place the last tap
+    // left: every dish and note comes in order, none skipped, each note with its dish's name in view;
+    // the count says with its noun what is left under the last line drawn, falls by what each tap
+    // showed and stands at the same place; nothing steps until the action strip is tapped, and the
+    // finger's place is not on it once it shows.
+    function test_readTallCardByItsCount_data() {
+        const rows = []
+        for (const size of [{ w: 900, h: 596 }, { w: 1200, h: 716 }, { w: 1366, h: 768 }]) {
+            for (const scale of [1.6, 2.0]) {
+                for (const lang of ["ar", "en", "fr"])
+                    rows.push({ tag: size.w + "x" + size.h + " " + lang + " at " + scale, w: size.w, h: size.h,
+                                scale: scale, lang: lang })
+            }
+        }
+        return rows
+    }
+
+    function test_readTallCardByItsCount(data) {
+        serve(root.sevenDishes(0))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = data.w
+        host.height = data.h
+        tryCompare(host, "height", data.h)
+        const kitchen = host.kitchen
+        const view = root.list(host, "Pending")
+        waitForRendering(kitchen)
+        const c = () => card(host, "seven")
+        verify(c().height > view.height, "the order fits its column: nothing to read")
+        const lines = root.orderLines(c().order)
+        const inView = item => {
+            const b = item.mapToItem(view, 0, 0, item.width, item.height)
+            return b.y >= -0.5 && b.y + b.height <= view.height + 0.5
+        }
+        const sign = () => root.find(c(), "kitchenHiddenLines")
+        const signShown = () => root.drawn(sign(), c()) && inView(sign())
+        verify(signShown(), "the cut card shows no count")
+        const centre = sign().mapToItem(host.contentItem, sign().width / 2, sign().height / 2)
+        const finger = Qt.point(Math.round(centre.x), Math.round(centre.y))
+        let seen = -1
+        let before = null
+        // With ZANVO_SHOT_DIR set, the reading at the smallest window and the largest text, in shots.
+        const shot = name => {
+            if (TestSystem.shotDir() !== "" && data.w === 900 && data.scale === 2.0)
+                grabImage(kitchen).save(TestSystem.shotPath("kitchen-reading-" + data.lang + "-" + name))
+        }
+        for (let tap = 0; ; ++tap) {
+            const where = data.tag + ", after " + tap + " taps"
+            shot(String(tap))
+            const form = c().form
+            const drawnAt = []
+            for (let i = 0; i < lines.length; ++i) {
+                if (form.lines[i] >= 0)
+                    drawnAt.push(i)
+            }
+            verify(drawnAt.length > 0, where + ": no line drawn")
+            compare(drawnAt[drawnAt.length - 1] - drawnAt[0] + 1, drawnAt.length, where + ": a line left out")
+            verify(drawnAt[0] <= seen + 1, where + ": \"" + (lines[seen + 1] || {}).text + "\" skipped")
+            // What shows: each drawn text in view, each note under its dish's name in view.
+            const names = root.findAll(c(), ["kitchenDish"])
+            for (const i of drawnAt) {
+                const line = lines[i]
+                const shown = root.findAll(c(), [line.name ? "kitchenDish" : "kitchenNote"])
+                                  .filter(t => t.text === line.text && root.drawn(t, c()))
+                verify(shown.length > 0 && inView(shown[0]), where + ": \"" + line.text + "\" not in view")
+                if (!line.name) {
+                    const dishName = lines.find(l => l.dish === line.dish && l.name).text
+                    const name = names.filter(t => t.text === dishName)[0]
+                    const held = root.find(c(), "kitchenHeldDish")
+                    verify(root.drawn(name, c()) && inView(name)
+                           || root.drawn(held, c()) && inView(held) && held.text.indexOf(dishName) >= 0,
+                           where + ": \"" + line.text + "\" without its dish")
+                }
+            }
+            const last = drawnAt[drawnAt.length - 1]
+            let dishesLeft = 0
+            let notesLeft = 0
+            for (let i = last + 1; i < lines.length; ++i) {
+                if (lines[i].name)
+                    ++dishesLeft
+                else if (dishesLeft === 0)
+                    ++notesLeft
+            }
+            seen = Math.max(seen, last)
+            if (dishesLeft + notesLeft === 0) {
+                verify(!signShown(), where + ": a count with nothing left")
+                break
+            }
+            verify(signShown(), where + ": no count")
+            const said = TestSystem.plain(root.find(sign(), "kitchenHiddenLinesText").text)
+            compare(said, TestSystem.plain(c().hiddenSentence(dishesLeft, notesLeft)), where + ": the count")
+            verify(/[^\d\s+·]/.test(said), where + ": a count without its noun: " + said)
+            if (before !== null)
+                verify(dishesLeft < before.dishes || dishesLeft === before.dishes && notesLeft < before.notes,
+                       where + ": the count did not fall")
+            before = { dishes: dishesLeft, notes: notesLeft }
+            const at = sign().mapToItem(host.contentItem, 0, 0, sign().width, sign().height)
+            verify(finger.x >= at.x && finger.x <= at.x + at.width && finger.y >= at.y && finger.y <= at.y + at.height,
+                   where + ": the count left the finger")
+            verify(!root.drawn(root.find(c(), "kitchenAction"), c()), where + ": the action shows with lines left")
+            tryVerify(() => !root.find(c(), "settlingGuard").enabled, 5000)
+            const top = view.contentY
+            mouseClick(host.contentItem, finger.x, finger.y)
+            tryVerify(() => view.contentY > top + 0.5, 3000, where + ": the tap brought nothing")
+            waitForRendering(kitchen)
+            compare(kitchen.undo, null, where + ": the tap stepped the order")
+            verify(tap < 30, where + ": the card never reached its end")
+        }
+        compare(seen, lines.length - 1, "not every line was shown")
+        // Read to its end: where its action would come under the finger, a tap there brings it
+        // above the finger's place.
+        if (!root.drawn(root.find(c(), "kitchenAction"), c())) {
+            tryVerify(() => !root.find(c(), "settlingGuard").enabled, 5000)
+            const top = view.contentY
+            mouseClick(host.contentItem, finger.x, finger.y)
+            tryVerify(() => view.contentY > top + 0.5, 3000, "the tap at the end brought nothing")
+            waitForRendering(kitchen)
+            compare(kitchen.undo, null, "the tap at the end stepped the order")
+        }
+        const action = root.find(c(), "kitchenAction")
+        shot("end")
+        verify(root.drawn(action, c()) && inView(action), "the action does not show whole")
+        const box = action.mapToItem(host.contentItem, 0, 0, action.width, action.height)
+        verify(!(finger.x >= box.x && finger.x <= box.x + box.width && finger.y >= box.y && finger.y <= box.y + box.height),
+               "the action came under the finger")
+        // A tap left where the count stood steps nothing; the action does.
+        tryVerify(() => !root.find(c(), "settlingGuard").enabled, 5000)
+        mouseClick(host.contentItem, finger.x, finger.y)
+        waitForRendering(kitchen)
+        compare(kitchen.undo, null, "the finger's place stepped the order")
+        if (root.drawn(root.find(c(), "kitchenAction"), c())) {
+            mouseClick(root.find(c(), "kitchenAction"))
+            tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === "seven", 3000, "the action did not step")
+            kitchen.takeBack()
+        }
+    }
+
+    // The card at a column's top shows from its head, never from its middle: after a step made
+    // while the column was read part way, after the text's size changed, after the window's size.
+    function test_columnRestsOnAHead_data() {
+        return [{ tag: "after a step", change: "step" }, { tag: "after a scale change", change: "scale" },
+                { tag: "after a resize", change: "resize" }]
+    }
+
+    function test_columnRestsOnAHead(data) {
+        serve(root.sevenDishes(0).concat(root.tellingOrders().slice(1, 4).map(
+            (o, i) => root.order("next" + i, Object.assign({}, o, { _id: "next" + i, dailyNo: 31 + i,
+                createdAt: new Date(root.t0ms + (10 + i) * 60000).toISOString(),
+                confirmedAt: new Date(root.t0ms + (10 + i) * 60000).toISOString() })))))
+        Prefs.kitchenScale = 2.0
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "height", 596)
+        const kitchen = host.kitchen
+        const view = root.list(host, "Pending")
+        waitForRendering(kitchen)
+        // Read part way: the column's top in its middle.
+        view.contentY = card(host, "seven").y + Math.round(card(host, "seven").height / 3)
+        waitForRendering(kitchen)
+        verify(view.contentY > card(host, "seven").y + 0.5, "the card is not read part way")
+        if (data.change === "step")
+            kitchen.advance(root.orderById("seven"))
+        else if (data.change === "scale")
+            Prefs.kitchenScale = 1.6
+        else
+            host.width = 1200
+        const onAHead = () => {
+            const cards = view.contentItem.children
+            for (let i = 0; i < cards.length; ++i) {
+                const c = cards[i]
+                if (String(c.objectName).indexOf("kitchenCard_") === 0 && c.visible
+                        && c.y < view.contentY + 0.5 && c.y + c.height > view.contentY + 0.5)
+                    return Math.abs(c.y - view.contentY) < 0.5
+            }
+            return true
+        }
+        // Settled: the column has laid out its cards and moved no more.
+        let last = NaN
+        tryVerify(() => {
+            wait(50)
+            const same = view.contentY === last
+            last = view.contentY
+            return same
+        }, 5000)
+        verify(onAHead(), data.tag + ": the column rests in a card's middle, at " + view.contentY)
+        if (data.change === "step")
+            kitchen.takeBack()
+    }
+
+    // No text of a card breaks a word inside: a word wider than its line is set smaller.
+    function test_wordsWhole_data() {
+        const rows = []
+        for (const lang of ["ar", "en", "fr"]) {
+            for (const scale of [1.0, 1.6, 2.0])
+                rows.push({ tag: lang + " at " + scale, lang: lang, scale: scale })
+        }
+        return rows
+    }
+
+    function test_wordsWhole(data) {
+        serve(root.sevenDishes(0).concat([root.order("burger", { dailyNo: 32, status: "Preparing",
+            customerName: "Abdelkader Benmoussa-Bouteflika", table: "Terrasse",
+            items: [{ itemName: "Burger classique", quantity: 2, customNotes: "Cheddarfondu supplementaire" }] })]))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "height", 596)
+        waitForRendering(host.kitchen)
+        for (const id of ["seven", "burger"]) {
+            for (const text of root.findAll(card(host, id), ["kitchenDish", "kitchenNote", "kitchenInfo", "kitchenParkedText"])) {
+                const lines = TestSystem.textLines(text)
+                for (let i = 1; i < lines.length; ++i) {
+                    verify(/\s$/.test(lines[i - 1]) || /^\s/.test(lines[i]),
+                           data.tag + ": \"" + text.text + "\" broken inside a word: \"" + lines[i - 1] + "|" + lines[i] + "\"")
+                }
+            }
+        }
+    }
+
+    // The three column titles stand at one size at every scale, none cut.
+    function test_titlesOneSize_data() {
+        return root.test_wordsWhole_data()
+    }
+
+    function test_titlesOneSize(data) {
+        serve(root.queue(2))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "height", 596)
+        waitForRendering(host.kitchen)
+        const sizes = ["Pending", "Preparing", "Ready"].map(status => {
+            const title = root.find(root.find(host.kitchen, "kitchenColumn_" + status), "kitchenColumnTitle")
+            verify(title.contentWidth <= title.width + 0.5, data.tag + ": " + status + "'s title cut")
+            verify(!title.truncated, data.tag + ": " + status + "'s title cut")
+            return title.fontInfo.pixelSize
+        })
+        compare(sizes[1], sizes[0], data.tag + ": the titles' sizes")
+        compare(sizes[2], sizes[0], data.tag + ": the titles' sizes")
     }
 
     // The column titles keep their size and place as a count gains a digit.

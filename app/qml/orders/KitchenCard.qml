@@ -3,10 +3,12 @@ import QtQuick
 import QtQuick.Layouts
 import Zanvo
 
-// One order on the kitchen display. The whole card is the button: a click on an enabled card
-// asks for the order's next step. Everything the order's record says is shown as plain text.
-// What the card shows in the room its column gives it is decided by KitchenCardRule from the
-// heights of its parts: the card measures them and draws the decision, nothing more.
+// One order on the kitchen display. A card its column shows whole is the button: a click on an
+// enabled card asks for the order's next step. A card its column cuts is read on by a tap and steps
+// only from its action strip. Everything the order's record says is shown as plain text, no word
+// broken inside (a word wider than its line is set smaller). What the card shows in the room its
+// column gives it is decided by KitchenCardRule from the heights of its parts: the card measures
+// them and draws the decision, nothing more.
 Item {
     id: root
 
@@ -20,9 +22,11 @@ Item {
     property string actionIcon: ""
     property string actionText: ""
     // What of the card its column shows, in the card's own terms: from `shownTop` (above 0 while
-    // the column's top cuts it) down to `shownBottom` (under its height while nothing cuts its foot).
-    property real shownBottom: root.height
+    // the column's top cuts it) down to `shownBottom` (under its height while nothing cuts its foot),
+    // `shownRoom` apart (the column's height).
     property real shownTop: 0
+    property real shownRoom: root.height
+    readonly property real shownBottom: root.shownTop + root.shownRoom
 
     readonly property var order: root.item
     readonly property bool waitingCall: Orders.needsConfirm(root.order)
@@ -60,16 +64,56 @@ Item {
             headLine: head.lineOne, headMore: head.height - head.lineOne,
             lead: lead.filter(h => h !== undefined), dishes: dishes,
             sign: sign.under, actionGap: 4, action: root.waitingCall ? 0 : action.height,
-            rowLeast: footRow.least, headSign: head.width - head.lineOneWidth - 8 >= sign.onHeadLeast,
-            heldLine: footRow.line
+            rowLeast: footRow.least, heldLine: footRow.line
         }
     }
     // What the card draws: its kind ("whole", "cut", "row" or "hidden"), where each part stands
     // (-1: not drawn), the dishes and notes it hides, and what a tap on it does.
-    readonly property var form: KitchenCardRule.decide(root.parts, root.shownTop, root.shownBottom)
+    // A card wholly in view, or wholly out of it, keeps its form as the column scrolls. One the
+    // column cuts is worked out again only where the cut crosses an edge of one of its parts (or
+    // the parts or the room change); in between, its held number follows the column's top and its
+    // count the room's foot.
+    readonly property int seen: root.shownBottom <= 0 || root.shownTop >= root.height ? 0
+                                : root.shownTop <= 0.5 && root.shownBottom >= root.height - root.pad - 0.5 ? 1 : 2
+    readonly property var wholeForm: KitchenCardRule.decide(root.parts, 0, root.height)
+    readonly property var hiddenForm: KitchenCardRule.decide(root.parts, root.height, root.height)
+    readonly property real partsHeight: KitchenCardRule.height(root.parts)
+    property var cutForm: null
+    // Where the column cut the card when its form was worked out.
+    property real cutTop: 0
+    property real cutRoom: 0
+    readonly property var form: root.seen === 2 && root.cutForm ? root.cutForm
+                                : root.seen === 1 ? root.wholeForm : root.hiddenForm
+    readonly property real heldShift: root.seen === 2 && root.form.headFollows ? root.shownTop - root.cutTop : 0
+    readonly property real signShift: root.seen === 2 && root.form.signFollows ? root.shownTop - root.cutTop : 0
+
+    // Read from the column's cut itself, not from the bindings that follow it: those may not have
+    // followed yet when this runs.
+    function followCut() {
+        const top = root.shownTop
+        const room = root.shownRoom
+        const height = root.partsHeight
+        if (top + room <= 0 || top >= height || top <= 0.5 && top + room >= height - root.pad - 0.5)
+            return
+        const cut = root.cutForm
+        if (cut && room === root.cutRoom && top > cut.steadyFrom && top < cut.steadyTo)
+            return
+        root.cutTop = top
+        root.cutRoom = room
+        root.cutForm = KitchenCardRule.decide(root.parts, top, top + room)
+    }
+
+    onShownTopChanged: root.followCut()
+    onShownRoomChanged: root.followCut()
+    onSeenChanged: root.followCut()
+    onPartsHeightChanged: root.followCut()
+    onPartsChanged: {
+        root.cutForm = null
+        root.followCut()
+    }
     readonly property bool drawn: root.form.kind !== "hidden"
-    // The room a head held at the column's top takes over the lines scrolling under it.
-    readonly property real heldRoom: Math.min(root.pad, 8) + footRow.line + root.gap
+    // The room the card read to its end takes under its foot, where its count stood.
+    readonly property real footRoom: KitchenCardRule.footRoom(root.parts)
     readonly property int hiddenDishes: root.form.hiddenDishes
     readonly property int hiddenNotes: root.form.hiddenNotes
     // The action and the sign take no press while the card settles where it was drawn, and show it.
@@ -88,27 +132,28 @@ Item {
     }
 
     signal activated(var order)
-    // The card asks its column to bring what it hides into view: `below` is the place, in the
-    // card's terms, of the first line hidden under what it shows, or -1 when nothing is hidden there.
-    signal revealWanted(real below)
+    // The card asks its column to read on: `top` is where the column's top then cuts it, in its terms.
+    signal revealWanted(real top)
 
     // Whether the card is drawn where its column shows it from `top` down to `bottom`.
     function drawnWith(top, bottom) {
         return KitchenCardRule.decide(root.parts, top, bottom).kind !== "hidden"
     }
 
-    // The sign's sentence: the dishes it hides, and the notes of the dishes it shows.
+    // The count's sentence: the notes left of the dish drawn last, and the dishes left under it.
     function hiddenSentence(dishes, notes) {
         const said = []
+        if (notes > 0)
+            said.push(I18n.say("kds.hiddenNotes", [notes], notes))
         if (dishes > 0)
             said.push(I18n.say("kds.hiddenDishes", [dishes], dishes))
-        if (notes > 0)
-            said.push(I18n.t("kds.hiddenNotes"))
         return I18n.line(said, I18n.glued("  \u00b7  "))
     }
 
     function reveal() {
-        root.revealWanted(root.form.nextHidden)
+        const readOn = KitchenCardRule.decide(root.parts, root.shownTop, root.shownBottom).readOn
+        if (readOn >= 0)
+            root.revealWanted(readOn)
     }
 
     // Where the card stood when the last press on it came down.
@@ -121,8 +166,37 @@ Item {
         return Math.abs(now.x - root.pressedAt.x) > 1 || Math.abs(now.y - root.pressedAt.y) > 1
     }
 
+    // A text that wraps only between words: a word wider than its line sets the whole text smaller,
+    // at the size where it fits, rather than being broken inside.
+    component WordText: Text {
+        id: words
+
+        property real size: 16
+        readonly property real widest: {
+            let most = 0
+            for (const word of String(words.text).split(/\s+/))
+                most = Math.max(most, wordMetrics.advanceWidth(word))
+            return most
+        }
+
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignLeft
+        wrapMode: Text.WordWrap
+        font.family: Theme.fontFamily
+        font.pixelSize: words.width > 0 && words.widest > words.width
+                        ? Math.max(1, Math.floor(words.size * words.width / (words.widest + 1))) : words.size
+
+        FontMetrics {
+            id: wordMetrics
+
+            font.family: words.font.family
+            font.pixelSize: words.size
+            font.weight: words.font.weight
+        }
+    }
+
     objectName: "kitchenCard_" + String(root.order._id || "")
-    implicitHeight: KitchenCardRule.height(root.parts)
+    implicitHeight: root.partsHeight
     // Kept in its place in the column (a card that goes moves none of the others), drawn or not.
     opacity: root.drawn ? 1 : 0
     enabled: root.drawn
@@ -145,8 +219,7 @@ Item {
         anchors.fill: parent
         enabled: root.reacts
         cursorShape: Qt.PointingHandCursor
-        // A card that shows its action, or stands at its column's top, steps; any other brings
-        // what it hides into view.
+        // A card shown whole steps; one its column cuts reads on (its action steps it).
         onPressed: root.pressedAt = root.mapToItem(null, 0, 0)
         onClicked: {
             if (root.movedSincePress())
@@ -373,8 +446,8 @@ Item {
                    : head.pillLine === 2 ? head.lineTwoTop + (head.lineTwoHeight - height) / 2
                    : head.lineTwoTop + head.lineTwoHeight + 4
                 visible: !root.waitingCall
-                // Gives way with the info line, or to the count on the number's line.
-                opacity: (head.pillLine === 1 || root.form.headMore) && !root.form.signOnHead ? 1 : 0
+                // Gives way with the info line.
+                opacity: head.pillLine === 1 || root.form.headMore ? 1 : 0
                 implicitWidth: minutesRow.implicitWidth + 16
                 implicitHeight: 28 * root.textScale
                 radius: height / 2
@@ -434,34 +507,28 @@ Item {
                         color: Theme.kdsMuted
                     }
 
-                    Text {
+                    WordText {
                         objectName: "kitchenParkedText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: content.width - Math.round(14 * root.textScale) - 6
-                        wrapMode: Text.Wrap
                         text: I18n.say("sync.stepParked", [I18n.status(String(root.order.parkedStep))])
                         color: Theme.kdsMuted
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14 * root.textScale
+                        size: 14 * root.textScale
                         font.bold: true
                     }
                 }
             }
 
-            Text {
+            WordText {
                 readonly property int leadIndex: root.order.parkedStep ? 1 : 0
 
                 objectName: "kitchenInfo"
                 visible: (root.form.leadY[leadIndex] ?? -1) >= 0
                 y: root.form.leadY[leadIndex] ?? 0
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignLeft
                 width: content.width
                 text: root.info
-                wrapMode: Text.Wrap
                 color: Theme.kdsMuted
-                font.family: Theme.fontFamily
-                font.pixelSize: 14 * root.textScale
+                size: 14 * root.textScale
             }
 
             Rectangle {
@@ -524,7 +591,7 @@ Item {
                     font.bold: true
                 }
 
-                Text {
+                WordText {
                     id: dishName
 
                     objectName: "kitchenDish"
@@ -532,13 +599,9 @@ Item {
                     x: quantity.implicitWidth + 10
                     y: line.nameY
                     width: line.width - quantity.implicitWidth - 10
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignLeft
                     text: String(line.modelData.itemName ?? "")
-                    wrapMode: Text.Wrap
                     color: Theme.kdsText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 21 * root.textScale
+                    size: 21 * root.textScale
                     font.weight: Font.DemiBold
                 }
 
@@ -547,7 +610,7 @@ Item {
 
                     model: line.notes
 
-                    Text {
+                    WordText {
                         required property string modelData
                         required property int index
                         readonly property real at: root.form.lines[line.first + 1 + index] ?? -1
@@ -557,44 +620,27 @@ Item {
                         x: dishName.x
                         y: at
                         width: dishName.width
-                        textFormat: Text.PlainText
-                        horizontalAlignment: Text.AlignLeft
                         text: modelData
-                        wrapMode: Text.Wrap
                         color: "#fdba74"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 16 * root.textScale
+                        size: 16 * root.textScale
                     }
                 }
             }
         }
 
-        // The count of what the card hides, under the last line it shows: in words on one line,
-        // smaller before it is cut. Where the column is too short for that, on the number's line
-        // in place of the minutes: in words where they fit there, else its arrow and count. A tap
-        // brings what it hides into view.
+        // The count of what is left below the lines drawn, at the foot of what shows: in words with
+        // their noun on one line, smaller before it is cut. A tap reads on.
         Rectangle {
             id: sign
 
-            // On the number's line of a head in its place; a held head says its count itself.
-            readonly property bool onHead: root.form.signOnHead === true && !root.form.held
-            // Its height under the lines, and the least it takes on the number's line.
             readonly property real under: Math.max(Math.round(30 * root.textScale),
                                                    Math.ceil(signMetrics.height) + Math.round(6 * root.textScale))
-            // On the number's line its count alone, without the arrow, where its words do not fit.
-            readonly property real onHeadLeast: 8 + Math.ceil(countMetrics.advanceWidth) + 8
-            readonly property real wordsWidth: 10 + signIcon.width + 6 + Math.ceil(wordsMetrics.advanceWidth) + 10
-            readonly property real headRoom: head.width - head.lineOneWidth - 8
 
             objectName: "kitchenHiddenLines"
-            visible: root.form.signY >= 0 && !(root.form.held && root.form.signOnHead)
-            x: !sign.onHead || sign.LayoutMirroring.enabled ? 0 : content.width - sign.width
-            y: sign.onHead ? head.y + numberLine.y + (numberLine.height - sign.height) / 2 : root.form.signY
-            readonly property bool countAlone: sign.onHead && sign.wordsWidth > sign.headRoom
-
-            width: !sign.onHead ? content.width
-                                : sign.countAlone ? sign.onHeadLeast : sign.wordsWidth
-            height: sign.onHead ? Math.min(sign.under, head.lineOne) : sign.under
+            visible: root.form.signY >= 0
+            y: root.form.signY + root.signShift
+            width: content.width
+            height: sign.under
             radius: Theme.radiusButton
             color: hover.hovered ? Theme.kdsBorder : Theme.kdsCardHover
             border.width: 1
@@ -607,28 +653,12 @@ Item {
                 font: signText.font
             }
 
-            // The widest count the sign says on a number's line, and its words.
-            TextMetrics {
-                id: countMetrics
-
-                font: signText.font
-                text: "+88"
-            }
-
-            TextMetrics {
-                id: wordsMetrics
-
-                font: signText.font
-                text: root.hiddenSentence(root.hiddenDishes, root.hiddenNotes)
-            }
-
             Icon {
                 id: signIcon
 
                 anchors.left: parent.left
                 anchors.leftMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
-                visible: !sign.countAlone
                 name: "chevron-down"
                 size: Math.round(16 * root.textScale)
                 color: Theme.kdsText
@@ -638,10 +668,10 @@ Item {
                 id: signText
 
                 objectName: "kitchenHiddenLinesText"
-                anchors.left: sign.countAlone ? parent.left : signIcon.right
-                anchors.leftMargin: sign.countAlone ? 8 : 6
+                anchors.left: signIcon.right
+                anchors.leftMargin: 6
                 anchors.right: parent.right
-                anchors.rightMargin: sign.countAlone ? 8 : 10
+                anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
                 horizontalAlignment: Text.AlignLeft
                 // Centred in its box whatever size it takes to fit.
@@ -650,9 +680,7 @@ Item {
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 11
                 elide: Text.ElideRight
-                text: sign.countAlone
-                      ? "+" + (root.hiddenDishes > 0 ? root.hiddenDishes : root.hiddenNotes)
-                      : root.hiddenSentence(root.hiddenDishes, root.hiddenNotes)
+                text: root.hiddenSentence(root.hiddenDishes, root.hiddenNotes)
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
                 font.pixelSize: 15 * root.textScale
@@ -709,25 +737,39 @@ Item {
                     font.bold: true
                 }
             }
+
+            // Over the card's own press: drawn whole, the action steps the order, cut or not.
+            MouseArea {
+                objectName: "kitchenActionArea"
+                anchors.fill: parent
+                enabled: root.reacts
+                cursorShape: Qt.PointingHandCursor
+                onPressed: root.pressedAt = root.mapToItem(null, 0, 0)
+                onClicked: {
+                    if (!root.movedSincePress())
+                        root.activated(root.order)
+                }
+            }
         }
     }
 
-    // The card in one row: its number and, where it hides any, the count of its dishes (or of its
-    // notes), smaller than its head. Drawn where its column leaves it too little room for its head
-    // (its text smaller still to fit the room; a tap brings the card into view), and as the head
-    // held at the column's top while the rest of a card scrolls under it.
+    // The card in one row: its number and the count of its dishes, smaller than its head. Drawn
+    // where its column leaves it too little room for its head (its text smaller still to fit the
+    // room; a tap reads on), and, its number alone, as the head held at the column's top while the
+    // rest of a card scrolls under it.
     Item {
         id: footRow
 
         readonly property real pad: Math.round(6 / root.textScale)
         // The row at its smallest text, and at its own size (as held).
         readonly property real least: 2 * footRow.pad + 22
-        readonly property real line: Math.max(rowNumber.implicitHeight, Math.ceil(rowMoreText.implicitHeight) + 4)
+        // From the count's font, not its text: a count whose words change never moves the row.
+        readonly property real line: Math.max(rowNumber.implicitHeight, Math.ceil(rowCountMetrics.height) + 4)
 
         objectName: "kitchenFootRow"
         visible: root.form.kind === "row" || root.form.held === true
         x: root.pad
-        y: root.form.held ? root.form.headY : footRow.pad
+        y: root.form.held ? root.form.headY + root.heldShift : footRow.pad
         width: root.width - 2 * root.pad
         height: root.form.held ? footRow.line
                                : Math.max(0, Math.min(root.shownBottom, root.height, footRow.line + 2 * footRow.pad) - 2 * footRow.pad)
@@ -738,7 +780,8 @@ Item {
 
             objectName: "kitchenRowNumber"
             anchors.left: parent.left
-            width: Math.min(implicitWidth, footRow.width - (rowMore.visible ? rowMore.width + 10 : 0))
+            width: Math.min(implicitWidth, footRow.width - (rowMore.visible ? rowMore.width + 10 : 0)
+                                           - (heldDish.visible ? heldDish.least + 10 : 0))
             height: footRow.height
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
@@ -752,28 +795,72 @@ Item {
             font.bold: true
         }
 
+        // Held over the notes of a dish that go on under it: that dish's quantity and name, whole,
+        // smaller where the line needs it.
+        Text {
+            id: heldDish
+
+            readonly property var dish: root.form.held === true && root.form.heldDish >= 0
+                                        ? root.dishList[root.form.heldDish] : undefined
+            // Its least room: the name at the smallest size it takes.
+            readonly property real least: Math.min(implicitWidth, footRow.width * 0.5)
+
+            objectName: "kitchenHeldDish"
+            visible: heldDish.dish !== undefined
+            anchors.left: rowNumber.right
+            anchors.leftMargin: 10
+            anchors.right: parent.right
+            height: footRow.height
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
+            text: heldDish.dish ? I18n.quantity(String(heldDish.dish.quantity ?? "")) + " " + String(heldDish.dish.itemName ?? "") : ""
+            color: Theme.kdsText
+            font.family: Theme.fontFamily
+            font.pixelSize: Math.round(21 * Math.min(root.textScale, 1.2))
+            font.weight: Font.DemiBold
+        }
+
         Rectangle {
             id: rowMore
 
             objectName: "kitchenRowMore"
-            visible: root.form.kind === "row" ? root.form.hiddenDishes + root.form.hiddenNotes > 0
-                                              : root.form.signOnHead === true
+            visible: root.form.kind === "row" && root.form.hiddenDishes + root.form.hiddenNotes > 0
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            width: rowMoreText.implicitWidth + 16
-            height: Math.min(footRow.height, Math.ceil(rowMoreText.implicitHeight) + 4)
+            width: Math.min(rowMoreMetrics.advanceWidth + 16, footRow.width * 0.6)
+            height: Math.min(footRow.height, Math.ceil(rowCountMetrics.height) + 4)
             radius: Theme.radiusButton
             color: Theme.kdsCardHover
             border.width: 1
             border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
+
+            FontMetrics {
+                id: rowCountMetrics
+
+                font: rowMoreText.font
+            }
+
+            TextMetrics {
+                id: rowMoreMetrics
+
+                font: rowMoreText.font
+                text: rowMoreText.text
+            }
 
             Text {
                 id: rowMoreText
 
                 objectName: "kitchenRowMoreText"
                 anchors.centerIn: parent
+                width: parent.width - 16
+                horizontalAlignment: Text.AlignHCenter
                 textFormat: Text.PlainText
-                text: "+" + (root.form.hiddenDishes > 0 ? root.form.hiddenDishes : root.form.hiddenNotes)
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
+                text: root.hiddenSentence(root.form.hiddenDishes, root.form.hiddenNotes)
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
                 font.pixelSize: Math.round(15 * Math.min(root.textScale, 1.2))

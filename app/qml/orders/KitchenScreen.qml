@@ -56,7 +56,57 @@ Rectangle {
         { status: "Ready", title: "kds.ready", action: "kds.handed", icon: "shopping-bag", dot: "#22c55e" }
     ]
 
+    // One size for the three column titles at every scale: 22 × scale, or smaller where the longest
+    // title needs it to fit its column beside the dot and the count, never cut.
+    readonly property real titleRoom: Math.max(0, (columnsRow.width - 2 * columnsRow.spacing) / 3 - 2 * 12 - 2 * 4
+                                                  - 10 - 2 * 10 - Math.max(30, Math.ceil(titleCountMetrics.advanceWidth) + 16) * root.fontScale)
+    readonly property int titleSize: {
+        const base = Math.round(22 * root.fontScale)
+        const widest = Math.max(titleNew.advanceWidth, titlePreparing.advanceWidth, titleReady.advanceWidth)
+        return widest > root.titleRoom && root.titleRoom > 0
+               ? Math.max(1, Math.floor(base * root.titleRoom / (widest + 1))) : base
+    }
+
+    TextMetrics {
+        id: titleNew
+
+        font.family: Theme.fontFamily
+        font.pixelSize: Math.round(22 * root.fontScale)
+        font.bold: true
+        text: I18n.t("kds.new")
+    }
+
+    TextMetrics {
+        id: titlePreparing
+
+        font: titleNew.font
+        text: I18n.t("kds.preparing")
+    }
+
+    TextMetrics {
+        id: titleReady
+
+        font: titleNew.font
+        text: I18n.t("kds.ready")
+    }
+
+    // A count of two digits: the title keeps its size as the count changes.
+    TextMetrics {
+        id: titleCountMetrics
+
+        font.family: Theme.fontFamily
+        font.pixelSize: 16 * root.fontScale
+        font.bold: true
+        text: "88"
+    }
+
     signal back()
+    // Each column comes to rest on a card's head: after a step, and once the text's size or the
+    // screen's size changed (not as a column's own scroll bar comes or goes).
+    signal restWanted()
+    onFontScaleChanged: root.restWanted()
+    onWidthChanged: root.restWanted()
+    onHeightChanged: root.restWanted()
 
     // The orders of `status` in the column's order, as a list.
     function column(status) {
@@ -84,6 +134,7 @@ Rectangle {
         root.undo = { order: order, from: from, to: to }
         undoTimer.restart()
         undoStep.follow(Session.outbox.lastQueued)
+        root.restWanted()
     }
 
     function takeBack() {
@@ -601,15 +652,15 @@ Rectangle {
         id: pill
 
         property string text: ""
-        property string shortText: ""
-        property bool compact: false
+        // Below 1 where the strip is short of room for its signs: their text is set smaller, whole.
+        property real fit: 1
         property string iconName: ""
         // The icon turned upside down: the set's downward chevron pointing up.
         property bool iconUpward: false
         property bool iconFirst: false
-        // As wide as the whole text would make it, whichever text shows.
-        readonly property real fullWidth: pillMetrics.advanceWidth + pillRow.spacing + pillIcon.width
-                                          + 24 * pill.scale
+        // As wide as its text at its own size makes it, and what it takes besides its text.
+        readonly property real aside: pillRow.spacing + pillIcon.width + 24 * pill.scale
+        readonly property real fullWidth: pillMetrics.advanceWidth + pill.aside
 
         // Its text and icon grow with the square root of the text scale, like the strip.
         readonly property real scale: Math.sqrt(root.fontScale)
@@ -626,7 +677,9 @@ Rectangle {
         TextMetrics {
             id: pillMetrics
 
-            font: pillText.font
+            font.family: Theme.fontFamily
+            font.pixelSize: 15 * pill.scale
+            font.bold: true
             text: pill.text
         }
 
@@ -642,11 +695,11 @@ Rectangle {
 
                 objectName: pill.objectName + "Text"
                 anchors.verticalCenter: parent.verticalCenter
-                text: pill.compact ? pill.shortText : pill.text
+                text: pill.text
                 textFormat: Text.PlainText
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
-                font.pixelSize: 15 * pill.scale
+                font.pixelSize: Math.max(1, Math.floor(15 * pill.scale * pill.fit))
                 font.bold: true
             }
 
@@ -724,12 +777,10 @@ Rectangle {
                     Layout.minimumWidth: 0
                     text: I18n.t(lane.modelData.title)
                     color: Theme.kdsText
-                    // Smaller before it is cut (a large scale in a narrow column).
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 12
+                    // The three titles' one size (smaller at a large scale in a narrow column).
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
-                    font.pixelSize: 22 * root.fontScale
+                    font.pixelSize: root.titleSize
                     font.bold: true
                 }
 
@@ -855,7 +906,10 @@ Rectangle {
                         // The cards of the end are not made yet: kept until they are.
                         if (!card)
                             return list.endRoom
-                        if (card.y >= lowest - 0.5 || card.height > list.height)
+                        // A card taller than the column read to its end rests over its count's place.
+                        if (card.height > list.height)
+                            return card.footRoom
+                        if (card.y >= lowest - 0.5)
                             return 0
                         return Math.min(list.height, card.y + card.height + list.spacing - lowest)
                     }
@@ -886,6 +940,9 @@ Rectangle {
                     // leaves the next one wholly below, ready when the sign of those brings it up.
                     displayMarginEnd: Math.round(list.height)
                     model: lane.orders
+                    // No current card: a tap steps or reads, nothing is selected (and no empty
+                    // highlight follows a card).
+                    currentIndex: -1
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: scrollBar
                     // Where the cook's last scroll started: it comes to rest on the side it went.
@@ -931,42 +988,49 @@ Rectangle {
                         userMoving: list.moving || list.dragging || scrollBar.pressed || list.resting
                     }
 
-                    // Brings what a card hides into view, the column resting on the card's head: a card
-                    // whose top lies under the column's top comes up to it (as much of it as the
-                    // column holds shows); a card already at the top, taller than the column, scrolls
-                    // on under its held head to the first line it hides (`below`, in its terms, -1
-                    // for none), its foot at the column's foot at the most; with none hidden under
-                    // what shows, to its foot, and from there back to its top. Scrolled down, the sign
-                    // of the cards above may come and take room at the foot: the card is placed
-                    // again once it has.
-                    function reveal(card, below) {
-                        const atTop = card.y <= list.contentY + 0.5
-                        // Read part by part: its next lines, then its foot, then its top again; in
-                        // the card's terms, so that a card placed again keeps its aim.
-                        const foot = card.height - list.height
-                        let aim = 0
-                        if (atTop && card.height > list.height)
-                            aim = below >= 0 ? Math.min(below - card.heldRoom, foot)
-                                             : list.contentY - card.y < foot - 0.5 ? foot : 0
+                    // Reads on through a card its column cuts: the column's top comes to `top`, in the
+                    // card's terms, as the card's rule gives it. Scrolled down, the sign of the cards
+                    // above may come and take room at the foot: the card is placed again once it has.
+                    function reveal(card, top) {
                         const place = () => {
                             if (!card)
                                 return
-                            const wanted = card.y + aim
                             // The cook's own tap moves the column: what it brings was seen coming.
                             list.resting = true
-                            list.contentY = Math.max(list.originY, Math.min(wanted, list.lowest))
+                            list.contentY = Math.max(list.originY, Math.min(card.y + top, list.lowest))
                             list.resting = false
                         }
                         place()
                         Qt.callLater(place)
                     }
 
+                    // After a step, a change of the text's size or of the column's: the column
+                    // rests on the head of the card at its top, never in a card's middle.
+                    function restOnHead() {
+                        list.forceLayout()
+                        const at = list.cardAt(list.contentY + 0.5, 1)
+                        const card = at >= 0 ? list.itemAtIndex(at) : null
+                        if (!card || card.y >= list.contentY - 0.5)
+                            return
+                        list.resting = true
+                        list.contentY = Math.max(list.originY, Math.min(card.y, list.lowest))
+                        list.resting = false
+                    }
+
+                    Connections {
+                        target: root
+
+                        function onRestWanted() {
+                            Qt.callLater(list.restOnHead)
+                        }
+                    }
+
                     delegate: KitchenCard {
                         id: kitchenCard
 
                         width: ListView.view.width
-                        shownBottom: list.contentY + list.height - y
                         shownTop: list.contentY - y
+                        shownRoom: list.height
                         now: root.now
                         textScale: root.fontScale
                         busyId: root.busyId
@@ -974,7 +1038,7 @@ Rectangle {
                         actionIcon: lane.modelData.icon
                         actionText: I18n.t(lane.modelData.action)
                         onActivated: order => root.advance(order)
-                        onRevealWanted: below => list.reveal(kitchenCard, below)
+                        onRevealWanted: top => list.reveal(kitchenCard, top)
                     }
                 }
 
@@ -1012,11 +1076,13 @@ Rectangle {
                     anchors.left: listArea.left
                     anchors.right: listArea.right
                     anchors.bottom: listArea.bottom
-                    // Where the two whole texts do not fit side by side, both signs show only
-                    // their arrow and number.
-                    readonly property bool compact: (list.hiddenAbove > 0 ? above.fullWidth : 0)
-                                                    + (list.hiddenBelow > 0 ? more.fullWidth + 8 : 0)
-                                                    > strip.width
+                    // Where the two signs do not fit side by side, both say it whole, smaller.
+                    readonly property real needed: (list.hiddenAbove > 0 ? above.fullWidth : 0)
+                                                   + (list.hiddenBelow > 0 ? more.fullWidth + 8 : 0)
+                    readonly property real aside: (list.hiddenAbove > 0 ? above.aside : 0)
+                                                  + (list.hiddenBelow > 0 ? more.aside + 8 : 0)
+                    readonly property real fit: strip.needed > strip.width && strip.needed > strip.aside
+                                                ? Math.max(0.3, (strip.width - strip.aside - 4) / (strip.needed - strip.aside)) : 1
 
                     height: listArea.stripHeight
                     visible: listArea.stripShown
@@ -1031,8 +1097,7 @@ Rectangle {
                         anchors.left: strip.left
                         visible: list.hiddenAbove > 0
                         text: I18n.say("kds.above", [list.hiddenAbove], list.hiddenAbove)
-                        shortText: String(list.hiddenAbove)
-                        compact: strip.compact
+                        fit: strip.fit
                         iconName: "chevron-down"
                         iconUpward: true
                         iconFirst: true
@@ -1046,8 +1111,7 @@ Rectangle {
                         anchors.right: strip.right
                         visible: list.hiddenBelow > 0
                         text: I18n.say("kds.more", [list.hiddenBelow], list.hiddenBelow)
-                        shortText: "+" + list.hiddenBelow
-                        compact: strip.compact
+                        fit: strip.fit
                         iconName: "chevron-down"
                         onTapped: list.positionViewAtIndex(list.count - list.hiddenBelow, ListView.Beginning)
                     }
