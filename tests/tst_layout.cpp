@@ -1691,7 +1691,8 @@ class LayoutTest : public QObject
             for (int depth = 0; depth < 4 && !open.isEmpty(); ++depth) {
                 QList<QQuickItem *> deeper;
                 for (QQuickItem *it : std::as_const(open)) {
-                    if (!effectivelyShown(it))
+                    // Nothing to cut: an item that draws nothing (a list's empty highlight).
+                    if (!effectivelyShown(it) || (!it->flags().testFlag(QQuickItem::ItemHasContents) && it->childItems().isEmpty()))
                         continue;
                     if (it->height() > view.height() || it->inherits("QQuickColumn") || it->inherits("QQuickColumnLayout"))
                         deeper += it->childItems();

@@ -940,9 +940,6 @@ Rectangle {
                     // leaves the next one wholly below, ready when the sign of those brings it up.
                     displayMarginEnd: Math.round(list.height)
                     model: lane.orders
-                    // No current card: a tap steps or reads, nothing is selected (and no empty
-                    // highlight follows a card).
-                    currentIndex: -1
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: scrollBar
                     // Where the cook's last scroll started: it comes to rest on the side it went.
