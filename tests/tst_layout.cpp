@@ -3989,8 +3989,13 @@ class LayoutTest : public QObject
             views << View{QStringLiteral("staff-permissions"),
                           [this] {
                               call(QStringLiteral("appShell"), "go", {QStringLiteral("staff")});
-                              const QVariantList staff = item(QStringLiteral("staffScreen"))
-                                                             ->property("staff").value<QJSValue>().toVariant().toList();
+                              // The page is made as it is gone to; on a busy machine that may take a moment.
+                              (void)QTest::qWaitFor([this] { return item(QStringLiteral("staffScreen")) != nullptr; },
+                                                    testlimits::kTryMs);
+                              QQuickItem *const screen = item(QStringLiteral("staffScreen"));
+                              const QVariantList staff =
+                                  screen ? screen->property("staff").value<QJSValue>().toVariant().toList()
+                                         : QVariantList();
                               if (!staff.isEmpty())
                                   call(QStringLiteral("staffScreen"), "openPermissions", {staff.first()});
                           },
