@@ -218,6 +218,13 @@ qreal footRoom(const KitchenCardParts &parts)
     return 2 + footEdge(parts) + parts.sign;
 }
 
+// Whole once its lines and action show; short of that, the row is the least it is drawn with (a cut
+// card stands its number over a dish, always taller than the row).
+qreal leastRoom(const KitchenCardParts &parts)
+{
+    return std::min(natural(parts).contentBottom, parts.rowLeast) - kSlack;
+}
+
 namespace {
 
 KitchenCardForm decideAt(const KitchenCardParts &parts, const Layout &at, qreal top, qreal bottom)
@@ -374,12 +381,10 @@ QVariantMap KitchenCardRule::decide(const QVariantMap &parts, qreal top, qreal b
     return toMap(KitchenCard::decide(partsFrom(parts), top, bottom));
 }
 
-qreal KitchenCardRule::height(const QVariantMap &parts) const
+QVariantMap KitchenCardRule::measure(const QVariantMap &map) const
 {
-    return KitchenCard::height(partsFrom(parts));
-}
-
-qreal KitchenCardRule::footRoom(const QVariantMap &parts) const
-{
-    return KitchenCard::footRoom(partsFrom(parts));
+    const KitchenCardParts parts = partsFrom(map);
+    return {{QStringLiteral("height"), KitchenCard::height(parts)},
+            {QStringLiteral("footRoom"), KitchenCard::footRoom(parts)},
+            {QStringLiteral("leastRoom"), KitchenCard::leastRoom(parts)}};
 }

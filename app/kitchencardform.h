@@ -89,6 +89,8 @@ namespace KitchenCard {
 qreal height(const KitchenCardParts &parts);
 // The room a card read to its end takes under its foot: the place of its count, clear of it.
 qreal footRoom(const KitchenCardParts &parts);
+// The least room under its top with which a card whose top shows is drawn: with less, it is not.
+qreal leastRoom(const KitchenCardParts &parts);
 // The form of a card whose parts are `parts`, shown in its column from `top` down to `bottom` (its
 // own terms: `top` above 0 while the column's top cuts it, `bottom` under its height while
 // nothing cuts its foot).
@@ -98,7 +100,8 @@ KitchenCardForm decide(const KitchenCardParts &parts, qreal top, qreal bottom);
 
 // The rule for the cards' QML: `decide(parts, top, bottom)` with the parts as a map of the members
 // above (`dishes` a list of {name, notes}), the form as a map of the members above (`kind` one of
-// "whole", "cut", "row", "hidden"), plus `height`.
+// "whole", "cut", "row", "hidden"); `measure(parts)`: what holds for the parts whatever the form,
+// `height`, `footRoom` and `leastRoom`.
 class KitchenCardRule : public QObject
 {
     Q_OBJECT
@@ -109,8 +112,7 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE QVariantMap decide(const QVariantMap &parts, qreal top, qreal bottom) const;
-    Q_INVOKABLE qreal height(const QVariantMap &parts) const;
-    Q_INVOKABLE qreal footRoom(const QVariantMap &parts) const;
+    Q_INVOKABLE QVariantMap measure(const QVariantMap &parts) const;
 
     static KitchenCardParts partsFrom(const QVariantMap &map);
     static QVariantMap toMap(const KitchenCardForm &form);

@@ -157,6 +157,9 @@ int main(int argc, char *argv[])
     QList<double> untilFrame;
     QList<double> guiCpu;
     qint64 cpuStart = 0;
+    // The GUI thread's processor time over the scrolling passes.
+    qint64 scrollCpuStart = 0;
+    qint64 scrollCpu = 0;
     auto *live = qvariant_cast<LiveOrders *>(window->property("live"));
     if (!live) {
         std::fprintf(stderr, "the orders model has no native live list\n");
@@ -234,6 +237,7 @@ int main(int argc, char *argv[])
         if (allAtEnd) {
             direction = -direction;
             if (++passes == 2) {
+                scrollCpu = bench::threadCpuNs() - scrollCpuStart;
                 QMutexLocker lock(&mutex);
                 measuring = false;
                 QTimer::singleShot(300, &app, nextAnswer);
@@ -253,6 +257,7 @@ int main(int argc, char *argv[])
             QTimer::singleShot(300, &app, nextAnswer);
             return;
         }
+        scrollCpuStart = bench::threadCpuNs();
         QMutexLocker lock(&mutex);
         measuring = true;
         window->update();
@@ -274,6 +279,7 @@ int main(int argc, char *argv[])
         std::printf("frame time ms: median %.2f  p99 %.2f  max %.2f\n", percentile(frames, 0.5),
                     percentile(frames, 0.99), frames.last());
         std::printf("frames over one refresh (%.2f ms): %lld\n", kRefreshMs, qlonglong(over));
+        std::printf("scrolling: GUI thread processor time %.2f ms a frame\n", scrollCpu / 1e6 / frames.size());
     }
 
     if (untilFrame.size() < changes || guiCpu.size() < changes) {

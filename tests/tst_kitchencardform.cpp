@@ -374,6 +374,10 @@ private slots:
             const qreal bottom = top + room;
             const KitchenCardForm form = KitchenCard::decide(parts, top, bottom);
             const QString at = QStringLiteral("seen from %1 to %2").arg(top).arg(bottom);
+            // A card whose top shows is drawn exactly where its column leaves it its least room.
+            if (top <= 0)
+                QVERIFY2((form.kind != KitchenCardForm::Hidden) == (bottom >= KitchenCard::leastRoom(parts)),
+                         qPrintable(at + ": drawn or not against its least room"));
             // Within the span the last form holds for, it is that form, its held number and its
             // count moved with the room.
             if (before && before->steadyFrom < top && top < before->steadyTo) {

@@ -75,17 +75,37 @@ Item {
     // count the room's foot.
     readonly property int seen: root.shownBottom <= 0 || root.shownTop >= root.height ? 0
                                 : root.shownTop <= 0.5 && root.shownBottom >= root.height - root.pad - 0.5 ? 1 : 2
-    readonly property var wholeForm: KitchenCardRule.decide(root.parts, 0, root.height)
-    readonly property var hiddenForm: KitchenCardRule.decide(root.parts, root.height, root.height)
-    readonly property real partsHeight: KitchenCardRule.height(root.parts)
+    readonly property bool whole: root.seen === 1
+    // The form of a card its column shows whole, or of one it does not show (seen from beyond any
+    // card's foot), with what holds for its parts whatever it shows.
+    readonly property var restForm: KitchenCardRule.decide(root.parts, root.whole ? 0 : root.beyond, root.beyond)
+    readonly property real beyond: 1e9
+    // What holds for its parts whatever it shows: its height, the least room under its top it is
+    // drawn with (its top in view), and the room it takes under its foot read to its end (where
+    // its count stood).
+    readonly property var measures: KitchenCardRule.measure(root.parts)
+    readonly property real partsHeight: root.measures.height
+    readonly property real leastRoom: root.measures.leastRoom
+    readonly property real footRoom: root.measures.footRoom
     property var cutForm: null
     // Where the column cut the card when its form was worked out.
     property real cutTop: 0
     property real cutRoom: 0
-    readonly property var form: root.seen === 2 && root.cutForm ? root.cutForm
-                                : root.seen === 1 ? root.wholeForm : root.hiddenForm
-    readonly property real heldShift: root.seen === 2 && root.form.headFollows ? root.shownTop - root.cutTop : 0
-    readonly property real signShift: root.seen === 2 && root.form.signFollows ? root.shownTop - root.cutTop : 0
+    readonly property var form: root.seen === 2 && root.cutForm ? root.cutForm : root.restForm
+    // The members of the form the card's parts follow, each a value of its own: a new form that
+    // leaves one as it was moves nothing that follows it.
+    readonly property string kind: root.form.kind
+    readonly property real bandY: root.form.bandY
+    readonly property real headY: root.form.headY
+    readonly property bool held: root.form.held === true
+    readonly property bool headMore: root.form.headMore === true
+    readonly property int heldDish: root.held ? root.form.heldDish : -1
+    readonly property real signY: root.form.signY
+    readonly property real actionY: root.form.actionY
+    readonly property bool headFollows: root.seen === 2 && root.form.headFollows === true
+    readonly property bool signFollows: root.seen === 2 && root.form.signFollows === true
+    readonly property real heldShift: root.headFollows ? root.shownTop - root.cutTop : 0
+    readonly property real signShift: root.signFollows ? root.shownTop - root.cutTop : 0
 
     // Read from the column's cut itself, not from the bindings that follow it: those may not have
     // followed yet when this runs.
@@ -111,9 +131,7 @@ Item {
         root.cutForm = null
         root.followCut()
     }
-    readonly property bool drawn: root.form.kind !== "hidden"
-    // The room the card read to its end takes under its foot, where its count stood.
-    readonly property real footRoom: KitchenCardRule.footRoom(root.parts)
+    readonly property bool drawn: root.kind !== "hidden"
     readonly property int hiddenDishes: root.form.hiddenDishes
     readonly property int hiddenNotes: root.form.hiddenNotes
     // The action and the sign take no press while the card settles where it was drawn, and show it.
@@ -135,10 +153,6 @@ Item {
     // The card asks its column to read on: `top` is where the column's top then cuts it, in its terms.
     signal revealWanted(real top)
 
-    // Whether the card is drawn where its column shows it from `top` down to `bottom`.
-    function drawnWith(top, bottom) {
-        return KitchenCardRule.decide(root.parts, top, bottom).kind !== "hidden"
-    }
 
     // The count's sentence: the notes left of the dish drawn last, and the dishes left under it.
     function hiddenSentence(dishes, notes) {
@@ -172,27 +186,17 @@ Item {
         id: words
 
         property real size: 16
-        readonly property real widest: {
-            let most = 0
-            for (const word of String(words.text).split(/\s+/))
-                most = Math.max(most, wordMetrics.advanceWidth(word))
-            return most
-        }
+        property int weight: Font.Normal
+        // From the size and weight it is given, never from the font it sets.
+        readonly property real widest: WordWidth.widest(words.text, Theme.fontFamily, words.size, words.weight)
 
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignLeft
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
+        font.weight: words.weight
         font.pixelSize: words.width > 0 && words.widest > words.width
                         ? Math.max(1, Math.floor(words.size * words.width / (words.widest + 1))) : words.size
-
-        FontMetrics {
-            id: wordMetrics
-
-            font.family: words.font.family
-            font.pixelSize: words.size
-            font.weight: words.font.weight
-        }
     }
 
     objectName: "kitchenCard_" + String(root.order._id || "")
@@ -296,8 +300,8 @@ Item {
             objectName: "kitchenWaitingBand"
             // Measured whether drawn or not: a layout that is not visible is not laid out.
             visible: root.waitingCall
-            opacity: root.form.bandY >= 0 ? 1 : 0
-            y: root.form.bandY
+            opacity: root.bandY >= 0 ? 1 : 0
+            y: root.bandY
             width: content.width
             height: bandRow.implicitHeight + 12
             radius: 8
@@ -341,7 +345,10 @@ Item {
             id: head
 
             readonly property string ref: Orders.refNo(root.order)
-            readonly property real markWidth: notSent.visible ? notSent.width + 8 : 0
+            // The mark and the room the row keeps before its filler. From the mark's size, never
+            // from what the row lays out: the row's width follows these, and a width it gave back
+            // would come round to it.
+            readonly property real markWidth: (notSent.visible ? notSent.size + 8 : 0) + 8
             readonly property real pillRoom: minutesPill.visible ? minutesPill.implicitWidth + 8 : 0
             readonly property bool refBelow: head.ref !== ""
                 && (number.implicitWidth + 8 + refInline.implicitWidth + head.markWidth > width
@@ -360,8 +367,8 @@ Item {
             // The number's own line, and the lines under it drawn or not.
             readonly property real lineOne: head.lineTwoHeight === 0 ? head.height : numberLine.height
 
-            opacity: root.form.headY >= 0 && !root.form.held ? 1 : 0
-            y: root.form.headY
+            opacity: root.headY >= 0 && !root.held ? 1 : 0
+            y: root.headY
             width: content.width
             height: head.lineTwoHeight === 0
                     ? Math.max(numberLine.height, minutesPill.visible ? minutesPill.height : 0)
@@ -428,7 +435,7 @@ Item {
                 anchors.left: parent.left
                 y: head.lineTwoTop + (head.lineTwoHeight - height) / 2
                 visible: head.refBelow
-                opacity: root.form.headMore ? 1 : 0
+                opacity: root.headMore ? 1 : 0
                 width: Math.min(implicitWidth, head.width)
                 elide: Text.ElideRight
                 text: head.ref
@@ -447,7 +454,7 @@ Item {
                    : head.lineTwoTop + head.lineTwoHeight + 4
                 visible: !root.waitingCall
                 // Gives way with the info line.
-                opacity: head.pillLine === 1 || root.form.headMore ? 1 : 0
+                opacity: head.pillLine === 1 || root.headMore ? 1 : 0
                 implicitWidth: minutesRow.implicitWidth + 16
                 implicitHeight: 28 * root.textScale
                 radius: height / 2
@@ -514,7 +521,7 @@ Item {
                         text: I18n.say("sync.stepParked", [I18n.status(String(root.order.parkedStep))])
                         color: Theme.kdsMuted
                         size: 14 * root.textScale
-                        font.bold: true
+                        weight: Font.Bold
                     }
                 }
             }
@@ -602,7 +609,7 @@ Item {
                     text: String(line.modelData.itemName ?? "")
                     color: Theme.kdsText
                     size: 21 * root.textScale
-                    font.weight: Font.DemiBold
+                    weight: Font.DemiBold
                 }
 
                 Repeater {
@@ -637,8 +644,8 @@ Item {
                                                    Math.ceil(signMetrics.height) + Math.round(6 * root.textScale))
 
             objectName: "kitchenHiddenLines"
-            visible: root.form.signY >= 0
-            y: root.form.signY + root.signShift
+            visible: root.signY >= 0
+            y: root.signY + root.signShift
             width: content.width
             height: sign.under
             radius: Theme.radiusButton
@@ -704,8 +711,8 @@ Item {
             id: action
 
             objectName: "kitchenAction"
-            visible: !root.waitingCall && root.form.actionY >= 0
-            y: root.form.actionY
+            visible: !root.waitingCall && root.actionY >= 0
+            y: root.actionY
             width: content.width
             height: 42 * root.textScale
             radius: Theme.radiusButton
@@ -767,12 +774,13 @@ Item {
         readonly property real line: Math.max(rowNumber.implicitHeight, Math.ceil(rowCountMetrics.height) + 4)
 
         objectName: "kitchenFootRow"
-        visible: root.form.kind === "row" || root.form.held === true
+        visible: root.kind === "row" || root.held
         x: root.pad
-        y: root.form.held ? root.form.headY + root.heldShift : footRow.pad
+        y: root.held ? root.headY + root.heldShift : footRow.pad
         width: root.width - 2 * root.pad
-        height: root.form.held ? footRow.line
-                               : Math.max(0, Math.min(root.shownBottom, root.height, footRow.line + 2 * footRow.pad) - 2 * footRow.pad)
+        // Follows the foot of what shows only where it is drawn as the row.
+        height: root.kind !== "row" ? footRow.line
+                : Math.max(0, Math.min(root.shownBottom, root.height, footRow.line + 2 * footRow.pad) - 2 * footRow.pad)
         opacity: root.waitingCall ? 0.6 : 1
 
         Text {
@@ -800,8 +808,7 @@ Item {
         Text {
             id: heldDish
 
-            readonly property var dish: root.form.held === true && root.form.heldDish >= 0
-                                        ? root.dishList[root.form.heldDish] : undefined
+            readonly property var dish: root.heldDish >= 0 ? root.dishList[root.heldDish] : undefined
             // Its least room: the name at the smallest size it takes.
             readonly property real least: Math.min(implicitWidth, footRow.width * 0.5)
 
@@ -827,7 +834,7 @@ Item {
             id: rowMore
 
             objectName: "kitchenRowMore"
-            visible: root.form.kind === "row" && root.form.hiddenDishes + root.form.hiddenNotes > 0
+            visible: root.kind === "row" && root.hiddenDishes + root.hiddenNotes > 0
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(rowMoreMetrics.advanceWidth + 16, footRow.width * 0.6)
@@ -860,7 +867,7 @@ Item {
                 textFormat: Text.PlainText
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 9
-                text: root.hiddenSentence(root.form.hiddenDishes, root.form.hiddenNotes)
+                text: root.hiddenSentence(root.hiddenDishes, root.hiddenNotes)
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
                 font.pixelSize: Math.round(15 * Math.min(root.textScale, 1.2))

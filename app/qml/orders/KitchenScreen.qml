@@ -888,7 +888,7 @@ Rectangle {
                         if (at < 0)
                             return 0
                         const card = list.itemAtIndex(at)
-                        const drawn = !card || card.y <= top + 0.5 || card.drawnWith(top - card.y, top + height - card.y)
+                        const drawn = !card || card.y <= top + 0.5 || top + height - card.y >= card.leastRoom
                         return Math.max(0, count - at - (drawn ? 1 : 0))
                     }
 

@@ -1,0 +1,43 @@
+#include "wordwidth.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+
+#include <algorithm>
+
+namespace {
+
+// Enough for every dish, note and line of a busy evening; past it the measures start again.
+constexpr qsizetype kKept = 4096;
+
+} // namespace
+
+qreal WordWidth::widest(const QString &text, const QString &family, qreal pixelSize, int weight)
+{
+    const int pixels = std::max(1, int(pixelSize));
+    const QString key = QString::number(pixels) + QLatin1Char('/') + QString::number(weight) + QLatin1Char('/')
+                        + family + QLatin1Char('/') + text;
+    const auto known = m_known.constFind(key);
+    if (known != m_known.cend())
+        return known.value();
+
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setWeight(QFont::Weight(weight));
+    const QFontMetricsF metrics(font);
+    qreal most = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool space = i == text.size() || text.at(i).isSpace();
+        if (space && start >= 0) {
+            most = std::max(most, metrics.horizontalAdvance(QStringView(text).mid(start, i - start).toString()));
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    if (m_known.size() >= kKept)
+        m_known.clear();
+    m_known.insert(key, most);
+    return most;
+}
