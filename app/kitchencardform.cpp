@@ -21,7 +21,6 @@ struct Layout
     QList<bool> lineIsName;
     QList<int> linePart;
     QList<qreal> partY;
-    QList<qreal> partHeight;
     qreal actionY = -1;
     qreal contentBottom = 0;
     qreal height = 0;
@@ -51,7 +50,6 @@ Layout natural(const KitchenCardParts &parts)
         at.lineIsName << true;
         at.linePart << int(at.partY.size());
         at.partY << y;
-        at.partHeight << made.name;
         y += made.name;
         for (int note = 0; note < made.notes.size(); ++note) {
             y += parts.noteGap;
@@ -65,7 +63,6 @@ Layout natural(const KitchenCardParts &parts)
                 at.linePart << int(at.partY.size());
             }
             at.partY << y;
-            at.partHeight << made.notes[note];
             y += made.notes[note];
         }
     }
@@ -101,10 +98,11 @@ void countFrom(const Layout &at, int next, KitchenCardForm &form)
 {
     form.hiddenDishes = 0;
     form.hiddenNotes = 0;
-    for (int i = std::max(0, next); i < at.lineY.size(); ++i) {
+    const int from = std::max(0, next);
+    for (int i = from; i < at.lineY.size(); ++i) {
         if (at.lineIsName[i])
             ++form.hiddenDishes;
-        else if (form.hiddenDishes == 0 && (i == next || at.linePart[i] != at.linePart[i - 1]))
+        else if (form.hiddenDishes == 0 && (i == from || at.linePart[i] != at.linePart[i - 1]))
             ++form.hiddenNotes;
     }
 }
