@@ -7,7 +7,9 @@ namespace {
 
 constexpr qreal kSlack = 0.5;
 
-// Every part of the card in its own place, all of them drawn.
+// Every part of the card in its own place, all of them drawn. The rule goes by text lines: a dish's
+// name is one, a note as many as it wraps to; `line*` runs through them in order, and each knows the
+// line of the form it is part of (a name or a whole note), whose place is `partY`.
 struct Layout
 {
     qreal bandY = -1;
@@ -17,6 +19,8 @@ struct Layout
     QList<qreal> lineHeight;
     QList<int> lineDish;
     QList<bool> lineIsName;
+    QList<int> linePart;
+    QList<qreal> partY;
     qreal actionY = -1;
     qreal contentBottom = 0;
     qreal height = 0;
@@ -38,19 +42,28 @@ Layout natural(const KitchenCardParts &parts)
         y += line;
     }
     for (int dish = 0; dish < parts.dishes.size(); ++dish) {
+        const KitchenCardParts::Dish &made = parts.dishes[dish];
         y += parts.gap;
         at.lineY << y;
-        at.lineHeight << parts.dishes[dish].name;
+        at.lineHeight << made.name;
         at.lineDish << dish;
         at.lineIsName << true;
-        y += parts.dishes[dish].name;
-        for (const qreal note : parts.dishes[dish].notes) {
+        at.linePart << int(at.partY.size());
+        at.partY << y;
+        y += made.name;
+        for (int note = 0; note < made.notes.size(); ++note) {
             y += parts.noteGap;
-            at.lineY << y;
-            at.lineHeight << note;
-            at.lineDish << dish;
-            at.lineIsName << false;
-            y += note;
+            // Its text lines one under the other, no room between them.
+            const int count = std::max(1, made.noteLines.value(note, 1));
+            for (int line = 0; line < count; ++line) {
+                at.lineY << y + made.notes[note] * line / count;
+                at.lineHeight << made.notes[note] / count;
+                at.lineDish << dish;
+                at.lineIsName << false;
+                at.linePart << int(at.partY.size());
+            }
+            at.partY << y;
+            y += made.notes[note];
         }
     }
     if (parts.action > 0) {
@@ -80,16 +93,36 @@ qreal heldLine(const KitchenCardParts &parts)
 }
 
 // What is left from line `next` on: the dishes named after it, and the notes before the first of
-// them (the notes of the dish drawn last).
+// them (the notes of the dish drawn last, the one `next` goes on with among them).
 void countFrom(const Layout &at, int next, KitchenCardForm &form)
 {
     form.hiddenDishes = 0;
     form.hiddenNotes = 0;
-    for (int i = std::max(0, next); i < at.lineY.size(); ++i) {
+    const int from = std::max(0, next);
+    for (int i = from; i < at.lineY.size(); ++i) {
         if (at.lineIsName[i])
             ++form.hiddenDishes;
-        else if (form.hiddenDishes == 0)
+        else if (form.hiddenDishes == 0 && (i == from || at.linePart[i] != at.linePart[i - 1]))
             ++form.hiddenNotes;
+    }
+}
+
+// The form's lines, one per name and note, from the text lines drawn.
+void byParts(const Layout &at, KitchenCardForm &form)
+{
+    const QList<qreal> drawn = form.lines;
+    form.lines = QList<qreal>(at.partY.size(), -1);
+    form.readAbove = QList<qreal>(at.partY.size(), 0);
+    form.drawnHeight = QList<qreal>(at.partY.size(), 0);
+    for (int i = 0; i < drawn.size(); ++i) {
+        if (drawn[i] < 0)
+            continue;
+        const int part = at.linePart[i];
+        if (form.lines[part] < 0) {
+            form.lines[part] = drawn[i];
+            form.readAbove[part] = at.lineY[i] - at.partY[part];
+        }
+        form.drawnHeight[part] = drawn[i] + at.lineHeight[i] - form.lines[part];
     }
 }
 
@@ -296,6 +329,7 @@ KitchenCardForm decide(const KitchenCardParts &parts, qreal top, qreal bottom)
 {
     const Layout at = natural(parts);
     KitchenCardForm form = decideAt(parts, at, top, bottom);
+    byParts(at, form);
     form.headFollows = form.held && top + topEdge(parts) > at.headY;
     form.signFollows = form.signY >= 0 && bottom < at.height;
     // Beyond any place a column gives (a finite number reaches the cards' QML as such).
@@ -335,8 +369,20 @@ KitchenCardParts KitchenCardRule::partsFrom(const QVariantMap &map)
         const QVariantMap dish = entry.toMap();
         KitchenCardParts::Dish made;
         made.name = dish.value(QStringLiteral("name")).toReal();
-        for (const QVariant &note : dish.value(QStringLiteral("notes")).toList())
-            made.notes << note.toReal();
+        for (const QVariant &note : dish.value(QStringLiteral("notes")).toList()) {
+            // The height of its one text line, or those of each of its lines.
+            if (note.typeId() == QMetaType::QVariantList) {
+                const QVariantList lines = note.toList();
+                qreal height = 0;
+                for (const QVariant &line : lines)
+                    height += line.toReal();
+                made.notes << height;
+                made.noteLines << std::max<int>(1, int(lines.size()));
+            } else {
+                made.notes << note.toReal();
+                made.noteLines << 1;
+            }
+        }
         parts.dishes << made;
     }
     parts.sign = real("sign", 0);
@@ -350,19 +396,21 @@ KitchenCardParts KitchenCardRule::partsFrom(const QVariantMap &map)
 QVariantMap KitchenCardRule::toMap(const KitchenCardForm &form)
 {
     static const char *const kinds[] = {"whole", "cut", "row", "hidden"};
-    QVariantList lead;
-    for (const qreal y : form.leadY)
-        lead << y;
-    QVariantList lines;
-    for (const qreal y : form.lines)
-        lines << y;
+    const auto list = [](const QList<qreal> &values) {
+        QVariantList made;
+        for (const qreal value : values)
+            made << value;
+        return made;
+    };
     return {{QStringLiteral("kind"), QLatin1String(kinds[form.kind])},
             {QStringLiteral("bandY"), form.bandY},
             {QStringLiteral("headY"), form.headY},
             {QStringLiteral("held"), form.held},
             {QStringLiteral("headMore"), form.headMore},
-            {QStringLiteral("leadY"), lead},
-            {QStringLiteral("lines"), lines},
+            {QStringLiteral("leadY"), list(form.leadY)},
+            {QStringLiteral("lines"), list(form.lines)},
+            {QStringLiteral("readAbove"), list(form.readAbove)},
+            {QStringLiteral("drawnHeight"), list(form.drawnHeight)},
             {QStringLiteral("heldDish"), form.heldDish},
             {QStringLiteral("signY"), form.signY},
             {QStringLiteral("actionY"), form.actionY},

@@ -21,6 +21,10 @@
 // way first; too short for the number over its first dish, the card shows one row, its number and
 // the count of its dishes; too short even for that, it is not drawn and its column counts it.
 //
+// A note is read by its text lines: as many whole lines of it as fit are drawn, the rest on the next
+// tap, which brings the first line not yet shown (never a line cut through). A note shown in part is
+// counted with what is left.
+//
 // Every height is measured by the card on its parts as they are laid out at its width, whatever it
 // shows of them; every place is in the card's own terms, from its top edge.
 struct KitchenCardParts
@@ -28,7 +32,8 @@ struct KitchenCardParts
     struct Dish
     {
         qreal name = 0; // the quantity and the dish's name, the higher of the two
-        QList<qreal> notes; // each line of its notes
+        QList<qreal> notes; // each of its notes, all its text lines
+        QList<int> noteLines; // the text lines of each note, of one height each; 1 where not given
     };
 
     qreal pad = 16; // the card's inner margin
@@ -52,7 +57,10 @@ struct KitchenCardForm
 
     Kind kind = Whole;
     // Places of what is drawn, -1 for what is not. `lines` runs through the dishes in order: each
-    // dish's name, then its notes.
+    // dish's name, then its notes. A note drawn in part stands at the place of its first text line
+    // drawn: `readAbove` is how far down its text that line is (0 for all but a note read on from
+    // its middle), `drawnHeight` what is drawn of it (its height, but for a note drawn in part; 0
+    // for a line not drawn).
     qreal bandY = -1;
     qreal headY = -1;
     // The number held at the column's top while the rest scrolls under it.
@@ -60,12 +68,15 @@ struct KitchenCardForm
     bool headMore = false;
     QList<qreal> leadY;
     QList<qreal> lines;
+    QList<qreal> readAbove;
+    QList<qreal> drawnHeight;
     // The dish whose notes go on under a held number: its name stands again beside the number.
     int heldDish = -1;
     // The count of what is left below, at the foot of the room.
     qreal signY = -1;
     qreal actionY = -1;
-    // Left below the last line drawn: dishes, and notes of the last dish drawn.
+    // Left below the last line drawn: dishes, and notes of the last dish drawn (a note drawn in part
+    // among them).
     int hiddenDishes = 0;
     int hiddenNotes = 0;
     // Where a tap that reads on takes the column (the card's `top` then); -1 when all was read.
@@ -99,7 +110,8 @@ KitchenCardForm decide(const KitchenCardParts &parts, qreal top, qreal bottom);
 } // namespace KitchenCard
 
 // The rule for the cards' QML: `decide(parts, top, bottom)` with the parts as a map of the members
-// above (`dishes` a list of {name, notes}), the form as a map of the members above (`kind` one of
+// above (`dishes` a list of {name, notes}, a note the height of its one text line or the list of
+// the heights of its text lines), the form as a map of the members above (`kind` one of
 // "whole", "cut", "row", "hidden"); `measure(parts)`: what holds for the parts whatever the form,
 // `height`, `footRoom` and `leastRoom`.
 class KitchenCardRule : public QObject

@@ -58,11 +58,79 @@ KitchenCardParts sevenDishes()
     return seven;
 }
 
+// The first dish's first note wraps to three text lines of 20 px: laid out whole it runs head
+// 16-48, info 56-76, rule 84-85, dish 1 93-121 with notes 123-183 (lines at 123, 143, 163) and
+// 185-205, dish 2 213-241, dish 3 249-277 with its note 279-299, action 311-353; 369 px high.
+KitchenCardParts longNote()
+{
+    KitchenCardParts parts = threeDishes();
+    parts.dishes = {{28, {60, 20}, {3, 1}}, {28, {}}, {28, {20}}};
+    return parts;
+}
+
+// A dish whose one note, of ten text lines of 20 px, is taller than any room below: dish 1 93-121,
+// its note 123-323, dish 2 331-359, action 371-413; 429 px high.
+KitchenCardParts tallNote()
+{
+    KitchenCardParts parts = threeDishes();
+    parts.dishes = {{28, {200}, {10}}, {28, {}}};
+    return parts;
+}
+
 KitchenCardParts noDishes()
 {
     KitchenCardParts parts = threeDishes();
     parts.dishes.clear();
     return parts;
+}
+
+// The card's text lines in order, as the cook reads them: each dish's name, then each line of its
+// notes; `part` the line of the form it belongs to, `from` how far down that part's text it is.
+struct TextLine
+{
+    int dish;
+    bool isName;
+    int part;
+    qreal from;
+    qreal height;
+    qreal gapOver; // the room over it: between dishes, under a name, none inside a note
+};
+
+QList<TextLine> textLines(const KitchenCardParts &parts)
+{
+    QList<TextLine> lines;
+    int part = 0;
+    for (int dish = 0; dish < parts.dishes.size(); ++dish) {
+        const KitchenCardParts::Dish &made = parts.dishes[dish];
+        lines << TextLine{dish, true, part++, 0, made.name, parts.gap};
+        for (int note = 0; note < made.notes.size(); ++note, ++part) {
+            const int count = std::max(1, made.noteLines.value(note, 1));
+            for (int line = 0; line < count; ++line)
+                lines << TextLine{dish, false, part, made.notes[note] * line / count, made.notes[note] / count,
+                                  line == 0 ? parts.noteGap : 0};
+        }
+    }
+    return lines;
+}
+
+// Which text lines the form draws; fails where a part is drawn from or to the middle of a line.
+QList<bool> drawnLines(const QList<TextLine> &lines, const KitchenCardForm &form, bool *whole)
+{
+    QList<bool> drawn;
+    QList<qreal> height(form.lines.size(), 0);
+    for (const TextLine &line : lines) {
+        const qreal from = form.readAbove.value(line.part);
+        const bool in = form.lines[line.part] >= 0 && line.from >= from - 0.5
+                        && line.from + line.height <= from + form.drawnHeight.value(line.part) + 0.5;
+        drawn << in;
+        height[line.part] += in ? line.height : 0;
+    }
+    *whole = true;
+    for (int part = 0; part < form.lines.size(); ++part) {
+        if (form.lines[part] >= 0 && qAbs(height[part] - form.drawnHeight.value(part)) > 0.5)
+            *whole = false;
+    }
+    return drawn;
 }
 
 struct Drawn
@@ -93,7 +161,7 @@ QList<Drawn> drawnParts(const KitchenCardParts &parts, const KitchenCardForm &fo
         ++line;
         for (int note = 0; note < parts.dishes[dish].notes.size(); ++note, ++line) {
             if (form.lines[line] >= 0)
-                drawn << Drawn{form.lines[line], form.lines[line] + parts.dishes[dish].notes[note],
+                drawn << Drawn{form.lines[line], form.lines[line] + form.drawnHeight[line],
                                QStringLiteral("note %1.%2").arg(dish).arg(note)};
         }
     }
@@ -119,6 +187,9 @@ private slots:
         // The band and its gap; no action, nor the gaps over it.
         QCOMPARE(KitchenCard::height(waiting()), 329.0 + 38 - 54);
         QCOMPARE(KitchenCard::height(noDishes()), 16 + 32 + 8 + 20 + 8 + 1 + 8 + 4 + 42 + 16.0);
+        // A note's text lines follow one another with no room between them.
+        QCOMPARE(KitchenCard::height(longNote()), 369.0);
+        QCOMPARE(KitchenCard::height(tallNote()), 429.0);
     }
 
     void forms_data()
@@ -231,6 +302,102 @@ private slots:
         QCOMPARE(form.heldDish, heldDish);
     }
 
+    // A note read by its text lines: as many whole lines of it as fit over the count are drawn (the
+    // note shown from `readAbove` down its text, `drawnHeight` of it), it is counted with what is
+    // left, and a tap brings its first line not yet shown under the held number, its dish's name
+    // beside it.
+    void notesByTheirLines_data()
+    {
+        QTest::addColumn<KitchenCardParts>("parts");
+        QTest::addColumn<qreal>("top");
+        QTest::addColumn<qreal>("bottom");
+        QTest::addColumn<QList<qreal>>("lines");
+        QTest::addColumn<QList<qreal>>("readAbove");
+        QTest::addColumn<QList<qreal>>("drawnHeight");
+        QTest::addColumn<int>("hiddenDishes");
+        QTest::addColumn<int>("hiddenNotes");
+        QTest::addColumn<qreal>("signY");
+        QTest::addColumn<int>("heldDish");
+        QTest::addColumn<qreal>("readOn");
+
+        const QList<qreal> none{0, 0, 0, 0, 0, 0};
+        QTest::newRow("all drawn") << longNote() << 0.0 << 369.0 << QList<qreal>{93, 123, 185, 213, 249, 279} << none
+                                   << QList<qreal>{28, 60, 20, 28, 28, 20} << 0 << 0 << -1.0 << -1 << -1.0;
+        // Its first line fits over the count: drawn, the note counted with the one after it. A tap
+        // brings its second line under the held number.
+        QTest::newRow("a long note partly drawn")
+            << longNote() << 0.0 << 192.0 << QList<qreal>{93, 123, -1, -1, -1, -1} << none
+            << QList<qreal>{28, 20, 0, 0, 0, 0} << 2 << 2 << 160.0 << -1 << 95.0;
+        // Two lines fit: the count of notes left is the same (the note is still shown in part).
+        QTest::newRow("two of its lines drawn")
+            << longNote() << 0.0 << 212.0 << QList<qreal>{93, 123, -1, -1, -1, -1} << none
+            << QList<qreal>{28, 40, 0, 0, 0, 0} << 2 << 2 << 180.0 << -1 << 115.0;
+        // Read on: the rest of it under the held number, its dish's name beside it.
+        QTest::newRow("the rest of a long note under the held number")
+            << longNote() << 95.0 << 287.0 << QList<qreal>{-1, 143, 185, 213, -1, -1} << QList<qreal>{0, 20, 0, 0, 0, 0}
+            << QList<qreal>{0, 40, 20, 28, 0, 0} << 1 << 0 << 255.0 << 0 << 201.0;
+        // A note taller than the room: its first line under its dish (the lines rising under the
+        // number), then three lines a tap, never cut, the note counted until its last line shows.
+        QTest::newRow("a note taller than the room, its first line")
+            << tallNote() << 0.0 << 150.0 << QList<qreal>{56, 86, -1} << QList<qreal>{0, 0, 0} << QList<qreal>{28, 20, 0}
+            << 1 << 1 << 118.0 << -1 << 95.0;
+        QTest::newRow("a note taller than the room, read on")
+            << tallNote() << 95.0 << 245.0 << QList<qreal>{-1, 143, -1} << QList<qreal>{0, 20, 0} << QList<qreal>{0, 60, 0}
+            << 1 << 1 << 213.0 << 0 << 155.0;
+        QTest::newRow("a note taller than the room, its last lines")
+            << tallNote() << 255.0 << 405.0 << QList<qreal>{-1, 303, 331} << QList<qreal>{0, 180, 0}
+            << QList<qreal>{0, 20, 28} << 0 << 0 << -1.0 << 0 << 429.0 + 2 + 2 + 30 - 150;
+    }
+
+    void notesByTheirLines()
+    {
+        QFETCH(KitchenCardParts, parts);
+        QFETCH(qreal, top);
+        QFETCH(qreal, bottom);
+        QFETCH(QList<qreal>, lines);
+        QFETCH(QList<qreal>, readAbove);
+        QFETCH(QList<qreal>, drawnHeight);
+        QFETCH(int, hiddenDishes);
+        QFETCH(int, hiddenNotes);
+        QFETCH(qreal, signY);
+        QFETCH(int, heldDish);
+        QFETCH(qreal, readOn);
+        const KitchenCardForm form = KitchenCard::decide(parts, top, bottom);
+        QCOMPARE(form.lines, lines);
+        QCOMPARE(form.readAbove, readAbove);
+        QCOMPARE(form.drawnHeight, drawnHeight);
+        QCOMPARE(form.hiddenDishes, hiddenDishes);
+        QCOMPARE(form.hiddenNotes, hiddenNotes);
+        QCOMPARE(form.signY, signY);
+        QCOMPARE(form.heldDish, heldDish);
+        QCOMPARE(form.readOn, readOn);
+        // Through the cards' QML: a note given as the heights of its text lines.
+        QVariantList dishes;
+        for (const KitchenCardParts::Dish &dish : parts.dishes) {
+            QVariantList notes;
+            for (int note = 0; note < dish.notes.size(); ++note) {
+                const int count = dish.noteLines.value(note, 1);
+                QVariantList heights;
+                for (int line = 0; line < count; ++line)
+                    heights << dish.notes[note] / count;
+                notes << (count == 1 ? QVariant(dish.notes[note]) : QVariant(heights));
+            }
+            dishes << QVariantMap{{QStringLiteral("name"), dish.name}, {QStringLiteral("notes"), notes}};
+        }
+        const QVariantMap map{{QStringLiteral("pad"), parts.pad}, {QStringLiteral("gap"), parts.gap},
+                              {QStringLiteral("headLine"), parts.headLine},
+                              {QStringLiteral("lead"), QVariantList{parts.lead[0], parts.lead[1]}},
+                              {QStringLiteral("dishes"), dishes}, {QStringLiteral("sign"), parts.sign},
+                              {QStringLiteral("action"), parts.action}, {QStringLiteral("rowLeast"), parts.rowLeast}};
+        const QVariantMap viaMap = KitchenCardRule().decide(map, top, bottom);
+        QCOMPARE(viaMap.value(QStringLiteral("readAbove")).toList().size(), readAbove.size());
+        for (int i = 0; i < readAbove.size(); ++i) {
+            QCOMPARE(viaMap.value(QStringLiteral("lines")).toList()[i].toReal(), lines[i]);
+            QCOMPARE(viaMap.value(QStringLiteral("readAbove")).toList()[i].toReal(), readAbove[i]);
+            QCOMPARE(viaMap.value(QStringLiteral("drawnHeight")).toList()[i].toReal(), drawnHeight[i]);
+        }
+    }
+
     // A card taller than its column, read by its count tap after tap from where the column's foot
     // first cuts it, as a finger left on the count's place would read it: every dish and note comes
     // in order and none is skipped; a note shows with its dish's name (in its place, or again under
@@ -249,22 +416,22 @@ private slots:
         longNotes.dishes = {{42, {64, 64, 64, 64, 64, 64}}, {42, {32}}};
         QTest::addRow("a dish longer than its column") << longNotes << 300.0;
         QTest::addRow("three dishes in 150 px") << threeDishes() << 150.0;
+        // Notes of several text lines, one of them taller than the room: read a few lines a tap.
+        for (const qreal room : {150.0, 192.0, 260.0})
+            QTest::addRow("a long note in %g px", room) << longNote() << room;
+        QTest::addRow("a note taller than the room") << tallNote() << 150.0;
+        KitchenCardParts wrapped = seven;
+        wrapped.dishes[0].noteLines = {2, 1, 2};
+        wrapped.dishes = {wrapped.dishes[0], wrapped.dishes[1], {42, {320}, {10}}, wrapped.dishes[4]};
+        for (const qreal room : {340.0, 420.0})
+            QTest::addRow("seven dishes, notes wrapped, in %g px", room) << wrapped << room;
     }
 
     void readingByCount()
     {
         QFETCH(KitchenCardParts, parts);
         QFETCH(qreal, room);
-        QList<int> lineDish;
-        QList<bool> isName;
-        for (int dish = 0; dish < parts.dishes.size(); ++dish) {
-            lineDish << dish;
-            isName << true;
-            for (int note = 0; note < parts.dishes[dish].notes.size(); ++note) {
-                lineDish << dish;
-                isName << false;
-            }
-        }
+        const QList<TextLine> lines = textLines(parts);
         const qreal height = KitchenCard::height(parts);
         QVERIFY(height > room);
         // The card coming up from under the column's foot: its first cut form.
@@ -281,40 +448,44 @@ private slots:
         for (int tap = 0;; ++tap) {
             const QString at = QStringLiteral("after %1 taps, seen from %2").arg(tap).arg(top);
             QVERIFY2(form.headY >= top - 0.5, qPrintable(at + ": the number out of view"));
+            bool whole = false;
+            const QList<bool> drawn = drawnLines(lines, form, &whole);
+            QVERIFY2(whole, qPrintable(at + ": a note drawn from or to the middle of a line"));
             int first = -1;
             int last = -1;
-            for (int i = 0; i < form.lines.size(); ++i) {
-                if (form.lines[i] < 0)
+            for (int i = 0; i < lines.size(); ++i) {
+                if (!drawn[i])
                     continue;
                 QVERIFY2(last < 0 || last == i - 1, qPrintable(at + ": a line left out between two drawn"));
                 if (first < 0)
                     first = i;
                 last = i;
-                if (!isName[i]) {
-                    const int dish = lineDish[i];
+                if (!lines[i].isName) {
                     int name = i;
-                    while (!isName[name])
+                    while (!lines[name].isName)
                         --name;
-                    QVERIFY2(form.lines[name] >= 0 || form.heldDish == dish,
-                             qPrintable(at + QStringLiteral(": note %1 without its dish's name").arg(i)));
+                    QVERIFY2(drawn[name] || form.heldDish == lines[i].dish,
+                             qPrintable(at + QStringLiteral(": line %1 of a note without its dish's name").arg(i)));
                 }
             }
             if (first >= 0)
                 QVERIFY2(first <= seen + 1, qPrintable(at + QStringLiteral(": lines %1 to %2 skipped").arg(seen + 1).arg(first - 1)));
-            // Left below: the dishes named after the last line drawn, the notes of the last dish drawn.
+            // Left below: the dishes named after the last line drawn, the notes of the last dish drawn
+            // (the one drawn in part among them).
             int dishesLeft = 0;
             int notesLeft = 0;
             const int next = last >= 0 ? last + 1 : std::max(0, seen + 1);
-            for (int i = next; i < isName.size(); ++i) {
-                if (isName[i])
+            for (int i = next; i < lines.size(); ++i) {
+                if (lines[i].isName)
                     ++dishesLeft;
-                else if (dishesLeft == 0)
+                else if (dishesLeft == 0 && (i == next || lines[i].part != lines[i - 1].part))
                     ++notesLeft;
             }
             QCOMPARE(form.hiddenDishes, dishesLeft);
             QCOMPARE(form.hiddenNotes, notesLeft);
             QVERIFY2(form.hiddenDishes <= before, qPrintable(at + ": the count rose"));
             before = form.hiddenDishes;
+            QVERIFY2(last < 0 || last > seen || next >= lines.size(), qPrintable(at + ": the tap brought no line"));
             seen = std::max(seen, last);
             if (form.hidden() > 0) {
                 QVERIFY2(qAbs(form.signY - top + parts.sign / 2 - finger) < 0.5, qPrintable(at + ": the count moved"));
@@ -328,7 +499,7 @@ private slots:
             top = form.readOn;
             form = KitchenCard::decide(parts, top, top + room);
         }
-        QCOMPARE(seen, int(isName.size()) - 1);
+        QCOMPARE(seen, int(lines.size()) - 1);
         QVERIFY(form.actionY >= 0);
         QVERIFY2(top + finger > height, "the count's place lies on the card read to its end");
     }
@@ -353,6 +524,8 @@ private slots:
             KitchenCardParts heldSmall = threeDishes();
             heldSmall.heldLine = 20;
             QTest::addRow("held smaller in %g px", room) << heldSmall << room;
+            QTest::addRow("a long note in %g px", room) << longNote() << room;
+            QTest::addRow("a note taller than the room in %g px", room) << tallNote() << room;
             QTest::addRow("seven dishes in %g px", room) << sevenDishes() << room;
         }
     }
@@ -415,7 +588,23 @@ private slots:
                     QVERIFY2(drawn[i].top >= drawn[i - 1].bottom - 0.5,
                              qPrintable(QStringLiteral("%1: %2 over %3").arg(at, drawn[i].what, drawn[i - 1].what)));
             }
-            // What is not drawn is counted: a dish without its name, or a note of a named dish.
+            // A note drawn in part is drawn by its whole text lines; under the last line drawn, the
+            // count comes where the next line would not fit: no room left blank that it would fit in.
+            const QList<TextLine> texts = textLines(parts);
+            bool wholeLines = false;
+            const QList<bool> drawnText = drawnLines(texts, form, &wholeLines);
+            QVERIFY2(wholeLines, qPrintable(at + ": a note drawn from or to the middle of a line"));
+            const qsizetype lastText = drawnText.lastIndexOf(true);
+            if (form.signY >= 0 && lastText >= 0 && lastText + 1 < texts.size()) {
+                const TextLine &drawnLast = texts[lastText];
+                const qreal end = form.lines[drawnLast.part] + form.drawnHeight[drawnLast.part];
+                const TextLine &nextLine = texts[lastText + 1];
+                QVERIFY2(form.signY - parts.gap - end < nextLine.gapOver + nextLine.height + 0.5,
+                         qPrintable(at + QStringLiteral(": %1 px left blank over the count, the next line %2 px high")
+                                             .arg(form.signY - parts.gap - end).arg(nextLine.height)));
+            }
+            // What is not drawn is counted: a dish without its name, or a note of a named dish (one
+            // drawn in part among them).
             int shownNames = 0;
             int shownNotes = 0;
             int line = 0;
@@ -423,7 +612,10 @@ private slots:
                 const bool named = form.lines[line++] >= 0;
                 shownNames += named ? 1 : 0;
                 for (int note = 0; note < dish.notes.size(); ++note, ++line)
-                    shownNotes += named && form.lines[line] >= 0 ? 1 : 0;
+                    shownNotes += named && form.lines[line] >= 0 && form.readAbove[line] == 0
+                                          && form.drawnHeight[line] >= dish.notes[note] - 0.5
+                                      ? 1
+                                      : 0;
             }
             // Counted: what is left under the last line drawn, dishes and the notes of the last dish.
             int lastDrawn = -1;

@@ -1954,7 +1954,7 @@ TestCase {
             if (!c.form.held)
                 verify(firstDrawn <= 0, where + ": lines left out over the first drawn")
             let dishesLeft = 0
-            let notesLeft = 0
+            let notesLeft = last >= 0 && root.noteGoesOn(c, lines, last) ? 1 : 0
             for (let l = last + 1; l < lines.length && (last >= 0 || !c.form.held); ++l) {
                 if (lines[l].name)
                     ++dishesLeft
@@ -2118,10 +2118,38 @@ TestCase {
         ;(order.items || []).forEach((item, dish) => {
             lines.push({ dish: dish, name: true, text: String(item.itemName) })
             const notes = item.customNotes ? String(item.customNotes).split(" | ") : []
-            for (const note of notes)
-                lines.push({ dish: dish, name: false, text: note })
+            notes.forEach((note, at) => lines.push({ dish: dish, note: at, name: false, text: note }))
         })
         return lines
+    }
+
+    // Whether card `c` draws line `l` of `lines` (a note) down to the middle of its text only: the
+    // rest of it comes on a tap, and is counted meanwhile.
+    function noteGoesOn(c, lines, l) {
+        const line = lines[l]
+        if (line.name || !(c.form.lines[l] >= 0))
+            return false
+        const heights = c.parts.dishes[line.dish].notes[line.note]
+        const full = [].concat(heights).reduce((sum, h) => sum + h, 0)
+        return c.form.readAbove[l] + c.form.drawnHeight[l] < full - 0.5
+    }
+
+    // An order whose first note runs longer than a column at the larger text sizes, another long
+    // one after it: read a few of their text lines a tap.
+    function longNote() {
+        return [root.order("long", {
+            dailyNo: 31, customerName: "Samir Hamdi",
+            items: [{ itemName: "Pizza Margherita", quantity: 1,
+                      customNotes: "Client allergique aux fruits a coque: pas de pesto, pas de pignons, "
+                                   + "changer de gants et couper sur une planche propre. Pate fine bien cuite, "
+                                   + "sauce tomate legere, double mozzarella, basilic frais ajoute apres cuisson, "
+                                   + "sans origan, huile pimentee servie a part dans un petit pot ferme, "
+                                   + "couper en huit parts egales et ne pas mettre de ticket sur la boite "
+                                   + "| Sans olives" },
+                    { itemName: "Tacos poulet", quantity: 2,
+                      customNotes: "Sauce fromagere a part, frites bien croustillantes, sans oignons ni tomates, "
+                                   + "un tacos coupe en deux pour un enfant" },
+                    { itemName: "Limonade 33cl", quantity: 3 }] })]
     }
 
     // A tall order read by its count, tap after tap with a real pointer at the place the last tap
@@ -2129,20 +2157,25 @@ TestCase {
     // the count says with its noun what is left under the last line drawn, falls by what each tap
     // showed and stands at the same place; nothing steps until the action strip is tapped, and the
     // finger's place is not on it once it shows.
+    // A note longer than the room is read by its text lines: as many as fit over the count, the
+    // rest on the next taps, no room left blank over the count where its next line would fit.
     function test_readTallCardByItsCount_data() {
         const rows = []
         for (const size of [{ w: 900, h: 596 }, { w: 1200, h: 716 }, { w: 1366, h: 768 }]) {
             for (const scale of [1.6, 2.0]) {
                 for (const lang of ["ar", "en", "fr"])
                     rows.push({ tag: size.w + "x" + size.h + " " + lang + " at " + scale, w: size.w, h: size.h,
-                                scale: scale, lang: lang })
+                                scale: scale, lang: lang, id: "seven", shots: "kitchen-reading-" })
             }
         }
+        for (const lang of ["ar", "en", "fr"])
+            rows.push({ tag: "a long note, 900x596 " + lang + " at 2.0", w: 900, h: 596, scale: 2.0, lang: lang,
+                        id: "long", shots: "kitchen-longnote-" })
         return rows
     }
 
     function test_readTallCardByItsCount(data) {
-        serve(root.sevenDishes(0))
+        serve(data.id === "long" ? root.longNote() : root.sevenDishes(0))
         Prefs.kitchenScale = data.scale
         I18n.setLang(data.lang)
         const host = root.open()
@@ -2152,7 +2185,7 @@ TestCase {
         const kitchen = host.kitchen
         const view = root.list(host, "Pending")
         waitForRendering(kitchen)
-        const c = () => card(host, "seven")
+        const c = () => card(host, data.id)
         verify(c().height > view.height, "the order fits its column: nothing to read")
         const lines = root.orderLines(c().order)
         const inView = item => {
@@ -2169,7 +2202,7 @@ TestCase {
         // With ZANVO_SHOT_DIR set, the reading at the smallest window and the largest text, in shots.
         const shot = name => {
             if (TestSystem.shotDir() !== "" && data.w === 900 && data.scale === 2.0)
-                grabImage(kitchen).save(TestSystem.shotPath("kitchen-reading-" + data.lang + "-" + name))
+                grabImage(kitchen).save(TestSystem.shotPath(data.shots + data.lang + "-" + name))
         }
         for (let tap = 0; ; ++tap) {
             const where = data.tag + ", after " + tap + " taps"
@@ -2185,11 +2218,13 @@ TestCase {
             verify(drawnAt[0] <= seen + 1, where + ": \"" + (lines[seen + 1] || {}).text + "\" skipped")
             // What shows: each drawn text in view, each note under its dish's name in view.
             const names = root.findAll(c(), ["kitchenDish"])
+            let lastBox = null
             for (const i of drawnAt) {
                 const line = lines[i]
                 const shown = root.findAll(c(), [line.name ? "kitchenDish" : "kitchenNote"])
                                   .filter(t => t.text === line.text && root.drawn(t, c()))
                 verify(shown.length > 0 && inView(shown[0]), where + ": \"" + line.text + "\" not in view")
+                lastBox = shown[0].mapToItem(view, 0, 0, shown[0].width, shown[0].height)
                 if (!line.name) {
                     const dishName = lines.find(l => l.dish === line.dish && l.name).text
                     const name = names.filter(t => t.text === dishName)[0]
@@ -2200,15 +2235,17 @@ TestCase {
                 }
             }
             const last = drawnAt[drawnAt.length - 1]
+            const goesOn = root.noteGoesOn(c(), lines, last)
+            const readTo = form.readAbove[last] + form.drawnHeight[last]
             let dishesLeft = 0
-            let notesLeft = 0
+            let notesLeft = goesOn ? 1 : 0
             for (let i = last + 1; i < lines.length; ++i) {
                 if (lines[i].name)
                     ++dishesLeft
                 else if (dishesLeft === 0)
                     ++notesLeft
             }
-            seen = Math.max(seen, last)
+            seen = Math.max(seen, goesOn ? last - 1 : last)
             if (dishesLeft + notesLeft === 0) {
                 verify(!signShown(), where + ": a count with nothing left")
                 break
@@ -2218,9 +2255,22 @@ TestCase {
             compare(said, TestSystem.plain(c().hiddenSentence(dishesLeft, notesLeft)), where + ": the count")
             verify(/[^\d\s+·]/.test(said), where + ": a count without its noun: " + said)
             if (before !== null)
-                verify(dishesLeft < before.dishes || dishesLeft === before.dishes && notesLeft < before.notes,
-                       where + ": the count did not fall")
-            before = { dishes: dishesLeft, notes: notesLeft }
+                verify(dishesLeft < before.dishes || dishesLeft === before.dishes && notesLeft < before.notes
+                       || before.last === last && readTo > before.readTo + 0.5,
+                       where + ": neither the count fell nor more of a note came")
+            before = { dishes: dishesLeft, notes: notesLeft, last: last, readTo: readTo }
+            // Under the last line drawn, room for no more of what comes next: a note's next text
+            // line (with the room over a note's first) would not fit over the count.
+            const nextNote = goesOn ? lines[last] : lines[last + 1]
+            if (!nextNote.name) {
+                const item = root.findAll(c(), ["kitchenNote"]).filter(t => t.text === nextNote.text)[0]
+                const text = root.find(item, "kitchenNoteText")
+                const lineHeight = text.height / Math.max(1, text.lineCount)
+                const blank = sign().mapToItem(view, 0, 0).y - c().gap - (lastBox.y + lastBox.height)
+                verify(blank < lineHeight + (goesOn ? 0 : 2) + 1,
+                       where + ": " + Math.round(blank) + " px left blank over the count, a line of \""
+                       + nextNote.text.slice(0, 20) + "\" " + Math.round(lineHeight) + " px high")
+            }
             const at = sign().mapToItem(host.contentItem, 0, 0, sign().width, sign().height)
             verify(finger.x >= at.x && finger.x <= at.x + at.width && finger.y >= at.y && finger.y <= at.y + at.height,
                    where + ": the count left the finger")
@@ -2257,7 +2307,7 @@ TestCase {
         compare(kitchen.undo, null, "the finger's place stepped the order")
         if (root.drawn(root.find(c(), "kitchenAction"), c())) {
             mouseClick(root.find(c(), "kitchenAction"))
-            tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === "seven", 3000, "the action did not step")
+            tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === data.id, 3000, "the action did not step")
             kitchen.takeBack()
         }
     }

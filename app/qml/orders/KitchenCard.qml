@@ -550,7 +550,7 @@ Item {
         }
 
         // One row per dish: its quantity, its name and, under the name, one line per part of its
-        // notes, each at the place the rule gives it and drawn whole or not at all.
+        // notes, each at the place the rule gives it, a note drawn by its whole text lines.
         Repeater {
             id: dishes_
 
@@ -572,11 +572,12 @@ Item {
                     return at
                 }
                 readonly property real nameHeight: Math.max(quantity.height, dishName.height)
+                // Each note: the heights of its text lines (a note wraps to lines of one height).
                 readonly property var noteHeights: {
                     const heights = []
                     for (let i = 0; i < noteLines.count; ++i) {
                         const note = noteLines.itemAt(i)
-                        heights.push(note ? note.height : 0)
+                        heights.push(note ? note.lineHeights : 0)
                     }
                     return heights
                 }
@@ -612,24 +613,47 @@ Item {
                     weight: Font.DemiBold
                 }
 
+                // A note shows the text lines the rule draws of it: the lines read already shifted
+                // out over its top, those still to come cut off under them.
                 Repeater {
                     id: noteLines
 
                     model: line.notes
 
-                    WordText {
+                    Item {
+                        id: note
+
                         required property string modelData
                         required property int index
-                        readonly property real at: root.form.lines[line.first + 1 + index] ?? -1
+                        readonly property int part: line.first + 1 + note.index
+                        readonly property real at: root.form.lines[note.part] ?? -1
+                        readonly property real readAbove: root.form.readAbove[note.part] ?? 0
+                        readonly property real drawnHeight: root.form.drawnHeight[note.part] ?? 0
+                        readonly property alias text: noteText.text
+                        readonly property var lineHeights: {
+                            const count = Math.max(1, noteText.lineCount)
+                            return Array(count).fill(noteText.height / count)
+                        }
 
                         objectName: "kitchenNote"
-                        visible: at >= 0
+                        visible: note.at >= 0
                         x: dishName.x
-                        y: at
+                        y: note.at
                         width: dishName.width
-                        text: modelData
-                        color: "#fdba74"
-                        size: 16 * root.textScale
+                        implicitHeight: noteText.height
+                        height: note.drawnHeight > 0 ? note.drawnHeight : noteText.height
+                        clip: note.height < noteText.height - 0.5
+
+                        WordText {
+                            id: noteText
+
+                            objectName: "kitchenNoteText"
+                            y: -note.readAbove
+                            width: note.width
+                            text: note.modelData
+                            color: "#fdba74"
+                            size: 16 * root.textScale
+                        }
                     }
                 }
             }
