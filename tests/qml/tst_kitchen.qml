@@ -1046,8 +1046,10 @@ TestCase {
             const pill = root.find(shown, "kitchenMinutes")
             const row = pill.parent
             const mark = root.find(shown, "kitchenNotSent")
-            const markRoom = mark.visible ? mark.width + 8 : 0
-            if (pill.visible && number.implicitWidth + markRoom + 8 + pill.implicitWidth <= row.width) {
+            const markRoom = mark.visible ? mark.size + 8 : 0
+            // The number's row keeps its spacing before the room it leaves free: with less, it
+            // would squeeze the number or the mark.
+            if (pill.visible && number.implicitWidth + markRoom + 8 + 8 + pill.implicitWidth <= row.width) {
                 const top = number.mapToItem(row, 0, 0).y
                 verify(pill.y < top + number.height && pill.y + pill.height > top,
                        "the minutes of " + number.text + " take a line of their own")

@@ -704,11 +704,14 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
+                height: parent.height - 4
                 horizontalAlignment: Text.AlignLeft
-                // Centred in its box whatever size it takes to fit.
+                // Centred in its box at the largest size that fits it, on one line or more (broken
+                // between words), before it is cut.
                 verticalAlignment: Text.AlignVCenter
                 textFormat: Text.PlainText
-                fontSizeMode: Text.HorizontalFit
+                wrapMode: Text.WordWrap
+                fontSizeMode: Text.Fit
                 minimumPixelSize: 11
                 elide: Text.ElideRight
                 text: root.hiddenSentence(root.hiddenDishes, root.hiddenNotes)
@@ -795,7 +798,9 @@ Item {
         // The row at its smallest text, and at its own size (as held).
         readonly property real least: 2 * footRow.pad + 22
         // From the count's font, not its text: a count whose words change never moves the row.
-        readonly property real line: Math.max(rowNumber.implicitHeight, Math.ceil(rowCountMetrics.height) + 4)
+        // Room for a held dish's name on two lines at a size read at a glance.
+        readonly property real line: Math.max(rowNumber.implicitHeight, Math.ceil(rowCountMetrics.height) + 4,
+                                              2 * Math.ceil(heldMetrics.height))
 
         objectName: "kitchenFootRow"
         visible: root.kind === "row" || root.held
@@ -828,7 +833,7 @@ Item {
         }
 
         // Held over the notes of a dish that go on under it: that dish's quantity and name, whole,
-        // smaller where the line needs it.
+        // at the largest size that fits its line, on one line or two (broken between words).
         Text {
             id: heldDish
 
@@ -837,6 +842,7 @@ Item {
             readonly property real least: Math.min(implicitWidth, footRow.width * 0.5)
 
             objectName: "kitchenHeldDish"
+
             visible: heldDish.dish !== undefined
             anchors.left: rowNumber.right
             anchors.leftMargin: 10
@@ -845,13 +851,23 @@ Item {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
-            fontSizeMode: Text.HorizontalFit
+            wrapMode: Text.WordWrap
+            fontSizeMode: Text.Fit
             minimumPixelSize: 8
+            elide: Text.ElideRight
             text: heldDish.dish ? I18n.quantity(String(heldDish.dish.quantity ?? "")) + " " + String(heldDish.dish.itemName ?? "") : ""
             color: Theme.kdsText
             font.family: Theme.fontFamily
             font.pixelSize: Math.round(21 * Math.min(root.textScale, 1.2))
             font.weight: Font.DemiBold
+
+            FontMetrics {
+                id: heldMetrics
+
+                font.family: Theme.fontFamily
+                font.pixelSize: Math.round(16 * Math.min(root.textScale, 1.2))
+                font.weight: Font.DemiBold
+            }
         }
 
         Rectangle {
