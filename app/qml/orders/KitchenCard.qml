@@ -714,7 +714,8 @@ Item {
                 fontSizeMode: Text.Fit
                 minimumPixelSize: 11
                 elide: Text.ElideRight
-                text: root.hiddenSentence(root.hiddenDishes, root.hiddenNotes)
+                // Set only where drawn: a text is laid out again at every change, shown or not.
+                text: sign.visible ? root.hiddenSentence(root.hiddenDishes, root.hiddenNotes) : ""
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
                 font.pixelSize: 15 * root.textScale
@@ -907,7 +908,7 @@ Item {
                 textFormat: Text.PlainText
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 9
-                text: root.hiddenSentence(root.hiddenDishes, root.hiddenNotes)
+                text: rowMore.visible ? root.hiddenSentence(root.hiddenDishes, root.hiddenNotes) : ""
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
                 font.pixelSize: Math.round(15 * Math.min(root.textScale, 1.2))
