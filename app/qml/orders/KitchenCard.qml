@@ -799,9 +799,7 @@ Item {
         // The row at its smallest text, and at its own size (as held).
         readonly property real least: 2 * footRow.pad + 22
         // From the count's font, not its text: a count whose words change never moves the row.
-        // Room for a held dish's name on two lines at a size read at a glance.
-        readonly property real line: Math.max(rowNumber.implicitHeight, Math.ceil(rowCountMetrics.height) + 4,
-                                              2 * Math.ceil(heldMetrics.height))
+        readonly property real line: Math.max(rowNumber.implicitHeight, Math.ceil(rowCountMetrics.height) + 4)
 
         objectName: "kitchenFootRow"
         visible: root.kind === "row" || root.held
@@ -861,14 +859,6 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: Math.round(21 * Math.min(root.textScale, 1.2))
             font.weight: Font.DemiBold
-
-            FontMetrics {
-                id: heldMetrics
-
-                font.family: Theme.fontFamily
-                font.pixelSize: Math.round(16 * Math.min(root.textScale, 1.2))
-                font.weight: Font.DemiBold
-            }
         }
 
         Rectangle {
