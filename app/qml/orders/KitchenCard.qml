@@ -77,7 +77,7 @@ Item {
                                 : root.shownTop <= 0.5 && root.shownBottom >= root.height - root.pad - 0.5 ? 1 : 2
     readonly property bool whole: root.seen === 1
     // The form of a card its column shows whole, or of one it does not show (seen from beyond any
-    // card's foot), with what holds for its parts whatever it shows.
+    // card's foot).
     readonly property var restForm: KitchenCardRule.decide(root.parts, root.whole ? 0 : root.beyond, root.beyond)
     readonly property real beyond: 1e9
     // What holds for its parts whatever it shows: its height, the least room under its top it is
@@ -152,7 +152,6 @@ Item {
     signal activated(var order)
     // The card asks its column to read on: `top` is where the column's top then cuts it, in its terms.
     signal revealWanted(real top)
-
 
     // The count's sentence: the notes left of the dish drawn last, and the dishes left under it.
     function hiddenSentence(dishes, notes) {
