@@ -1400,8 +1400,10 @@ class LayoutTest : public QObject
                 return true;
             if (it->inherits("QQuickRectangle") && it->property("color").value<QColor>().alphaF() <= 0.05)
                 return true;
-            // The card's own face, which fills it: cut with it, whatever it draws.
-            if (it->parentItem() == row && it->inherits("QQuickRectangle") && qAbs(it->height() - row->height()) < 0.5)
+            // The card's own face, which fills it (its inside and its edge): cut with it, whatever
+            // it draws.
+            const QRectF onRow = it->mapRectToItem(row, QRectF(0, 0, it->width(), it->height()));
+            if (it->inherits("QQuickRectangle") && onRow.top() <= 1.5 && qAbs(onRow.bottom() - row->height()) <= 1.5)
                 return true;
             return view.adjusted(-1, -1, 1, 1).contains(it->mapRectToScene(QRectF(0, 0, it->width(), it->height())));
         });

@@ -204,12 +204,11 @@ Item {
     opacity: root.drawn ? 1 : 0
     enabled: root.drawn
 
-    Rectangle {
+    SolidFace {
         anchors.fill: parent
         radius: 12
         color: hover.hovered ? Theme.kdsCardHover : Theme.kdsCard
-        border.width: 1
-        border.color: root.isNew && !root.waitingCall ? Qt.rgba(0.976, 0.451, 0.086, 0.6) : Theme.kdsBorder
+        edgeColor: root.isNew && !root.waitingCall ? Qt.rgba(0.976, 0.451, 0.086, 0.6) : Theme.kdsBorder
         opacity: root.busyId !== "" && root.busyId === String(root.order._id || "") ? 0.5 : 1
     }
 
@@ -734,7 +733,7 @@ Item {
         }
 
         // The column's action for the order: it only shows what a tap on the card does.
-        Rectangle {
+        SolidFace {
             id: action
 
             objectName: "kitchenAction"

@@ -722,7 +722,7 @@ Rectangle {
         }
     }
 
-    component KitchenColumn: Rectangle {
+    component KitchenColumn: SolidFace {
         id: lane
 
         required property var modelData
@@ -733,8 +733,7 @@ Rectangle {
         objectName: "kitchenColumn_" + lane.modelData.status
         radius: 14
         color: Theme.kdsColumn
-        border.width: 1
-        border.color: Theme.kdsBorder
+        edgeColor: Theme.kdsBorder
 
         ColumnLayout {
             anchors.fill: parent
