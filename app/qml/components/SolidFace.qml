@@ -3,9 +3,8 @@ import QtQuick
 // A rounded face with a one-pixel edge whose inside is drawn without blending. A smoothed
 // rectangle blends every pixel it covers; here only the ring of the edge is smoothed, so a face
 // that covers much of the screen (a column, a card, a strip) costs the renderer far less, and looks
-// the same. The face's colour is opaque; the edge takes it unless given a colour of its own. An
-// edge of the face's own colour is two pixels wide, so that the rough rim of the inside lies under
-// its solid middle.
+// the same. The face's colour is opaque; the edge takes it unless given a colour of its own. The
+// two never overlap, so the face keeps one shade under an opacity.
 Item {
     id: face
 
@@ -25,7 +24,7 @@ Item {
         anchors.fill: parent
         radius: face.radius
         color: "transparent"
-        border.width: Qt.colorEqual(face.edgeColor, face.color) ? 2 : 1
+        border.width: 1
         border.color: face.edgeColor
     }
 }
