@@ -6,11 +6,11 @@
 #include "platform/platform.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -77,9 +77,11 @@ bool startProgram(const QString &path, const QByteArray &token, qint64 *pid)
 }
 
 // Starts the program at its path (this process's own path unless given) again, detached, with the
-// same arguments.
-Start relaunch(const QString &program = QCoreApplication::applicationFilePath())
+// same arguments; it is the program from then on and takes the guard this process lets go.
+Start relaunch(const Options &options, const QString &program = QCoreApplication::applicationFilePath())
 {
+    if (options.guard)
+        options.guard(false);
     if (startProgram(program, QByteArray(), nullptr))
         return Start::End;
     qWarning("Start-up: the program could not be started again after its update; this process goes on");
@@ -93,22 +95,26 @@ Start wentBack(const QString &dir, swapjournal::Swap &swap, const QString &why)
     return Start::Run;
 }
 
-// Puts the new program in place once it has come up; this process ends and it runs on.
+// Puts the new program in place once it has come up; this process ends and it runs on. When it
+// cannot be put in place now it still runs on, as it is: the record says it came up, and a later
+// start, once it has ended, puts it in place (or, failing that, takes it back).
 Start madeFinal(const QString &dir, swapjournal::Swap &swap)
 {
-    if (swapjournal::place(dir, swap))
-        return Start::End;
-    return wentBack(dir, swap, QStringLiteral("came up but could not be put in place"));
+    if (!swapjournal::place(dir, swap))
+        qWarning("Start-up: version %s came up but could not be put in place yet; it runs on and a later start "
+                 "puts it in place",
+                 qPrintable(swap.version));
+    return Start::End;
 }
 
 // Puts the new program in place after a cut once it had come up. This process is the previous
 // program when the new one still waits at the trial path: it starts the new one and ends.
-Start placedAfterCut(const QString &dir, swapjournal::Swap &swap)
+Start placedAfterCut(const QString &dir, swapjournal::Swap &swap, const Options &options)
 {
     const bool previous = !swap.program.isEmpty() && QFileInfo::exists(swapjournal::trialPath(dir));
     if (!swapjournal::place(dir, swap))
         return wentBack(dir, swap, QStringLiteral("came up but could not be put in place"));
-    return previous ? relaunch(dir + QLatin1Char('/') + swap.program) : Start::Run;
+    return previous ? relaunch(options, dir + QLatin1Char('/') + swap.program) : Start::Run;
 }
 
 // Lets the event loop run a moment (nothing of the program is loaded yet; what shows now is the
@@ -151,12 +157,19 @@ private:
 Start tryNewProgram(const QString &dir, swapjournal::Swap &swap, const Options &options)
 {
     const QByteArray token = newToken();
-    if (!swapjournal::retry(dir, swap, token))
-        return wentBack(dir, swap, QStringLiteral("could not be tried (its record cannot be written)"));
+    if (!swapjournal::retry(dir, swap, token)) {
+        // It never ran: it is not taken back, and comes again with the next check.
+        qWarning("Start-up: version %s could not be tried (its record cannot be written); the previous version runs",
+                 qPrintable(swap.version));
+        swapjournal::undo(dir, swap, false);
+        return Start::Run;
+    }
     const QString program =
         swap.program.isEmpty() ? QCoreApplication::applicationFilePath() : swapjournal::trialPath(dir);
     Note note(options);
     note.set(true);
+    if (options.guard)
+        options.guard(false);
     qint64 pid = 0;
     if (!startProgram(program, token, &pid))
         return wentBack(dir, swap, QStringLiteral("could not be started"));
@@ -194,7 +207,7 @@ Start tryNewProgram(const QString &dir, swapjournal::Swap &swap, const Options &
 
 // The record of the earlier form: the new program was started by its predecessor, which did not
 // watch it; it is followed as it was written.
-Start followEarlierRecord(const QString &dir)
+Start followEarlierRecord(const QString &dir, const Options &options)
 {
     if (swapjournal::noteStart(dir)) {
         trial() = Trial{true, QByteArray(), false};
@@ -202,14 +215,14 @@ Start followEarlierRecord(const QString &dir)
     }
     qWarning("Start-up: the updated program did not come up last time; going back to the previous version");
     if (swapjournal::rollBack(dir))
-        return relaunch();
+        return relaunch(options);
     swapjournal::drop(dir);
     return Start::Run;
 }
 
-QString lockPath(const QString &dir)
+std::string lockPath(const QString &dir)
 {
-    return dir + QLatin1Char('/') + QLatin1String(updatelist::kHandOverLock);
+    return QDir::toNativeSeparators(dir + QLatin1Char('/') + QLatin1String(updatelist::kHandOverLock)).toStdString();
 }
 
 // The hand-over itself, with the lock held.
@@ -217,7 +230,7 @@ Start handOver(const QString &dir, const Options &options)
 {
     if (swapjournal::pending(dir)) {
         if (swapjournal::isEarlierForm(dir))
-            return followEarlierRecord(dir);
+            return followEarlierRecord(dir, options);
         auto swap = swapjournal::read(dir);
         if (!swap) {
             // A record that cannot be read cannot be followed; it must not hold every later start.
@@ -237,11 +250,11 @@ Start handOver(const QString &dir, const Options &options)
         case swapjournal::Phase::Trial:
             // The watching program was cut short: the new program may have come up meanwhile.
             if (swapjournal::upNoted(dir, swap->token))
-                return placedAfterCut(dir, *swap);
+                return placedAfterCut(dir, *swap, options);
             return tryNewProgram(dir, *swap, options);
         case swapjournal::Phase::Placing:
             // Cut while the new program, which came up, was being put in place.
-            return placedAfterCut(dir, *swap);
+            return placedAfterCut(dir, *swap, options);
         case swapjournal::Phase::Undoing:
             swapjournal::undo(dir, *swap, true);
             return Start::Run;
@@ -260,6 +273,11 @@ Start handOver(const QString &dir, const Options &options)
 }
 
 } // namespace
+
+bool startedForTrial()
+{
+    return !qgetenv(kTrialVariable).isEmpty();
+}
 
 Start takeOver(const Options &options)
 {
@@ -284,18 +302,18 @@ Start takeOver(const Options &options)
     if (QFileInfo(QCoreApplication::applicationFilePath()) == QFileInfo(swapjournal::trialPath(dir)))
         return Start::End;
 
-    // The lock goes with its process, also when that is cut short; a lock whose process is gone is
-    // taken over.
-    QLockFile lock(lockPath(dir));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
+    // Held by a living process only: one cut short holds nothing, whatever its file says.
+    const std::string lock = lockPath(dir);
+    const qint64 held = platform::takeFileLock(lock);
+    if (held < 0 && QFileInfo::exists(QString::fromStdString(lock))) {
         qWarning("Start-up: another start is handing over to a new version; this one ends");
         return Start::End;
     }
-    // Without a lock (a folder that takes none) the hand-over runs as it can.
+    // Without a lock (a folder where no file can be made) the hand-over runs as it can.
     swapjournal::sweep(dir);
     const Start start = handOver(dir, options);
     swapjournal::sweep(dir);
+    platform::releaseFileLock(held, lock);
     return start;
 }
 

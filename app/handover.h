@@ -6,8 +6,10 @@
 // started, or has not come up within the bound is ended and swapped back out, and the watching
 // program goes on as the previous version. A start after a cut at any step finishes the swap or
 // undoes it as a whole and leaves the program running. One start at a time runs a hand-over: it
-// holds a lock beside the program for all of it, and a start that finds the lock held ends at once
-// (the hand-over under way brings the window).
+// holds a lock beside the program for all of it (a lock its process holds while it lives, so a cut
+// never leaves it held), and a start that finds the lock held ends at once (the hand-over under way
+// brings the window). The program's one-at-a-time guard (instanceguard.h) goes to the tried
+// program while it is tried: a start that finds that one running shows it and starts no other.
 #pragma once
 
 #include <QByteArray>
@@ -32,6 +34,9 @@ struct Options {
     // Shows (true) or takes away (false) what tells the user that an update is being installed,
     // while a new program is tried; the hand-over runs the event loop meanwhile.
     std::function<void(bool)> note;
+    // Lets the program's one-at-a-time guard go (false) just before the new program is started,
+    // which takes it; takes it back (true) when this process runs on.
+    std::function<void(bool)> guard;
 };
 
 enum class Start {
@@ -39,6 +44,10 @@ enum class Start {
     RunTried, // the same, as the new program under trial: it notes its first frame and when it is up
     End,      // another process runs the program now: end with 0
 };
+
+// Whether this process was started as the new program under trial (it waits for the guard, which
+// its watcher lets go as it starts it).
+bool startedForTrial();
 
 // Decides what this start does with a swap under way or a staged version. Needs the application
 // object with its names; uses no event loop.

@@ -60,7 +60,8 @@ void store(const QJsonObject &accounts)
     if (sealed.isEmpty())
         return;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: see updatelist::writeFile.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return;
     file.write(sealed);
     file.commit();

@@ -383,7 +383,8 @@ void Outbox::save()
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: see updatelist::writeFile.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qWarning("Outbox: the queue file could not be written (%s); the next change saves again",
                  qUtf8Printable(file.errorString()));
         return;

@@ -581,7 +581,8 @@ void Session::writeCache(const QString &path, const QJsonDocument &document) con
     const QString file = cacheFile(path);
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered: see updatelist::writeFile.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return;
     out.write(document.toJson(QJsonDocument::Compact));
     out.commit();

@@ -2,6 +2,7 @@
 
 #include "handover.h"
 #include "iconprovider.h"
+#include "instanceguard.h"
 #include "updater.h"
 
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
@@ -18,6 +20,10 @@ Q_IMPORT_QML_PLUGIN(ZanvoPlugin)
 namespace {
 
 constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+// How long a start waits for the guard its predecessor lets go as it hands the program over.
+constexpr int kGuardHandOverMs = 10000;
+// How long a second start waits for the running program to come up and show its window.
+constexpr int kShowWaitMs = 10000;
 
 QIcon windowIcon()
 {
@@ -25,6 +31,24 @@ QIcon windowIcon()
     for (int size : kIconSizes)
         icon.addFile(QStringLiteral(":/logo/zanvo-%1.png").arg(size), QSize(size, size), QIcon::Normal, QIcon::Off);
     return icon;
+}
+
+// Brings every window of the program up in front (the main window last, so that it takes the
+// keyboard), out of the taskbar when minimised.
+void bringWindowsToFront(QWindow *main)
+{
+    const auto raise = [](QWindow *window) {
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+        window->raise();
+    };
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window != main && window->isVisible() && !(window->flags() & Qt::Popup))
+            raise(window);
+    }
+    if (main && main->isVisible()) {
+        raise(main);
+        main->requestActivate();
+    }
 }
 
 } // namespace
@@ -56,11 +80,28 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument, const handover::
 {
     QGuiApplication app(argc, argv);
     setUpApplication();
+    // The updater trusts the lists the hand-over does.
+    Updater::setListKey(update.updateKey);
+
+    // One program per user: a start that finds it running brings its window up and ends.
+    InstanceGuard guard(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    const int guardWaitMs = handover::startedForTrial() ? kGuardHandOverMs : 0;
+    if (!guard.take(guardWaitMs)) {
+        if (!guard.askHolderToShow(kShowWaitMs))
+            qWarning("Start-up: the program runs already but did not answer; this start ends");
+        return 0;
+    }
 
     // While a new program is tried, a small window of the module tells the user that an update is
     // being installed; it goes once the new program's window or this one's is there.
     std::unique_ptr<QQmlApplicationEngine> note;
     handover::Options options = update;
+    options.guard = [&guard](bool hold) {
+        if (hold)
+            guard.take(kGuardHandOverMs);
+        else
+            guard.release();
+    };
     options.note = [&note](bool on) {
         note.reset();
         if (!on)
@@ -72,6 +113,12 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument, const handover::
     const handover::Start start = handover::takeOver(options);
     if (start == handover::Start::End)
         return 0;
+    // Let go for a new program that did not stay: taken back, unless another start has it now.
+    if (!guard.take(kGuardHandOverMs)) {
+        note.reset();
+        guard.askHolderToShow(kShowWaitMs);
+        return 0;
+    }
 
     QQmlApplicationEngine engine;
     setUpEngine(engine);
@@ -92,6 +139,9 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument, const handover::
     } else {
         note.reset();
     }
+
+    QWindow *main = qobject_cast<QWindow *>(engine.rootObjects().value(0));
+    guard.listen([main] { bringWindowsToFront(main); });
 
     // Created now so that its update checks run even when no screen reads it.
     if (const int updater = qmlTypeId("Zanvo", 1, 0, "Updater"); updater >= 0)

@@ -29,8 +29,9 @@ constexpr char kPublicKey[] = "596d240a391a1f2eb7166276bc4e3b5b80da4958630d9ee49
 constexpr char kNoListVersion[] = "0.1.3";
 
 constexpr int kCheckIntervalMs = 4 * 60 * 60 * 1000;
-constexpr int kFirstCheckMs = 60000;
-constexpr int kFirstCheckWithUrlMs = 5000;
+// Early in every start: a release that fails some seconds into each of its starts still lives
+// long enough to fetch the release that mends it.
+constexpr int kFirstCheckMs = 5000;
 constexpr int kOldCopiesDelayMs = 30000;
 constexpr int kListTimeoutMs = 30000;
 constexpr int kFileTimeoutMs = 300000;
@@ -116,9 +117,24 @@ void takeChunk(QNetworkReply *reply, Download &download, qint64 limit)
 
 } // namespace
 
-Updater::Updater(QObject *parent)
-    : Updater(QCoreApplication::applicationDirPath(), releaseKey(), parent)
+namespace {
+
+QByteArray &listKey()
 {
+    static QByteArray key;
+    return key;
+}
+
+} // namespace
+
+Updater::Updater(QObject *parent)
+    : Updater(QCoreApplication::applicationDirPath(), listKey().isEmpty() ? releaseKey() : listKey(), parent)
+{
+}
+
+void Updater::setListKey(const QByteArray &publicKey)
+{
+    listKey() = publicKey;
 }
 
 Updater::Updater(const QString &programDir, const QByteArray &publicKey, QObject *parent)
@@ -159,7 +175,7 @@ Updater::Updater(const QString &programDir, const QByteArray &publicKey, QObject
     auto *firstCheck = new QTimer(this);
     firstCheck->setObjectName(QStringLiteral("firstCheckTimer"));
     firstCheck->setSingleShot(true);
-    firstCheck->setInterval(qEnvironmentVariableIsSet("ZANVO_UPDATE_URL") ? kFirstCheckWithUrlMs : kFirstCheckMs);
+    firstCheck->setInterval(kFirstCheckMs);
     connect(firstCheck, &QTimer::timeout, this, &Updater::check);
     firstCheck->start();
 }

@@ -47,6 +47,9 @@ public:
 
     // The release public key: X then Y of a P-256 point, 64 bytes.
     static QByteArray releaseKey();
+    // The key that an updater made by the default constructor trusts: the release key unless
+    // start-up was given another one (empty: the release key again).
+    static void setListKey(const QByteArray &publicKey);
 
     QString version() const { return m_version; }
     QString status() const { return m_status; }

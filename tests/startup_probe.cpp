@@ -8,7 +8,9 @@
 // after its image, which the loader ignores) crashes MS after its first frame. PROBE_PROBATION_MS
 // sets a new program's probation; PROBE_PAUSE_AT names a file step at which the process started by
 // the test creates PROBE_PAUSE_FILE + ".reached" and waits until PROBE_PAUSE_FILE exists; once
-// PROBE_END_FILE exists, a program whose window is shown ends with 0.
+// PROBE_END_FILE exists, a program whose window is shown ends with 0. PROBE_FAIL_WRITE_AT names a
+// file step from which no file of the process started by the test can grow until its next step,
+// as on a disk full for a moment.
 #include "startup.h"
 #include "swapjournal.h"
 
@@ -21,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +63,16 @@ int main(int argc, char **argv)
         swapjournal::setStepHook([cut](const QString &step) {
             if (step.toUtf8() == cut)
                 ::_exit(99);
+        });
+    }
+    if (const QByteArray full = qgetenv("PROBE_FAIL_WRITE_AT"); !full.isEmpty()) {
+        qunsetenv("PROBE_FAIL_WRITE_AT");
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+        swapjournal::setStepHook([full](const QString &step) {
+            rlimit limit = {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = step.toUtf8() == full ? 0 : limit.rlim_max;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
         });
     }
     if (const QByteArray pause = qgetenv("PROBE_PAUSE_AT"); !pause.isEmpty()) {

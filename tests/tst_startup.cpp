@@ -6,6 +6,8 @@
 #include "swapjournal.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QStandardPaths>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -146,6 +148,42 @@ private:
     static QStringList staying() { return {QStringLiteral(TEST_DATA_DIR "/shown-root.qml")}; }
 
     static void touch(const QString &path) { QVERIFY(updatelist::writeFile(path, QByteArray())); }
+
+    // The store serves the signed list of `version` and its files.
+    static bool serveUpdate(TestServer &server, const SigningKey &key, const QString &version,
+                            const updatefixture::Files &files)
+    {
+        QJsonObject served;
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            served.insert(QString::fromLatin1(updatefixture::sha(it.value())), QString::fromLatin1(it.value().toBase64()));
+        return server.command(QStringLiteral("update"),
+                              {{QStringLiteral("list"), QString::fromUtf8(updatefixture::listOf(key, version, files))},
+                               {QStringLiteral("files"), served}});
+    }
+
+    // The processes of the start log still running.
+    static QList<qint64> running(const StagedProgram &p)
+    {
+        QList<qint64> alive;
+        for (const QStringList &start : starts(p)) {
+            const qint64 pid = start.at(0).toLongLong();
+            if (::kill(pid_t(pid), 0) == 0 && !isZombie(pid))
+                alive.append(pid);
+        }
+        return alive;
+    }
+
+    static bool isZombie(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close < 0 || close + 2 >= line.size() || line.at(close + 2) == 'Z';
+    }
+
+    static void kill(qint64 pid) { ::kill(pid_t(pid), SIGKILL); }
 
     static QByteArray probeBytes()
     {
@@ -323,12 +361,7 @@ private slots:
         QVERIFY(installVersion1(p, key));
         const QByteArray program = newProgram();
         const updatefixture::Files v2 = version2(program);
-        QJsonObject served;
-        for (auto it = v2.cbegin(); it != v2.cend(); ++it)
-            served.insert(QString::fromLatin1(updatefixture::sha(it.value())), QString::fromLatin1(it.value().toBase64()));
-        QVERIFY(server.command(QStringLiteral("update"),
-            {{QStringLiteral("list"), QString::fromUtf8(updatefixture::listOf(key, QStringLiteral("2.0"), v2))},
-             {QStringLiteral("files"), served}}));
+        QVERIFY(serveUpdate(server, key, QStringLiteral("2.0"), v2));
         qputenv("ZANVO_UPDATE_URL", (server.baseUrl() + QStringLiteral("/api/desktop/update")).toUtf8());
         {
             Updater updater(p.dir.path(), key.publicKey());
@@ -511,6 +544,250 @@ private slots:
         QCOMPARE(wholeVersion(p, key, program), QStringLiteral("1.0"));
     }
 
+    // What a start that was cut short leaves of a lock (an empty file, or the text of a holder long
+    // gone) holds nothing: the next start hands over to the staged version and its window comes.
+    void lockLeftByACutHoldsNothing_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty hand-over lock") << "zanvo-update.lock" << QByteArray();
+        QTest::newRow("hand-over lock of a holder gone") << "zanvo-update.lock" << QByteArray("4711\nzanvo\nhost\n");
+    }
+
+    void lockLeftByACutHoldsNothing()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        const SigningKey key;
+        StagedProgram p;
+        const QByteArray program = newProgram();
+        QVERIFY(stageUpdate(p, key, program));
+        QVERIFY(updatelist::writeFile(p.dir.filePath(file), bytes));
+
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, endingAfterFrame(), &errors), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), 1, testlimits::kTryMs);
+        waitForAll(p);
+        QCOMPARE(wholeVersion(p, key, program), QStringLiteral("2.0"));
+    }
+
+    // The program's own guard left by a cut (an empty file in the user's data folder): the
+    // program starts and shows its window.
+    void guardLeftByACutHoldsNothing()
+    {
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                             + QStringLiteral("/Zanvo/Zanvo Desktop");
+        QVERIFY(updatelist::writeFile(data + QStringLiteral("/zanvo.lock"), QByteArray()));
+        QCOMPARE(runProbe({QStringLiteral(TEST_DATA_DIR "/closing-root.qml")}, testlimits::kHangMs), 7);
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/zanvo.lock")));
+    }
+
+    // A second start while the program runs (here the real main window) starts no second
+    // program: it asks the running one to bring its window to the front and ends, touching none
+    // of the user's files; the running program goes on. Also when the second start comes before
+    // the first has shown its window.
+    void secondStartShowsTheRunningProgram_data()
+    {
+        QTest::addColumn<bool>("afterFrame");
+        QTest::newRow("a second after its window") << true;
+        QTest::newRow("while it is starting") << false;
+    }
+
+    void secondStartShowsTheRunningProgram()
+    {
+        QFETCH(bool, afterFrame);
+        const SigningKey key;
+        StagedProgram p;
+        QVERIFY(installVersion1(p, key));
+        const QString end = p.dir.filePath(QStringLiteral("end"));
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                             + QStringLiteral("/Zanvo/Zanvo Desktop");
+        // Nothing answers there: the sign-in screen shows and stays.
+        const QMap<QString, QString> env{{QStringLiteral("PROBE_END_FILE"), end},
+                                         {QStringLiteral("ZANVO_BASE_URL"), QStringLiteral("http://127.0.0.1:9")},
+                                         {QStringLiteral("ZANVO_NO_UPDATE"), QStringLiteral("1")}};
+        QProcess first;
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        startStaged(first, p, key, {}, env);
+        const auto stop = qScopeGuard([&] {
+            touch(end);
+            first.waitForFinished(testlimits::kHangMs);
+            waitForAll(p);
+        });
+        if (afterFrame)
+            QTRY_COMPARE_WITH_TIMEOUT(frames(p), QList<qint64>{first.processId()}, testlimits::kTryMs);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(data + QStringLiteral("/zanvo.lock")), testlimits::kTryMs);
+        const auto snapshot = [&data] {
+            QStringList files;
+            QDirIterator it(data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                it.next();
+                files.append(it.filePath() + u' ' + QString::number(it.fileInfo().lastModified().toMSecsSinceEpoch())
+                             + u' ' + QString::number(it.fileInfo().size()));
+            }
+            files.sort();
+            return files;
+        };
+        const QStringList before = afterFrame ? snapshot() : QStringList();
+
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, {}, &errors, env), 0);
+        QVERIFY2(!errors.contains("did not answer"), errors.constData());
+        QCOMPARE(starts(p).size(), 2);
+        QCOMPARE(running(p), QList<qint64>{first.processId()});
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p), QList<qint64>{first.processId()}, testlimits::kTryMs);
+        if (afterFrame)
+            QCOMPARE(snapshot(), before);
+        QCOMPARE(first.state(), QProcess::Running);
+    }
+
+    // The watching start is killed alone while the new program is tried; a new start while that
+    // one runs starts no second program: the tried one is the program and its window is asked
+    // for. Once it has ended after coming up, the next start puts it in place.
+    void startWhileTheTriedProgramRuns()
+    {
+        const SigningKey key;
+        StagedProgram p;
+        const QByteArray program = newProgram();
+        QVERIFY(stageUpdate(p, key, program));
+        const QString end = p.dir.filePath(QStringLiteral("end"));
+        const QMap<QString, QString> env{{QStringLiteral("PROBE_END_FILE"), end},
+                                         {QStringLiteral("PROBE_PROBATION_MS"), QStringLiteral("600000")}};
+        QProcess first;
+        // A file, not a pipe: the tried program writes there too once its watcher is gone.
+        first.setStandardErrorFile(p.dir.filePath(QStringLiteral("first-errors.log")));
+        startStaged(first, p, key, staying(), env);
+        const auto stop = qScopeGuard([&] {
+            touch(end);
+            first.kill();
+            first.waitForFinished(testlimits::kHangMs);
+            waitForAll(p);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), 1, testlimits::kTryMs);
+        const qint64 tried = frames(p).at(0);
+        first.kill();
+        QVERIFY(first.waitForFinished(testlimits::kHangMs));
+
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, staying(), &errors, env), 0);
+        QVERIFY2(!errors.contains("did not answer"), errors.constData());
+        QCOMPARE(running(p), QList<qint64>{tried});
+        QCOMPARE(frames(p), QList<qint64>{tried});
+
+        // It ends by the user's choice: up; the next start puts it in place and starts it.
+        touch(end);
+        QTRY_COMPARE_WITH_TIMEOUT(running(p), QList<qint64>(), testlimits::kTryMs);
+        QCOMPARE(runStaged(p, key, endingAfterFrame(), &errors), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), 2, testlimits::kTryMs);
+        waitForAll(p);
+        QCOMPARE(wholeVersion(p, key, program), QStringLiteral("2.0"));
+        QCOMPARE(swapjournal::takenBack(p.dir.path()), QString());
+    }
+
+    // A record the watching start cannot write for a moment (a disk full): a new program that came
+    // up runs on alone and is put in place by a later start, never taken back while it runs; one
+    // that was never tried is not taken back, and comes again.
+    void recordNotWritten_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("placing: it came up") << "placing";
+        QTest::newRow("trial: it never ran") << "trial";
+    }
+
+    void recordNotWritten()
+    {
+        QFETCH(QString, step);
+        const bool cameUp = step == QLatin1String("placing");
+        const SigningKey key;
+        StagedProgram p;
+        const QByteArray program = newProgram();
+        QVERIFY(stageUpdate(p, key, program));
+        const QString end = p.dir.filePath(QStringLiteral("end"));
+        QProcess first;
+        const QString errorFile = p.dir.filePath(QStringLiteral("first-errors.log"));
+        first.setStandardErrorFile(errorFile);
+        startStaged(first, p, key, staying(),
+                    {{QStringLiteral("PROBE_END_FILE"), end}, {QStringLiteral("PROBE_PROBATION_MS"), QStringLiteral("500")},
+                     {QStringLiteral("PROBE_FAIL_WRITE_AT"), step}});
+        const auto stop = qScopeGuard([&] {
+            touch(end);
+            first.waitForFinished(testlimits::kHangMs);
+            waitForAll(p);
+        });
+        if (cameUp) {
+            QVERIFY(first.waitForFinished(testlimits::kHangMs));
+            QCOMPARE(first.exitCode(), 0);
+            QCOMPARE(frames(p).size(), 1);
+            const qint64 tried = frames(p).at(0);
+            QCOMPARE(running(p), QList<qint64>{tried});
+            QCOMPARE(swapjournal::takenBack(p.dir.path()), QString());
+            // Nothing else comes while it runs.
+            QByteArray later;
+            QCOMPARE(runStaged(p, key, staying(), &later), 0);
+            QCOMPARE(frames(p), QList<qint64>{tried});
+            touch(end);
+            QTRY_COMPARE_WITH_TIMEOUT(running(p), QList<qint64>(), testlimits::kTryMs);
+            QCOMPARE(runStaged(p, key, endingAfterFrame(), &later), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), 2, testlimits::kTryMs);
+            waitForAll(p);
+            QCOMPARE(wholeVersion(p, key, program), QStringLiteral("2.0"));
+        } else {
+            QTRY_VERIFY2_WITH_TIMEOUT(frames(p) == QList<qint64>{first.processId()}, [&] {
+                QFile written(errorFile);
+                return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+            }().constData(), testlimits::kTryMs);
+            QCOMPARE(wholeVersion(p, key, program), QStringLiteral("1.0"));
+        }
+        QCOMPARE(swapjournal::takenBack(p.dir.path()), QString());
+    }
+
+    // A release that comes through its probation but fails some seconds later at every start,
+    // while the store lists the release that mends it: within a few starts that release runs.
+    void releaseFailingAfterItsProbationGetsItsFix()
+    {
+        TestServer server;
+        QVERIFY(server.start());
+        const SigningKey key;
+        StagedProgram p;
+        // 2.0 fails 8 s after its first frame, long after its probation and well before a minute.
+        const QByteArray failing = newProgram() + "crash-after-frame=8000\n";
+        QVERIFY(stageUpdate(p, key, failing));
+        const QByteArray mended = probeBytes() + QByteArray("\n-- version 2.1 --\n");
+        const updatefixture::Files v21{{QStringLiteral("startup_probe"), mended},
+                                       {QStringLiteral("data/notes.txt"), "2.0"}};
+        QVERIFY(serveUpdate(server, key, QStringLiteral("2.1"), v21));
+        const QString end = p.dir.filePath(QStringLiteral("end"));
+        const QMap<QString, QString> env{{QStringLiteral("ZANVO_BASE_URL"), server.baseUrl()},
+                                         {QStringLiteral("PROBE_PROBATION_MS"), QStringLiteral("1000")},
+                                         {QStringLiteral("PROBE_END_FILE"), end}};
+        const auto stop = qScopeGuard([&] {
+            touch(end);
+            waitForAll(p);
+        });
+        const auto mendedRuns = [&] {
+            return updatelist::fileSha(p.probe) == updatefixture::sha(mended) && installedVersion(p, key) == "2.1"
+                   && !QFileInfo::exists(p.dir.filePath(QStringLiteral("zanvo-update.swap")));
+        };
+        // The module's root, as the main window: the updater is made and checks.
+        const QStringList root{QStringLiteral(TEST_DATA_DIR "/shown-module-root.qml")};
+        int start = 0;
+        for (; start < 5 && !mendedRuns(); ++start) {
+            QProcess probe;
+            probe.setProcessChannelMode(QProcess::ForwardedChannels);
+            startStaged(probe, p, key, root, env);
+            QVERIFY(probe.waitForFinished(testlimits::kHangMs));
+            // Until the failing release has failed again, or the mended one is in place.
+            QTRY_VERIFY_WITH_TIMEOUT(mendedRuns() || running(p).isEmpty(), testlimits::kTryMs);
+        }
+        QVERIFY2(mendedRuns(), qPrintable(QStringLiteral("after %1 starts: program %2, list %3")
+                                              .arg(start)
+                                              .arg(QString::fromLatin1(updatelist::fileSha(p.probe)),
+                                                   installedVersion(p, key))));
+        QCOMPARE(running(p).size(), 1);
+        qInfo("the mended release runs after %d starts", start);
+    }
+
     // A second start while a hand-over runs (the user starts the program again while the new one
     // is tried, or while it is being swapped back out) starts no trial and undoes nothing: it ends
     // at once, and the hand-over under way ends with one whole version and one window.
@@ -553,8 +830,11 @@ private slots:
 
         QByteArray errors;
         QCOMPARE(runStaged(p, key, staying(), &errors, shared), 0);
-        QVERIFY2(errors.contains("Start-up: another start is handing over to a new version; this one ends"),
-                 errors.constData());
+        // During the trial the tried program is the program: it is asked for its window.
+        if (!loads)
+            QVERIFY2(errors.contains("Start-up: another start is handing over to a new version; this one ends"),
+                     errors.constData());
+        QVERIFY2(!errors.contains("did not answer"), errors.constData());
         QCOMPARE(frames(p).size(), loads ? 1 : 0);
 
         if (loads) {

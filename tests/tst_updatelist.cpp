@@ -1,5 +1,6 @@
 // The update list: signature, application, version and file rules; version order; file helpers.
 #include "hanglimit.h"
+#include "platform/linux/files.h"
 #include "platform/platform.h"
 #include "updatefixture.h"
 #include "updatelist.h"
@@ -7,6 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace updatefixture;
 
@@ -234,6 +238,42 @@ private slots:
         QCOMPARE(updatelist::fileSha(blocker), sha("kept"));
 
         QCOMPARE(updatelist::stageDir(QStringLiteral("/opt/zanvo")), QStringLiteral("/opt/zanvo/_update"));
+    }
+
+    // A write that cannot be made whole (a disk full: no file may grow here) fails and leaves the
+    // file as it was, for each of the save-and-replace writers of the program's own records.
+    void fullDiskKeepsTheFile_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::newRow("update records") << 0;
+        QTest::newRow("protected files") << 1;
+    }
+
+    void fullDiskKeepsTheFile()
+    {
+        QFETCH(int, writer);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("record"));
+        QVERIFY(updatelist::writeFile(path, "kept"));
+        const auto write = [&](const QByteArray &bytes) {
+            if (writer == 0)
+                return updatelist::writeFile(path, bytes);
+            return platform::linuxfs::writePrivateFile(path, platform::Bytes(bytes.cbegin(), bytes.cend()));
+        };
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlim_t was = limit.rlim_cur;
+        limit.rlim_cur = 0;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const bool written = write(QByteArray(600, 'x'));
+        limit.rlim_cur = was;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(!written);
+        QCOMPARE(updatelist::fileSha(path), sha("kept"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("record")});
     }
 
     // The release tool signs a folder's list the way the program reads it.

@@ -492,7 +492,8 @@ private slots:
         QTest::addColumn<bool>("updateUrlSet");
         QTest::addColumn<int>("firstCheck");
         QTest::newRow("ZANVO_UPDATE_URL set") << true << 5000;
-        QTest::newRow("list at the store server") << false << 60000;
+        // Early in every start, so that a release failing seconds into each start still fetches its fix.
+        QTest::newRow("list at the store server") << false << 5000;
     }
 
     void timers()

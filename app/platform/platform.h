@@ -54,6 +54,19 @@ bool processRunning(std::int64_t id);
 // true when it is no longer running.
 bool endProcess(std::int64_t id);
 
+// A lock on a file (UTF-8 path) that one holder has at a time and that the system lets go when
+// its process ends, however it ends (a kill, a power cut): whether it is held depends only on a
+// living process holding it, never on what the file holds, so an empty or foreign file left
+// behind holds nothing. The file is made when missing (readable by the user only). Returns the
+// lock (0 or more) or -1 when another holder has it or the file cannot be opened.
+std::int64_t takeFileLock(const std::string &path);
+// Lets the lock go and removes its file.
+void releaseFileLock(std::int64_t lock, const std::string &path);
+
+// Lets another process of this user bring its window to the front when this one asks it to
+// (Windows gives the foreground only to a process the user is working with). Nothing on Linux.
+void allowForegroundHandOff();
+
 // Keeps the system and its display awake while on (one request, not counted here).
 void setKeepAwake(bool on);
 

@@ -370,10 +370,62 @@ void swapChecks()
     check(!platform::processRunning(0) && platform::endProcess(0), "process: no id is no process");
 }
 
+std::filesystem::path lockFolder()
+{
+    return std::filesystem::temp_directory_path() / "zanvo-contract-lock";
+}
+
+// What one program at a time relies on: a lock held by a living process only, whatever its file
+// holds, and let go with its process however that ends.
+void lockChecks()
+{
+    const std::filesystem::path folder = lockFolder();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder, ignored);
+    const std::string path = (folder / "held.lock").string();
+    const auto exists = [&path] { return std::filesystem::exists(path); };
+
+    for (const char *left : {"", "4711\nzanvo\nhost\n"}) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << left;
+        }
+        const std::int64_t lock = platform::takeFileLock(path);
+        check(lock >= 0, *left ? "lock: a file left with a holder's text in it holds nothing"
+                               : "lock: an empty file left by a cut holds nothing");
+        check(platform::takeFileLock(path) < 0, "lock: a held lock is not taken a second time");
+        platform::releaseFileLock(lock, path);
+        check(!exists(), "lock: a lock let go leaves no file");
+    }
+    const std::int64_t again = platform::takeFileLock(path);
+    check(again >= 0 && exists(), "lock: a lock let go is taken again");
+    platform::releaseFileLock(again, path);
+
+    const std::int64_t holder = startOwnProgram("--hold-lock");
+    bool held = false;
+    for (int i = 0; i < 500 && !held; ++i) {
+        const std::int64_t lock = platform::takeFileLock(path);
+        held = lock < 0;
+        if (!held) {
+            platform::releaseFileLock(lock, path);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    check(holder > 0 && held, "lock: a lock held by another process is not taken");
+    check(platform::endProcess(holder), "lock: the holding process is ended");
+    const std::int64_t afterEnd = platform::takeFileLock(path);
+    check(afterEnd >= 0, "lock: a lock whose process was ended is taken");
+    platform::releaseFileLock(afterEnd, path);
+    check(platform::takeFileLock(std::string()) < 0, "lock: no path is no lock");
+    std::filesystem::remove_all(folder, ignored);
+}
+
 int runChecks()
 {
     startableChecks();
     swapChecks();
+    lockChecks();
     credentialChecks();
     protectionChecks();
     signatureChecks();
@@ -390,6 +442,12 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--end")
         return 0;
+    if (argc > 1 && std::string(argv[1]) == "--hold-lock") {
+        // Held until this process is ended.
+        platform::takeFileLock((lockFolder() / "held.lock").string());
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        return 0;
+    }
     if (argc > 1 && std::string(argv[1]) == "--linger") {
         std::this_thread::sleep_for(std::chrono::seconds(30));
         return 0;

@@ -17,7 +17,9 @@ bool makePrivateFolder(const QString &path)
 bool writePrivateFile(const QString &path, const Bytes &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write that fails (a full disk) fails here and the file stays as it
+    // was; buffered, Qt 6.4 commits the file empty and calls it a success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const auto size = static_cast<qint64>(bytes.size());

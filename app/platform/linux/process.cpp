@@ -5,7 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -62,5 +65,41 @@ bool endProcess(std::int64_t id)
     }
     return true;
 }
+
+std::int64_t takeFileLock(const std::string &path)
+{
+    if (path.empty())
+        return -1;
+    // A holder removes the file as it lets go: a lock taken on a file that is no longer at the
+    // path (or another file since) is not the lock, and the file at the path is tried again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        struct stat held = {};
+        struct stat atPath = {};
+        if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &atPath) == 0 && held.st_dev == atPath.st_dev
+            && held.st_ino == atPath.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+void releaseFileLock(std::int64_t lock, const std::string &path)
+{
+    if (lock < 0)
+        return;
+    // Removed while still held, so that nobody takes the lock on the file on its way out.
+    if (!path.empty())
+        ::unlink(path.c_str());
+    ::close(static_cast<int>(lock));
+}
+
+void allowForegroundHandOff() {}
 
 } // namespace platform

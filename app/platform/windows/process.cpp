@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
+
 namespace platform {
 
 namespace {
@@ -63,6 +66,47 @@ bool endProcess(std::int64_t id)
     const bool ended = WaitForSingleObject(process, 5000) == WAIT_OBJECT_0;
     CloseHandle(process);
     return ended;
+}
+
+std::int64_t takeFileLock(const std::string &path)
+{
+    const std::wstring name = wide(path);
+    if (name.empty())
+        return -1;
+    // Deleted when its last handle closes, the holder's own at its end however it ends; every
+    // opener shares deletion, so a file on its way out is opened anew a moment later.
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 20 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_ACCESS_DENIED)
+            return -1;
+        if (file == INVALID_HANDLE_VALUE)
+            Sleep(5);
+    }
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    OVERLAPPED whole = {};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+        CloseHandle(file);
+        return -1;
+    }
+    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(file));
+}
+
+void releaseFileLock(std::int64_t lock, const std::string &)
+{
+    if (lock < 0)
+        return;
+    HANDLE file = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(lock));
+    OVERLAPPED whole = {};
+    UnlockFileEx(file, 0, 1, 0, &whole);
+    CloseHandle(file);
+}
+
+void allowForegroundHandOff()
+{
+    AllowSetForegroundWindow(ASFW_ANY);
 }
 
 } // namespace platform

@@ -1,0 +1,37 @@
+// One program per user of the PC: the process holding the guard is the program; a start that
+// finds it held asks that program to bring its windows to the front and ends. The guard is a lock
+// the system lets go with its process, however that ends, so a start is never blocked by what an
+// earlier one left.
+#pragma once
+
+#include <QLocalServer>
+#include <QString>
+
+#include <functional>
+
+class InstanceGuard
+{
+public:
+    // Guards the given data folder (the user's: one program per folder).
+    explicit InstanceGuard(const QString &dataDir);
+    ~InstanceGuard();
+    InstanceGuard(const InstanceGuard &) = delete;
+    InstanceGuard &operator=(const InstanceGuard &) = delete;
+
+    // Takes the guard, waiting up to waitMs while another process holds it; true once held.
+    bool take(int waitMs = 0);
+    void release();
+    bool held() const { return m_lock >= 0; }
+
+    // While held: `show` runs whenever another start asks for the program's window.
+    void listen(std::function<void()> show);
+    // Asks the process holding the guard to show its window, waiting up to waitMs for it to
+    // listen (it may still be starting); true once it said it did.
+    bool askHolderToShow(int waitMs) const;
+
+private:
+    QString m_lockPath;
+    QString m_serverName;
+    qint64 m_lock = -1;
+    QLocalServer m_server;
+};
