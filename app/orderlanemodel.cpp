@@ -2,13 +2,17 @@
 
 #include "orderrecord.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 const QString kId = QStringLiteral("_id");
 const QString kStatus = QStringLiteral("status");
+const QString kHeldStep = QStringLiteral("heldStep");
 
 } // namespace
 
@@ -25,7 +29,7 @@ void OrderLaneModel::classBegin()
 void OrderLaneModel::componentComplete()
 {
     m_complete = true;
-    refresh();
+    refresh(Rows::Afresh);
 }
 
 void OrderLaneModel::setSource(QAbstractItemModel *source)
@@ -41,24 +45,24 @@ void OrderLaneModel::setSource(QAbstractItemModel *source)
         m_itemRole = source->roleNames().key(QByteArrayLiteral("item"), -1);
         if (auto *keyed = qobject_cast<KeyedListModel *>(source)) {
             m_sourceBatches = true;
-            connect(keyed, &KeyedListModel::valuesChanged, this, &OrderLaneModel::refresh);
+            connect(keyed, &KeyedListModel::valuesChanged, this, [this] { refresh(); });
         }
         for (auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
             connect(source, signal, this, &OrderLaneModel::sourceRowsChanged);
         connect(source, &QAbstractItemModel::rowsMoved, this, &OrderLaneModel::sourceRowsChanged);
         connect(source, &QAbstractItemModel::dataChanged, this, &OrderLaneModel::sourceRowsChanged);
-        connect(source, &QAbstractItemModel::layoutChanged, this, &OrderLaneModel::refresh);
+        connect(source, &QAbstractItemModel::layoutChanged, this, [this] { refresh(); });
         connect(source, &QAbstractItemModel::modelReset, this, [this] {
             m_itemRole = m_source->roleNames().key(QByteArrayLiteral("item"), -1);
             refresh();
         });
         connect(source, &QObject::destroyed, this, [this] {
             m_itemRole = -1;
-            refresh();
+            refresh(Rows::Afresh);
         });
     }
     emit sourceChanged();
-    refresh();
+    refresh(Rows::Afresh);
 }
 
 void OrderLaneModel::setStatuses(const QStringList &statuses)
@@ -67,7 +71,7 @@ void OrderLaneModel::setStatuses(const QStringList &statuses)
         return;
     m_statuses = statuses;
     emit statusesChanged();
-    refresh();
+    refresh(Rows::Afresh);
 }
 
 void OrderLaneModel::setOrder(SortOrder order)
@@ -76,7 +80,24 @@ void OrderLaneModel::setOrder(SortOrder order)
         return;
     m_order = order;
     emit orderChanged();
-    refresh();
+    refresh(Rows::Afresh);
+}
+
+void OrderLaneModel::setWaiting(const QVariantMap &waiting)
+{
+    if (waiting == m_waiting)
+        return;
+    m_waiting = waiting;
+    emit waitingChanged();
+    // A queue changes before the list that shows it: a step answered lets its row go once the
+    // source has followed the answer (refused, the order is listed again where it stood; a step
+    // made may change no row of the source at all).
+    if (std::exchange(m_waitingRefresh, true))
+        return;
+    QMetaObject::invokeMethod(this, [this] {
+        m_waitingRefresh = false;
+        refresh();
+    }, Qt::QueuedConnection);
 }
 
 void OrderLaneModel::sourceRowsChanged()
@@ -85,7 +106,7 @@ void OrderLaneModel::sourceRowsChanged()
         refresh();
 }
 
-void OrderLaneModel::refresh()
+void OrderLaneModel::refresh(Rows rows)
 {
     if (!m_complete)
         return;
@@ -98,9 +119,9 @@ void OrderLaneModel::refresh()
     };
     QVector<Entry> kept;
     QHash<QString, int> counts;
-    const int rows = m_source && m_itemRole >= 0 ? m_source->rowCount() : 0;
-    kept.reserve(rows);
-    for (int row = 0; row < rows; ++row) {
+    const int count = m_source && m_itemRole >= 0 ? m_source->rowCount() : 0;
+    kept.reserve(count);
+    for (int row = 0; row < count; ++row) {
         QVariant value = m_source->data(m_source->index(row, 0), m_itemRole);
         if (value.typeId() != QMetaType::QVariantMap)
             continue;
@@ -137,6 +158,8 @@ void OrderLaneModel::refresh()
     list.reserve(kept.size());
     for (Entry &entry : kept)
         list.append(std::move(entry.value));
+    if (rows == Rows::Following && !m_waiting.isEmpty())
+        holdLeaving(list);
     setValues(list);
 
     QVariantMap byStatus;
@@ -145,5 +168,38 @@ void OrderLaneModel::refresh()
     if (byStatus != m_statusCounts) {
         m_statusCounts = byStatus;
         emit statusCountsChanged();
+    }
+}
+
+// Each row of the lane as it stands whose order `list` leaves out while a step of it waits: put back
+// after the row it followed (the nearest one before it that stays), at the head when none does.
+void OrderLaneModel::holdLeaving(QVariantList &list) const
+{
+    const auto idOf = [](const QVariant &value) { return value.toMap().value(kId).toString(); };
+    QSet<QString> listed;
+    listed.reserve(list.size());
+    for (const QVariant &value : std::as_const(list))
+        listed.insert(idOf(value));
+    QString previous;
+    for (const QVariant &value : values()) {
+        const QString id = idOf(value);
+        if (listed.contains(id)) {
+            previous = id;
+            continue;
+        }
+        const auto step = m_waiting.constFind(id);
+        if (step == m_waiting.cend())
+            continue;
+        QVariantMap record = value.toMap();
+        record.insert(kHeldStep, *step);
+        qsizetype at = 0;
+        if (!previous.isEmpty()) {
+            while (idOf(list.at(at)) != previous)
+                ++at;
+            ++at;
+        }
+        list.insert(at, record);
+        listed.insert(id);
+        previous = id;
     }
 }

@@ -20,6 +20,12 @@
 // an order that changes place in the lane is a move, a changed record a data change, so a view's
 // delegate stays with its order while the order stays in the lane.
 //
+// A row whose order leaves the lane while a step of that order waits for the store's answer
+// (`waiting`: order id -> the status the step sets) stays where it stood, as it was, with the field
+// "heldStep" set to that status, until the step is answered: refused, the order is listed as it
+// was and no row moved; made, the row goes then. Lists the lane afresh, without such rows, when
+// `source`, `statuses` or `order` change.
+//
 // Roles "item" and "key", `count`, `get(row)`, `indexOf(key)` as KeyedListModel; `values` reads the
 // lane as a list. `statusCounts` holds the number of the source's orders of each status, whatever
 // the lane keeps.
@@ -30,6 +36,7 @@ class OrderLaneModel : public KeyedListModel, public QQmlParserStatus
     Q_PROPERTY(QAbstractItemModel *source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(QStringList statuses READ statuses WRITE setStatuses NOTIFY statusesChanged)
     Q_PROPERTY(SortOrder order READ order WRITE setOrder NOTIFY orderChanged)
+    Q_PROPERTY(QVariantMap waiting READ waiting WRITE setWaiting NOTIFY waitingChanged)
     Q_PROPERTY(QVariantList values READ values NOTIFY valuesChanged)
     Q_PROPERTY(QVariantMap statusCounts READ statusCounts NOTIFY statusCountsChanged)
     QML_ELEMENT
@@ -46,6 +53,8 @@ public:
     void setStatuses(const QStringList &statuses);
     SortOrder order() const { return m_order; }
     void setOrder(SortOrder order);
+    QVariantMap waiting() const { return m_waiting; }
+    void setWaiting(const QVariantMap &waiting);
     QVariantMap statusCounts() const { return m_statusCounts; }
 
     // Made from a document: the lane fills once all its properties are set.
@@ -56,15 +65,21 @@ signals:
     void sourceChanged();
     void statusesChanged();
     void orderChanged();
+    void waitingChanged();
     void statusCountsChanged();
 
 private:
+    enum class Rows { Afresh, Following };
+
     void sourceRowsChanged();
-    void refresh();
+    void refresh(Rows rows = Rows::Following);
+    void holdLeaving(QVariantList &list) const;
 
     QPointer<QAbstractItemModel> m_source;
     QStringList m_statuses;
     SortOrder m_order = SourceOrder;
+    QVariantMap m_waiting;
+    bool m_waitingRefresh = false;
     QVariantMap m_statusCounts;
     int m_itemRole = -1;
     // The source says when a whole new list is in (after all its row signals): the lane follows

@@ -66,6 +66,9 @@ private slots:
     void narrowedInPlace();
     void anyListModel();
     void statusCounts();
+    void heldStep_data();
+    void heldStep();
+    void heldStepAfresh();
 };
 
 void TestOrderLaneModel::orders_data()
@@ -279,6 +282,121 @@ void TestOrderLaneModel::statusCounts()
     const QVariantMap second{ { "Pending", 1 }, { "Preparing", 2 } };
     QCOMPARE(lane.statusCounts(), second);
     QCOMPARE(lane.count(), 0);
+}
+
+// A row whose order leaves the lane by a step that waits for the store's answer stays where it
+// stood, as it was, until the answer: refused, the row was never removed; made, the row goes then.
+// The queue changes first (`waiting`), the live list follows in the same turn, as the live orders
+// model has them; the answer's change of `waiting` is followed once the turn is over.
+void TestOrderLaneModel::heldStep_data()
+{
+    QTest::addColumn<QString>("statuses");
+    QTest::addColumn<QString>("start");
+    // The order stepped, the status its step sets and the live list with the step.
+    QTest::addColumn<QString>("stepped");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("live");
+    // The lane while the step waits, and whether the stepped row is held there.
+    QTest::addColumn<QString>("waiting");
+    QTest::addColumn<bool>("held");
+    // The live list after the store's answer, the lane then, and the rows inserted and removed in all.
+    QTest::addColumn<QString>("answered");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("inserts");
+    QTest::addColumn<int>("removes");
+
+    const QString board = "a:R:c:4:4 b:R:c:3:3 c:P:c:2:2 d:R:c:1:1";
+    const QString withoutB = "a:R:c:4:4 c:P:c:2:2 d:R:c:1:1";
+    QTest::newRow("picked up, refused") << "" << board << "b" << "Completed" << withoutB
+                                        << "a b c d" << true << board << "a b c d" << 0 << 0;
+    QTest::newRow("picked up, made") << "" << board << "b" << "Completed" << withoutB
+                                     << "a b c d" << true << withoutB << "a c d" << 0 << 1;
+    QTest::newRow("the last picked up, refused") << "" << board << "d" << "Completed" << "a:R:c:4:4 b:R:c:3:3 c:P:c:2:2"
+                                                 << "a b c d" << true << board << "a b c d" << 0 << 0;
+    QTest::newRow("the first picked up, refused") << "" << board << "a" << "Completed" << "b:R:c:3:3 c:P:c:2:2 d:R:c:1:1"
+                                                  << "a b c d" << true << board << "a b c d" << 0 << 0;
+    QTest::newRow("a new order above while it waits") << "" << board << "b" << "Completed" << "n:P:c:9:9 " + withoutB
+                                                      << "n a b c d" << true << "n:P:c:9:9 " + board << "n a b c d"
+                                                      << 1 << 0;
+    QTest::newRow("the row before it leaves while it waits") << "" << board << "b" << "Completed" << "c:P:c:2:2 d:R:c:1:1"
+                                                             << "b c d" << true << "b:R:c:3:3 c:P:c:2:2 d:R:c:1:1"
+                                                             << "b c d" << 0 << 1;
+    const QString pending = "a:P:c:4:4 b:P:c:3:3 c:C:c:2:2";
+    const QString started = "a:P:c:4:4 b:C:c:3:3 c:C:c:2:2";
+    QTest::newRow("started in the Pending lane, refused") << "Pending" << pending << "b" << "Preparing" << started
+                                                          << "a b" << true << pending << "a b" << 0 << 0;
+    QTest::newRow("started in the Pending lane, made") << "Pending" << pending << "b" << "Preparing" << started
+                                                       << "a b" << true << started << "a" << 0 << 1;
+    QTest::newRow("started, stays in the lane: not held") << "" << board << "c" << "Preparing"
+                                                          << "a:R:c:4:4 b:R:c:3:3 c:C:c:2:2 d:R:c:1:1" << "a b c d"
+                                                          << false << board << "a b c d" << 0 << 0;
+}
+
+void TestOrderLaneModel::heldStep()
+{
+    QFETCH(QString, statuses);
+    QFETCH(QString, start);
+    QFETCH(QString, stepped);
+    QFETCH(QString, step);
+    QFETCH(QString, live);
+    QFETCH(QString, waiting);
+    QFETCH(bool, held);
+    QFETCH(QString, answered);
+    QFETCH(QString, after);
+    QFETCH(int, inserts);
+    QFETCH(int, removes);
+
+    KeyedListModel source;
+    source.setValues(ordersOf(start));
+    OrderLaneModel lane;
+    lane.setStatuses(statuses.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    lane.setSource(&source);
+    QAbstractItemModelTester tester(&lane, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QVariantMap before = lane.get(lane.indexOf(stepped));
+    const QPersistentModelIndex row(lane.index(lane.indexOf(stepped), 0));
+    QSignalSpy inserted(&lane, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&lane, &QAbstractItemModel::rowsRemoved);
+
+    lane.setWaiting({ { stepped, step } });
+    source.setValues(ordersOf(live));
+    QCoreApplication::processEvents();
+    QCOMPARE(idsOf(lane), waiting);
+    QVERIFY(row.isValid());
+    // Held, the row shows the order as it stood, marked with the step; kept in the lane by the
+    // step itself, it shows the step.
+    QVariantMap expected = before;
+    if (held)
+        expected.insert("heldStep", step);
+    else
+        expected.insert("status", step);
+    QCOMPARE(lane.get(row.row()), expected);
+
+    lane.setWaiting({});
+    source.setValues(ordersOf(answered));
+    QCoreApplication::processEvents();
+    QCOMPARE(idsOf(lane), after);
+    QCOMPARE(inserted.size(), inserts);
+    QCOMPARE(removed.size(), removes);
+    for (int i = 0; i < lane.rowCount(); ++i)
+        QVERIFY(!lane.get(i).contains("heldStep"));
+    if (after.split(QLatin1Char(' ')).contains(stepped)) {
+        QVERIFY(row.isValid());
+        QCOMPARE(lane.get(row.row()), before);
+    }
+}
+
+// Another list of statuses, order or source lists the lane afresh: a row held goes.
+void TestOrderLaneModel::heldStepAfresh()
+{
+    KeyedListModel source;
+    source.setValues(ordersOf("a:R:c:4:4 b:R:c:3:3"));
+    OrderLaneModel lane;
+    lane.setSource(&source);
+    lane.setWaiting({ { "b", "Completed" } });
+    source.setValues(ordersOf("a:R:c:4:4"));
+    QCOMPARE(idsOf(lane), QStringLiteral("a b"));
+    lane.setStatuses({ "Ready" });
+    QCOMPARE(idsOf(lane), QStringLiteral("a"));
 }
 
 QTEST_GUILESS_MAIN(TestOrderLaneModel)

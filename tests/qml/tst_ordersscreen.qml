@@ -1143,6 +1143,125 @@ Item {
             SignalSpy {}
         }
 
+        // A step the store refuses, on the last card in view of a board scrolled to its end: "Picked
+        // up" on a Ready order of the live list, "Start preparing" on the Pending list. From the
+        // click to well after the refusal, no frame shows another card in view anywhere else than
+        // where it stood (the view included), and the stepped card stands where it stood too, the
+        // same card, busy while its step waits for the store and usable again with the store's
+        // status once refused, under the message that says so. The window sizes are those of the
+        // program's window; the board gets the page's share of it (the sidebar's 240 px and the
+        // title bar's 36 px off).
+        function test_refusedStep_data() {
+            const rows = []
+            for (const size of [{ tag: "900 x 596", w: 660, h: 560 }, { tag: "1366 x 768", w: 1126, h: 732 }]) {
+                for (const lang of ["ar", "en"]) {
+                    for (const how of [{ tag: "picked up", filter: "Active", status: "Ready" },
+                                       { tag: "started", filter: "Pending", status: "Pending" }])
+                        rows.push({ tag: size.tag + " " + lang + ", " + how.tag, w: size.w, h: size.h, lang: lang,
+                                    filter: how.filter, status: how.status })
+                }
+            }
+            return rows
+        }
+
+        function test_refusedStep(data) {
+            // Eighteen orders of one to four dishes, newest first; the four oldest have the status
+            // the step starts from.
+            const statuses = ["Pending", "Preparing", "Ready"]
+            const orders = []
+            for (let n = 1; n <= 18; ++n)
+                orders.push(test.order("o-" + (60 + n), {
+                    dailyNo: 60 + n, createdAt: test.iso(n), status: n > 14 ? data.status : statuses[n % 3],
+                    items: Array(1 + (n * 7) % 4).fill({ itemName: "Pizza", price: 700, quantity: 1, customNotes: "" })
+                }))
+            test.seed(orders)
+            test.signIn()
+            I18n.setLang(data.lang)
+            root.width = data.w
+            root.height = data.h
+            const screen = test.open()
+            screen.setFilter(data.filter)
+            const scroll = test.part("ordersScroll")
+            tryVerify(() => test.cards().length > 0 && scroll.contentHeight > scroll.height, 10000)
+            // At the board's end, once the cards made on the way there have told their heights.
+            tryVerify(() => {
+                test.placed()
+                if (Math.abs(scroll.contentY - (scroll.contentHeight - scroll.height)) < 0.5)
+                    return true
+                scroll.contentY = scroll.contentHeight - scroll.height
+                return false
+            }, 5000)
+            tryVerify(() => test.cards().every(card => !card.settling), 5000)
+            const viewY = scroll.contentY
+
+            const seen = card => {
+                const at = card.mapToItem(scroll, 0, 0)
+                return at.y < scroll.height && at.y + card.height > 0
+            }
+            const inView = test.cards().filter(seen)
+            const stepped = inView[inView.length - 1]
+            const id = stepped.order._id
+            compare(id, screen.shown.values.filter(o => o.status === data.status).pop()._id)
+            const where = card => { const at = card.mapToItem(root, 0, 0); return at.x + "," + at.y }
+            const before = inView.map(card => ({ card: card, id: card.order._id, at: where(card) }))
+
+            // The main window's message of a refused change.
+            const outbox = Session.outbox
+            const say = (change, kind, error) => Notify.error(I18n.error(error))
+            outbox.opFailed.connect(say)
+            // Every frame from the click on: a card in view elsewhere, or gone from it.
+            const window = root.Window.window
+            const moved = []
+            let frames = 0
+            const look = () => {
+                ++frames
+                for (const entry of before) {
+                    const now = entry.card && entry.card.parent && test.screen.shown.indexOf(entry.id) >= 0
+                                ? where(entry.card) : "gone"
+                    if (now !== entry.at && !entry.moved) {
+                        entry.moved = true
+                        moved.push(entry.id + " at " + now + " in frame " + frames + ", was " + entry.at)
+                    }
+                }
+            }
+            window.afterAnimating.connect(look)
+            try {
+                const path = "/api/orders/" + id + "/status"
+                verify(TestSystem.mock("delay", { path: path, method: "PATCH", hold: "refusal" }))
+                verify(TestSystem.mock("fail", { path: path, method: "PATCH", status: 409,
+                                                 message: "This order can no longer change status" }))
+                test.press(id, "stepButton")
+                // While the store holds the step, the card waits for its answer where it stood.
+                tryVerify(() => test.requests("PATCH", path).length === 1, 10000)
+                const heldFrom = frames
+                tryVerify(() => { window.update(); return frames >= heldFrom + 3 }, 5000)
+                compare(moved, [])
+                verify(stepped.busy, "the stepped card takes no second step while the store has its first")
+                if (TestSystem.shotPath("probe") !== "")
+                    grabImage(root).save(TestSystem.shotPath("board-refusal-waits-" + data.w + "-" + data.lang
+                                                              + "-" + data.filter))
+                verify(TestSystem.mock("release", { hold: "refusal" }))
+                tryCompare(outbox, "failedCount", 1, 10000)
+                // The message comes up; then a few frames more.
+                tryVerify(() => Notify.toastSpace > 0, 5000)
+                const refusedFrom = frames
+                tryVerify(() => { window.update(); return frames >= refusedFrom + 20 }, 10000)
+                test.placed()
+                look()
+            } finally {
+                window.afterAnimating.disconnect(look)
+                outbox.opFailed.disconnect(say)
+            }
+            compare(moved, [])
+            compare(scroll.contentY, viewY)
+            verify(test.cardOf(id) === stepped, "the stepped card was made again")
+            compare(stepped.order.status, data.status)
+            verify(!stepped.busy)
+            verify(findChild(stepped, "stepButton").enabled)
+            if (TestSystem.shotPath("probe") !== "")
+                grabImage(root).save(TestSystem.shotPath("board-refused-" + data.w + "-" + data.lang + "-" + data.filter))
+        }
+
         // A step the store refuses for want of permission waits on this PC: the card keeps the
         // store's status and shows, under its badge, the status the step waits to set.
         function test_parkedStepOnTheBoard() {

@@ -183,12 +183,16 @@ Rectangle {
             root.setFilter("Active")
     }
 
-    // The live orders the cards show, in the live list's order (newest first), changed in place.
+    // The live orders the cards show, in the live list's order (newest first), changed in place. A
+    // card whose step takes it off the list stays where it stood, busy, until the store answers the
+    // step: refused, it shows the store's status there and no card moved; made, it goes then.
+    // Offline no answer comes soon: the step shows at once.
     OrderLaneModel {
         id: liveRows
 
         source: root.liveOrders
         statuses: root.historyFilter || root.filter === "Active" ? [] : [root.filter]
+        waiting: Session.offline ? ({}) : Orders.statusOverrides
     }
 
     KeyedListModel {
@@ -365,7 +369,10 @@ Rectangle {
             visible: root.shown.count > 0
             clip: true
             contentWidth: width
-            contentHeight: scroller.laidHeight + endHold.extra
+            // In whole pixels: the view rounds a place between two pixels when the content's height
+            // changes, so a board scrolled to a fractional end would move by a part of a pixel as
+            // soon as a bar comes up over it.
+            contentHeight: Math.ceil(scroller.laidHeight + endHold.extra)
             boundsBehavior: Flickable.StopAtBounds
             // Drawn while the bars stand over the board with cards under them: they are seen to go
             // on.
@@ -407,7 +414,7 @@ Rectangle {
                     width: masonry.columnWidth
                     order: card.item
                     settling: card.SettleWatch.settling
-                    busy: root.busyId !== "" && root.busyId === card.item._id
+                    busy: (root.busyId !== "" && root.busyId === card.item._id) || !!card.item.heldStep
                     canCancel: Access.can("orders.cancel")
                     canAdvance: Access.can("orders.update")
                     onAdvance: root.advance(card.item)
