@@ -2045,6 +2045,11 @@ private slots:
         QCOMPARE(failed.count(), 1);
         QCOMPARE(m_outbox->failed().first().toMap()["sent"], QVariant(true));
         QVERIFY(!storeHolds()); // the first try was made
+        if (!dish) {
+            // The shell's switch shows the store closed, as its details now say.
+            m_session->refreshStore();
+            QTRY_COMPARE_WITH_TIMEOUT(m_session->store().value("isOpen"), QVariant(false), testlimits::kTryMs);
+        }
 
         if (setBack) {
             if (dish)
@@ -2077,6 +2082,10 @@ private slots:
         const QVariantMap row = m_outbox->failed().first().toMap();
         QCOMPARE(row["sent"], QVariant(true));
         QCOMPARE(row["judged"], QVariant(true));
+        // Set aside, the open switch leaves the shell's switch where the store holds it: open, as
+        // another PC set it (its details read again), beside the row that says so.
+        if (!dish)
+            QTRY_COMPARE_WITH_TIMEOUT(m_session->store().value("isOpen"), QVariant(true), testlimits::kTryMs);
 
         // Tried again: looked at, and set aside again without going out under that key.
         m_outbox->retry(id);
