@@ -316,10 +316,12 @@ const QList<QPair<Kind, int>> kWeights = {
 };
 
 // One day in four is a day of retries: the cashier switches dishes and the store more, presses Retry
-// more (and steps orders and sells less), another PC moves what this PC's changes are about more,
-// the queue sends more and the program ends more often right after a change went out. On half of them the store's server fails
-// most of the queue's writes of a change until the cashier tries it again, so that changes are
-// refused after server errors (their first tries often made at the store) and tried again.
+// more (and steps orders and sells less), another PC moves what this PC's changes are about more, the
+// store's lists break and mend more (a switch answered made is looked at on a menu it cannot read),
+// the queue sends more and the program ends more often right after a change went out or an answer
+// came. On half of them the store's server fails most of the queue's writes of a change until the
+// cashier tries it again, so that changes are refused after server errors (their first tries often
+// made at the store) and tried again.
 bool retryDay(quint64 seed)
 {
     return mix(seed ^ 0x7e7121ULL) % 4 == 0;
@@ -334,6 +336,7 @@ int weightOn(quint64 seed, Kind kind, int weight)
     case Kind::OpenSwitch:
     case Kind::Retry:
     case Kind::OtherOnMine:
+    case Kind::ListsBreak:
         return weight * 4;
     case Kind::RestartMidway:
     case Kind::FireSend:
@@ -1508,7 +1511,7 @@ private:
         if (!m_openLeft.isEmpty() && signedIn() && m_storeReadsSent == storeReads)
             fault(Check::StoreMap, QStringLiteral("the open switch %1 left the queue; the store's details were not read again")
                                        .arg(m_openLeft));
-        if (heard && trip.caller == Caller::Queue && m_restartOnWrite && m_restartOnAnswer) {
+        if (heard && trip.caller == Caller::Queue && m_restartOnWrite && m_restartOnAnswer && !queueOnItsWay()) {
             m_restartOnWrite = m_restartOnAnswer = false;
             m_restartDue = true;
             m_trace.append(QStringLiteral("    (the program ends right after the answer to %1)").arg(trip.what));
@@ -2729,7 +2732,8 @@ private:
         }
         case Kind::RestartMidway:
             // Once the queue's next change went out, before its answer; or right after the queue took
-            // its next answer (a look's, a search's or a change's), before anything else is saved.
+            // its next answer that leaves nothing of it on its way (a change's, or a look's or a search's
+            // that made, set aside or let wait the change it judged), before anything else is saved.
             if (signedIn()) {
                 m_restartOnWrite = true;
                 m_restartOnAnswer = pick % 2 == 1;

@@ -296,8 +296,9 @@ Item {
             tryVerify(() => failed === 1, 10000)
             Session.outbox.opFailed.disconnect(counted)
             tryVerify(() => page.menu[0].available === false, 10000)
-            compare(test.find(row, "availableSwitch").checked, false)
-            verify(test.find(row, "soldOutPill").visible)
+            const shown = test.rowOf(page, "a")
+            compare(test.find(shown, "availableSwitch").checked, false)
+            verify(test.find(shown, "soldOutPill").visible)
             compare(page.menu[0].name, "Burger")
             compare(page.menu[1].available, false) // (its own switch, made)
         }
