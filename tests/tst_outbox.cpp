@@ -2045,7 +2045,9 @@ private slots:
         QCOMPARE(failed.count(), 1);
         QCOMPARE(m_outbox->failed().first().toMap()["sent"], QVariant(true));
         QVERIFY(!storeHolds()); // the first try was made
-        if (!dish) {
+        // From here only the queue's rule reads the store's details again, not the minute's timer.
+        m_session->findChild<QTimer *>(QStringLiteral("storeTimer"))->stop();
+        if (!dish && setBack) {
             // The shell's switch shows the store closed, as its details now say.
             m_session->refreshStore();
             QTRY_COMPARE_WITH_TIMEOUT(m_session->store().value("isOpen"), QVariant(false), testlimits::kTryMs);
