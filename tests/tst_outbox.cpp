@@ -2172,6 +2172,9 @@ private slots:
             for (int i = 0; i < 8; ++i)
                 sendStep();
             QCOMPARE(failed.count(), 1);
+            // The store's details, read again once the switch is refused, answer before the polls: the
+            // first read that succeeds after failing is the poll's.
+            QTRY_VERIFY_WITH_TIMEOUT(!requestInFlight(QStringLiteral("/api/store")), testlimits::kTryMs);
             QVERIFY(m_timer->interval() >= 60000);
             QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders"}, {"method", "GET"},
                                                               {"status", 503}}));
