@@ -1089,10 +1089,6 @@ void Outbox::accept(const QString &id, const Session::Result *answer)
             emit orderCreated(op.id, answer->object.toVariantMap());
         }
     }
-    // The open switch made (answered, or answered earlier and found held by a look): the store's
-    // details are read again for what it shows.
-    if (op.kind == kStoreOpen && (answer || op.made))
-        m_session->refreshStore();
     // Saved before anyone hears of it; `done` comes before `changed`, so that the screens take
     // the store's answer before the queued change stops standing in for it.
     save();

@@ -142,6 +142,15 @@ Session::Session(QObject *parent)
     // redirect to another host.
     m_net->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_outbox = new Outbox(this);
+    // The queue is done with an open switch (made, set aside by a look, or refused): the store's
+    // details are read again, so the store's switch shows what the store holds now. (A look's own
+    // read of the details only judges the switch.)
+    const auto followOpenSwitch = [this](const QString &, const QString &kind) {
+        if (kind == QLatin1String("storeOpen") && m_state == LoggedIn)
+            refreshStore();
+    };
+    connect(m_outbox, &Outbox::done, this, followOpenSwitch);
+    connect(m_outbox, &Outbox::opFailed, this, followOpenSwitch);
 
     m_baseUrl = storeServerBaseUrl();
     const QSettings settings;

@@ -2045,6 +2045,13 @@ private slots:
         QCOMPARE(failed.count(), 1);
         QCOMPARE(m_outbox->failed().first().toMap()["sent"], QVariant(true));
         QVERIFY(!storeHolds()); // the first try was made
+        // From here only the queue's rule reads the store's details again, not the minute's timer.
+        m_session->findChild<QTimer *>(QStringLiteral("storeTimer"))->stop();
+        if (!dish && setBack) {
+            // The shell's switch shows the store closed, as its details now say.
+            m_session->refreshStore();
+            QTRY_COMPARE_WITH_TIMEOUT(m_session->store().value("isOpen"), QVariant(false), testlimits::kTryMs);
+        }
 
         if (setBack) {
             if (dish)
@@ -2077,6 +2084,10 @@ private slots:
         const QVariantMap row = m_outbox->failed().first().toMap();
         QCOMPARE(row["sent"], QVariant(true));
         QCOMPARE(row["judged"], QVariant(true));
+        // Set aside, the open switch leaves the shell's switch where the store holds it: open, as
+        // another PC set it (its details read again), beside the row that says so.
+        if (!dish)
+            QTRY_COMPARE_WITH_TIMEOUT(m_session->store().value("isOpen"), QVariant(true), testlimits::kTryMs);
 
         // Tried again: looked at, and set aside again without going out under that key.
         m_outbox->retry(id);
@@ -2161,6 +2172,9 @@ private slots:
             for (int i = 0; i < 8; ++i)
                 sendStep();
             QCOMPARE(failed.count(), 1);
+            // The store's details, read again once the switch is refused, answer before the polls: the
+            // first read that succeeds after failing is the poll's.
+            QTRY_VERIFY_WITH_TIMEOUT(!requestInFlight(QStringLiteral("/api/store")), testlimits::kTryMs);
             QVERIFY(m_timer->interval() >= 60000);
             QVERIFY(m_server.command(QStringLiteral("fail"), {{"path", "/api/orders"}, {"method", "GET"},
                                                               {"status", 503}}));

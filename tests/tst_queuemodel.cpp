@@ -226,6 +226,7 @@ enum class Check {
     Marks,          // the queue's sent, parked, judged and held marks are the model's
     Bearer,         // every request of a sign-in carries the token the store gave it
     SessionError,   // what the session says to the cashier is the model's record of what it heard
+    UnreadLooks,    // a switch whose looks cannot read it waits with the refused changes after a few of them
 };
 
 const char *checkName(Check check)
@@ -236,7 +237,8 @@ const char *checkName(Check check)
                                   "wrong target", "press",        "schedule",          "still queued",
                                   "left at",      "session rights", "signed out",      "wake-up",
                                   "rights read again", "parked sent", "ended answer", "server errors", "back-off",
-                                  "stuck request", "store map", "offline", "bare refusal", "marks", "bearer", "session error"};
+                                  "stuck request", "store map", "offline", "bare refusal", "marks", "bearer", "session error",
+                                  "unread looks"};
     return names[int(check)];
 }
 
@@ -289,7 +291,7 @@ const char *kindName(Kind kind)
                                   "fire the session's profile or store read", "sync now",
                                   "the ticket holds a refused counter order",
                                   "other: moves an order, a dish or the store of a change of this PC",
-                                  "restart once the queue's next change went out"};
+                                  "restart once the queue's next change went out, or right after its next answer"};
     return names[int(kind)];
 }
 
@@ -314,10 +316,12 @@ const QList<QPair<Kind, int>> kWeights = {
 };
 
 // One day in four is a day of retries: the cashier switches dishes and the store more, presses Retry
-// more (and steps orders and sells less), another PC moves what this PC's changes are about more,
-// the queue sends more and the program ends more often right after a change went out. On half of them the store's server fails
-// most of the queue's writes of a change until the cashier tries it again, so that changes are
-// refused after server errors (their first tries often made at the store) and tried again.
+// more (and steps orders and sells less), another PC moves what this PC's changes are about more, the
+// store's lists break and mend more (a switch answered made is looked at on a menu it cannot read),
+// the queue sends more and the program ends more often right after a change went out or an answer
+// came. On half of them the store's server fails most of the queue's writes of a change until the
+// cashier tries it again, so that changes are refused after server errors (their first tries often
+// made at the store) and tried again.
 bool retryDay(quint64 seed)
 {
     return mix(seed ^ 0x7e7121ULL) % 4 == 0;
@@ -332,6 +336,7 @@ int weightOn(quint64 seed, Kind kind, int weight)
     case Kind::OpenSwitch:
     case Kind::Retry:
     case Kind::OtherOnMine:
+    case Kind::ListsBreak:
         return weight * 4;
     case Kind::RestartMidway:
     case Kind::FireSend:
@@ -877,6 +882,7 @@ private:
         qint64 sentAt = 0;    // on the day's clock
         quint64 read = 0;     // a read of the profile or the store map: its place among this program's
         QStringList stepsQueued; // a look: the steps queued when it went out (each may be the one it is for)
+        QString judges;       // a look at the menu: the switch it went out for, when the model knows it
     };
 
     bool onItsWay(const Trip &trip) const { return trip.reply && !trip.reply->isFinished(); }
@@ -1053,6 +1059,8 @@ private:
         const bool read = trip.method == "GET" || trip.path == QStringLiteral("/api/orders/search");
         if (read)
             m_switchSeen = {};
+        if (trip.method == "GET" && trip.path == QStringLiteral("/api/store/menu"))
+            trip.judges = judgedSwitch();
         if (trip.method == "GET" && trip.path == QStringLiteral("/api/orders")) {
             m_look = {};
             m_looking = true;
@@ -1068,7 +1076,8 @@ private:
         const LookView look = std::exchange(m_look, {}); // a write of this PC: what the store showed is old
         m_switchSeen = {};
         // The program ends once this event is over, before the answer comes.
-        if (std::exchange(m_restartOnWrite, false)) {
+        if (m_restartOnWrite && !m_restartOnAnswer) {
+            m_restartOnWrite = false;
             m_restartDue = true;
             m_trace.append(QStringLiteral("    (the program ends before the answer to %1)").arg(trip.what));
         }
@@ -1437,6 +1446,14 @@ private:
                                  && answer.status >= 400 && answer.status <= 499 && m_changes.contains(refusedKey)
                                  && isQueued(m_changes.value(refusedKey));
         const int profileReads = m_profileReads;
+        // A look at the menu that reads the dish of the switch it went out for, and finds it unreadable.
+        const QString unreadFor = heard && trip.caller == Caller::Queue && trip.fault == Fault::BrokenRecord
+                                          && trip.path == QStringLiteral("/api/store/menu") && isSuccess(answer.status)
+                                          && !trip.judges.isEmpty() && judgedSwitch() == trip.judges
+                                      ? trip.judges
+                                      : QString();
+        const quint64 storeReads = m_storeReadsSent;
+        m_openLeft.clear();
         const bool unheard = !heard && signedIn();
         const QString queueBefore = unheard ? queueText() : QString();
         const QString sessionBefore = heard ? QString() : sessionText();
@@ -1482,6 +1499,23 @@ private:
                                                .arg(m_changes.value(key).serverErrors));
         }
         settleEvents();
+        // A switch whose dish a look could not read counts toward being set aside: at the fifth look
+        // in a row that cannot, it waits with the refused changes and what is behind it goes on.
+        if (!unreadFor.isEmpty() && signedIn() && ++m_unreadLooks[unreadFor] >= Outbox::unjudgedLookLimit
+            && isQueued(m_changes.value(unreadFor)))
+            fault(Check::UnreadLooks, QStringLiteral("the switch %1 is still queued after %2 looks in a row could not read its dish")
+                                          .arg(unreadFor)
+                                          .arg(m_unreadLooks.value(unreadFor)));
+        // The open switch left the queue: the store's details are read again, so what the session
+        // shows of the switch is what the store holds.
+        if (!m_openLeft.isEmpty() && signedIn() && m_storeReadsSent == storeReads)
+            fault(Check::StoreMap, QStringLiteral("the open switch %1 left the queue; the store's details were not read again")
+                                       .arg(m_openLeft));
+        if (heard && trip.caller == Caller::Queue && m_restartOnWrite && m_restartOnAnswer && !queueOnItsWay()) {
+            m_restartOnWrite = m_restartOnAnswer = false;
+            m_restartDue = true;
+            m_trace.append(QStringLiteral("    (the program ends right after the answer to %1)").arg(trip.what));
+        }
         // The store refused a change without saying why: it leaves the queue at once.
         if (bareRefusal && signedIn() && isQueued(m_changes.value(refusedKey)))
             fault(Check::BareRefusal, QStringLiteral("%1 is still queued after the store refused it with %2 %3")
@@ -1945,6 +1979,21 @@ private:
                 blocked.insert(serverIdOf(change.id));
         }
         return false;
+    }
+
+    // The made dish switch a look at the menu judges now: the first change queued, when it may go
+    // (nothing of it waits, or may wait, for permission); "" for anything else.
+    QString judgedSwitch() const
+    {
+        for (const QString &id : m_queueOrder) {
+            const Change &change = m_changes[id];
+            if (!isQueued(change))
+                continue;
+            if (change.parked || change.searchParked || change.lookParked)
+                return {};
+            return change.kind == QStringLiteral("menuToggle") && change.made ? id : QString();
+        }
+        return {};
     }
 
     // The program ---------------------------------------------------------------------------------
@@ -2682,8 +2731,13 @@ private:
             break;
         }
         case Kind::RestartMidway:
-            if (signedIn())
+            // Once the queue's next change went out, before its answer; or right after the queue took
+            // its next answer that leaves nothing of it on its way (a change's, or a look's or a search's
+            // that made, set aside or let wait the change it judged), before anything else is saved.
+            if (signedIn()) {
                 m_restartOnWrite = true;
+                m_restartOnAnswer = pick % 2 == 1;
+            }
             break;
         case Kind::OtherNewOrder:
             ++m_numbers;
@@ -2762,6 +2816,7 @@ private:
             Change &change = m_changes[id];
             change.failed = false;
             change.serverErrors = 0;
+            m_unreadLooks.remove(id); // (tried again, its looks are counted afresh)
             // A step tried again after a try of it went out: the store may answer its key from its
             // record of that try, whatever became of the order since, so its answer is checked
             // against the order.
@@ -2959,7 +3014,9 @@ private:
         m_setAside = SetAside::No;
         m_held.clear();
         m_restartOnWrite = false;
+        m_restartOnAnswer = false;
         m_restartDue = false;
+        m_unreadLooks.clear(); // (a program that starts counts its looks afresh)
         forgetDropped();
         // A program that ends signed in starts again with that sign-in (its token kept).
         const bool wasSignedIn = signedIn();
@@ -2973,6 +3030,7 @@ private:
     {
         ++m_sessions;
         m_held.clear();
+        m_unreadLooks.clear();
         m_signedIn = false;
         m_signOutDue = false;
         unparkAll();
@@ -3017,6 +3075,8 @@ private:
         m_runLeast = m_runMost = 0;
         if (m_setAside == SetAside::No)
             m_setAside = SetAside::Now;
+        if (kind == QStringLiteral("storeOpen"))
+            m_openLeft = id;
         if (!m_changes.contains(id))
             return;
         Change &change = m_changes[id];
@@ -3040,18 +3100,17 @@ private:
         // leads (or past it, for a step forward): as the look it is reported made on found the store, or
         // as the store holds it now when no look came before.
         if (change.recheck && m_applied.contains(id) && kind != QStringLiteral("orderStatus")) {
-            // So is a switch: where the store held the dish (or the store) when the look reached it.
+            // So is a switch, and only on a look that read the store right before: where the store held
+            // the dish (or the store) when that look reached it (a copy the session kept of an earlier
+            // read, answered for a look that got no answer, is no look).
             const QString target = kind == QStringLiteral("menuToggle") ? change.order : QStringLiteral("store");
             const bool looked = m_switchSeen.valid;
-            const QString at = looked ? m_switchSeen.truth.value(target)
-                               : kind == QStringLiteral("menuToggle") ? (m_dishesOff.contains(target) ? QStringLiteral("off") : QStringLiteral("on"))
-                                                                      : (m_isOpen ? QStringLiteral("on") : QStringLiteral("off"));
+            const QString at = looked ? m_switchSeen.truth.value(target) : QString();
             if (at != change.to)
-                fault(Check::ReportedMade, QStringLiteral("the retry of %1 (%2 %3) is reported as made; %4 it %5")
+                fault(Check::ReportedMade, QStringLiteral("the retry of %1 (%2 %3) is reported as made; %4")
                                                .arg(id, target, change.to,
-                                                    looked ? QStringLiteral("the look before it found")
-                                                           : QStringLiteral("with no look before it, the store holds"),
-                                                    at));
+                                                    looked ? QStringLiteral("the look before it found it %1").arg(at)
+                                                           : QStringLiteral("no look read the store right before it")));
         } else if (change.recheck && m_applied.contains(id)) {
             const QString order = serverIdOf(change.order);
             const StoreOrder *now = storeOrder(order);
@@ -3097,6 +3156,8 @@ private:
         if (!m_changes.contains(id))
             return;
         Change &change = m_changes[id];
+        if (change.kind == QStringLiteral("storeOpen"))
+            m_openLeft = id;
         const int answered = m_lastAnswer.value(id);
         // The queue's rules: a step set aside by a look, or refused by the store, takes along the
         // undo queued behind it (not one set aside unread after a try that may have landed); one
@@ -3603,6 +3664,11 @@ private:
     SwitchSeen m_switchSeen;
     // The program ends once the queue's next change went out (due: at the end of this event).
     bool m_restartOnWrite = false;
+    bool m_restartOnAnswer = false; // (with m_restartOnWrite: after the queue's next answer instead)
+    // Looks in a row at the menu that could not read the dish of the made switch they went out for.
+    QHash<QString, int> m_unreadLooks;
+    // The open switch that left the queue (made, set aside or refused) while an answer was handed over.
+    QString m_openLeft;
     bool m_restartDue = false;
     int m_failedReadAt = -1;
     QTimer *m_sendTimer = nullptr;
@@ -3975,6 +4041,14 @@ private slots:
             << (QStringList{"step", "fire", "deliver!lost", "deliver", "other on mine/768", "fire", "deliver", "step",
                             "restart midway", "fire", "deliver", "fire", "deliver", "deliver"})
             << QStringList{"taken back at the store; this step was sent", "the program ends and starts again"};
+        // The same, but the later step is answered made and the program ends right after that answer:
+        // the set-aside row left with it, and is not there at the next start.
+        QTest::newRow("a set-aside row leaves with the later step's answer, the program ending right after")
+            << quint64(8)
+            << (QStringList{"step", "fire", "deliver!lost", "deliver", "other on mine/768", "fire", "deliver", "step",
+                            "fire", "deliver", "restart midway/1", "deliver", "fire", "deliver", "deliver"})
+            << QStringList{"taken back at the store; this step was sent", "leaves the problems list",
+                           "the program ends right after the answer to PATCH"};
         // A step forward refused at its eighth server error (its first try made at the store); another
         // PC takes the order back, the cashier retries, the store answers from its record; then another
         // PC moves the order past where the step leads: the step is made.
@@ -3993,6 +4067,35 @@ private slots:
                 + times(7, {"fire", "deliver!5xx", "deliver"})
                 + QStringList{"other on mine/0", "retry", "fire", "deliver", "deliver", "fire", "deliver", "deliver"})
             << QStringList{"answered made: looked at", "now stands at another step at the store"};
+        // A dish switch refused at its eighth server error (its first try made) is tried again while a
+        // step waits for permission ahead of it (the store refused its look); answered made, it is
+        // looked at on the menu. The rights come back while that look is out: the step is at the head
+        // when the menu's answer comes, and that answer says nothing of it (the step is looked at on
+        // the live orders before it goes).
+        QTest::newRow("the head of the queue changes while a look at the menu is out")
+            << quint64(8)
+            << (QStringList{"toggle", "fire!5xx-after", "deliver"} + times(7, {"fire!5xx", "deliver"})
+                + QStringList{"take rights", "step", "fire", "deliver", "deliver", "retry", "fire", "deliver", "fire",
+                              "give rights", "fire rights", "deliver/1", "deliver", "deliver", "deliver", "fire", "deliver",
+                              "fire", "deliver", "deliver"})
+            << QStringList{"answered made: looked at", "request GET /api/store/menu", "done "};
+        // A dish switch so refused is tried again and answered made while the store's menu cannot be
+        // read: look after look finds its dish unreadable.
+        QTest::newRow("a retried switch looked at while the menu stays unreadable")
+            << quint64(8)
+            << (QStringList{"toggle", "fire!5xx-after", "deliver"} + times(7, {"fire!5xx", "deliver"})
+                + QStringList{"retry", "fire", "deliver", "lists break"} + times(6, {"fire", "deliver"})
+                + QStringList{"lists break", "fire", "deliver"})
+            << QStringList{"answered made: looked at", "menu could not be read; this switch was sent"};
+        // The open switch so refused is tried again and answered made; its look gets no answer, and the
+        // session answers that read from the copy it kept of the store's details; the next look reads
+        // the store and finds it held.
+        QTest::newRow("a retried open switch whose look the session answers from its kept copy")
+            << quint64(8)
+            << (QStringList{"open switch", "fire!5xx-after", "deliver"} + times(7, {"fire!5xx", "deliver"})
+                + QStringList{"deliver", "retry", "fire", "deliver", "fire!noanswer", "deliver", "fire", "deliver",
+                              "deliver"})
+            << QStringList{"answered made: looked at", "answer 0 to GET /api/store [no answer]", "done "};
     }
 
     void stepsAfterATryWentOut()
@@ -4003,7 +4106,9 @@ private slots:
         static const QHash<QString, Kind> kinds{
             {"step", Kind::Step},           {"undo", Kind::Undo},   {"fire", Kind::FireSend},
             {"deliver", Kind::Deliver},     {"retry", Kind::Retry}, {"other on mine", Kind::OtherOnMine},
-            {"restart midway", Kind::RestartMidway}};
+            {"restart midway", Kind::RestartMidway}, {"toggle", Kind::Toggle},
+            {"open switch", Kind::OpenSwitch},   {"take rights", Kind::TakeRights}, {"give rights", Kind::GiveRights},
+            {"fire rights", Kind::FireRights},   {"lists break", Kind::ListsBreak}, {"wait", Kind::Wait}};
         static const QHash<QString, Fault> faults{{"noanswer", Fault::NoAnswer}, {"lost", Fault::LostAfter},
                                                   {"5xx", Fault::ServerError},   {"5xx-after", Fault::ServerErrorAfter},
                                                   {"bare", Fault::BareRefusal}};

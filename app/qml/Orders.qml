@@ -559,6 +559,22 @@ QtObject {
             root.dishSettled({ _id: set._id, available: set.available })
     }
 
+    // The store's record of the dish of the switch `id` (in the refused list), for the pages that
+    // hold copies of the menu.
+    function followDish(id) {
+        const op = root.outbox.failed.filter(f => f.id === id)[0]
+        if (!op)
+            return
+        const dishId = String(op.itemId)
+        Session.request("GET", "/api/store/menu", null, result => {
+            if (!result.ok || result.cached || !Array.isArray(result.data))
+                return
+            const dish = result.data.filter(d => d && String(d._id) === dishId)[0]
+            if (dish)
+                root.dishSettled(dish)
+        })
+    }
+
     readonly property Connections outboxEvents: Connections {
         target: root.outbox
 
@@ -571,8 +587,11 @@ QtObject {
         }
 
         // A refused step: its overlay is gone with it; a copy recalled for it goes too, and the
-        // store is asked at once for what it holds.
+        // store is asked at once for what it holds. A dish switch refused or set aside: the pages'
+        // copies of the dish follow the store's menu, read again.
         function onOpFailed(id, kind, error) {
+            if (kind === "menuToggle")
+                root.followDish(id)
             if (kind !== "orderStatus")
                 return
             const op = root.outbox.failed.filter(f => f.id === id)[0]

@@ -272,6 +272,37 @@ Item {
             compare(page.menu[1].available, true)
         }
 
+        // A switch the store does not hold (refused, or set aside by a look after another PC switched the
+        // dish back): the row shows the dish as the store holds it, read again, not the page's old copy.
+        function test_switchNotHeldFollowsTheStore() {
+            test.seed([test.dish("a", "Burger", "Burgers"), test.dish("b", "Frites", "Burgers")])
+            test.signIn(false)
+            const page = test.makePage()
+            const row = test.rowOf(page, "a")
+            compare(test.find(row, "availableSwitch").checked, true)
+            // Another PC switches the dish off; the page's copy still has it on.
+            let answered = false
+            Session.request("PATCH", "/api/store/menu/a/toggle", { available: false }, () => { answered = true })
+            tryVerify(() => answered, 10000)
+            compare(page.menu[0].available, true)
+            // The cashier switches it the other way too; the store refuses that switch.
+            verify(TestSystem.mock("fail", { path: "/api/store/menu/a/toggle", method: "PATCH", status: 409,
+                                             body: { message: "Busy" } }))
+            let failed = 0
+            const counted = (id, kind) => { if (kind === "menuToggle") ++failed }
+            Session.outbox.opFailed.connect(counted)
+            page.toggle(page.menu[1])
+            page.toggle({ _id: "a", available: true })
+            tryVerify(() => failed === 1, 10000)
+            Session.outbox.opFailed.disconnect(counted)
+            tryVerify(() => page.menu[0].available === false, 10000)
+            const shown = test.rowOf(page, "a")
+            compare(test.find(shown, "availableSwitch").checked, false)
+            verify(test.find(shown, "soldOutPill").visible)
+            compare(page.menu[0].name, "Burger")
+            compare(page.menu[1].available, false) // (its own switch, made)
+        }
+
         function test_checks_data() {
             return [
                 { tag: "nothing", name: "", category: "", price: "", sizes: [], sauces: [], extras: [], error: "dish.needName" },

@@ -306,6 +306,44 @@ Item {
             tryCompare(test.find(shell, "openText"), "text", "Closed", 5000)
         }
 
+        // A close whose first try the store made is refused after server errors; another PC opens the
+        // store; tried again, the store answers from its record of that try and the look finds the store
+        // open: the close is set aside, and the switch shows the store open, as it is, beside that row.
+        function test_setAsideSwitchShowsTheStore() {
+            test.setStore({ openState: null, isOpen: true })
+            test.signAs("owner", [])
+            const shell = test.makeShell()
+            const toggle = test.find(shell, "openSwitch")
+            compare(toggle.checked, true)
+            verify(TestSystem.mock("late", { path: "/api/store/open", method: "PATCH", status: 504,
+                                             raw: "<html>Gateway time-out</html>" }))
+            verify(TestSystem.mock("fail", { path: "/api/store/open", method: "PATCH", status: 503, count: 7 }))
+            mouseClick(toggle)
+            compare(toggle.checked, false)
+            const refusedOnce = () => {
+                if (!Session.outbox.syncing)
+                    Session.outbox.syncNow()
+                return Session.outbox.pendingCount === 0
+            }
+            tryVerify(refusedOnce, 20000)
+            compare(Session.outbox.failedCount, 1)
+            const id = Session.outbox.failed[0].id
+            // The store is closed (the first try was made), and the switch says so.
+            test.setStore({})
+            compare(Session.store.isOpen, false)
+            compare(toggle.checked, false)
+
+            verify(TestSystem.mock("store", { isOpen: true }))
+            Session.outbox.retry(id)
+            tryVerify(refusedOnce, 20000)
+            compare(Session.outbox.failedCount, 1)
+            compare(Session.outbox.failed[0].judged, true)
+            compare(shell.pendingOpen, null)
+            tryVerify(() => Session.store.isOpen === true, 5000)
+            compare(toggle.checked, true)
+            Session.outbox.discard(id)
+        }
+
         function test_folding() {
             test.setStore({ openState: { open: true }, isOpen: true })
             test.signAs("owner", [])
