@@ -1,6 +1,7 @@
 #include "kitchencardform.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -202,16 +203,25 @@ KitchenCardForm decide(const KitchenCardParts &parts, qreal room, qreal shown)
         form.actionY = at.actionY;
         return form;
     }
-    // Short of room, what gives way first: what stands over the dishes, then the action.
-    for (const auto &[full, action] : {std::pair{true, true}, {false, true}, {false, false}}) {
-        const KitchenCardForm form = cut(parts, at, seen, full, action);
-        if (firstDishDrawn(form))
-            return form;
-    }
-    if (parts.signLeast > 0) {
-        const KitchenCardForm form = cut(parts, at, seen, false, false, true);
-        if (firstDishDrawn(form))
-            return form;
+    // Short of room, what gives way first: what stands over the dishes, then the action, then the
+    // count's size, as long as that shows more of the order's dishes and notes. A card that leaves
+    // out none of them counts nothing.
+    std::optional<KitchenCardForm> best;
+    const auto drawn = [](const KitchenCardForm &form) {
+        return std::count_if(form.lines.cbegin(), form.lines.cend(), [](qreal y) { return y >= 0; });
+    };
+    const auto consider = [&](const KitchenCardForm &form) {
+        if (firstDishDrawn(form) && (!best || drawn(form) > drawn(*best)))
+            best = form;
+    };
+    for (const auto &[full, action] : {std::pair{true, true}, {false, true}, {false, false}})
+        consider(cut(parts, at, seen, full, action));
+    if (parts.signLeast > 0 && !best)
+        consider(cut(parts, at, seen, false, false, true));
+    if (best) {
+        if (best->hiddenDishes + best->hiddenNotes == 0)
+            best->signY = -1;
+        return *best;
     }
     KitchenCardForm form = cut(parts, at, seen, false, false);
     form.drawn = parts.dishes.isEmpty() && seen >= leastRoom(parts);

@@ -129,22 +129,24 @@ private slots:
         QTest::newRow("exactly its height: whole")
             << threeDishes() << 329.0 << none << true << true << true << QList<qreal>{93, 123, 145, 173, 209, 239}
             << -1.0 << 271.0 << 0 << 0;
-        // Foot 313: action 271, count 229, the parts down to 221.
-        QTest::newRow("one pixel short: the last dish counted")
-            << threeDishes() << 328.0 << none << false << true << true << QList<qreal>{93, 123, 145, 173, -1, -1}
-            << 228.0 << 270.0 << 1 << 0;
-        // Count at 200, parts down to 192: dish 1 and its notes, dish 2 left with dish 3.
-        QTest::newRow("cut in its place")
-            << threeDishes() << 300.0 << none << false << true << true << QList<qreal>{93, 123, 145, -1, -1, -1}
-            << 200.0 << 242.0 << 2 << 0;
-        // Count at 100, parts down to 92: the info line and the rule give way, the first dish
-        // rises under the number (56-84); its notes do not fit and are counted with the dishes.
-        QTest::newRow("the lead lines give way to the first dish")
-            << threeDishes() << 200.0 << none << false << true << false << QList<qreal>{56, -1, -1, -1, -1, -1}
-            << 100.0 << 142.0 << 2 << 2;
+        // In its place with its action it would show four parts of six; the info line, the rule
+        // and the action give way and every dish and note shows, rising under the number: nothing
+        // to count.
+        QTest::newRow("one pixel short: every dish shows, the action gives way")
+            << threeDishes() << 328.0 << none << false << true << false << QList<qreal>{56, 86, 108, 136, 172, 202}
+            << -1.0 << -1.0 << 0 << 0;
+        // Count at 214, parts down to 206: the last note is counted.
+        QTest::newRow("shorter: the last note counted")
+            << threeDishes() << 260.0 << none << false << true << false << QList<qreal>{56, 86, 108, 136, 172, -1}
+            << 214.0 << -1.0 << 0 << 1;
+        // Count at 154, parts down to 146: dish 1 and its notes, dish 2 left with dish 3 (in its
+        // place with its action, only dish 1's name would show).
+        QTest::newRow("the lead lines and the action give way to the dishes")
+            << threeDishes() << 200.0 << none << false << true << false << QList<qreal>{56, 86, 108, -1, -1, -1}
+            << 154.0 << -1.0 << 2 << 0;
         QTest::newRow("minutes under the number give way too")
-            << twoLineHead() << 200.0 << none << false << true << false << QList<qreal>{56, -1, -1, -1, -1, -1}
-            << 100.0 << 142.0 << 2 << 2;
+            << twoLineHead() << 200.0 << none << false << true << false << QList<qreal>{56, 86, 108, -1, -1, -1}
+            << 154.0 << -1.0 << 2 << 0;
         // No action: the count at the foot (154), the band gives way with the lead lines.
         QTest::newRow("waiting for its call: the band gives way")
             << waiting() << 200.0 << none << false << true << false << QList<qreal>{56, 86, 108, -1, -1, -1}
@@ -252,7 +254,8 @@ private slots:
             QCOMPARE(form.hiddenNotes, hiddenNotes);
             if (form.whole)
                 QCOMPARE(drawnCount(form), partCount(parts));
-            QVERIFY2(form.whole || form.signY >= 0, qPrintable(at + QStringLiteral(": cut without a count")));
+            QVERIFY2(form.whole || form.signY >= 0 || form.hiddenDishes + form.hiddenNotes == 0,
+                     qPrintable(at + QStringLiteral(": cut without a count")));
         }
     }
 
@@ -269,7 +272,7 @@ private slots:
         QCOMPARE(form.value("whole").toBool(), false);
         QCOMPARE(form.value("lines").toList().size(), 6);
         QCOMPARE(form.value("hiddenDishes").toInt(), 2);
-        QCOMPARE(form.value("hiddenNotes").toInt(), 2);
+        QCOMPARE(form.value("hiddenNotes").toInt(), 0);
         QCOMPARE(rule.measure(parts, 200).value("height").toReal(), 200.0);
         QCOMPARE(rule.measure(parts, 1000).value("height").toReal(), 329.0);
     }

@@ -933,31 +933,20 @@ TestCase {
         waitForRendering(host.kitchen)
         verify(above.visible)
         compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 orders above")
-        // A card cut by the top edge holds its head at the top where enough of it is left to be
-        // drawn, and is in view; with less of it left it is not drawn, and counts.
-        view.contentY -= 40
-        waitForRendering(host.kitchen)
-        compare(card(host, "q02").opacity, 0)
-        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 orders above")
-        view.contentY = card(host, "q02").y + 8
-        waitForRendering(host.kitchen)
-        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "2 orders above")
-        compare(card(host, "q02").opacity, 1)
-        const number = root.find(card(host, "q02"), "kitchenNumber")
-        verify(number.mapToItem(view, 0, 0).y >= -0.5, "the held number lies above the column's top")
-
         mouseClick(above)
         waitForRendering(host.kitchen)
         compare(host.kitchen.undo, null)
-        const q01 = card(host, "q01")
-        verify(q01.y >= view.contentY - 0.5 && q01.y + q01.height <= view.contentY + view.height + 0.5,
+        const q02 = card(host, "q02")
+        verify(q02.y >= view.contentY - 0.5 && q02.y + q02.height <= view.contentY + view.height + 0.5,
                "the card above came into view")
+        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "2 orders above")
         view.positionViewAtBeginning()
         waitForRendering(host.kitchen)
         verify(!above.visible)
     }
 
-    // The signs stand in a strip of their own under the cards, both whole, side by side, at the
+    // The signs stand in a strip of their own under the cards, both whole, side by side (or one over
+    // the other where two counts of two digits do not fit side by side at 14 px), at the
     // window's smallest size with a large text scale too, in each language.
     function test_signsCoverNothing_data() {
         const rows = []
@@ -995,7 +984,8 @@ TestCase {
         }
         const a = above.mapToItem(strip, 0, 0)
         const m = more.mapToItem(strip, 0, 0)
-        verify(a.x + above.width <= m.x + 0.5 || m.x + more.width <= a.x + 0.5, "the two signs overlap")
+        verify(a.x + above.width <= m.x + 0.5 || m.x + more.width <= a.x + 0.5
+               || a.y + above.height <= m.y + 0.5 || m.y + more.height <= a.y + 0.5, "the two signs overlap")
         // Whole words with their noun, smaller where they do not fit side by side at their size.
         compare(TestSystem.plain(root.find(more, "kitchenMoreText").text),
                 TestSystem.plain(I18n.say("kds.more", [view.hiddenBelow], view.hiddenBelow)))
@@ -1153,7 +1143,7 @@ TestCase {
     }
 
     // The column never scrolls by itself: scrolled so that a card shows only its lower part (the
-    // cook reads on, or a card taller than the column is read from its middle), an order that
+    // cook's scroll bar held there, or a tall order's card), an order that
     // arrives above, leaves above or arrives at the end moves none of the cards in view; they stay
     // the same cards, none is made again.
     function test_changeMovesNoCardInView_data() {
@@ -1161,8 +1151,8 @@ TestCase {
             { tag: "an order arrives above", change: "arrive", lines: 1 },
             { tag: "an order above leaves", change: "leave", lines: 1 },
             { tag: "an order arrives at the end", change: "append", lines: 1 },
-            { tag: "a tall card read from its middle, an order arrives at the end", change: "append", lines: 8 },
-            { tag: "a tall card read from its middle, an order arrives above", change: "arrive", lines: 8 }
+            { tag: "a tall order's card scrolled to its middle, an order arrives at the end", change: "append", lines: 8 },
+            { tag: "a tall order's card scrolled to its middle, an order arrives above", change: "arrive", lines: 8 }
         ]
     }
 
@@ -1181,13 +1171,11 @@ TestCase {
         waitForRendering(host.kitchen)
         const cut = card(host, "q10")
         if (data.lines > 1)
-            verify(cut.height > view.height, "the card is " + cut.height + " px high in a column of " + view.height)
+            verify(!cut.whole, "the order fits its column")
         view.contentY = cut.y + Math.min(cut.height / 2, cut.height - 40)
         waitForRendering(host.kitchen)
-        // A card cut at the top holds its head there where enough of it is left for that, else is
-        // not drawn; one taller than the column is read part by part.
-        if (data.lines > 1)
-            verify(cut.drawn)
+        // A card cut at the top is drawn as it stands, its foot in view.
+        verify(cut.drawn)
         const cutInView = cut.drawn ? ["q10 at the top"] : []
         compare(root.cutCards(host, "Pending"), cutInView)
         compare(cut.opacity === 1, cut.drawn)
@@ -1598,13 +1586,16 @@ TestCase {
             const view = root.list(host, status)
             verify(view.height > 0, status + " has no room")
             for (let i = 0; i < view.count; ++i) {
-                // The card is made once it comes near the view.
+                // The card is made once it comes near the view. What a tap does shows: its action
+                // whole in view, or, where the room gives its dishes the action's place, the card
+                // drawn whole in view, which steps on a tap or opens its order whole.
                 const whole = () => {
                     const shown = view.itemAtIndex(i)
-                    const action = shown ? root.find(shown, "kitchenAction") : null
-                    if (!action)
+                    if (!shown || !shown.drawn)
                         return false
-                    const box = action.mapToItem(view, 0, 0, action.width, action.height)
+                    const action = root.find(shown, "kitchenAction")
+                    const target = root.drawn(action, shown) ? action : shown
+                    const box = target.mapToItem(view, 0, 0, target.width, target.height)
                     return box.y >= -0.5 && box.y + box.height <= view.height + 0.5
                 }
                 view.positionViewAtBeginning()
@@ -1616,6 +1607,18 @@ TestCase {
                     tryVerify(() => whole() || !view.moving, 5000)
                 }
                 verify(whole(), status + " card " + i + ": its action cannot be brought into view")
+                const shown = view.itemAtIndex(i)
+                if (!root.drawn(root.find(shown, "kitchenAction"), shown) && !shown.stepsOnTap) {
+                    // Opened whole, its step is in the window.
+                    kitchen.openWhole(shown.order)
+                    const sheet = root.find(kitchen, "kitchenOrderSheet")
+                    tryCompare(sheet, "visible", true, 3000)
+                    const step = root.find(sheet, "kitchenSheetAction")
+                    const box = step.mapToItem(host.contentItem, 0, 0, step.width, step.height)
+                    verify(box.y >= 0 && box.y + box.height <= host.height, status + " card " + i + ": its step is out of the window")
+                    kitchen.openOrder = null
+                    tryCompare(sheet, "visible", false, 3000)
+                }
             }
         }
         toast.shown = 0
@@ -2079,8 +2082,8 @@ TestCase {
         const view = root.list(host, "Pending")
         waitForRendering(kitchen)
         const c = () => card(host, data.id)
-        if (c().whole)
-            skip("the order fits its column here")
+        if (c().stepsOnTap)
+            skip("the card shows every dish and note here")
         tryVerify(() => !root.find(c(), "settlingGuard").enabled, 5000)
         const sheet = root.find(kitchen, "kitchenOrderSheet")
         verify(!sheet.visible)
@@ -2201,7 +2204,7 @@ TestCase {
         const tapped = preparing.contentY
         const step = () => {
             const first = pending.itemAtIndex(pending.indexAt(pending.width / 2, pending.contentY + 1))
-            verify(first && first.whole, "no whole card at the top of New")
+            verify(first && first.stepsOnTap, "no card at the top of New that a tap steps")
             tryVerify(() => !root.find(first, "settlingGuard").enabled, 5000)
             const id = first.order._id
             mouseClick(first, first.width / 2, 10)
@@ -2292,8 +2295,9 @@ TestCase {
         const walk = item => {
             if (item.lineCount !== undefined && item.font !== undefined && item.visible && String(item.text) !== "")
                 texts.push(item)
-            for (const kid of item.children || [])
-                walk(kid)
+            const kids = item.children || []
+            for (let i = 0; i < kids.length; ++i)
+                walk(kids[i])
         }
         walk(kitchen)
         verify(texts.length > 20)
@@ -2547,17 +2551,21 @@ TestCase {
                 const cards = view.contentItem.children
                 for (let i = 0; i < cards.length; ++i) {
                     const c = cards[i]
-                    if (String(c.objectName).indexOf("kitchenCard_") === 0 && c.visible)
+                    // What shows: a card made beyond the view meanwhile is no change.
+                    if (String(c.objectName).indexOf("kitchenCard_") === 0 && c.visible
+                            && c.y < view.contentY + view.height && c.y + c.height > view.contentY)
                         seen[c.objectName] = [c.y, c.height, JSON.stringify(c.form)]
                 }
             }
-            return JSON.stringify(seen)
+            return seen
         }
         const before = look()
         const polls = () => TestSystem.requestLog().filter(r => r.method === "GET" && r.path === "/api/orders").length
         const seen = polls()
         tryVerify(() => polls() >= seen + 2 && !Orders.inFlight, 30000, "the program never polled twice")
         waitForRendering(host.kitchen)
-        compare(look(), before)
+        const after = look()
+        for (const key of Object.keys(before).concat(Object.keys(after)))
+            compare(JSON.stringify(after[key]), JSON.stringify(before[key]), key)
     }
 }

@@ -92,8 +92,11 @@ Item {
     readonly property real actionY: root.form.actionY
     readonly property int hiddenDishes: root.form.hiddenDishes
     readonly property int hiddenNotes: root.form.hiddenNotes
-    // Steps on a tap: drawn whole, or seen whole already (from its action).
-    readonly property bool actionSteps: root.whole || root.seen
+    // A tap on the card steps it where it shows every dish and note of its order (what gives way
+    // for them is the info line, the minutes and the action); otherwise it opens the order whole.
+    readonly property bool stepsOnTap: root.whole || root.hiddenDishes + root.hiddenNotes === 0
+    // Its action steps it there, or once the order was seen whole.
+    readonly property bool actionSteps: root.stepsOnTap || root.seen
     // The action and the sign take no press while the card settles where it was drawn, and show it.
     readonly property real pressable: root.SettleWatch.dimmed ? 0.4 : 1
     readonly property string info: {
@@ -161,12 +164,12 @@ Item {
         anchors.fill: parent
         enabled: root.reacts
         cursorShape: Qt.PointingHandCursor
-        // A card shown whole steps; one its column cuts opens whole.
+        // A card that shows all its dishes steps; one that leaves some out opens whole.
         onPressed: root.pressedAt = root.mapToItem(null, 0, 0)
         onClicked: {
             if (root.movedSincePress())
                 return
-            if (root.whole)
+            if (root.stepsOnTap)
                 root.activated(root.order)
             else
                 root.opened(root.order)
