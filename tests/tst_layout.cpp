@@ -1388,7 +1388,9 @@ class LayoutTest : public QObject
 
     // Each kitchen column uses its room for the orders it holds: its first card drawn shows a dish
     // whole (a column that draws no card at all shows none), and while cards wait below, the room
-    // left under the last card drawn is never more than 48 px. With ZANVO_KITCHEN_FIGURES set it
+    // left under the last card drawn is never more than 48 px or, where more, less than the next
+    // card needs to be drawn (its number, its first dish and its count: `leastRoom`): no card that
+    // could show its first dish there is left out. With ZANVO_KITCHEN_FIGURES set it
     // prints, per column, the orders in view of those it holds and that room.
     void checkKitchenColumns(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
@@ -1434,7 +1436,17 @@ class LayoutTest : public QObject
             });
             if (!dish && !countsEveryDish(first))
                 m_findings << QStringLiteral("%1: %2's first card %3 shows no dish").arg(where, describe(column), describe(first));
-            if (below > 0 && room > 48)
+            // The card under the last one drawn, and the least room it is drawn with.
+            qreal least = 0;
+            for (QQuickItem *card : items) {
+                if (!card->objectName().startsWith(QLatin1String("kitchenCard_")) || !list->isAncestorOf(card)
+                    || card->property("drawn").toBool())
+                    continue;
+                const QRectF rect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+                if (rect.top() >= drawn.last().first.bottom() - 0.5 && rect.top() < view.bottom())
+                    least = std::max(least, card->property("leastRoom").toReal() + list->property("spacing").toReal());
+            }
+            if (below > 0 && room > std::max<qreal>(48, least))
                 m_findings << QStringLiteral("%1: %2 leaves %3 px blank under its last card drawn while %4 wait below")
                                   .arg(where, describe(column))
                                   .arg(room, 0, 'f', 0)
@@ -3333,13 +3345,17 @@ class LayoutTest : public QObject
             QQuickItem *card = action;
             while (card && !card->objectName().startsWith(QLatin1String("kitchenCard_")))
                 card = card->parentItem();
-            if (!card || !card->isEnabled() || !kitchenViewOf(card, bounds).adjusted(-1, -1, 1, 1).contains(rect))
+            // An action that steps (a cut card's steps once its order was seen whole).
+            if (!card || !card->isEnabled() || !card->property("actionSteps").toBool()
+                || !kitchenViewOf(card, bounds).adjusted(-1, -1, 1, 1).contains(rect))
                 continue;
             click(rect.center());
             look(QStringLiteral("after a step"));
             undoTap();
             break;
         }
+        set(QStringLiteral("kitchenScreen"), "openOrder", QVariant::fromValue(nullptr));
+        settle();
         atBeginning();
     }
 
