@@ -2223,6 +2223,12 @@ TestCase {
         const wheeled = preparing.contentY
         step()
         compare(preparing.contentY, wheeled, "a step in New moved Preparing")
+        // Left in a card's middle (its scroll bar let go there): it stays there through a step.
+        preparing.contentY = wheeled + 30
+        waitForRendering(kitchen)
+        const middle = preparing.contentY
+        step()
+        compare(preparing.contentY, middle, "a step in New moved Preparing from a card's middle")
         kitchen.takeBack()
     }
 
