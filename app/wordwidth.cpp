@@ -2,8 +2,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -40,4 +42,25 @@ qreal WordWidth::widest(const QString &text, const QString &family, qreal pixelS
         m_known.clear();
     m_known.insert(key, most);
     return most;
+}
+
+qreal WordWidth::wrappedHeight(const QString &text, const QString &family, qreal pixelSize, int weight,
+                               qreal width) const
+{
+    QFont font(family);
+    font.setPixelSize(std::max(1, int(pixelSize)));
+    font.setWeight(QFont::Weight(weight));
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max<qreal>(1, width));
+        height += line.height();
+    }
+    layout.endLayout();
+    return std::ceil(height);
 }

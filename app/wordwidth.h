@@ -6,7 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The width of the widest word of a text in a font: what a text that wraps only between words
-// needs at the least. Texts come back often (the same dishes on many cards, a card made again as
+// needs at the least; and the height of a text so wrapped. Texts come back often (the same dishes on many cards, a card made again as
 // its column scrolls): each is measured once.
 class WordWidth : public QObject
 {
@@ -20,6 +20,10 @@ public:
     // `pixelSize` as a font's pixel size takes it (a whole number of pixels, at least 1); `weight`
     // one of the font's weights (400 regular, 700 bold).
     Q_INVOKABLE qreal widest(const QString &text, const QString &family, qreal pixelSize, int weight);
+    // The height of the text wrapped between words at `width`, as a plain text item lays it out:
+    // what an item of that width would take before it is made.
+    Q_INVOKABLE qreal wrappedHeight(const QString &text, const QString &family, qreal pixelSize, int weight,
+                                    qreal width) const;
 
 private:
     QHash<QString, qreal> m_known;

@@ -1220,9 +1220,9 @@ class LayoutTest : public QObject
     }
 
     // Each kitchen column that holds cards shows at rest what a tap does: a card's action wholly in
-    // view, a card drawn whole, which takes the tap itself, or a card its column cuts, which a tap
-    // reads on, with its number in view. A column that shows only the middle of a card gives the
-    // cook nothing to tap without scrolling.
+    // view, or a card that takes a tap with its number in view (drawn whole, the tap steps it; cut
+    // by its column, the tap opens it whole). A column that shows only the middle of a card gives
+    // the cook nothing to tap without scrolling.
     void checkKitchenActions(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         for (QQuickItem *column : items) {
@@ -1240,7 +1240,7 @@ class LayoutTest : public QObject
             if (lists.isEmpty() || lists.first()->property("count").toInt() == 0)
                 continue;
             const QList<QQuickItem *> actions = inColumn("kitchenAction");
-            const QList<QQuickItem *> numbers = inColumn("kitchenNumber") + inColumn("kitchenRowNumber");
+            const QList<QQuickItem *> numbers = inColumn("kitchenNumber");
             const auto whole = [&](const QQuickItem *it) {
                 const Place place = placeOf(it, bounds);
                 return place.shown.adjusted(-1, -1, 1, 1).contains(place.rect);
@@ -1250,10 +1250,7 @@ class LayoutTest : public QObject
                                        const QQuickItem *card = number;
                                        while (card && !card->objectName().startsWith(QLatin1String("kitchenCard_")))
                                            card = card->parentItem();
-                                       const QVariantMap form = card ? kitchenForm(card) : QVariantMap();
-                                       return card && card->isEnabled() && whole(number)
-                                              && (form.value(QStringLiteral("stepsOnTap")).toBool()
-                                                  || form.value(QStringLiteral("readOn")).toReal() >= 0);
+                                       return card && card->isEnabled() && whole(number);
                                    });
             if (!inView)
                 m_findings << QStringLiteral("%1: %2 shows no card's action wholly in view").arg(where, describe(column));
@@ -1273,8 +1270,7 @@ class LayoutTest : public QObject
                 continue;
             bool dish = false;
             for (QQuickItem *it : items) {
-                if ((it->objectName() != QLatin1String("kitchenDish") && it->objectName() != QLatin1String("kitchenRowDish"))
-                    || !card->isAncestorOf(it) || !effectivelyShown(it))
+                if (it->objectName() != QLatin1String("kitchenDish") || !card->isAncestorOf(it) || !effectivelyShown(it))
                     continue;
                 const Place place = placeOf(it, bounds, it->boundingRect());
                 if (!place.rect.isEmpty() && place.shown.adjusted(-1, -1, 1, 1).contains(place.rect)) {
@@ -1288,13 +1284,6 @@ class LayoutTest : public QObject
                                   .arg(shown.width(), 0, 'f', 0)
                                   .arg(shown.height(), 0, 'f', 0);
         }
-    }
-
-    // What a kitchen card draws: its form as the card's rule decided it.
-    static QVariantMap kitchenForm(const QQuickItem *card)
-    {
-        const QVariant form = card->property("form");
-        return (form.metaType() == QMetaType::fromType<QJSValue>() ? form.value<QJSValue>().toVariant() : form).toMap();
     }
 
     // A kitchen card that draws none of its dishes and counts them all (its count in view is
@@ -1317,8 +1306,7 @@ class LayoutTest : public QObject
 
     // Each kitchen card any part of which is drawn tells the cook which order it is and what the
     // order holds: its number lies wholly in its column's view, and every dish and every note of
-    // the order that it does not draw whole in view is counted on it by a sign in view, but those
-    // over the lines of a card whose number is held at the column's top (read already).
+    // the order that it does not draw whole in view is counted on it by a sign in view.
     void checkKitchenCards(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
         for (QQuickItem *card : items) {
@@ -1342,14 +1330,13 @@ class LayoutTest : public QObject
                 if (!card->isAncestorOf(it) || !inView(it))
                     continue;
                 const QString name = it->objectName();
-                if (name == QLatin1String("kitchenNumber") || name == QLatin1String("kitchenRowNumber"))
+                if (name == QLatin1String("kitchenNumber"))
                     ++numbers;
-                else if (name == QLatin1String("kitchenDish") || name == QLatin1String("kitchenRowDish"))
+                else if (name == QLatin1String("kitchenDish"))
                     ++dishes;
                 else if (name == QLatin1String("kitchenNote"))
                     ++notes;
-                else if ((name == QLatin1String("kitchenHiddenLinesText") || name == QLatin1String("kitchenRowMoreText"))
-                         && !it->property("text").toString().isEmpty())
+                else if (name == QLatin1String("kitchenHiddenLinesText") && !it->property("text").toString().isEmpty())
                     ++signs;
             }
             if (numbers == 0)
@@ -1364,16 +1351,6 @@ class LayoutTest : public QObject
                 const QString custom = line.toMap().value(QStringLiteral("customNotes")).toString();
                 if (!custom.isEmpty())
                     allNotes += int(custom.split(QStringLiteral(" | ")).size());
-            }
-            // Held: only what lies under the last line drawn is left to count.
-            const QVariantMap form = kitchenForm(card);
-            if (form.value(QStringLiteral("held")).toBool()) {
-                const QVariantList drawnLines = form.value(QStringLiteral("lines")).toList();
-                int last = -1;
-                for (int i = 0; i < drawnLines.size(); ++i)
-                    last = drawnLines[i].toReal() >= 0 ? i : last;
-                if (last >= 0 && last + 1 == drawnLines.size())
-                    continue;
             }
             if ((dishes < allDishes || notes < allNotes) && signs == 0)
                 m_findings << QStringLiteral("%1: %2 hides %3 of its %4 dishes and %5 of its %6 notes without a count")
@@ -1411,7 +1388,9 @@ class LayoutTest : public QObject
 
     // Each kitchen column uses its room for the orders it holds: its first card drawn shows a dish
     // whole (a column that draws no card at all shows none), and while cards wait below, the room
-    // left under the last card drawn is never more than 48 px. With ZANVO_KITCHEN_FIGURES set it
+    // left under the last card drawn is never more than 48 px or, where more, less than the next
+    // card needs to be drawn (its number, its first dish and its count: `leastRoom`): no card that
+    // could show its first dish there is left out. With ZANVO_KITCHEN_FIGURES set it
     // prints, per column, the orders in view of those it holds and that room.
     void checkKitchenColumns(const QString &where, const QList<QQuickItem *> &items, const QRectF &bounds)
     {
@@ -1457,7 +1436,17 @@ class LayoutTest : public QObject
             });
             if (!dish && !countsEveryDish(first))
                 m_findings << QStringLiteral("%1: %2's first card %3 shows no dish").arg(where, describe(column), describe(first));
-            if (below > 0 && room > 48)
+            // The card under the last one drawn, and the least room it is drawn with.
+            qreal least = 0;
+            for (QQuickItem *card : items) {
+                if (!card->objectName().startsWith(QLatin1String("kitchenCard_")) || !list->isAncestorOf(card)
+                    || card->property("drawn").toBool())
+                    continue;
+                const QRectF rect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+                if (rect.top() >= drawn.last().first.bottom() - 0.5 && rect.top() < view.bottom())
+                    least = std::max(least, card->property("leastRoom").toReal() + list->property("spacing").toReal());
+            }
+            if (below > 0 && room > std::max<qreal>(48, least))
                 m_findings << QStringLiteral("%1: %2 leaves %3 px blank under its last card drawn while %4 wait below")
                                   .arg(where, describe(column))
                                   .arg(room, 0, 'f', 0)
@@ -3292,7 +3281,8 @@ class LayoutTest : public QObject
     }
 
     // The kitchen as a cook uses it: after a tap on a card drawn without its action (a tap that
-    // brings the card into view, or steps it where the card takes the tap itself), after a step
+    // opens a cut card's order whole over the display, or steps it where the card takes the tap
+    // itself), with the order so opened through a resize and back (then closed), after a step
     // made on a card's action, and after a resize of the window with a column so scrolled, every
     // card drawn keeps its number in view and counts what it hides, and the columns use their
     // room. A step made here is taken back, and an undo offer the view showed is shown again.
@@ -3344,6 +3334,8 @@ class LayoutTest : public QObject
             look(QStringLiteral("after a resize from %1x%2").arg(size.width()).arg(size.height()));
             resize(size);
             look(QStringLiteral("after a resize back from %1x%2").arg(other.width()).arg(other.height()));
+            set(QStringLiteral("kitchenScreen"), "openOrder", QVariant::fromValue(nullptr));
+            settle();
             undoTap();
             atBeginning();
         }
@@ -3353,13 +3345,17 @@ class LayoutTest : public QObject
             QQuickItem *card = action;
             while (card && !card->objectName().startsWith(QLatin1String("kitchenCard_")))
                 card = card->parentItem();
-            if (!card || !card->isEnabled() || !kitchenViewOf(card, bounds).adjusted(-1, -1, 1, 1).contains(rect))
+            // An action that steps (a cut card's steps once its order was seen whole).
+            if (!card || !card->isEnabled() || !card->property("actionSteps").toBool()
+                || !kitchenViewOf(card, bounds).adjusted(-1, -1, 1, 1).contains(rect))
                 continue;
             click(rect.center());
             look(QStringLiteral("after a step"));
             undoTap();
             break;
         }
+        set(QStringLiteral("kitchenScreen"), "openOrder", QVariant::fromValue(nullptr));
+        settle();
         atBeginning();
     }
 
@@ -3422,7 +3418,7 @@ class LayoutTest : public QObject
                 }
                 // The card as the column draws it now (a delegate made again is another item).
                 for (QQuickItem *found : shownNamed(name)) {
-                    if (kitchenForm(found).value(QStringLiteral("kind")).toString() == QLatin1String("cut"))
+                    if (!found->property("whole").toBool())
                         return true;
                 }
             }

@@ -933,31 +933,20 @@ TestCase {
         waitForRendering(host.kitchen)
         verify(above.visible)
         compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 orders above")
-        // A card cut by the top edge holds its head at the top where enough of it is left to be
-        // drawn, and is in view; with less of it left it is not drawn, and counts.
-        view.contentY -= 40
-        waitForRendering(host.kitchen)
-        compare(card(host, "q02").opacity, 0)
-        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "3 orders above")
-        view.contentY = card(host, "q02").y + 8
-        waitForRendering(host.kitchen)
-        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "2 orders above")
-        compare(card(host, "q02").opacity, 1)
-        const number = root.find(card(host, "q02"), "kitchenNumber")
-        verify(number.mapToItem(view, 0, 0).y >= -0.5, "the held number lies above the column's top")
-
         mouseClick(above)
         waitForRendering(host.kitchen)
         compare(host.kitchen.undo, null)
-        const q01 = card(host, "q01")
-        verify(q01.y >= view.contentY - 0.5 && q01.y + q01.height <= view.contentY + view.height + 0.5,
+        const q02 = card(host, "q02")
+        verify(q02.y >= view.contentY - 0.5 && q02.y + q02.height <= view.contentY + view.height + 0.5,
                "the card above came into view")
+        compare(TestSystem.plain(root.find(above, "kitchenAboveText").text), "2 orders above")
         view.positionViewAtBeginning()
         waitForRendering(host.kitchen)
         verify(!above.visible)
     }
 
-    // The signs stand in a strip of their own under the cards, both whole, side by side, at the
+    // The signs stand in a strip of their own under the cards, both whole, side by side (or one over
+    // the other where two counts of two digits do not fit side by side at 14 px), at the
     // window's smallest size with a large text scale too, in each language.
     function test_signsCoverNothing_data() {
         const rows = []
@@ -995,7 +984,8 @@ TestCase {
         }
         const a = above.mapToItem(strip, 0, 0)
         const m = more.mapToItem(strip, 0, 0)
-        verify(a.x + above.width <= m.x + 0.5 || m.x + more.width <= a.x + 0.5, "the two signs overlap")
+        verify(a.x + above.width <= m.x + 0.5 || m.x + more.width <= a.x + 0.5
+               || a.y + above.height <= m.y + 0.5 || m.y + more.height <= a.y + 0.5, "the two signs overlap")
         // Whole words with their noun, smaller where they do not fit side by side at their size.
         compare(TestSystem.plain(root.find(more, "kitchenMoreText").text),
                 TestSystem.plain(I18n.say("kds.more", [view.hiddenBelow], view.hiddenBelow)))
@@ -1153,7 +1143,7 @@ TestCase {
     }
 
     // The column never scrolls by itself: scrolled so that a card shows only its lower part (the
-    // cook reads on, or a card taller than the column is read from its middle), an order that
+    // cook's scroll bar held there, or a tall order's card), an order that
     // arrives above, leaves above or arrives at the end moves none of the cards in view; they stay
     // the same cards, none is made again.
     function test_changeMovesNoCardInView_data() {
@@ -1161,8 +1151,8 @@ TestCase {
             { tag: "an order arrives above", change: "arrive", lines: 1 },
             { tag: "an order above leaves", change: "leave", lines: 1 },
             { tag: "an order arrives at the end", change: "append", lines: 1 },
-            { tag: "a tall card read from its middle, an order arrives at the end", change: "append", lines: 8 },
-            { tag: "a tall card read from its middle, an order arrives above", change: "arrive", lines: 8 }
+            { tag: "a tall order's card scrolled to its middle, an order arrives at the end", change: "append", lines: 8 },
+            { tag: "a tall order's card scrolled to its middle, an order arrives above", change: "arrive", lines: 8 }
         ]
     }
 
@@ -1181,13 +1171,11 @@ TestCase {
         waitForRendering(host.kitchen)
         const cut = card(host, "q10")
         if (data.lines > 1)
-            verify(cut.height > view.height, "the card is " + cut.height + " px high in a column of " + view.height)
+            verify(!cut.whole, "the order fits its column")
         view.contentY = cut.y + Math.min(cut.height / 2, cut.height - 40)
         waitForRendering(host.kitchen)
-        // A card cut at the top holds its head there where enough of it is left for that, else is
-        // not drawn; one taller than the column is read part by part.
-        if (data.lines > 1)
-            verify(cut.drawn)
+        // A card cut at the top is drawn as it stands, its foot in view.
+        verify(cut.drawn)
         const cutInView = cut.drawn ? ["q10 at the top"] : []
         compare(root.cutCards(host, "Pending"), cutInView)
         compare(cut.opacity === 1, cut.drawn)
@@ -1598,13 +1586,16 @@ TestCase {
             const view = root.list(host, status)
             verify(view.height > 0, status + " has no room")
             for (let i = 0; i < view.count; ++i) {
-                // The card is made once it comes near the view.
+                // The card is made once it comes near the view. What a tap does shows: its action
+                // whole in view, or, where the room gives its dishes the action's place, the card
+                // drawn whole in view, which steps on a tap or opens its order whole.
                 const whole = () => {
                     const shown = view.itemAtIndex(i)
-                    const action = shown ? root.find(shown, "kitchenAction") : null
-                    if (!action)
+                    if (!shown || !shown.drawn)
                         return false
-                    const box = action.mapToItem(view, 0, 0, action.width, action.height)
+                    const action = root.find(shown, "kitchenAction")
+                    const target = root.drawn(action, shown) ? action : shown
+                    const box = target.mapToItem(view, 0, 0, target.width, target.height)
                     return box.y >= -0.5 && box.y + box.height <= view.height + 0.5
                 }
                 view.positionViewAtBeginning()
@@ -1616,6 +1607,18 @@ TestCase {
                     tryVerify(() => whole() || !view.moving, 5000)
                 }
                 verify(whole(), status + " card " + i + ": its action cannot be brought into view")
+                const shown = view.itemAtIndex(i)
+                if (!root.drawn(root.find(shown, "kitchenAction"), shown) && !shown.stepsOnTap) {
+                    // Opened whole, its step is in the window.
+                    kitchen.openWhole(shown.order)
+                    const sheet = root.find(kitchen, "kitchenOrderSheet")
+                    tryCompare(sheet, "visible", true, 3000)
+                    const step = root.find(sheet, "kitchenSheetAction")
+                    const box = step.mapToItem(host.contentItem, 0, 0, step.width, step.height)
+                    verify(box.y >= 0 && box.y + box.height <= host.height, status + " card " + i + ": its step is out of the window")
+                    kitchen.openOrder = null
+                    tryCompare(sheet, "visible", false, 3000)
+                }
             }
         }
         toast.shown = 0
@@ -1917,9 +1920,9 @@ TestCase {
                                           { itemName: "The a la menthe", quantity: 1 }] }))))
     }
 
-    // Every card of `view` drawn in view tells its order: its number lies whole in view, each dish
-    // and note it draws lies whole in view, and what it does not draw is counted on it, by a sign in
-    // view that says it in words.
+    // Every card of `view` whose top is in view tells its order: its number lies whole in view, each
+    // dish and note it draws lies whole in view, from the first on, and what it does not draw is
+    // counted on it, by a sign in view that says it in words.
     function checkCardsTell(view, what) {
         const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
         const whole = item => { const b = box(item); return b.y >= -0.5 && b.y + b.height <= view.height + 0.5 }
@@ -1927,67 +1930,45 @@ TestCase {
         for (let i = 0; i < cards.length; ++i) {
             const c = cards[i]
             if (String(c.objectName).indexOf("kitchenCard_") !== 0 || !c.visible || c.opacity === 0
-                    || c.y + c.height <= view.contentY + 0.5 || c.y >= view.contentY + view.height - 0.5)
+                    || c.y < view.contentY - 0.5 || c.y >= view.contentY + view.height - 0.5)
                 continue
-            const where = what + ", " + c.order._id + " (" + c.form.kind + ")"
-            // In one row, or held at the column's top: its number smaller, its count beside it.
-            const row = c.form.kind === "row" || c.form.held === true
-            const number = root.find(c, row ? "kitchenRowNumber" : "kitchenNumber")
+            const where = what + ", " + c.order._id + (c.whole ? " (whole)" : " (cut)")
+            const number = root.find(c, "kitchenNumber")
             verify(root.drawn(number, c) && whole(number), where + ": its number is not in view")
             const dishes = root.findAll(c, ["kitchenDish"]).filter(d => root.drawn(d, c))
             const notes = root.findAll(c, ["kitchenNote"]).filter(n => root.drawn(n, c))
+            verify(dishes.length > 0, where + ": no dish drawn")
             for (const line of dishes.concat(notes))
                 verify(whole(line), where + ": \"" + line.text + "\" drawn cut")
-            const items = c.order.items || []
-            let allNotes = 0
-            for (const item of items)
-                allNotes += item.customNotes ? String(item.customNotes).split(" | ").length : 0
-            // Counted: what is left under the last line drawn (what lies above a held number was
-            // read), in words with their noun.
             const lines = root.orderLines(c.order)
             let last = -1
-            let firstDrawn = -1
             for (let l = 0; l < lines.length; ++l) {
                 if (c.form.lines[l] >= 0) {
+                    compare(last, l - 1, where + ": a line left out over \"" + lines[l].text + "\"")
                     last = l
-                    firstDrawn = firstDrawn < 0 ? l : firstDrawn
                 }
             }
-            if (!c.form.held)
-                verify(firstDrawn <= 0, where + ": lines left out over the first drawn")
             let dishesLeft = 0
-            let notesLeft = last >= 0 && root.noteGoesOn(c, lines, last) ? 1 : 0
-            for (let l = last + 1; l < lines.length && (last >= 0 || !c.form.held); ++l) {
+            let notesLeft = 0
+            for (let l = last + 1; l < lines.length; ++l) {
                 if (lines[l].name)
                     ++dishesLeft
                 else if (dishesLeft === 0)
                     ++notesLeft
             }
-            if (last >= 0 || !c.form.held) {
-                compare(c.hiddenDishes, dishesLeft, where + ": dishes left and counted")
-                compare(c.hiddenNotes, notesLeft, where + ": notes left and counted")
-            }
-            if (c.hiddenDishes + c.hiddenNotes > 0) {
-                const sentence = TestSystem.plain(c.hiddenSentence(c.hiddenDishes, c.hiddenNotes))
-                if (c.form.kind === "row") {
-                    const more = root.find(c, "kitchenRowMore")
-                    verify(root.drawn(more, c) && whole(more), where + ": its row hides its count")
-                    compare(TestSystem.plain(root.find(c, "kitchenRowMoreText").text), sentence, where + ": its row's count")
-                } else if (c.form.signY >= 0) {
-                    const sign = root.find(c, "kitchenHiddenLines")
-                    verify(root.drawn(sign, c) && whole(sign), where + ": no sign in view")
-                    compare(TestSystem.plain(root.find(sign, "kitchenHiddenLinesText").text), sentence, where + ": its sign")
-                } else {
-                    // Not even its next line over a count: its lines reach the foot, a tap reads on.
-                    verify(c.form.readOn > c.shownTop, where + ": lines left that no tap brings")
-                }
+            compare(c.hiddenDishes, dishesLeft, where + ": dishes left and counted")
+            compare(c.hiddenNotes, notesLeft, where + ": notes left and counted")
+            if (dishesLeft + notesLeft > 0) {
+                const sentence = TestSystem.plain(c.hiddenSentence(dishesLeft, notesLeft))
+                const sign = root.find(c, "kitchenHiddenLines")
+                verify(root.drawn(sign, c) && whole(sign), where + ": no sign in view")
+                compare(TestSystem.plain(root.find(sign, "kitchenHiddenLinesText").text), sentence, where + ": its sign")
             }
             const action = root.find(c, "kitchenAction")
             if (root.drawn(action, c))
                 verify(whole(action), where + ": its action drawn cut")
         }
     }
-
     // At the window's smallest size and at every text size, in each language, the column scrolled
     // through every place: each card drawn tells its order.
     function test_cardTellsItsOrder_data() {
@@ -2017,19 +1998,294 @@ TestCase {
         }
     }
 
-    // A tap on a card its column cuts reads it on and steps nothing, wherever it stands, at the
-    // column's top too; once its action shows, a tap on the action steps it. A card taller than its
-    // column keeps its number in view while each tap on its count brings its next lines, until its
-    // action shows.
-    function test_tapOnCardWithoutItsAction_data() {
-        return [{ tag: "en at 2.0", lang: "en", scale: 2.0 }, { tag: "ar at 1.6", lang: "ar", scale: 1.6 }]
+    // At the window's smallest size and the largest text, in every column, the first card shows its
+    // number and its first dish whole at rest, in a window of the kitchen's own (900 x 560: the
+    // display's share under a title bar) and at the other sizes, in each language: never a bare
+    // number over an empty card.
+    function test_firstCardShowsADish_data() {
+        const rows = []
+        for (const size of [{ w: 900, h: 560, scale: 2.0 }, { w: 900, h: 596, scale: 2.0 }, { w: 1200, h: 716, scale: 2.0 },
+                            { w: 1366, h: 768, scale: 1.0 }, { w: 900, h: 596, scale: 1.6 }]) {
+            for (const lang of ["ar", "en", "fr"])
+                rows.push({ tag: size.w + "x" + size.h + " " + lang + " at " + size.scale, w: size.w, h: size.h,
+                            scale: size.scale, lang: lang })
+        }
+        return rows
     }
 
-    function test_tapOnCardWithoutItsAction(data) {
-        const lines = []
-        for (let i = 0; i < 8; ++i)
-            lines.push({ itemName: "Pizza quatre fromages " + (i + 1), quantity: 1, customNotes: "Taille: L | Sans olives" })
-        serve(root.tellingOrders().concat([root.order("tall", { status: "Preparing", dailyNo: 7, items: lines })]))
+    function test_firstCardShowsADish(data) {
+        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
+        const seven = root.sevenDishes(0)[0]
+        serve([seven, root.order("prepTall", Object.assign({}, seven, { _id: "prepTall", dailyNo: 41, status: "Preparing" })),
+               root.order("prepNext", { dailyNo: 42, status: "Preparing", createdAt: later(5), confirmedAt: later(5) })]
+              .concat(root.tellingOrders().slice(0, 3).map(o => Object.assign({}, o, { status: "Ready" }))))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = data.w
+        host.height = data.h
+        tryCompare(host, "height", data.h)
+        waitForRendering(host.kitchen)
+        // With ZANVO_SHOT_DIR set, the display at rest, in the dark palette and the light (messages).
+        if (TestSystem.shotDir() !== "") {
+            for (const theme of ["dark", "light"]) {
+                Theme.mode = theme
+                waitForRendering(host.kitchen)
+                grabImage(host.kitchen).save(TestSystem.shotPath("kitchen-rest-" + data.w + "x" + data.h + "-"
+                                                                 + data.scale + "-" + data.lang + "-" + theme))
+            }
+            Theme.mode = "system"
+        }
+        for (const status of ["Pending", "Preparing", "Ready"]) {
+            const view = root.list(host, status)
+            const first = view.itemAtIndex(0)
+            verify(first, status + ": no first card")
+            const whole = item => {
+                const b = item.mapToItem(view, 0, 0, item.width, item.height)
+                return b.y >= -0.5 && b.y + b.height <= view.height + 0.5 && b.height > 0
+            }
+            const number = root.find(first, "kitchenNumber")
+            verify(root.drawn(number, first) && whole(number), status + ": the first card's number is not in view")
+            const dishes = root.findAll(first, ["kitchenDish"]).filter(d => root.drawn(d, first) && whole(d))
+            verify(dishes.length > 0, status + ": the first card shows no dish whole")
+            compare(dishes[0].text, String(first.order.items[0].itemName), status + ": not its first dish")
+            root.checkCardsTell(view, status)
+        }
+    }
+
+    // A tall order opened by a real click on its cut card shows every dish and note at once inside
+    // the window, in reading order (down a column, then the next from the reading start), each note
+    // under its dish, at no size under 14 px, without scrolling. It steps only from there, or from
+    // its card once it has been seen whole: before that, a tap on the card's action opens it too.
+    function test_tallOrderOpensWhole_data() {
+        const rows = []
+        for (const size of [{ w: 900, h: 560, scale: 2.0 }, { w: 900, h: 596, scale: 2.0 }, { w: 1200, h: 716, scale: 2.0 },
+                            { w: 1366, h: 768, scale: 1.0 }, { w: 900, h: 596, scale: 1.6 }]) {
+            for (const lang of ["ar", "en", "fr"])
+                rows.push({ tag: size.w + "x" + size.h + " " + lang + " at " + size.scale, w: size.w, h: size.h,
+                            scale: size.scale, lang: lang, id: "seven" })
+        }
+        for (const lang of ["ar", "fr"])
+            rows.push({ tag: "a long note, 900x596 " + lang + " at 2.0", w: 900, h: 596, scale: 2.0, lang: lang, id: "long" })
+        return rows
+    }
+
+    function test_tallOrderOpensWhole(data) {
+        serve(data.id === "long" ? root.longNote() : root.sevenDishes(0))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = data.w
+        host.height = data.h
+        tryCompare(host, "height", data.h)
+        const kitchen = host.kitchen
+        const view = root.list(host, "Pending")
+        waitForRendering(kitchen)
+        const c = () => card(host, data.id)
+        if (c().stepsOnTap)
+            skip("the card shows every dish and note here")
+        tryVerify(() => !root.find(c(), "settlingGuard").enabled, 5000)
+        const sheet = root.find(kitchen, "kitchenOrderSheet")
+        verify(!sheet.visible)
+        // Its action (where the room leaves it one), faint before the order was seen whole, opens
+        // it and steps nothing, as the rest of the card does.
+        const cardAction = root.find(c(), "kitchenAction")
+        if (root.drawn(cardAction, c()))
+            mouseClick(cardAction)
+        else
+            mouseClick(c(), c().width / 2, Math.min(c().height, view.height) / 2)
+        tryCompare(sheet, "visible", true, 3000)
+        compare(kitchen.undo, null, "a tap on the card stepped an order not seen whole")
+        waitForRendering(kitchen)
+        const shot = name => {
+            if (TestSystem.shotDir() !== "" && data.w === 900 && data.h === 596 && data.scale === 2.0)
+                grabImage(kitchen).save(TestSystem.shotPath("kitchen-open-" + data.id + "-" + data.lang + "-" + name))
+        }
+        shot("dark")
+        Theme.mode = "light"
+        waitForRendering(kitchen)
+        shot("light")
+        Theme.mode = "system"
+        const window = host.contentItem
+        const inWindow = item => {
+            const b = item.mapToItem(window, 0, 0, item.width, item.height)
+            return b.x >= -0.5 && b.y >= -0.5 && b.x + b.width <= window.width + 0.5 && b.y + b.height <= window.height + 0.5
+        }
+        const dishBox = root.find(sheet, "kitchenSheetDishes")
+        verify(dishBox.contentHeight <= dishBox.height + 0.5, "the order scrolls: " + dishBox.contentHeight + " in " + dishBox.height)
+        verify(dishBox.contentWidth <= dishBox.width + 0.5)
+        const inBox = item => {
+            const b = item.mapToItem(dishBox, 0, 0, item.width, item.height)
+            return b.x >= -0.5 && b.y >= -0.5 && b.x + b.width <= dishBox.width + 0.5 && b.y + b.height <= dishBox.height + 0.5
+        }
+        // In reading order: columns from the reading start, each from its top.
+        const rtl = data.lang === "ar"
+        const blocks = root.findAll(sheet, ["kitchenSheetDish"]).map(b => ({ b: b, at: b.mapToItem(dishBox, 0, 0) }))
+        blocks.sort((p, q) => Math.abs(p.at.x - q.at.x) > 1 ? (rtl ? q.at.x - p.at.x : p.at.x - q.at.x) : p.at.y - q.at.y)
+        const read = []
+        for (const block of blocks) {
+            const name = root.find(block.b, "kitchenDish")
+            verify(inWindow(name) && inBox(name), "\"" + name.text + "\" is not whole in view")
+            verify(name.font.pixelSize >= 14, "\"" + name.text + "\" set at " + name.font.pixelSize + " px")
+            read.push(name.text)
+            const nameBox = name.mapToItem(dishBox, 0, 0, name.width, name.height)
+            for (const note of root.findAll(block.b, ["kitchenNote"]).sort((p, q) => p.y - q.y)) {
+                verify(inWindow(note) && inBox(note), "\"" + note.text + "\" is not whole in view")
+                verify(note.font.pixelSize >= 14, "\"" + note.text + "\" set at " + note.font.pixelSize + " px")
+                const noteBox = note.mapToItem(dishBox, 0, 0, note.width, note.height)
+                verify(noteBox.y >= nameBox.y + nameBox.height - 0.5 && Math.abs(noteBox.x - nameBox.x) < 1,
+                       "\"" + note.text + "\" is not under its dish")
+                read.push(note.text)
+            }
+        }
+        compare(read, root.orderLines(c().order).map(l => l.text), "not in the order's order")
+        // The way back steps nothing.
+        mouseClick(root.find(sheet, "kitchenSheetClose"))
+        tryCompare(sheet, "visible", false, 3000)
+        compare(kitchen.undo, null, "closing stepped the order")
+        // Seen whole: its card's action steps it; a tap on the rest of it opens it again.
+        tryVerify(() => !root.find(c(), "settlingGuard").enabled, 5000)
+        verify(c().seen)
+        if (root.drawn(root.find(c(), "kitchenAction"), c())) {
+            mouseClick(root.find(c(), "kitchenAction"))
+            tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === data.id, 3000, "the seen card's action did not step")
+            kitchen.takeBack()
+            tryVerify(() => root.orderById(data.id) && root.orderById(data.id).status === "Pending", 5000)
+        }
+        // Opened again, its own action steps it and the sheet goes.
+        tryVerify(() => card(host, data.id) && !root.find(c(), "settlingGuard").enabled, 5000)
+        mouseClick(c(), c().width / 2, Math.min(c().height, view.height) / 2)
+        tryCompare(sheet, "visible", true, 3000)
+        compare(kitchen.undo, null)
+        const sheetAction = root.find(sheet, "kitchenSheetAction")
+        verify(inWindow(sheetAction), "the step is not in the window")
+        mouseClick(sheetAction)
+        tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === data.id, 3000, "the open order's step did nothing")
+        tryCompare(sheet, "visible", false, 3000)
+        kitchen.takeBack()
+    }
+
+    // A step in one column leaves every other column where the cook has it: scrolled with the
+    // wheel, or left where a tap on a tall card left it.
+    function test_stepMovesOnlyItsColumn() {
+        const seven = root.sevenDishes(0)[0]
+        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
+        serve(root.queue(8).concat([root.order("prepTall", Object.assign({}, seven, { _id: "prepTall", dailyNo: 41, status: "Preparing" }))])
+              .concat([0, 1, 2, 3, 4].map(i => root.order("prep" + i, { dailyNo: 50 + i, status: "Preparing",
+                                                                       createdAt: later(20 + i), confirmedAt: later(20 + i) }))))
+        Prefs.kitchenScale = 2.0
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host, "height", 596)
+        const kitchen = host.kitchen
+        const pending = root.list(host, "Pending")
+        const preparing = root.list(host, "Preparing")
+        waitForRendering(kitchen)
+        const settled = view => {
+            let last = NaN
+            tryVerify(() => {
+                wait(50)
+                const same = view.contentY === last && !view.moving
+                last = view.contentY
+                return same
+            }, 5000)
+        }
+        // The tall card tapped: it opens whole, and is closed again.
+        const tall = card(host, "prepTall")
+        tryVerify(() => !root.find(tall, "settlingGuard").enabled, 5000)
+        mouseClick(tall, tall.width / 2, 20)
+        settled(preparing)
+        const sheet = root.find(kitchen, "kitchenOrderSheet")
+        if (sheet.visible)
+            mouseClick(root.find(sheet, "kitchenSheetClose"))
+        tryCompare(sheet, "visible", false, 3000)
+        settled(preparing)
+        const tapped = preparing.contentY
+        const step = () => {
+            const first = pending.itemAtIndex(pending.indexAt(pending.width / 2, pending.contentY + 1))
+            verify(first && first.stepsOnTap, "no card at the top of New that a tap steps")
+            tryVerify(() => !root.find(first, "settlingGuard").enabled, 5000)
+            const id = first.order._id
+            mouseClick(first, first.width / 2, 10)
+            tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === id, 3000, "the step was not made")
+            settled(preparing)
+            settled(pending)
+        }
+        step()
+        compare(preparing.contentY, tapped, "a step in New moved Preparing")
+        // Scrolled with the wheel to a card further down: it stays there through a step.
+        for (let turn = 0; turn < 3; ++turn) {
+            mouseWheel(preparing, preparing.width / 2, preparing.height / 2, 0, -120)
+            settled(preparing)
+        }
+        verify(preparing.contentY > 0.5, "Preparing did not scroll")
+        const wheeled = preparing.contentY
+        step()
+        compare(preparing.contentY, wheeled, "a step in New moved Preparing")
+        // Left in a card's middle (its scroll bar let go there): it stays there through a step.
+        preparing.contentY = wheeled + 30
+        waitForRendering(kitchen)
+        const middle = preparing.contentY
+        step()
+        compare(preparing.contentY, middle, "a step in New moved Preparing from a card's middle")
+        kitchen.takeBack()
+    }
+
+    // Each dish row reads from the reading start: its quantity before its name, at the right in
+    // Arabic, on the cards and on an order opened whole.
+    function test_quantityAtReadingStart_data() {
+        return [{ tag: "ar at 1.0", lang: "ar", scale: 1.0 }, { tag: "ar at 2.0", lang: "ar", scale: 2.0 },
+                { tag: "en at 1.0", lang: "en", scale: 1.0 }, { tag: "fr at 2.0", lang: "fr", scale: 2.0 }]
+    }
+
+    function test_quantityAtReadingStart(data) {
+        serve(root.sevenDishes(2))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 1200
+        host.height = 716
+        tryCompare(host, "height", 716)
+        const kitchen = host.kitchen
+        waitForRendering(kitchen)
+        const checkRows = (within, what) => {
+            let rows = 0
+            for (const name of root.findAll(within, ["kitchenDish"])) {
+                if (!root.drawn(name, kitchen))
+                    continue
+                const quantity = root.findAll(name.parent, ["kitchenQuantity"])[0]
+                const q = quantity.mapToItem(kitchen, 0, 0, quantity.width, quantity.height)
+                const n = name.mapToItem(kitchen, 0, 0, name.width, name.height)
+                if (data.lang === "ar")
+                    verify(q.x >= n.x + n.width - 0.5, what + ": \"" + name.text + "\" has its quantity on its left")
+                else
+                    verify(q.x + q.width <= n.x + 0.5, what + ": \"" + name.text + "\" has its quantity on its right")
+                ++rows
+            }
+            verify(rows > 0, what + ": no dish row")
+        }
+        checkRows(root.list(host, "Pending"), "the cards")
+        kitchen.openWhole(root.orderById("seven"))
+        const sheet = root.find(kitchen, "kitchenOrderSheet")
+        tryCompare(sheet, "visible", true, 3000)
+        waitForRendering(kitchen)
+        checkRows(sheet, "the order opened whole")
+    }
+
+    // No text of the display is set under 14 px, at the smallest text and the largest, the signs
+    // of a column scrolled to its middle up together; a count never stands apart from its noun.
+    function test_noTextUnder14_data() {
+        const rows = []
+        for (const lang of ["ar", "fr"]) {
+            for (const scale of [0.7, 1.0, 2.0])
+                rows.push({ tag: lang + " at " + scale, lang: lang, scale: scale })
+        }
+        return rows
+    }
+
+    function test_noTextUnder14(data) {
+        serve(root.tellingOrders().concat(root.sevenDishes(0).map(o => Object.assign({}, o, { status: "Preparing" }))))
         Prefs.kitchenScale = data.scale
         I18n.setLang(data.lang)
         const host = root.open()
@@ -2039,63 +2295,28 @@ TestCase {
         const kitchen = host.kitchen
         const view = root.list(host, "Pending")
         waitForRendering(kitchen)
-        const box = item => item.mapToItem(view, 0, 0, item.width, item.height)
-        // The second card, scrolled to the column's foot, cut there.
-        view.positionViewAtIndex(1, ListView.Beginning)
+        view.positionViewAtIndex(2, ListView.Beginning)
         waitForRendering(kitchen)
-        const again = () => card(host, "q00")
-        let placed = false
-        for (const share of [0.7, 0.6, 0.5, 0.4, 0.3]) {
-            view.contentY = Math.max(view.originY, again().y - view.height
-                                     + Math.round(Math.min(again().height, view.height) * share))
-            waitForRendering(kitchen)
-            if (again().drawn && again().form.kind !== "whole" && !again().form.stepsOnTap) {
-                placed = true
-                break
+        const texts = []
+        const walk = item => {
+            if (item.lineCount !== undefined && item.font !== undefined && item.visible && String(item.text) !== "")
+                texts.push(item)
+            const kids = item.children || []
+            for (let i = 0; i < kids.length; ++i)
+                walk(kids[i])
+        }
+        walk(kitchen)
+        verify(texts.length > 20)
+        for (const text of texts) {
+            const least = text.fontSizeMode !== undefined && text.fontSizeMode !== Text.FixedSize
+                          ? Math.min(text.font.pixelSize, text.minimumPixelSize) : text.font.pixelSize
+            verify(least >= 14, "\"" + text.text + "\" (" + text.objectName + ") set at " + least + " px")
+            if (/\d/.test(text.text) && text.wrapMode !== Text.NoWrap) {
+                const lines = TestSystem.textLines(text)
+                for (let i = 1; i < lines.length; ++i)
+                    verify(!/\d\s*$/.test(lines[i - 1]), "\"" + text.text + "\": a count broken from its noun")
             }
         }
-        verify(placed, "the second card is never drawn cut at the foot")
-        tryVerify(() => !root.find(again(), "settlingGuard").enabled, 5000)
-        const before = view.contentY
-        mouseClick(again(), again().width / 2, Math.min(10, (view.contentY + view.height - again().y) / 2))
-        tryVerify(() => view.contentY > before + 0.5, 3000, "the tapped card was not read on")
-        compare(kitchen.undo, null)
-        root.checkCardsTell(view, "after the tap")
-        // Cut at the column's top, a tap on it reads on still.
-        tryVerify(() => !root.find(again(), "settlingGuard").enabled, 5000)
-        if (again().drawn && again().form.kind !== "whole") {
-            verify(!again().form.stepsOnTap)
-            mouseClick(again(), again().width / 2, view.contentY - again().y + 10)
-            waitForRendering(kitchen)
-            compare(kitchen.undo, null, "a tap on a cut card stepped it")
-        }
-
-        // The tall card, read by its sign.
-        const prep = root.list(host, "Preparing")
-        const tall = () => card(host, "tall")
-        verify(tall().height > prep.height)
-        let taps = 0
-        while (!root.drawn(root.find(tall(), "kitchenAction"), tall())) {
-            // Its count under its lines, or in its row; read to its end, the card itself.
-            const sign = root.drawn(root.find(tall(), "kitchenHiddenLines"), tall()) ? root.find(tall(), "kitchenHiddenLines")
-                                                                                   : root.find(tall(), "kitchenRowMore")
-            const before = prep.contentY
-            if (root.drawn(sign, tall()))
-                mouseClick(sign)
-            else
-                mouseClick(tall(), tall().width / 2, prep.contentY + prep.height - tall().y - 10)
-            tryVerify(() => prep.contentY > before + 0.5, 3000, "the tap brought nothing after " + taps + " taps")
-            waitForRendering(kitchen)
-            compare(kitchen.undo, null, "a tap to read stepped the order")
-            root.checkCardsTell(prep, "after " + (++taps) + " taps on the sign")
-            verify(taps < 60, "the card never showed its action")
-        }
-        const number = root.find(tall(), tall().form.held ? "kitchenRowNumber" : "kitchenNumber")
-        verify(root.drawn(number, tall()) && number.mapToItem(prep, 0, 0).y >= -0.5, "the number left the view")
-        // A tap on its action steps it.
-        mouseClick(root.find(tall(), "kitchenAction"))
-        tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === "tall", 3000, "the tall card did not step")
-        kitchen.takeBack()
     }
 
     // An order of seven dishes, some with long notes, the first with three: too tall for a column
@@ -2125,19 +2346,8 @@ TestCase {
         return lines
     }
 
-    // Whether card `c` draws line `l` of `lines` (a note) down to the middle of its text only: the
-    // rest of it comes on a tap, and is counted meanwhile.
-    function noteGoesOn(c, lines, l) {
-        const line = lines[l]
-        if (line.name || !(c.form.lines[l] >= 0))
-            return false
-        const heights = c.parts.dishes[line.dish].notes[line.note]
-        const full = [].concat(heights).reduce((sum, h) => sum + h, 0)
-        return c.form.readAbove[l] + c.form.drawnHeight[l] < full - 0.5
-    }
-
     // An order whose first note runs longer than a column at the larger text sizes, another long
-    // one after it: read a few of their text lines a tap.
+    // one after it.
     function longNote() {
         return [root.order("long", {
             dailyNo: 31, customerName: "Samir Hamdi",
@@ -2152,166 +2362,6 @@ TestCase {
                       customNotes: "Sauce fromagere a part, frites bien croustillantes, sans oignons ni tomates, "
                                    + "un tacos coupe en deux pour un enfant" },
                     { itemName: "Limonade 33cl", quantity: 3 }] })]
-    }
-
-    // A tall order read by its count, tap after tap with a real pointer at the place the last tap
-    // left: every dish and note comes in order, none skipped, each note with its dish's name in view;
-    // the count says with its noun what is left under the last line drawn, falls by what each tap
-    // showed and stands at the same place; nothing steps until the action strip is tapped, and the
-    // finger's place is not on it once it shows.
-    // A note longer than the room is read by its text lines: as many as fit over the count, the
-    // rest on the next taps, no room left blank over the count where its next line would fit.
-    function test_readTallCardByItsCount_data() {
-        const rows = []
-        for (const size of [{ w: 900, h: 596 }, { w: 1200, h: 716 }, { w: 1366, h: 768 }]) {
-            for (const scale of [1.6, 2.0]) {
-                for (const lang of ["ar", "en", "fr"])
-                    rows.push({ tag: size.w + "x" + size.h + " " + lang + " at " + scale, w: size.w, h: size.h,
-                                scale: scale, lang: lang, id: "seven", shots: "kitchen-reading-" })
-            }
-        }
-        for (const lang of ["ar", "en", "fr"])
-            rows.push({ tag: "a long note, 900x596 " + lang + " at 2.0", w: 900, h: 596, scale: 2.0, lang: lang,
-                        id: "long", shots: "kitchen-longnote-" })
-        return rows
-    }
-
-    function test_readTallCardByItsCount(data) {
-        serve(data.id === "long" ? root.longNote() : root.sevenDishes(0))
-        Prefs.kitchenScale = data.scale
-        I18n.setLang(data.lang)
-        const host = root.open()
-        host.width = data.w
-        host.height = data.h
-        tryCompare(host, "height", data.h)
-        const kitchen = host.kitchen
-        const view = root.list(host, "Pending")
-        waitForRendering(kitchen)
-        const c = () => card(host, data.id)
-        verify(c().height > view.height, "the order fits its column: nothing to read")
-        const lines = root.orderLines(c().order)
-        const inView = item => {
-            const b = item.mapToItem(view, 0, 0, item.width, item.height)
-            return b.y >= -0.5 && b.y + b.height <= view.height + 0.5
-        }
-        const sign = () => root.find(c(), "kitchenHiddenLines")
-        const signShown = () => root.drawn(sign(), c()) && inView(sign())
-        verify(signShown(), "the cut card shows no count")
-        const centre = sign().mapToItem(host.contentItem, sign().width / 2, sign().height / 2)
-        const finger = Qt.point(Math.round(centre.x), Math.round(centre.y))
-        let seen = -1
-        let before = null
-        // With ZANVO_SHOT_DIR set, the reading at the smallest window and the largest text, in shots.
-        const shot = name => {
-            if (TestSystem.shotDir() !== "" && data.w === 900 && data.scale === 2.0)
-                grabImage(kitchen).save(TestSystem.shotPath(data.shots + data.lang + "-" + name))
-        }
-        for (let tap = 0; ; ++tap) {
-            const where = data.tag + ", after " + tap + " taps"
-            shot(String(tap))
-            const form = c().form
-            const drawnAt = []
-            for (let i = 0; i < lines.length; ++i) {
-                if (form.lines[i] >= 0)
-                    drawnAt.push(i)
-            }
-            verify(drawnAt.length > 0, where + ": no line drawn")
-            compare(drawnAt[drawnAt.length - 1] - drawnAt[0] + 1, drawnAt.length, where + ": a line left out")
-            verify(drawnAt[0] <= seen + 1, where + ": \"" + (lines[seen + 1] || {}).text + "\" skipped")
-            // What shows: each drawn text in view, each note under its dish's name in view.
-            const names = root.findAll(c(), ["kitchenDish"])
-            let lastBox = null
-            for (const i of drawnAt) {
-                const line = lines[i]
-                const shown = root.findAll(c(), [line.name ? "kitchenDish" : "kitchenNote"])
-                                  .filter(t => t.text === line.text && root.drawn(t, c()))
-                verify(shown.length > 0 && inView(shown[0]), where + ": \"" + line.text + "\" not in view")
-                lastBox = shown[0].mapToItem(view, 0, 0, shown[0].width, shown[0].height)
-                if (!line.name) {
-                    const dishName = lines.find(l => l.dish === line.dish && l.name).text
-                    const name = names.filter(t => t.text === dishName)[0]
-                    const held = root.find(c(), "kitchenHeldDish")
-                    verify(root.drawn(name, c()) && inView(name)
-                           || root.drawn(held, c()) && inView(held) && held.text.indexOf(dishName) >= 0,
-                           where + ": \"" + line.text + "\" without its dish")
-                }
-            }
-            const last = drawnAt[drawnAt.length - 1]
-            const goesOn = root.noteGoesOn(c(), lines, last)
-            const readTo = form.readAbove[last] + form.drawnHeight[last]
-            let dishesLeft = 0
-            let notesLeft = goesOn ? 1 : 0
-            for (let i = last + 1; i < lines.length; ++i) {
-                if (lines[i].name)
-                    ++dishesLeft
-                else if (dishesLeft === 0)
-                    ++notesLeft
-            }
-            seen = Math.max(seen, goesOn ? last - 1 : last)
-            if (dishesLeft + notesLeft === 0) {
-                verify(!signShown(), where + ": a count with nothing left")
-                break
-            }
-            verify(signShown(), where + ": no count")
-            const said = TestSystem.plain(root.find(sign(), "kitchenHiddenLinesText").text)
-            compare(said, TestSystem.plain(c().hiddenSentence(dishesLeft, notesLeft)), where + ": the count")
-            verify(/[^\d\s+·]/.test(said), where + ": a count without its noun: " + said)
-            if (before !== null)
-                verify(dishesLeft < before.dishes || dishesLeft === before.dishes && notesLeft < before.notes
-                       || before.last === last && readTo > before.readTo + 0.5,
-                       where + ": neither the count fell nor more of a note came")
-            before = { dishes: dishesLeft, notes: notesLeft, last: last, readTo: readTo }
-            // Under the last line drawn, room for no more of what comes next: a note's next text
-            // line (with the room over a note's first) would not fit over the count.
-            const nextNote = goesOn ? lines[last] : lines[last + 1]
-            if (!nextNote.name) {
-                const item = root.findAll(c(), ["kitchenNote"]).filter(t => t.text === nextNote.text)[0]
-                const text = root.find(item, "kitchenNoteText")
-                const lineHeight = text.height / Math.max(1, text.lineCount)
-                const blank = sign().mapToItem(view, 0, 0).y - c().gap - (lastBox.y + lastBox.height)
-                verify(blank < lineHeight + (goesOn ? 0 : 2) + 1,
-                       where + ": " + Math.round(blank) + " px left blank over the count, a line of \""
-                       + nextNote.text.slice(0, 20) + "\" " + Math.round(lineHeight) + " px high")
-            }
-            const at = sign().mapToItem(host.contentItem, 0, 0, sign().width, sign().height)
-            verify(finger.x >= at.x && finger.x <= at.x + at.width && finger.y >= at.y && finger.y <= at.y + at.height,
-                   where + ": the count left the finger")
-            verify(!root.drawn(root.find(c(), "kitchenAction"), c()), where + ": the action shows with lines left")
-            tryVerify(() => !root.find(c(), "settlingGuard").enabled, 5000)
-            const top = view.contentY
-            mouseClick(host.contentItem, finger.x, finger.y)
-            tryVerify(() => view.contentY > top + 0.5, 3000, where + ": the tap brought nothing")
-            waitForRendering(kitchen)
-            compare(kitchen.undo, null, where + ": the tap stepped the order")
-            verify(tap < 30, where + ": the card never reached its end")
-        }
-        compare(seen, lines.length - 1, "not every line was shown")
-        // Read to its end: where its action would come under the finger, a tap there brings it
-        // above the finger's place.
-        if (!root.drawn(root.find(c(), "kitchenAction"), c())) {
-            tryVerify(() => !root.find(c(), "settlingGuard").enabled, 5000)
-            const top = view.contentY
-            mouseClick(host.contentItem, finger.x, finger.y)
-            tryVerify(() => view.contentY > top + 0.5, 3000, "the tap at the end brought nothing")
-            waitForRendering(kitchen)
-            compare(kitchen.undo, null, "the tap at the end stepped the order")
-        }
-        const action = root.find(c(), "kitchenAction")
-        shot("end")
-        verify(root.drawn(action, c()) && inView(action), "the action does not show whole")
-        const box = action.mapToItem(host.contentItem, 0, 0, action.width, action.height)
-        verify(!(finger.x >= box.x && finger.x <= box.x + box.width && finger.y >= box.y && finger.y <= box.y + box.height),
-               "the action came under the finger")
-        // A tap left where the count stood steps nothing; the action does.
-        tryVerify(() => !root.find(c(), "settlingGuard").enabled, 5000)
-        mouseClick(host.contentItem, finger.x, finger.y)
-        waitForRendering(kitchen)
-        compare(kitchen.undo, null, "the finger's place stepped the order")
-        if (root.drawn(root.find(c(), "kitchenAction"), c())) {
-            mouseClick(root.find(c(), "kitchenAction"))
-            tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === data.id, 3000, "the action did not step")
-            kitchen.takeBack()
-        }
     }
 
     // The card at a column's top shows from its head, never from its middle: after a step made
@@ -2507,17 +2557,21 @@ TestCase {
                 const cards = view.contentItem.children
                 for (let i = 0; i < cards.length; ++i) {
                     const c = cards[i]
-                    if (String(c.objectName).indexOf("kitchenCard_") === 0 && c.visible)
+                    // What shows: a card made beyond the view meanwhile is no change.
+                    if (String(c.objectName).indexOf("kitchenCard_") === 0 && c.visible
+                            && c.y < view.contentY + view.height && c.y + c.height > view.contentY)
                         seen[c.objectName] = [c.y, c.height, JSON.stringify(c.form)]
                 }
             }
-            return JSON.stringify(seen)
+            return seen
         }
         const before = look()
         const polls = () => TestSystem.requestLog().filter(r => r.method === "GET" && r.path === "/api/orders").length
         const seen = polls()
         tryVerify(() => polls() >= seen + 2 && !Orders.inFlight, 30000, "the program never polled twice")
         waitForRendering(host.kitchen)
-        compare(look(), before)
+        const after = look()
+        for (const key of Object.keys(before).concat(Object.keys(after)))
+            compare(JSON.stringify(after[key]), JSON.stringify(before[key]), key)
     }
 }

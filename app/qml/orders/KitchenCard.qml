@@ -4,11 +4,13 @@ import QtQuick.Layouts
 import Zanvo
 
 // One order on the kitchen display. A card its column shows whole is the button: a click on an
-// enabled card asks for the order's next step. A card its column cuts is read on by a tap and steps
-// only from its action strip. Everything the order's record says is shown as plain text, no word
-// broken inside (a word wider than its line is set smaller). What the card shows in the room its
-// column gives it is decided by KitchenCardRule from the heights of its parts: the card measures
-// them and draws the decision, nothing more.
+// enabled card asks for the order's next step. A card taller than its column shows, at the
+// column's height, its number, the whole parts of its order that fit and the count of the others;
+// a tap on it opens the order whole over the display (`opened`), where it is stepped. Once the cook
+// has seen it whole (`seen`), its action at its foot steps it too. Everything the order's record
+// says is shown as plain text, no word broken inside (a word wider than its line is set smaller).
+// What the card shows in the room its column gives it is decided by KitchenCardRule from the
+// heights of its parts: the card measures them and draws the decision, nothing more.
 Item {
     id: root
 
@@ -21,12 +23,12 @@ Item {
     property bool isNew: false
     property string actionIcon: ""
     property string actionText: ""
-    // What of the card its column shows, in the card's own terms: from `shownTop` (above 0 while
-    // the column's top cuts it) down to `shownBottom` (under its height while nothing cuts its foot),
-    // `shownRoom` apart (the column's height).
-    property real shownTop: 0
-    property real shownRoom: root.height
-    readonly property real shownBottom: root.shownTop + root.shownRoom
+    // The column's room for a card, and how much of the card the column's foot leaves in view under
+    // its top (at least its height when nothing of it is cut).
+    property real room: 1e9
+    property real shownBottom: 1e9
+    // The cook has had this order open whole: its action steps it from the card too.
+    property bool seen: false
 
     readonly property var order: root.item
     readonly property bool waitingCall: Orders.needsConfirm(root.order)
@@ -44,6 +46,11 @@ Item {
     readonly property real pad: Math.round(16 / root.textScale)
     readonly property real gap: Math.round(8 * Math.sqrt(root.textScale))
     readonly property var dishList: Array.isArray(root.order.items) ? root.order.items : []
+
+    // A size of the card's text at the display's scale, never under 14 px.
+    function px(base) {
+        return Math.max(14, Math.round(base * root.textScale))
+    }
 
     // The heights of the card's parts as laid out at its width, whatever it shows of them.
     readonly property var parts: {
@@ -63,77 +70,33 @@ Item {
             band: root.waitingCall ? band.height : 0,
             headLine: head.lineOne, headMore: head.height - head.lineOne,
             lead: lead.filter(h => h !== undefined), dishes: dishes,
-            sign: sign.under, actionGap: 4, action: root.waitingCall ? 0 : action.height,
-            rowLeast: footRow.least, heldLine: footRow.line
+            sign: sign.under, signLeast: sign.least, firstLeast: Math.ceil(2 * leastMetrics.height),
+            actionGap: 4, action: root.waitingCall ? 0 : action.height
         }
     }
-    // What the card draws: its kind ("whole", "cut", "row" or "hidden"), where each part stands
-    // (-1: not drawn), the dishes and notes it hides, and what a tap on it does.
-    // A card wholly in view, or wholly out of it, keeps its form as the column scrolls. One the
-    // column cuts is worked out again only where the cut crosses an edge of one of its parts (or
-    // the parts or the room change); in between, its held number follows the column's top and its
-    // count the room's foot.
-    readonly property int seen: root.shownBottom <= 0 || root.shownTop >= root.height ? 0
-                                : root.shownTop <= 0.5 && root.shownBottom >= root.height - root.pad - 0.5 ? 1 : 2
-    readonly property bool whole: root.seen === 1
-    // The form of a card its column shows whole, or of one it does not show (seen from beyond any
-    // card's foot).
-    readonly property var restForm: KitchenCardRule.decide(root.parts, root.whole ? 0 : root.beyond, root.beyond)
-    readonly property real beyond: 1e9
-    // What holds for its parts whatever it shows: its height, the least room under its top it is
-    // drawn with (its top in view), and the room it takes under its foot read to its end (where
-    // its count stood).
-    readonly property var measures: KitchenCardRule.measure(root.parts)
-    readonly property real partsHeight: root.measures.height
+    // Its height in the column and the least room under its top it is drawn with.
+    readonly property var measures: KitchenCardRule.measure(root.parts, root.room)
+    // How much of the card is in view, in whole pixels: the same for every card the column's foot
+    // does not cut, so that scrolling works the form out again only for the one it cuts.
+    readonly property real inView: Math.max(0, Math.min(root.measures.height, Math.floor(root.shownBottom)))
+    // What the card draws: whole or not, where each part stands (-1: not drawn) and what it leaves out.
+    readonly property var form: KitchenCardRule.decide(root.parts, root.room, root.inView)
+    readonly property bool whole: root.form.whole === true
+    readonly property bool drawn: root.form.drawn === true
     readonly property real leastRoom: root.measures.leastRoom
-    readonly property real footRoom: root.measures.footRoom
-    property var cutForm: null
-    // Where the column cut the card when its form was worked out.
-    property real cutTop: 0
-    property real cutRoom: 0
-    readonly property var form: root.seen === 2 && root.cutForm ? root.cutForm : root.restForm
-    // The members of the form the card's parts follow, each a value of its own: a new form that
-    // leaves one as it was moves nothing that follows it.
-    readonly property string kind: root.form.kind
     readonly property real bandY: root.form.bandY
     readonly property real headY: root.form.headY
-    readonly property bool held: root.form.held === true
     readonly property bool headMore: root.form.headMore === true
-    readonly property int heldDish: root.held ? root.form.heldDish : -1
     readonly property real signY: root.form.signY
+    readonly property bool signLeast: root.form.signLeast === true
     readonly property real actionY: root.form.actionY
-    readonly property bool headFollows: root.seen === 2 && root.form.headFollows === true
-    readonly property bool signFollows: root.seen === 2 && root.form.signFollows === true
-    readonly property real heldShift: root.headFollows ? root.shownTop - root.cutTop : 0
-    readonly property real signShift: root.signFollows ? root.shownTop - root.cutTop : 0
-
-    // Read from the column's cut itself, not from the bindings that follow it: those may not have
-    // followed yet when this runs.
-    function followCut() {
-        const top = root.shownTop
-        const room = root.shownRoom
-        const height = root.partsHeight
-        if (top + room <= 0 || top >= height || top <= 0.5 && top + room >= height - root.pad - 0.5)
-            return
-        const cut = root.cutForm
-        if (cut && room === root.cutRoom && top > cut.steadyFrom && top < cut.steadyTo)
-            return
-        root.cutTop = top
-        root.cutRoom = room
-        root.cutForm = KitchenCardRule.decide(root.parts, top, top + room)
-    }
-
-    onShownTopChanged: root.followCut()
-    onShownRoomChanged: root.followCut()
-    onSeenChanged: root.followCut()
-    onPartsHeightChanged: root.followCut()
-    onPartsChanged: {
-        root.cutForm = null
-        root.followCut()
-    }
-    readonly property bool drawn: root.kind !== "hidden"
     readonly property int hiddenDishes: root.form.hiddenDishes
     readonly property int hiddenNotes: root.form.hiddenNotes
+    // A tap on the card steps it where it shows every dish and note of its order (what gives way
+    // for them is the info line, the minutes and the action); otherwise it opens the order whole.
+    readonly property bool stepsOnTap: root.whole || root.hiddenDishes + root.hiddenNotes === 0
+    // Its action steps it there, or once the order was seen whole.
+    readonly property bool actionSteps: root.stepsOnTap || root.seen
     // The action and the sign take no press while the card settles where it was drawn, and show it.
     readonly property real pressable: root.SettleWatch.dimmed ? 0.4 : 1
     readonly property string info: {
@@ -150,23 +113,22 @@ Item {
     }
 
     signal activated(var order)
-    // The card asks its column to read on: `top` is where the column's top then cuts it, in its terms.
-    signal revealWanted(real top)
+    // A tap on a card its column cuts: the order is to be shown whole.
+    signal opened(var order)
+
+    // A count with its noun, never broken apart.
+    function unbroken(text) {
+        return String(text).replace(/ /g, "\u00a0")
+    }
 
     // The count's sentence: the notes left of the dish drawn last, and the dishes left under it.
     function hiddenSentence(dishes, notes) {
         const said = []
         if (notes > 0)
-            said.push(I18n.say("kds.hiddenNotes", [notes], notes))
+            said.push(root.unbroken(I18n.say("kds.hiddenNotes", [notes], notes)))
         if (dishes > 0)
-            said.push(I18n.say("kds.hiddenDishes", [dishes], dishes))
+            said.push(root.unbroken(I18n.say("kds.hiddenDishes", [dishes], dishes)))
         return I18n.line(said, I18n.glued("  \u00b7  "))
-    }
-
-    function reveal() {
-        const readOn = KitchenCardRule.decide(root.parts, root.shownTop, root.shownBottom).readOn
-        if (readOn >= 0)
-            root.revealWanted(readOn)
     }
 
     // Where the card stood when the last press on it came down.
@@ -179,27 +141,8 @@ Item {
         return Math.abs(now.x - root.pressedAt.x) > 1 || Math.abs(now.y - root.pressedAt.y) > 1
     }
 
-    // A text that wraps only between words: a word wider than its line sets the whole text smaller,
-    // at the size where it fits, rather than being broken inside.
-    component WordText: Text {
-        id: words
-
-        property real size: 16
-        property int weight: Font.Normal
-        // From the size and weight it is given, never from the font it sets.
-        readonly property real widest: WordWidth.widest(words.text, Theme.fontFamily, words.size, words.weight)
-
-        textFormat: Text.PlainText
-        horizontalAlignment: Text.AlignLeft
-        wrapMode: Text.WordWrap
-        font.family: Theme.fontFamily
-        font.weight: words.weight
-        font.pixelSize: words.width > 0 && words.widest > words.width
-                        ? Math.max(1, Math.floor(words.size * words.width / (words.widest + 1))) : words.size
-    }
-
     objectName: "kitchenCard_" + String(root.order._id || "")
-    implicitHeight: root.partsHeight
+    implicitHeight: root.measures.height
     // Kept in its place in the column (a card that goes moves none of the others), drawn or not.
     opacity: root.drawn ? 1 : 0
     enabled: root.drawn
@@ -221,15 +164,15 @@ Item {
         anchors.fill: parent
         enabled: root.reacts
         cursorShape: Qt.PointingHandCursor
-        // A card shown whole steps; one its column cuts reads on (its action steps it).
+        // A card that shows all its dishes steps; one that leaves some out opens whole.
         onPressed: root.pressedAt = root.mapToItem(null, 0, 0)
         onClicked: {
             if (root.movedSincePress())
                 return
-            if (root.form.stepsOnTap)
+            if (root.stepsOnTap)
                 root.activated(root.order)
             else
-                root.reveal()
+                root.opened(root.order)
         }
     }
 
@@ -317,7 +260,7 @@ Item {
 
                 Icon {
                     name: "phone"
-                    size: Math.round(14 * root.textScale)
+                    size: root.px(14)
                     color: "#fcd34d"
                 }
 
@@ -327,7 +270,7 @@ Item {
                     elide: Text.ElideRight
                     color: "#fcd34d"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14 * root.textScale
+                    font.pixelSize: root.px(14)
                     font.bold: true
                 }
             }
@@ -365,7 +308,7 @@ Item {
             // The number's own line, and the lines under it drawn or not.
             readonly property real lineOne: head.lineTwoHeight === 0 ? head.height : numberLine.height
 
-            opacity: root.headY >= 0 && !root.held ? 1 : 0
+            opacity: root.headY >= 0 ? 1 : 0
             y: root.headY
             width: content.width
             height: head.lineTwoHeight === 0
@@ -391,7 +334,7 @@ Item {
                     text: Orders.displayNo(root.order)
                     color: Theme.kdsText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 24 * root.textScale
+                    font.pixelSize: root.px(24)
                     font.bold: true
                 }
 
@@ -405,7 +348,7 @@ Item {
                     text: head.ref
                     color: Theme.kdsMuted
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11 * root.textScale
+                    font.pixelSize: root.px(11)
                 }
 
                 Icon {
@@ -439,7 +382,7 @@ Item {
                 text: head.ref
                 color: Theme.kdsMuted
                 font.family: Theme.fontFamily
-                font.pixelSize: 11 * root.textScale
+                font.pixelSize: root.px(11)
             }
 
             Rectangle {
@@ -477,7 +420,7 @@ Item {
                         text: I18n.say("kds.min", [root.minutes], root.minutes)
                         color: root.tone
                         font.family: Theme.fontFamily
-                        font.pixelSize: 16 * root.textScale
+                        font.pixelSize: root.px(16)
                         font.bold: true
                     }
                 }
@@ -512,19 +455,19 @@ Item {
                         color: Theme.kdsMuted
                     }
 
-                    WordText {
+                    KitchenWords {
                         objectName: "kitchenParkedText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: content.width - Math.round(14 * root.textScale) - 6
                         text: I18n.say("sync.stepParked", [I18n.status(String(root.order.parkedStep))])
                         color: Theme.kdsMuted
-                        size: 14 * root.textScale
+                        size: root.px(14)
                         weight: Font.Bold
                     }
                 }
             }
 
-            WordText {
+            KitchenWords {
                 readonly property int leadIndex: root.order.parkedStep ? 1 : 0
 
                 objectName: "kitchenInfo"
@@ -533,7 +476,7 @@ Item {
                 width: content.width
                 text: root.info
                 color: Theme.kdsMuted
-                size: 14 * root.textScale
+                size: root.px(14)
             }
 
             Rectangle {
@@ -547,8 +490,9 @@ Item {
             }
         }
 
-        // One row per dish: its quantity, its name and, under the name, one line per part of its
-        // notes, each at the place the rule gives it, a note drawn by its whole text lines.
+        // One row per dish: its quantity at the reading start, its name after it and, under the
+        // name, one line per part of its notes, each at the place the rule gives it. Mirrored with
+        // the layout: in Arabic the quantity stands at the right.
         Repeater {
             id: dishes_
 
@@ -560,7 +504,7 @@ Item {
                 required property var modelData
                 required property int index
                 readonly property var notes: line.modelData.customNotes ? String(line.modelData.customNotes).split(" | ") : []
-                // This dish's first line among the card's lines (its name; its notes follow).
+                // This dish's first part among the card's parts (its name; its notes follow).
                 readonly property int first: {
                     let at = 0
                     for (let i = 0; i < line.index; ++i) {
@@ -569,15 +513,19 @@ Item {
                     }
                     return at
                 }
-                readonly property real nameHeight: Math.max(quantity.height, dishName.height)
-                // Each note: the heights of its text lines (a note wraps to lines of one height).
-                readonly property var noteHeights: {
+                readonly property real nameHeight: Math.max(quantity.implicitHeight, dishName.implicitHeight)
+                // Taken once the notes are laid out, not while they are: a note's wrapped height read in
+                // the middle of its layout would come round to the card's parts.
+                property var noteHeights: []
+
+                function measureNotes() {
                     const heights = []
                     for (let i = 0; i < noteLines.count; ++i) {
                         const note = noteLines.itemAt(i)
-                        heights.push(note ? note.lineHeights : 0)
+                        heights.push(note ? note.implicitHeight : 0)
                     }
-                    return heights
+                    if (JSON.stringify(heights) !== JSON.stringify(line.noteHeights))
+                        line.noteHeights = heights
                 }
                 readonly property real nameY: root.form.lines[line.first] ?? -1
 
@@ -586,79 +534,86 @@ Item {
                 Text {
                     id: quantity
 
-                    visible: line.nameY >= 0
+                    objectName: "kitchenQuantity"
+                    // Measured whether drawn or not: a text not visible is not laid out.
+                    opacity: line.nameY >= 0 ? 1 : 0
+                    anchors.left: parent.left
                     y: line.nameY
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignLeft
                     text: I18n.quantity(String(line.modelData.quantity ?? ""))
                     color: "#fb923c"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 21 * root.textScale
+                    font.pixelSize: root.px(21)
                     font.bold: true
                 }
 
-                WordText {
+                KitchenWords {
                     id: dishName
 
                     objectName: "kitchenDish"
-                    visible: line.nameY >= 0
-                    x: quantity.implicitWidth + 10
+                    opacity: line.nameY >= 0 && !smaller.visible ? 1 : 0
+                    anchors.left: quantity.right
+                    anchors.leftMargin: 10
+                    anchors.right: parent.right
                     y: line.nameY
-                    width: line.width - quantity.implicitWidth - 10
                     text: String(line.modelData.itemName ?? "")
                     color: Theme.kdsText
-                    size: 21 * root.textScale
+                    size: root.px(21)
                     weight: Font.DemiBold
                 }
 
-                // A note shows the text lines the rule draws of it: the lines read already shifted
-                // out over its top, those still to come cut off under them.
+                // The first dish's name set smaller, where the rule gives it less room than its own.
+                Text {
+                    id: smaller
+
+                    objectName: "kitchenDish"
+                    visible: line.index === 0 && line.nameY >= 0 && root.form.firstHeight > 0
+                    anchors.left: dishName.left
+                    anchors.right: dishName.right
+                    y: line.nameY
+                    height: smaller.visible ? root.form.firstHeight : 0
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                    wrapMode: Text.WordWrap
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 14
+                    text: dishName.text
+                    color: Theme.kdsText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: root.px(21)
+                    font.weight: Font.DemiBold
+                }
+
                 Repeater {
                     id: noteLines
 
                     model: line.notes
 
-                    Item {
+                    KitchenWords {
                         id: note
 
                         required property string modelData
                         required property int index
-                        readonly property int part: line.first + 1 + note.index
-                        readonly property real at: root.form.lines[note.part] ?? -1
-                        readonly property real readAbove: root.form.readAbove[note.part] ?? 0
-                        readonly property real drawnHeight: root.form.drawnHeight[note.part] ?? 0
-                        readonly property alias text: noteText.text
-                        readonly property var lineHeights: {
-                            const count = Math.max(1, noteText.lineCount)
-                            return Array(count).fill(noteText.height / count)
-                        }
+                        readonly property real at: root.form.lines[line.first + 1 + note.index] ?? -1
 
                         objectName: "kitchenNote"
-                        visible: note.at >= 0
-                        x: dishName.x
+                        opacity: note.at >= 0 ? 1 : 0
+                        onImplicitHeightChanged: Qt.callLater(line.measureNotes)
+                        Component.onCompleted: Qt.callLater(line.measureNotes)
+                        anchors.left: dishName.left
+                        anchors.right: dishName.right
                         y: note.at
-                        width: dishName.width
-                        implicitHeight: noteText.height
-                        height: note.drawnHeight > 0 ? note.drawnHeight : noteText.height
-                        clip: note.height < noteText.height - 0.5
-
-                        WordText {
-                            id: noteText
-
-                            objectName: "kitchenNoteText"
-                            y: -note.readAbove
-                            width: note.width
-                            text: note.modelData
-                            color: "#fdba74"
-                            size: 16 * root.textScale
-                        }
+                        text: note.modelData
+                        color: "#fdba74"
+                        size: root.px(16)
                     }
                 }
             }
         }
 
-        // The count of what is left below the lines drawn, at the foot of what shows: in words with
-        // their noun on one line, smaller before it is cut. A tap reads on.
+        // The count of what the card leaves out, over its action: in words with their nouns, each
+        // count whole. A tap on it, as anywhere on the card, opens the order whole.
         Rectangle {
             id: sign
 
@@ -667,9 +622,12 @@ Item {
 
             objectName: "kitchenHiddenLines"
             visible: root.signY >= 0
-            y: root.signY + root.signShift
+            // At its least: two lines at the least size (a count on each), without its icon.
+            readonly property real least: Math.ceil(2 * leastMetrics.height) + 6
+
+            y: root.signY
             width: content.width
-            height: sign.under
+            height: root.signLeast ? sign.least : sign.under
             radius: Theme.radiusButton
             color: hover.hovered ? Theme.kdsBorder : Theme.kdsCardHover
             border.width: 1
@@ -677,9 +635,19 @@ Item {
             opacity: root.pressable
 
             FontMetrics {
+                id: leastMetrics
+
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                font.bold: true
+            }
+
+            FontMetrics {
                 id: signMetrics
 
-                font: signText.font
+                font.family: Theme.fontFamily
+                font.pixelSize: root.px(15)
+                font.bold: true
             }
 
             Icon {
@@ -688,8 +656,9 @@ Item {
                 anchors.left: parent.left
                 anchors.leftMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
-                name: "chevron-down"
-                size: Math.round(16 * root.textScale)
+                name: "maximize-2"
+                visible: !root.signLeast
+                size: root.signLeast ? 0 : Math.round(16 * root.textScale)
                 color: Theme.kdsText
             }
 
@@ -698,41 +667,29 @@ Item {
 
                 objectName: "kitchenHiddenLinesText"
                 anchors.left: signIcon.right
-                anchors.leftMargin: 6
+                anchors.leftMargin: root.signLeast ? 0 : 6
                 anchors.right: parent.right
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
                 height: parent.height - 4
                 horizontalAlignment: Text.AlignLeft
-                // Centred in its box at the largest size that fits it, on one line or more (broken
-                // between words), before it is cut.
+                // Centred in its box at the largest size that fits it, on one line or two (broken
+                // only between two counts), never under 14 px.
                 verticalAlignment: Text.AlignVCenter
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 fontSizeMode: Text.Fit
-                minimumPixelSize: 11
-                elide: Text.ElideRight
+                minimumPixelSize: 14
                 // Set only where drawn: a text is laid out again at every change, shown or not.
                 text: sign.visible ? root.hiddenSentence(root.hiddenDishes, root.hiddenNotes) : ""
                 color: Theme.kdsText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15 * root.textScale
-                font.bold: true
-            }
-
-            MouseArea {
-                objectName: "kitchenHiddenLinesArea"
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onPressed: root.pressedAt = root.mapToItem(null, 0, 0)
-                onClicked: {
-                    if (!root.movedSincePress())
-                        root.reveal()
-                }
+                font: signMetrics.font
             }
         }
 
-        // The column's action for the order: it only shows what a tap on the card does.
+        // The column's action for the order. On a card drawn whole it only shows what a tap on the
+        // card does; on a card its column cuts it steps the order once the cook has seen it whole,
+        // and is drawn faint until then (a tap on it opens the order, as on the rest of the card).
         SolidFace {
             id: action
 
@@ -743,7 +700,7 @@ Item {
             height: 42 * root.textScale
             radius: Theme.radiusButton
             color: hover.hovered ? Theme.accentHover : Theme.accent
-            opacity: root.pressable
+            opacity: root.pressable * (root.actionSteps ? 1 : 0.45)
 
             Row {
                 anchors.centerIn: parent
@@ -761,155 +718,25 @@ Item {
                     width: Math.min(implicitWidth, action.width - 24 - Math.round(18 * root.textScale) - 8)
                     // A large scale in a narrow column: the word gets smaller before it is cut.
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.round(13 * root.textScale)
+                    minimumPixelSize: 14
                     elide: Text.ElideRight
                     text: root.actionText
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 17 * root.textScale
+                    font.pixelSize: root.px(17)
                     font.bold: true
                 }
             }
 
-            // Over the card's own press: drawn whole, the action steps the order, cut or not.
             MouseArea {
                 objectName: "kitchenActionArea"
                 anchors.fill: parent
-                enabled: root.reacts
+                enabled: root.reacts && root.actionSteps
                 cursorShape: Qt.PointingHandCursor
                 onPressed: root.pressedAt = root.mapToItem(null, 0, 0)
                 onClicked: {
                     if (!root.movedSincePress())
                         root.activated(root.order)
-                }
-            }
-        }
-    }
-
-    // The card in one row: its number and the count of its dishes, smaller than its head. Drawn
-    // where its column leaves it too little room for its head (its text smaller still to fit the
-    // room; a tap reads on), and, its number alone, as the head held at the column's top while the
-    // rest of a card scrolls under it.
-    Item {
-        id: footRow
-
-        readonly property real pad: Math.round(6 / root.textScale)
-        // The row at its smallest text, and at its own size (as held).
-        readonly property real least: 2 * footRow.pad + 22
-        // From the count's font, not its text: a count whose words change never moves the row.
-        readonly property real line: Math.max(rowNumber.implicitHeight, Math.ceil(rowCountMetrics.height) + 4)
-
-        objectName: "kitchenFootRow"
-        visible: root.kind === "row" || root.held
-        x: root.pad
-        y: root.held ? root.headY + root.heldShift : footRow.pad
-        width: root.width - 2 * root.pad
-        // Follows the foot of what shows only where it is drawn as the row.
-        height: root.kind !== "row" ? footRow.line
-                : Math.max(0, Math.min(root.shownBottom, root.height, footRow.line + 2 * footRow.pad) - 2 * footRow.pad)
-        opacity: root.waitingCall ? 0.6 : 1
-
-        Text {
-            id: rowNumber
-
-            objectName: "kitchenRowNumber"
-            anchors.left: parent.left
-            width: Math.min(implicitWidth, footRow.width - (rowMore.visible ? rowMore.width + 10 : 0)
-                                           - (heldDish.visible ? heldDish.least + 10 : 0))
-            height: footRow.height
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
-            verticalAlignment: Text.AlignVCenter
-            fontSizeMode: Text.Fit
-            minimumPixelSize: 12
-            text: Orders.displayNo(root.order)
-            color: Theme.kdsText
-            font.family: Theme.fontFamily
-            font.pixelSize: Math.round(24 * Math.min(root.textScale, 1.2))
-            font.bold: true
-        }
-
-        // Held over the notes of a dish that go on under it: that dish's quantity and name, whole,
-        // at the largest size that fits its line, on one line or two (broken between words).
-        Text {
-            id: heldDish
-
-            readonly property var dish: root.heldDish >= 0 ? root.dishList[root.heldDish] : undefined
-            // Its least room: the name at the smallest size it takes.
-            readonly property real least: Math.min(implicitWidth, footRow.width * 0.5)
-
-            objectName: "kitchenHeldDish"
-
-            visible: heldDish.dish !== undefined
-            anchors.left: rowNumber.right
-            anchors.leftMargin: 10
-            anchors.right: parent.right
-            height: footRow.height
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
-            verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.WordWrap
-            fontSizeMode: Text.Fit
-            minimumPixelSize: 8
-            elide: Text.ElideRight
-            text: heldDish.dish ? I18n.quantity(String(heldDish.dish.quantity ?? "")) + " " + String(heldDish.dish.itemName ?? "") : ""
-            color: Theme.kdsText
-            font.family: Theme.fontFamily
-            font.pixelSize: Math.round(21 * Math.min(root.textScale, 1.2))
-            font.weight: Font.DemiBold
-        }
-
-        Rectangle {
-            id: rowMore
-
-            objectName: "kitchenRowMore"
-            visible: root.kind === "row" && root.hiddenDishes + root.hiddenNotes > 0
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(rowMoreMetrics.advanceWidth + 16, footRow.width * 0.6)
-            height: Math.min(footRow.height, Math.ceil(rowCountMetrics.height) + 4)
-            radius: Theme.radiusButton
-            color: Theme.kdsCardHover
-            border.width: 1
-            border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
-
-            FontMetrics {
-                id: rowCountMetrics
-
-                font: rowMoreText.font
-            }
-
-            TextMetrics {
-                id: rowMoreMetrics
-
-                font: rowMoreText.font
-                text: rowMoreText.text
-            }
-
-            Text {
-                id: rowMoreText
-
-                objectName: "kitchenRowMoreText"
-                anchors.centerIn: parent
-                width: parent.width - 16
-                horizontalAlignment: Text.AlignHCenter
-                textFormat: Text.PlainText
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 9
-                text: rowMore.visible ? root.hiddenSentence(root.hiddenDishes, root.hiddenNotes) : ""
-                color: Theme.kdsText
-                font.family: Theme.fontFamily
-                font.pixelSize: Math.round(15 * Math.min(root.textScale, 1.2))
-                font.bold: true
-            }
-
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onPressed: root.pressedAt = root.mapToItem(null, 0, 0)
-                onClicked: {
-                    if (!root.movedSincePress())
-                        root.reveal()
                 }
             }
         }

@@ -64,7 +64,7 @@ Rectangle {
         const base = Math.round(22 * root.fontScale)
         const widest = Math.max(titleNew.advanceWidth, titlePreparing.advanceWidth, titleReady.advanceWidth)
         return widest > root.titleRoom && root.titleRoom > 0
-               ? Math.max(1, Math.floor(base * root.titleRoom / (widest + 1))) : base
+               ? Math.max(14, Math.floor(base * root.titleRoom / (widest + 1))) : base
     }
 
     TextMetrics {
@@ -95,18 +95,35 @@ Rectangle {
         id: titleCountMetrics
 
         font.family: Theme.fontFamily
-        font.pixelSize: 16 * root.fontScale
+        font.pixelSize: Math.max(14, Math.round(16 * root.fontScale))
         font.bold: true
         text: "88"
     }
 
     signal back()
-    // Each column comes to rest on a card's head: after a step, and once the text's size or the
-    // screen's size changed (not as a column's own scroll bar comes or goes).
-    signal restWanted()
-    onFontScaleChanged: root.restWanted()
-    onWidthChanged: root.restWanted()
-    onHeightChanged: root.restWanted()
+    // A column comes to rest on a card's head: the column of `status` after a step made there, every
+    // column once the text's size or the screen's size changed (`status` empty; not as a column's
+    // own scroll bar comes or goes). The other columns keep their place.
+    signal restWanted(string status)
+    onFontScaleChanged: root.restWanted("")
+    onWidthChanged: root.restWanted("")
+    onHeightChanged: root.restWanted("")
+
+    // The order shown whole over the columns, or null; the orders the cook has had open whole, by
+    // `_id`: their cards step from their action.
+    property var openOrder: null
+    property var seenOrders: ({})
+
+    // Shows `order` whole over the columns.
+    function openWhole(order) {
+        const id = String(order._id || "")
+        if (root.seenOrders[id] !== true) {
+            const seen = Object.assign({}, root.seenOrders)
+            seen[id] = true
+            root.seenOrders = seen
+        }
+        root.openOrder = order
+    }
 
     // The orders of `status` in the column's order, as a list.
     function column(status) {
@@ -129,12 +146,13 @@ Rectangle {
         const to = Orders.nextStatus[from]
         if (!to)
             return
+        root.openOrder = null
         root.busyId = String(order._id || "")
         Orders.setStatus(order, to, () => root.busyId = "")
         root.undo = { order: order, from: from, to: to }
         undoTimer.restart()
         undoStep.follow(Session.outbox.lastQueued)
-        root.restWanted()
+        root.restWanted(from)
     }
 
     function takeBack() {
@@ -355,7 +373,7 @@ Rectangle {
                     text: typeof Session.store["name"] === "string" ? Session.store["name"] : ""
                     color: Theme.kdsMuted
                     font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontXs
+                    font.pixelSize: Math.max(14, Theme.fontXs)
                     elide: Text.ElideRight
                 }
             }
@@ -522,7 +540,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 color: face.tone
                 font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontSm
+                font.pixelSize: Math.max(14, Theme.fontSm)
                 font.weight: Font.DemiBold
             }
         }
@@ -667,8 +685,8 @@ Rectangle {
 
         signal tapped()
 
-        width: pillRow.implicitWidth + 24 * pill.scale
-        height: parent ? parent.height : 0
+        width: Math.min(pillRow.implicitWidth + 24 * pill.scale, parent ? parent.width : 0)
+        height: parent ? parent.rowHeight : 0
         radius: height / 2
         color: Theme.kdsCard
         border.width: 1
@@ -699,7 +717,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
-                font.pixelSize: Math.max(1, Math.floor(15 * pill.scale * pill.fit))
+                font.pixelSize: Math.max(14, Math.floor(15 * pill.scale * pill.fit))
                 font.bold: true
             }
 
@@ -801,7 +819,7 @@ Rectangle {
                         text: lane.orders.count
                         color: Theme.kdsText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 16 * root.fontScale
+                        font.pixelSize: Math.max(14, Math.round(16 * root.fontScale))
                         font.bold: true
                     }
                 }
@@ -824,8 +842,32 @@ Rectangle {
                     list.endRoom = list.roomAtEnd()
                 }
                 // The strip grows slower than the cards' text: its counts read at a glance, and
-                // at the largest text the cards keep the room.
-                readonly property real stripHeight: Math.round(34 * Math.sqrt(root.fontScale))
+                // at the largest text the cards keep the room. Where its two signs, each with a
+                // count of two digits, do not stand side by side at the least size (a narrow
+                // column, a long language), they stand one over the other, whatever they say now:
+                // the strip's height never changes with its counts.
+                readonly property bool stacked: aboveWidest.advanceWidth + moreWidest.advanceWidth
+                                                + 2 * (6 + 40 * Math.sqrt(root.fontScale)) + 8 > listArea.width
+                readonly property real signHeight: Math.round(34 * Math.sqrt(root.fontScale))
+                readonly property real stripHeight: listArea.stacked ? 2 * Math.max(30, Math.round(listArea.signHeight * 0.75)) + 4
+                                                                     : listArea.signHeight
+
+                TextMetrics {
+                    id: aboveWidest
+
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.bold: true
+                    text: I18n.say("kds.above", [88], 88)
+                }
+
+                TextMetrics {
+                    id: moreWidest
+
+                    font: aboveWidest.font
+                    text: I18n.say("kds.more", [88], 88)
+                }
+
                 // The height of the list above a shown strip.
                 readonly property real shortHeight: listArea.height - listArea.stripHeight - 8
                 // A sign to show: counted as if the strip stood under the list. A card wholly below
@@ -905,9 +947,6 @@ Rectangle {
                         // The cards of the end are not made yet: kept until they are.
                         if (!card)
                             return list.endRoom
-                        // A card taller than the column read to its end rests over its count's place.
-                        if (card.height > list.height)
-                            return card.footRoom
                         if (card.y >= lowest - 0.5)
                             return 0
                         return Math.min(list.height, card.y + card.height + list.spacing - lowest)
@@ -952,8 +991,7 @@ Rectangle {
 
                     // A column the cook scrolled comes to rest with no card cut through its head:
                     // scrolled down, the card cut at the top goes up out of view; scrolled up, it
-                    // shows whole. A card taller than the column is read part by part and stays
-                    // where it was left.
+                    // shows whole.
                     function restOnACard() {
                         if (list.moving || list.dragging || scrollBar.pressed)
                             return
@@ -961,9 +999,7 @@ Rectangle {
                         list.endRoom = list.roomAtEnd()
                         const at = list.cardAt(list.contentY + 0.5, 1)
                         const card = at >= 0 ? list.itemAtIndex(at) : null
-                        // A card taller than the column keeps its head at the top while the rest
-                        // scrolls under it, where enough of it is left to draw.
-                        if (!card || card.y >= list.contentY - 0.5 || card.height > list.height && card.drawn)
+                        if (!card || card.y >= list.contentY - 0.5)
                             return
                         const up = card.y
                         const down = card.y + card.height + list.spacing
@@ -984,22 +1020,6 @@ Rectangle {
                         userMoving: list.moving || list.dragging || scrollBar.pressed || list.resting
                     }
 
-                    // Reads on through a card its column cuts: the column's top comes to `top`, in the
-                    // card's terms, as the card's rule gives it. Scrolled down, the sign of the cards
-                    // above may come and take room at the foot: the card is placed again once it has.
-                    function reveal(card, top) {
-                        const place = () => {
-                            if (!card)
-                                return
-                            // The cook's own tap moves the column: what it brings was seen coming.
-                            list.resting = true
-                            list.contentY = Math.max(list.originY, Math.min(card.y + top, list.lowest))
-                            list.resting = false
-                        }
-                        place()
-                        Qt.callLater(place)
-                    }
-
                     // After a step, a change of the text's size or of the column's: the column
                     // rests on the head of the card at its top, never in a card's middle.
                     function restOnHead() {
@@ -1016,8 +1036,9 @@ Rectangle {
                     Connections {
                         target: root
 
-                        function onRestWanted() {
-                            Qt.callLater(list.restOnHead)
+                        function onRestWanted(status) {
+                            if (status === "" || status === lane.modelData.status)
+                                Qt.callLater(list.restOnHead)
                         }
                     }
 
@@ -1025,8 +1046,10 @@ Rectangle {
                         id: kitchenCard
 
                         width: ListView.view.width
-                        shownTop: list.contentY - y
-                        shownRoom: list.height
+                        // Never taller than the column with its strip of signs under it.
+                        room: listArea.shortHeight
+                        shownBottom: list.contentY + list.height - y
+                        seen: root.seenOrders[String(kitchenCard.item._id || "")] === true
                         now: root.now
                         textScale: root.fontScale
                         busyId: root.busyId
@@ -1034,7 +1057,7 @@ Rectangle {
                         actionIcon: lane.modelData.icon
                         actionText: I18n.t(lane.modelData.action)
                         onActivated: order => root.advance(order)
-                        onRevealWanted: top => list.reveal(kitchenCard, top)
+                        onOpened: order => root.openWhole(order)
                     }
                 }
 
@@ -1072,13 +1095,16 @@ Rectangle {
                     anchors.left: listArea.left
                     anchors.right: listArea.right
                     anchors.bottom: listArea.bottom
-                    // Where the two signs do not fit side by side, both say it whole, smaller.
+                    // Where the two signs do not fit side by side at their size, both say it whole,
+                    // at one smaller size, never under 14 px (short of that, they are stacked).
+                    readonly property bool beside: !listArea.stacked && list.hiddenAbove > 0 && list.hiddenBelow > 0
                     readonly property real needed: (list.hiddenAbove > 0 ? above.fullWidth : 0)
-                                                   + (list.hiddenBelow > 0 ? more.fullWidth + 8 : 0)
+                                                   + (strip.beside ? 8 : 0) + (list.hiddenBelow > 0 ? more.fullWidth : 0)
                     readonly property real aside: (list.hiddenAbove > 0 ? above.aside : 0)
-                                                  + (list.hiddenBelow > 0 ? more.aside + 8 : 0)
-                    readonly property real fit: strip.needed > strip.width && strip.needed > strip.aside
-                                                ? Math.max(0.3, (strip.width - strip.aside - 4) / (strip.needed - strip.aside)) : 1
+                                                  + (strip.beside ? 8 : 0) + (list.hiddenBelow > 0 ? more.aside : 0)
+                    readonly property real fit: strip.beside && strip.needed > strip.width && strip.needed > strip.aside
+                                                ? (strip.width - strip.aside - 4) / (strip.needed - strip.aside) : 1
+                    readonly property real rowHeight: listArea.stacked ? (strip.height - 4) / 2 : strip.height
 
                     height: listArea.stripHeight
                     visible: listArea.stripShown
@@ -1091,6 +1117,7 @@ Rectangle {
 
                         objectName: "kitchenAbove"
                         anchors.left: strip.left
+                        anchors.top: strip.top
                         visible: list.hiddenAbove > 0
                         text: I18n.say("kds.above", [list.hiddenAbove], list.hiddenAbove)
                         fit: strip.fit
@@ -1105,6 +1132,7 @@ Rectangle {
 
                         objectName: "kitchenMore"
                         anchors.right: strip.right
+                        anchors.bottom: strip.bottom
                         visible: list.hiddenBelow > 0
                         text: I18n.say("kds.more", [list.hiddenBelow], list.hiddenBelow)
                         fit: strip.fit
@@ -1141,11 +1169,357 @@ Rectangle {
                         text: I18n.t("kds.empty")
                         color: "#5c574f"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 18 * root.fontScale
+                        font.pixelSize: Math.max(14, Math.round(18 * root.fontScale))
                     }
                 }
             }
         }
+    }
+
+    // The order a card's column cuts, shown whole over the columns: every dish with its notes at
+    // once, in order, set in as many columns and at the largest text (up to the display's scale)
+    // that hold it all in the room, with the order's step and the way back.
+    component OrderSheet: Rectangle {
+        id: sheet
+
+        // The order as the live orders hold it now; the sheet goes when it leaves the display.
+        readonly property string openId: root.openOrder ? String(root.openOrder._id || "") : ""
+        readonly property var order: {
+            if (sheet.openId === "")
+                return null
+            void root.liveOrders.values
+            const at = root.liveOrders.indexOf(sheet.openId)
+            return at >= 0 ? root.liveOrders.get(at) : null
+        }
+        readonly property var lane: sheet.order ? root.columns.find(c => c.status === sheet.order.status) ?? null : null
+        readonly property var dishes: sheet.order && Array.isArray(sheet.order.items) ? sheet.order.items : []
+        readonly property bool waitingCall: sheet.order ? Orders.needsConfirm(sheet.order) : false
+        readonly property bool reacts: sheet.order !== null && root.busyId === "" && Access.can("orders.update")
+                                       && !sheet.waitingCall && !sheet.order.parkedStep
+        // The text's scale and the columns the dishes are set in, as the fit found them.
+        property real factor: root.fontScale
+        property int columns: 1
+        readonly property real columnGap: 24
+        readonly property real columnWidth: (dishFlow.width - (sheet.columns - 1) * sheet.columnGap) / sheet.columns
+
+        // A size of the dishes' text at `factor`, never under 14 px; of the order's head, at the
+        // display's scale.
+        function px(base, factor) {
+            return Math.max(14, Math.round(base * (factor === undefined ? sheet.factor : factor)))
+        }
+
+        // What a text of the dishes takes at `width` before it is made: as a kitchen text sets it
+        // (a word wider than its line sets it smaller), wrapped between words.
+        function setSize(text, size, weight, width) {
+            const widest = WordWidth.widest(text, Theme.fontFamily, size, weight)
+            return widest > width ? Math.max(Math.min(14, size), Math.floor(size * width / (widest + 1))) : size
+        }
+
+        function wrapped(text, size, weight, width) {
+            return WordWidth.wrappedHeight(text, Theme.fontFamily, sheet.setSize(text, size, weight, width), weight, width)
+        }
+
+        // The width of a dish's name and notes in a column `width` wide, after its quantity.
+        function nameWidth(dish, factor, width) {
+            const quantity = I18n.quantity(String(dish.quantity ?? ""))
+            return width - Math.ceil(WordWidth.widest(quantity, Theme.fontFamily, sheet.px(21, factor), Font.Bold)) - 10
+        }
+
+        function blockHeight(dish, factor, width) {
+            const quantity = I18n.quantity(String(dish.quantity ?? ""))
+            const nameWidth = sheet.nameWidth(dish, factor, width)
+            let height = Math.max(sheet.wrapped(quantity, sheet.px(21, factor), Font.Bold, 1e6),
+                                  sheet.wrapped(String(dish.itemName ?? ""), sheet.px(21, factor), Font.DemiBold, nameWidth))
+            const notes = dish.customNotes ? String(dish.customNotes).split(" | ") : []
+            for (const note of notes)
+                height += 2 + sheet.wrapped(note, sheet.px(16, factor), Font.Normal, nameWidth)
+            return height
+        }
+
+        // The largest text, then the fewest columns, with which every dish stands in the room
+        // without scrolling, each column filled from its top in the order's order; the smallest
+        // and the most where none does (the room then scrolls).
+        function fit() {
+            if (!sheet.visible || dishBox.width <= 0 || dishBox.height <= 0)
+                return
+            const room = dishBox.height - 4
+            for (let f = Math.round(root.fontScale * 10); f >= 7; --f) {
+                for (let c = 1; c <= 4; ++c) {
+                    const width = (dishBox.width - (c - 1) * sheet.columnGap) / c
+                    let column = 0
+                    let y = 0
+                    let fits = true
+                    for (const dish of sheet.dishes) {
+                        const height = sheet.blockHeight(dish, f / 10, width)
+                        if (y > 0 && y + height > room) {
+                            ++column
+                            y = 0
+                        }
+                        if (height > room || column >= c) {
+                            fits = false
+                            break
+                        }
+                        y += height + sheet.columnGap
+                    }
+                    if (fits || f === 7 && c === 4) {
+                        sheet.factor = f / 10
+                        sheet.columns = c
+                        return
+                    }
+                }
+            }
+        }
+
+        objectName: "kitchenOrderSheet"
+        visible: sheet.order !== null && sheet.lane !== null
+        color: Theme.kdsBg
+        onVisibleChanged: Qt.callLater(sheet.fit)
+        onWidthChanged: Qt.callLater(sheet.fit)
+        onHeightChanged: Qt.callLater(sheet.fit)
+        onDishesChanged: Qt.callLater(sheet.fit)
+        Component.onCompleted: Qt.callLater(sheet.fit)
+
+        Connections {
+            target: root
+
+            function onFontScaleChanged() {
+                Qt.callLater(sheet.fit)
+            }
+        }
+
+        // The sheet takes every press: nothing under it reacts.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: wheel => wheel.accepted = true
+        }
+
+        SolidFace {
+            anchors.fill: parent
+            radius: 14
+            color: Theme.kdsColumn
+            edgeColor: Theme.kdsBorder
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 12
+
+            // The order's number, its reference, where it goes and its minutes; the way back at the end.
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+
+                Text {
+                    objectName: "kitchenSheetNumber"
+                    text: sheet.order ? Orders.displayNo(sheet.order) : ""
+                    textFormat: Text.PlainText
+                    color: Theme.kdsText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: sheet.px(24, root.fontScale)
+                    font.bold: true
+                }
+
+                Text {
+                    visible: text !== ""
+                    text: sheet.order ? Orders.refNo(sheet.order) : ""
+                    textFormat: Text.PlainText
+                    color: Theme.kdsMuted
+                    font.family: Theme.fontFamily
+                    font.pixelSize: sheet.px(11, root.fontScale)
+                }
+
+                KitchenWords {
+                    objectName: "kitchenSheetInfo"
+                    Layout.fillWidth: true
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    text: {
+                        const o = sheet.order
+                        if (!o)
+                            return ""
+                        const table = o.table === undefined || o.table === null ? "" : String(o.table)
+                        const minutes = Math.max(0, Math.floor((root.now - Orders.startTime(o)) / 60000) || 0)
+                        return I18n.line([table !== "" ? I18n.t("orders.table").arg(table)
+                                                       : I18n.t("type." + (o.type === "delivery" ? "delivery" : "pickup")),
+                                          Orders.customerName(o), o.pickupTime ? String(o.pickupTime) : "",
+                                          I18n.say("kds.min", [minutes], minutes).replace(/ /g, "\u00a0")],
+                                         I18n.glued("  \u00b7  "))
+                    }
+                    color: Theme.kdsMuted
+                    size: sheet.px(14, root.fontScale)
+                }
+
+                KdsButton {
+                    objectName: "kitchenSheetClose"
+                    iconName: "x"
+                    text: I18n.t("common.close")
+                    onClicked: root.openOrder = null
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: Theme.kdsBorder
+            }
+
+            // The dishes in order, down the first column, then the next from the reading start; a
+            // note always under its dish.
+            Flickable {
+                id: dishBox
+
+                objectName: "kitchenSheetDishes"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                onWidthChanged: Qt.callLater(sheet.fit)
+                onHeightChanged: Qt.callLater(sheet.fit)
+                clip: true
+                contentWidth: width
+                contentHeight: dishFlow.childrenRect.y + dishFlow.childrenRect.height
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: contentHeight > height + 1
+
+                Flow {
+                    id: dishFlow
+
+                    width: dishBox.width
+                    height: dishBox.height
+                    flow: Flow.TopToBottom
+                    spacing: sheet.columnGap
+
+                    Repeater {
+                        model: sheet.dishes
+
+                        Item {
+                            id: block
+
+                            required property var modelData
+                            required property int index
+                            readonly property var notes: block.modelData.customNotes
+                                                         ? String(block.modelData.customNotes).split(" | ") : []
+
+                            // From the column's width, not from the items': a text set smaller to
+                            // fit would come round to its own width.
+                            readonly property real nameWidth: sheet.nameWidth(block.modelData, sheet.factor, sheet.columnWidth)
+
+                            objectName: "kitchenSheetDish"
+                            width: sheet.columnWidth
+                            height: Math.max(sheetQuantity.height, sheetName.height)
+                                    + (block.notes.length > 0 ? 2 + sheetNotes.height : 0)
+
+                            Text {
+                                id: sheetQuantity
+
+                                objectName: "kitchenQuantity"
+                                anchors.left: parent.left
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignLeft
+                                text: I18n.quantity(String(block.modelData.quantity ?? ""))
+                                color: "#fb923c"
+                                font.family: Theme.fontFamily
+                                font.pixelSize: sheet.px(21)
+                                font.bold: true
+                            }
+
+                            Text {
+                                id: sheetName
+
+                                objectName: "kitchenDish"
+                                anchors.right: parent.right
+                                width: block.nameWidth
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignLeft
+                                wrapMode: Text.WordWrap
+                                text: String(block.modelData.itemName ?? "")
+                                color: Theme.kdsText
+                                font.family: Theme.fontFamily
+                                font.weight: Font.DemiBold
+                                font.pixelSize: sheet.setSize(text, sheet.px(21), Font.DemiBold, block.nameWidth)
+                            }
+
+                            Column {
+                                id: sheetNotes
+
+                                anchors.right: parent.right
+                                width: block.nameWidth
+                                y: Math.max(sheetQuantity.height, sheetName.height) + 2
+                                spacing: 2
+
+                                Repeater {
+                                    model: block.notes
+
+                                    Text {
+                                        required property string modelData
+
+                                        objectName: "kitchenNote"
+                                        width: block.nameWidth
+                                        textFormat: Text.PlainText
+                                        horizontalAlignment: Text.AlignLeft
+                                        wrapMode: Text.WordWrap
+                                        text: modelData
+                                        color: "#fdba74"
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: sheet.setSize(modelData, sheet.px(16), Font.Normal, block.nameWidth)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The order's step, as its card's action says it.
+            SolidFace {
+                objectName: "kitchenSheetAction"
+                Layout.fillWidth: true
+                visible: !sheet.waitingCall
+                implicitHeight: 42 * Math.sqrt(root.fontScale)
+                radius: Theme.radiusButton
+                color: sheetActionArea.containsMouse ? Theme.accentHover : Theme.accent
+                opacity: sheet.reacts ? 1 : 0.45
+
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 8
+
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: sheet.lane ? sheet.lane.icon : ""
+                        size: Math.round(18 * Math.sqrt(root.fontScale))
+                        color: "white"
+                    }
+
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: sheet.lane ? I18n.t(sheet.lane.action) : ""
+                        textFormat: Text.PlainText
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Math.max(14, Math.round(17 * Math.sqrt(root.fontScale)))
+                        font.bold: true
+                    }
+                }
+
+                MouseArea {
+                    id: sheetActionArea
+
+                    objectName: "kitchenSheetActionArea"
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    enabled: sheet.reacts
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.advance(sheet.order)
+                }
+            }
+        }
+    }
+
+    OrderSheet {
+        anchors.fill: parent
+        anchors.margins: 16
+        z: 1
     }
 
     // The foot band: the undo bar at the reading start, the messages in the rest. As high as the bar
