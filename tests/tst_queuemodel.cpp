@@ -3929,7 +3929,7 @@ private slots:
                                    80057812ULL, 31014982ULL, 31095493ULL, 41003836ULL, 41008316ULL, 41031922ULL,
                                    41046771ULL, 41089698ULL, 41097358ULL, 51061575ULL, 96049729ULL, 96061793ULL,
                                    99100596ULL, 100095998ULL, 130005722ULL, 130004483ULL, 60001756ULL,
-                                   60002037ULL}) {
+                                   60002037ULL, 61003333ULL, 61003525ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
