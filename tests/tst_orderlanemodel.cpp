@@ -69,6 +69,8 @@ private slots:
     void heldStep_data();
     void heldStep();
     void heldStepAfresh();
+    void heldStepsSideBySide_data();
+    void heldStepsSideBySide();
 };
 
 void TestOrderLaneModel::orders_data()
@@ -397,6 +399,94 @@ void TestOrderLaneModel::heldStepAfresh()
     QCOMPARE(idsOf(lane), QStringLiteral("a b"));
     lane.setStatuses({ "Ready" });
     QCOMPARE(idsOf(lane), QStringLiteral("a"));
+}
+
+// Two cards side by side both stepped off the lane before the store answers either: each stays
+// where it stood, the second after the first, and no row moves; the answers come in either order,
+// refused or made, and each one lets go of its own row only.
+void TestOrderLaneModel::heldStepsSideBySide_data()
+{
+    QTest::addColumn<QString>("first");     // the order whose step is answered first
+    QTest::addColumn<bool>("firstMade");
+    QTest::addColumn<bool>("secondMade");   // (the step of the other order)
+    QTest::addColumn<QString>("between");   // the lane after the first answer
+    QTest::addColumn<QString>("after");     // and after both
+
+    QTest::newRow("b refused, then c made") << "b" << false << true << "a b c d" << "a b d";
+    QTest::newRow("b made, then c refused") << "b" << true << false << "a c d" << "a c d";
+    QTest::newRow("c refused, then b made") << "c" << false << true << "a b c d" << "a c d";
+    QTest::newRow("c made, then b refused") << "c" << true << false << "a b d" << "a b d";
+    QTest::newRow("both refused, b first") << "b" << false << false << "a b c d" << "a b c d";
+    QTest::newRow("both made, c first") << "c" << true << true << "a b d" << "a d";
+}
+
+void TestOrderLaneModel::heldStepsSideBySide()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, firstMade);
+    QFETCH(bool, secondMade);
+    QFETCH(QString, between);
+    QFETCH(QString, after);
+
+    // The live list runs newest first; each word is an order and whether it is still listed.
+    const auto live = [](const QStringList &gone) {
+        QStringList words;
+        for (const QString &word : QStringList{ "a:R:c:4:4", "b:R:c:3:3", "c:R:c:2:2", "d:R:c:1:1" }) {
+            if (!gone.contains(word.left(1)))
+                words << word;
+        }
+        return ordersOf(words.join(QLatin1Char(' ')));
+    };
+    KeyedListModel source;
+    source.setValues(live({}));
+    OrderLaneModel lane;
+    lane.setSource(&source);
+    QAbstractItemModelTester tester(&lane, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QVariantMap b = lane.get(1);
+    const QVariantMap c = lane.get(2);
+    QSignalSpy inserted(&lane, &QAbstractItemModel::rowsInserted);
+    QSignalSpy moved(&lane, &QAbstractItemModel::rowsMoved);
+
+    // Picked up one after the other, as the queue and the live list have them.
+    lane.setWaiting({ { "b", "Completed" } });
+    source.setValues(live({ "b" }));
+    QCoreApplication::processEvents();
+    lane.setWaiting({ { "b", "Completed" }, { "c", "Completed" } });
+    source.setValues(live({ "b", "c" }));
+    QCoreApplication::processEvents();
+    QCOMPARE(idsOf(lane), QStringLiteral("a b c d"));
+    QCOMPARE(lane.get(1).value("heldStep").toString(), QStringLiteral("Completed"));
+    QCOMPARE(lane.get(2).value("heldStep").toString(), QStringLiteral("Completed"));
+    QCOMPARE(moved.size(), 0);
+    // A poll while both wait changes nothing.
+    source.setValues(live({ "b", "c" }));
+    QCoreApplication::processEvents();
+    QCOMPARE(idsOf(lane), QStringLiteral("a b c d"));
+
+    const QString second = first == QLatin1String("b") ? QStringLiteral("c") : QStringLiteral("b");
+    QStringList gone{ "b", "c" };
+    // The first answer: refused, its order is listed again as it was; made, it stays off the list.
+    lane.setWaiting({ { second, "Completed" } });
+    if (!firstMade)
+        gone.removeAll(first);
+    source.setValues(live(gone));
+    QCoreApplication::processEvents();
+    QCOMPARE(idsOf(lane), between);
+    QCOMPARE(lane.get(lane.indexOf(second)).value("heldStep").toString(), QStringLiteral("Completed"));
+
+    lane.setWaiting({});
+    if (!secondMade)
+        gone.removeAll(second);
+    source.setValues(live(gone));
+    QCoreApplication::processEvents();
+    QCOMPARE(idsOf(lane), after);
+    // No row came or moved at any time; a refused order's row shows it as it was.
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(moved.size(), 0);
+    if (lane.indexOf("b") >= 0)
+        QCOMPARE(lane.get(lane.indexOf("b")), b);
+    if (lane.indexOf("c") >= 0)
+        QCOMPARE(lane.get(lane.indexOf("c")), c);
 }
 
 QTEST_GUILESS_MAIN(TestOrderLaneModel)

@@ -1995,7 +1995,9 @@ private slots:
         QNetworkRequest request(QUrl(m_server.baseUrl() + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         request.setRawHeader("Authorization", "Bearer " + m_session->token().toUtf8());
-        request.setRawHeader("Idempotency-Key", "0123456789abcdef0123456789abcdef");
+        // (a key for each change: the store answers a key it has seen from its record)
+        static int changes = 0;
+        request.setRawHeader("Idempotency-Key", QByteArray::number(++changes).rightJustified(32, '0'));
         QNetworkReply *reply = net.sendCustomRequest(request, "PATCH", QJsonDocument(body).toJson());
         QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), testlimits::kTryMs);
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
@@ -2012,24 +2014,34 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("setBack"); // another PC sets it back before the retry
-        QTest::newRow("dish switch, no other PC") << QStringLiteral("menuToggle") << false;
-        QTest::newRow("dish switch set back by another PC") << QStringLiteral("menuToggle") << true;
-        QTest::newRow("open switch, no other PC") << QStringLiteral("storeOpen") << false;
-        QTest::newRow("open switch set back by another PC") << QStringLiteral("storeOpen") << true;
+        QTest::addColumn<bool>("on");      // the switch turns the dish on (the dish off before it)
+        QTest::newRow("dish switch, no other PC") << QStringLiteral("menuToggle") << false << false;
+        QTest::newRow("dish switch set back by another PC") << QStringLiteral("menuToggle") << true << false;
+        QTest::newRow("open switch, no other PC") << QStringLiteral("storeOpen") << false << false;
+        QTest::newRow("open switch set back by another PC") << QStringLiteral("storeOpen") << true << false;
+        // Judged by the dish's availability, not by the store's open state (which an "off" switch
+        // would agree with by chance).
+        QTest::newRow("dish switched on, no other PC") << QStringLiteral("menuToggle") << false << true;
+        QTest::newRow("dish switched on, set back by another PC") << QStringLiteral("menuToggle") << true << true;
     }
 
     void aRetriedSwitchAnsweredFromAnEarlierTryIsLookedAt()
     {
         QFETCH(QString, kind);
         QFETCH(bool, setBack);
+        QFETCH(bool, on);
         signIn();
         const bool dish = kind == QStringLiteral("menuToggle");
         const QString path = dish ? QStringLiteral("/api/store/menu/m-02/toggle") : kOpenPath;
+        // The store still holds what stood before the switch.
         const auto storeHolds = [&] {
             const QJsonObject state = m_server.state();
-            return dish ? state["menu"].toArray().at(1).toObject()["available"].toBool()
-                        : state["store"].toObject()["isOpen"].toBool();
+            return (dish ? state["menu"].toArray().at(1).toObject()["available"].toBool()
+                         : state["store"].toObject()["isOpen"].toBool())
+                   != on;
         };
+        if (on)
+            otherPcPatches(path, toggleBody(false));
         QVERIFY(storeHolds());
         QVERIFY(m_server.command(QStringLiteral("late"), {{"path", path}, {"method", "PATCH"}, {"status", 504},
                                                           {"raw", "<html>Gateway time-out</html>"}}));
@@ -2037,8 +2049,8 @@ private slots:
                                                           {"count", 7}}));
         QSignalSpy failed(m_outbox, &Outbox::opFailed);
         QSignalSpy done(m_outbox, &Outbox::done);
-        const QString id = dish ? m_outbox->add(kind, QStringLiteral("PATCH"), path, toggleBody(false).toVariantMap(),
-                                                QVariantMap{{"current", true}})
+        const QString id = dish ? m_outbox->add(kind, QStringLiteral("PATCH"), path, toggleBody(on).toVariantMap(),
+                                                QVariantMap{{"current", !on}})
                                 : m_outbox->add(kind, QStringLiteral("PATCH"), path, QVariantMap{{"isOpen", false}});
         for (int i = 0; i < 8 && failed.isEmpty(); ++i)
             sendStep();
@@ -2055,7 +2067,7 @@ private slots:
 
         if (setBack) {
             if (dish)
-                otherPcPatches(path, toggleBody(true));
+                otherPcPatches(path, toggleBody(!on));
             else
                 QVERIFY(m_server.command(QStringLiteral("store"), {{"isOpen", true}}));
             QVERIFY(storeHolds());

@@ -327,8 +327,36 @@ bool retryDay(quint64 seed)
     return mix(seed ^ 0x7e7121ULL) % 4 == 0;
 }
 
+// One day in eight is a day of waits: rights are taken and given back more, the cashier switches
+// dishes and presses Retry more, another PC switches dishes more (so that switches turn dishes on as
+// often as off), and the store is busy more often (a 429 with its Retry-After meets more of the
+// queue's requests): changes wait for permission while the store's own wait runs, and Retry on one
+// of them ends that wait. (The constant leaves the days of the seeds the suite names as they were.)
+bool waitDay(quint64 seed)
+{
+    return mix(seed ^ 0xba9ULL) % 8 == 0;
+}
+
+int waitWeight(Kind kind, int weight)
+{
+    switch (kind) {
+    case Kind::TakeRights:
+    case Kind::Retry:
+    case Kind::OtherDish:
+        return weight * 4;
+    case Kind::GiveRights:
+    case Kind::FireRights:
+    case Kind::Toggle:
+        return weight * 2;
+    default:
+        return weight;
+    }
+}
+
 int weightOn(quint64 seed, Kind kind, int weight)
 {
+    if (waitDay(seed))
+        weight = waitWeight(kind, weight);
     if (!retryDay(seed))
         return weight;
     switch (kind) {
@@ -922,6 +950,9 @@ private:
         if (write && trip.caller == Caller::Queue && retryDay(m_seed) && mix(m_seed ^ 0xfa11ULL) % 2 == 0
             && m_changes.value(QString::fromUtf8(trip.key)).retriedAt < 0 && (h >> 48) % 8 != 0)
             return (h >> 47) & 1 ? Fault::ServerErrorAfter : Fault::ServerError;
+        // On a day of waits one request of the queue in eight meets a busy store.
+        if (trip.caller == Caller::Queue && waitDay(m_seed) && (h >> 40) % 8 == 0)
+            return Fault::Busy;
         if (h % 2)
             return Fault::None;
         Fault fault = Fault(1 + int((h >> 8) % quint64(kFaultCount - 1)));
@@ -3897,7 +3928,8 @@ private slots:
                                    5094519ULL, 7000764ULL, 9090648ULL, 20006528ULL, 80016149ULL, 80042016ULL,
                                    80057812ULL, 31014982ULL, 31095493ULL, 41003836ULL, 41008316ULL, 41031922ULL,
                                    41046771ULL, 41089698ULL, 41097358ULL, 51061575ULL, 96049729ULL, 96061793ULL,
-                                   99100596ULL, 100095998ULL, 130005722ULL, 130004483ULL}) {
+                                   99100596ULL, 100095998ULL, 130005722ULL, 130004483ULL, 60001756ULL,
+                                   60002037ULL, 61003333ULL, 61003525ULL}) {
             runSeeds(seed, 1, 60);
             if (QTest::currentTestFailed())
                 return;
@@ -4096,6 +4128,23 @@ private slots:
                 + QStringList{"deliver", "retry", "fire", "deliver", "fire!noanswer", "deliver", "fire", "deliver",
                               "deliver"})
             << QStringList{"answered made: looked at", "answer 0 to GET /api/store [no answer]", "done "};
+        // A dish another PC switched off is switched on here; that switch is so refused, tried again
+        // and answered made: the look finds the dish on, as the switch set it (whatever the store's
+        // open switch says).
+        QTest::newRow("a retried switch that turns a dish on")
+            << quint64(8)
+            << (QStringList{"other dish", "toggle", "fire!5xx-after", "deliver"} + times(7, {"fire!5xx", "deliver"})
+                + QStringList{"retry", "fire", "deliver", "fire", "deliver", "deliver"})
+            << QStringList{"switch m-01 on", "answered made: looked at", "done "};
+        // A step waits for permission (the store refused its look); a dish switch behind it meets a
+        // busy store, whose Retry-After wait runs; the cashier's Retry on the step ends that wait: the
+        // queue tries at once.
+        QTest::newRow("Retry on a change waiting for permission while the store's wait runs")
+            << quint64(8)
+            << QStringList{"take rights", "step", "fire", "deliver", "deliver", "toggle", "fire!busy", "deliver",
+                           "retry", "fire", "deliver", "deliver", "give rights", "fire rights", "deliver", "fire",
+                           "deliver", "deliver"}
+            << QStringList{"answer 403 to GET /api/orders", "answer 429 to PATCH /api/store/menu/m-01/toggle [429]\n8. retry"};
     }
 
     void stepsAfterATryWentOut()
@@ -4108,10 +4157,11 @@ private slots:
             {"deliver", Kind::Deliver},     {"retry", Kind::Retry}, {"other on mine", Kind::OtherOnMine},
             {"restart midway", Kind::RestartMidway}, {"toggle", Kind::Toggle},
             {"open switch", Kind::OpenSwitch},   {"take rights", Kind::TakeRights}, {"give rights", Kind::GiveRights},
-            {"fire rights", Kind::FireRights},   {"lists break", Kind::ListsBreak}, {"wait", Kind::Wait}};
+            {"fire rights", Kind::FireRights},   {"lists break", Kind::ListsBreak}, {"wait", Kind::Wait},
+            {"other dish", Kind::OtherDish}};
         static const QHash<QString, Fault> faults{{"noanswer", Fault::NoAnswer}, {"lost", Fault::LostAfter},
                                                   {"5xx", Fault::ServerError},   {"5xx-after", Fault::ServerErrorAfter},
-                                                  {"bare", Fault::BareRefusal}};
+                                                  {"bare", Fault::BareRefusal}, {"busy", Fault::Busy}};
         QList<Event> day;
         QSet<quint64> plain;
         QHash<quint64, Fault> forced;

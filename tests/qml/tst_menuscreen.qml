@@ -303,6 +303,55 @@ Item {
             compare(page.menu[1].available, false) // (its own switch, made)
         }
 
+        // A switch the store does not hold, whose read of the menu then gets no answer: the page keeps
+        // the dish as it had it until a read reaches the store, and never takes the copy of the menu
+        // the session kept from an older read, which has the dish the other way. Here the store made
+        // the cashier's first switch (the dish off) and refuses the second (back on); the session's
+        // copy is the page's first read (on).
+        function test_switchNotHeldWhoseReadFails() {
+            test.seed([test.dish("a", "Burger", "Burgers"), test.dish("b", "Frites", "Burgers")])
+            test.signIn(false)
+            const page = test.makePage()
+            let made = 0
+            let failed = 0
+            let lost = 0
+            const countLost = () => ++lost
+            const countMade = (id, kind) => { if (kind === "menuToggle") ++made }
+            const countFailed = (id, kind) => { if (kind === "menuToggle") ++failed }
+            Session.outbox.done.connect(countMade)
+            Session.outbox.opFailed.connect(countFailed)
+            Session.offlineChanged.connect(countLost)
+            try {
+                page.toggle(page.menu[0])
+                tryVerify(() => made === 1, 10000)
+                compare(page.menu[0].available, false)
+
+                verify(TestSystem.mock("fail", { path: "/api/store/menu/a/toggle", method: "PATCH", status: 409,
+                                                 body: { message: "Busy" } }))
+                verify(TestSystem.mock("drop", { path: "/api/store/menu", method: "GET" }))
+                page.toggle(page.menu[0])
+                compare(test.find(test.rowOf(page, "a"), "availableSwitch").checked, true) // (queued)
+                tryVerify(() => failed === 1, 10000)
+                // The read went out and got no answer (the session answered it from its copy).
+                tryVerify(() => lost > 0, 10000)
+                verify(TestSystem.requestLog().some(r => r.method === "GET" && r.path === "/api/store/menu"))
+                compare(page.menu[0].available, false)
+                const row = test.rowOf(page, "a")
+                compare(test.find(row, "availableSwitch").checked, false)
+                verify(test.find(row, "soldOutPill").visible)
+                compare(page.soldOutCount, 1)
+                // The next read that reaches the store shows the dish as the store holds it: off.
+                verify(TestSystem.mock("drop", { clear: true }))
+                page.load()
+                tryCompare(page, "loading", false, 10000)
+                compare(page.menu[0].available, false)
+            } finally {
+                Session.outbox.done.disconnect(countMade)
+                Session.outbox.opFailed.disconnect(countFailed)
+                Session.offlineChanged.disconnect(countLost)
+            }
+        }
+
         function test_checks_data() {
             return [
                 { tag: "nothing", name: "", category: "", price: "", sizes: [], sauces: [], extras: [], error: "dish.needName" },

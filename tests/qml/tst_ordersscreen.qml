@@ -1316,5 +1316,37 @@ Item {
             tryVerify(() => findChild(test.cardOf("o-park"), "parkedMark") === null, 5000)
             compare(test.cardOf("o-park").order.status, "Preparing")
         }
+
+        // Offline no answer to a step can come: a step that takes its card off the list shows at once,
+        // as every change made offline does. The card leaves the list (it is not held there, busy, for
+        // the store's answer) and stands under its new status, usable; the card beside it stays put.
+        function test_offlineStepLeavesTheList() {
+            test.seed([test.order("o-off", { status: "Pending", dailyNo: 41, createdAt: test.iso(3) }),
+                       test.order("o-stay", { status: "Pending", dailyNo: 42, createdAt: test.iso(4) })])
+            test.signIn()
+            const screen = test.open()
+            screen.setFilter("Pending")
+            tryVerify(() => test.cardOf("o-off") !== undefined && test.cardOf("o-stay") !== undefined, 10000)
+            verify(TestSystem.mock("offline"))
+            try {
+                tryVerify(() => Session.offline, 15000)
+                const stay = test.cardOf("o-stay")
+                test.press("o-off", "stepButton")
+                compare(Session.outbox.pendingCount, 1)
+                tryVerify(() => test.cardOf("o-off") === undefined, 5000)
+                compare(screen.shown.indexOf("o-off"), -1)
+                verify(test.cardOf("o-stay") === stay)
+                verify(!stay.busy)
+                screen.setFilter("Preparing")
+                tryVerify(() => test.cardOf("o-off") !== undefined, 5000)
+                const card = test.cardOf("o-off")
+                compare(card.order.status, "Preparing")
+                verify(!card.busy)
+                verify(findChild(card, "stepButton").enabled)
+                compare(Session.outbox.pendingCount, 1)
+            } finally {
+                verify(TestSystem.mock("online"))
+            }
+        }
     }
 }
