@@ -10,10 +10,12 @@
 #include <QStandardPaths>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <unistd.h>
 
 class StartupTest : public QObject
 {
@@ -580,6 +582,222 @@ private slots:
         QVERIFY(updatelist::writeFile(data + QStringLiteral("/zanvo.lock"), QByteArray()));
         QCOMPARE(runProbe({QStringLiteral(TEST_DATA_DIR "/closing-root.qml")}, testlimits::kHangMs), 7);
         QVERIFY(!QFileInfo::exists(data + QStringLiteral("/zanvo.lock")));
+    }
+
+    // A start while the program is still ending (closed by the user, its close taking 1.5 s as on a
+    // slow PC, the guard held all the while): the start asks it for its window, gets no answer,
+    // takes the guard once it is let go, and the program runs.
+    void startWhileThePreviousProgramEnds()
+    {
+        const SigningKey key;
+        StagedProgram p;
+        QVERIFY(installVersion1(p, key));
+        const QString end = p.dir.filePath(QStringLiteral("end"));
+        const QMap<QString, QString> env{{QStringLiteral("PROBE_END_FILE"), end},
+                                         {QStringLiteral("ZANVO_NO_UPDATE"), QStringLiteral("1")}};
+        QMap<QString, QString> slowClose = env;
+        slowClose.insert(QStringLiteral("PROBE_TEARDOWN_MS"), QStringLiteral("1500"));
+        QProcess first;
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        startStaged(first, p, key, staying(), slowClose);
+        const auto stop = qScopeGuard([&] {
+            touch(end);
+            first.waitForFinished(testlimits::kHangMs);
+            waitForAll(p);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p), QList<qint64>{first.processId()}, testlimits::kTryMs);
+        touch(end);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(end + QStringLiteral(".ending")), testlimits::kTryMs);
+
+        // This one ends after its first frame (the end file is there).
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, staying(), &errors, env), 0);
+        QVERIFY2(!errors.contains("did not answer"), errors.constData());
+        QCOMPARE(starts(p).size(), 2);
+        QCOMPARE(frames(p), (QList<qint64>{first.processId(), starts(p).at(1).at(0).toLongLong()}));
+    }
+
+    // A data folder that takes no new file: the guard cannot be had, and the program runs without
+    // it, saying why.
+    void guardThatCannotBeHad_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("the guard's name taken by a folder") << false;
+        QTest::newRow("a read-only data folder") << true;
+    }
+
+    void guardThatCannotBeHad()
+    {
+        QFETCH(bool, readOnly);
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                             + QStringLiteral("/Zanvo/Zanvo Desktop");
+        QVERIFY(QDir().mkpath(data));
+        const QFile::Permissions mode = QFile::permissions(data);
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(data, mode);
+            QDir().rmdir(data + QStringLiteral("/zanvo.lock"));
+        });
+        if (readOnly) {
+            if (::geteuid() == 0)
+                QSKIP("a read-only folder takes new files from root; the other row covers it");
+            QVERIFY(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            QVERIFY(QDir().mkdir(data + QStringLiteral("/zanvo.lock")));
+        }
+        QProcess probe;
+        probe.start(QStringLiteral(STARTUP_PROBE), {QStringLiteral(TEST_DATA_DIR "/closing-root.qml")});
+        QVERIFY(probe.waitForFinished(testlimits::kHangMs));
+        const QByteArray errors = probe.readAllStandardError();
+        QCOMPARE(probe.exitCode(), 7);
+        QVERIFY2(errors.contains("Start-up: the program's guard cannot be had (") && errors.contains("it runs without it"),
+                 errors.constData());
+    }
+
+    // The hand-over's lock that cannot be made (its name taken by a folder) is not read as held: the
+    // hand-over runs without it.
+    void handOverLockThatCannotBeMade()
+    {
+        const SigningKey key;
+        StagedProgram p;
+        const QByteArray program = newProgram();
+        QVERIFY(stageUpdate(p, key, program));
+        const QString lock = p.dir.filePath(QStringLiteral("zanvo-update.lock"));
+        QVERIFY(QDir().mkdir(lock));
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, endingAfterFrame(), &errors), 0);
+        QVERIFY2(errors.contains("Start-up: the lock of the hand-over cannot be had"), errors.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), 1, testlimits::kTryMs);
+        waitForAll(p);
+        QVERIFY(QDir().rmdir(lock));
+        QCOMPARE(wholeVersion(p, key, program), QStringLiteral("2.0"));
+    }
+
+    // Another user of the PC (another home, the same program folder) starts the program while a
+    // hand-over runs: that start waits for it, showing the note of the hand-over in its own
+    // session, and then runs the program that came out of it.
+    void anotherUsersStartDuringHandOver()
+    {
+        const SigningKey key;
+        StagedProgram p;
+        const QByteArray program = newProgram();
+        QVERIFY(stageUpdate(p, key, program));
+        const QString end = p.dir.filePath(QStringLiteral("end"));
+        const QString windows = p.dir.filePath(QStringLiteral("windows.log"));
+        const QMap<QString, QString> shared{{QStringLiteral("PROBE_END_FILE"), end},
+                                            {QStringLiteral("PROBE_PROBATION_MS"), QStringLiteral("600000")}};
+        QProcess first;
+        first.setStandardErrorFile(p.dir.filePath(QStringLiteral("first-errors.log")));
+        startStaged(first, p, key, staying(), shared);
+        QProcess second;
+        const auto stop = qScopeGuard([&] {
+            touch(end);
+            first.waitForFinished(testlimits::kHangMs);
+            second.waitForFinished(testlimits::kHangMs);
+            waitForAll(p);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), 1, testlimits::kTryMs);
+        const qint64 tried = frames(p).at(0);
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QMap<QString, QString> otherUser = shared;
+        otherUser.insert(QStringLiteral("PROBE_WINDOW_LOG"), windows);
+        otherUser.insert(QStringLiteral("HOME"), home.path());
+        for (const char *folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString path = home.filePath(QString::fromLatin1(folder));
+            QVERIFY(QDir().mkpath(path));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            otherUser.insert(QString::fromLatin1(folder), path);
+        }
+        second.setStandardErrorFile(p.dir.filePath(QStringLiteral("second-errors.log")));
+        startStaged(second, p, key, staying(), otherUser);
+        const QByteArray note = QByteArray::number(second.processId()) + "\thandOverText\t";
+        const auto windowLog = [&windows] {
+            QFile file(windows);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(windowLog().contains(note), testlimits::kTryMs);
+        QCOMPARE(second.state(), QProcess::Running);
+        QCOMPARE(frames(p), QList<qint64>{tried});
+
+        // The new program ends by its user's choice: it is up and put in place; the other user's
+        // start then runs it (it ends after its first frame, the end file being there).
+        touch(end);
+        QVERIFY(first.waitForFinished(testlimits::kHangMs));
+        QVERIFY(second.waitForFinished(testlimits::kHangMs));
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), 2, testlimits::kTryMs);
+        waitForAll(p);
+        const qint64 shown = frames(p).at(1);
+        QVERIFY(shown != tried && shown != second.processId() && shown != first.processId());
+        QCOMPARE(starts(p).constLast().at(0).toLongLong(), shown);
+        QCOMPARE(wholeVersion(p, key, program), QStringLiteral("2.0"));
+        QCOMPARE(swapjournal::takenBack(p.dir.path()), QString());
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("XDG_DATA_HOME/Zanvo/Zanvo Desktop"))));
+    }
+
+    // The running program does not answer (it is stopped): a new start tells the user so in a
+    // small window in the program's language, and ends once they close it; nothing else starts.
+    void runningProgramThatDoesNotAnswer_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ar") << "ar" << QStringLiteral("Zanvo مفتوح بالفعل على هذا الجهاز لكنه لا يستجيب");
+        QTest::newRow("en") << "en" << QStringLiteral("Zanvo is already open on this PC but is not responding");
+        QTest::newRow("fr") << "fr" << QStringLiteral("Zanvo est déjà ouvert sur ce PC mais ne répond pas");
+    }
+
+    void runningProgramThatDoesNotAnswer()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, text);
+        QSettings settings(QStringLiteral("Zanvo"), QStringLiteral("Zanvo Desktop"));
+        settings.setValue(QStringLiteral("ui/lang"), lang);
+        settings.sync();
+        const SigningKey key;
+        StagedProgram p;
+        QVERIFY(installVersion1(p, key));
+        const QString end = p.dir.filePath(QStringLiteral("end"));
+        const QString close = p.dir.filePath(QStringLiteral("close"));
+        const QString windows = p.dir.filePath(QStringLiteral("windows.log"));
+        const QMap<QString, QString> env{{QStringLiteral("PROBE_END_FILE"), end},
+                                         {QStringLiteral("ZANVO_NO_UPDATE"), QStringLiteral("1")}};
+        QProcess first;
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        startStaged(first, p, key, staying(), env);
+        QProcess second;
+        const auto stop = qScopeGuard([&] {
+            ::kill(pid_t(first.processId()), SIGCONT);
+            touch(end);
+            touch(close);
+            first.waitForFinished(testlimits::kHangMs);
+            second.waitForFinished(testlimits::kHangMs);
+            waitForAll(p);
+            settings.remove(QStringLiteral("ui/lang"));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p), QList<qint64>{first.processId()}, testlimits::kTryMs);
+        QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+        QMap<QString, QString> told = env;
+        told.insert(QStringLiteral("PROBE_WINDOW_LOG"), windows);
+        told.insert(QStringLiteral("PROBE_CLOSE_FILE"), close);
+        second.setStandardErrorFile(p.dir.filePath(QStringLiteral("second-errors.log")));
+        startStaged(second, p, key, staying(), told);
+        const QByteArray said = QByteArray::number(second.processId()) + "\tnotAnsweringText\t" + text.toUtf8();
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            QFile file(windows);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains(said);
+        }(), testlimits::kTryMs);
+        // It stays until the user closes it.
+        QVERIFY(!second.waitForFinished(500));
+        touch(close);
+        QVERIFY(second.waitForFinished(testlimits::kHangMs));
+        QCOMPARE(second.exitCode(), 0);
+        QFile errors(p.dir.filePath(QStringLiteral("second-errors.log")));
+        QVERIFY(errors.open(QIODevice::ReadOnly));
+        QVERIFY(errors.readAll().contains("Start-up: the program runs already but did not answer"));
+        QCOMPARE(frames(p), QList<qint64>{first.processId()});
+        QCOMPARE(running(p), QList<qint64>{first.processId()});
     }
 
     // A second start while the program runs (here the real main window) starts no second
