@@ -573,6 +573,53 @@ private slots:
         QCOMPARE(wholeVersion(p, key, program), QStringLiteral("2.0"));
     }
 
+    // A swap cut short whose record was then damaged: the next start takes it back from what the
+    // folder shows (each previous copy back, the trial copy and new files gone, the previous list
+    // in place), so that the version comes again, and the program runs.
+    void unreadableRecordIsTakenBack_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("cut at a move") << "move data/notes.txt";
+        QTest::newRow("cut at the list") << "list";
+        QTest::newRow("cut in the trial") << "trial";
+        QTest::newRow("cut as the program is put in place") << "final";
+    }
+
+    void unreadableRecordIsTakenBack()
+    {
+        QFETCH(QString, step);
+        const SigningKey key;
+        StagedProgram p;
+        const QByteArray program = newProgram();
+        QVERIFY(stageUpdate(p, key, program));
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, endingAfterFrame(), &errors, {{QStringLiteral("PROBE_CUT_AT"), step}}), 99);
+        waitForAll(p);
+        QVERIFY(updatelist::writeFile(p.dir.filePath(QStringLiteral("zanvo-update.swap")), "{\"phase\": \"tri"));
+        const qsizetype shownBefore = frames(p).size();
+
+        QCOMPARE(runStaged(p, key, endingAfterFrame(), &errors), 0);
+        QVERIFY2(errors.contains("Start-up: the record of an update swap cannot be read"), errors.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), shownBefore + 1, testlimits::kTryMs);
+        waitForAll(p);
+        QCOMPARE(wholeVersion(p, key, program), QStringLiteral("1.0"));
+        QCOMPARE(swapjournal::takenBack(p.dir.path()), QString());
+        QVERIFY(QFileInfo(p.probe).isExecutable());
+    }
+
+    // A hand-over lock nobody holds (a start cut as it removed it) goes with the next start, also
+    // with no swap to do.
+    void leftLockGoesWithoutASwap()
+    {
+        const SigningKey key;
+        StagedProgram p;
+        QVERIFY(installVersion1(p, key));
+        touch(p.dir.filePath(QStringLiteral("zanvo-update.lock")));
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, {QStringLiteral(TEST_DATA_DIR "/closing-root.qml")}, &errors), 7);
+        QCOMPARE(wholeVersion(p, key, probeBytes()), QStringLiteral("1.0"));
+    }
+
     // The program's own guard left by a cut (an empty file in the user's data folder): the
     // program starts and shows its window.
     void guardLeftByACutHoldsNothing()
@@ -742,7 +789,7 @@ private slots:
     {
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("text");
-        QTest::newRow("ar") << "ar" << QStringLiteral("Zanvo مفتوح بالفعل على هذا الجهاز لكنه لا يستجيب");
+        QTest::newRow("ar") << "ar" << QStringLiteral("تطبيق Zanvo مفتوح بالفعل على هذا الجهاز لكنه لا يستجيب");
         QTest::newRow("en") << "en" << QStringLiteral("Zanvo is already open on this PC but is not responding");
         QTest::newRow("fr") << "fr" << QStringLiteral("Zanvo est déjà ouvert sur ce PC mais ne répond pas");
     }
@@ -1007,8 +1054,10 @@ private slots:
     }
 
     // A second start while a hand-over runs (the user starts the program again while the new one
-    // is tried, or while it is being swapped back out) starts no trial and undoes nothing: it ends
-    // at once, and the hand-over under way ends with one whole version and one window.
+    // is tried, or while it is being swapped back out) starts no trial and undoes nothing. During
+    // the trial it shows the tried program; during the undo it waits for it without the guard,
+    // then starts the program again, which finds the previous version running and shows it: one
+    // whole version and one window.
     void secondStartDuringHandOver_data()
     {
         QTest::addColumn<bool>("loads");
@@ -1035,10 +1084,12 @@ private slots:
         }
         QProcess first;
         startStaged(first, p, key, staying(), held);
+        QProcess second;
         const auto stop = qScopeGuard([&] {
             touch(go);
             touch(end);
             first.waitForFinished(testlimits::kHangMs);
+            second.waitForFinished(testlimits::kHangMs);
             waitForAll(p);
         });
         if (loads)
@@ -1046,16 +1097,12 @@ private slots:
         else
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(go + QStringLiteral(".reached")), testlimits::kTryMs);
 
-        QByteArray errors;
-        QCOMPARE(runStaged(p, key, staying(), &errors, shared), 0);
-        // During the trial the tried program is the program: it is asked for its window.
-        if (!loads)
-            QVERIFY2(errors.contains("Start-up: another start is handing over to a new version; this one ends"),
-                     errors.constData());
-        QVERIFY2(!errors.contains("did not answer"), errors.constData());
-        QCOMPARE(frames(p).size(), loads ? 1 : 0);
-
         if (loads) {
+            // The tried program is the program: it is asked for its window.
+            QByteArray errors;
+            QCOMPARE(runStaged(p, key, staying(), &errors, shared), 0);
+            QVERIFY2(!errors.contains("did not answer"), errors.constData());
+            QCOMPARE(frames(p).size(), 1);
             // The new program ends by its own choice within its probation: it is up.
             touch(end);
             QVERIFY(first.waitForFinished(testlimits::kHangMs));
@@ -1066,8 +1113,26 @@ private slots:
             QCOMPARE(swapjournal::takenBack(p.dir.path()), QString());
             return;
         }
+        const QString errorFile = p.dir.filePath(QStringLiteral("second-errors.log"));
+        second.setStandardErrorFile(errorFile);
+        startStaged(second, p, key, staying(), shared);
+        const auto secondErrors = [&errorFile] {
+            QFile file(errorFile);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(secondErrors().contains("Start-up: another start is handing over to a new version; "
+                                                         "this one waits for it"),
+                                 testlimits::kTryMs);
+        QCOMPARE(second.state(), QProcess::Running);
+        QCOMPARE(frames(p), QList<qint64>());
         touch(go);
+        QVERIFY(second.waitForFinished(testlimits::kHangMs));
+        QCOMPARE(second.exitCode(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(frames(p), QList<qint64>{first.processId()}, testlimits::kTryMs);
+        // The start it made asked the previous version for its window and ended.
+        QTRY_COMPARE_WITH_TIMEOUT(running(p), QList<qint64>{first.processId()}, testlimits::kTryMs);
+        QVERIFY2(!secondErrors().contains("did not answer"), secondErrors().constData());
+        QCOMPARE(frames(p), QList<qint64>{first.processId()});
         QCOMPARE(wholeVersion(p, key, program), QStringLiteral("1.0"));
         QCOMPARE(swapjournal::takenBack(p.dir.path()), QStringLiteral("2.0"));
     }
