@@ -151,6 +151,13 @@ private:
 
     static void touch(const QString &path) { QVERIFY(updatelist::writeFile(path, QByteArray())); }
 
+    // What a file holds; empty when it cannot be read.
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     // The store serves the signed list of `version` and its files.
     static bool serveUpdate(TestServer &server, const SigningKey &key, const QString &version,
                             const updatefixture::Files &files)
@@ -759,11 +766,7 @@ private slots:
         second.setStandardErrorFile(p.dir.filePath(QStringLiteral("second-errors.log")));
         startStaged(second, p, key, staying(), otherUser);
         const QByteArray note = QByteArray::number(second.processId()) + "\thandOverText\t";
-        const auto windowLog = [&windows] {
-            QFile file(windows);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(windowLog().contains(note), testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(contents(windows).contains(note), testlimits::kTryMs);
         QCOMPARE(second.state(), QProcess::Running);
         QCOMPARE(frames(p), QList<qint64>{tried});
 
@@ -831,18 +834,14 @@ private slots:
         second.setStandardErrorFile(p.dir.filePath(QStringLiteral("second-errors.log")));
         startStaged(second, p, key, staying(), told);
         const QByteArray said = QByteArray::number(second.processId()) + "\tnotAnsweringText\t" + text.toUtf8();
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
-            QFile file(windows);
-            return file.open(QIODevice::ReadOnly) && file.readAll().contains(said);
-        }(), testlimits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(contents(windows).contains(said), testlimits::kTryMs);
         // It stays until the user closes it.
         QVERIFY(!second.waitForFinished(500));
         touch(close);
         QVERIFY(second.waitForFinished(testlimits::kHangMs));
         QCOMPARE(second.exitCode(), 0);
-        QFile errors(p.dir.filePath(QStringLiteral("second-errors.log")));
-        QVERIFY(errors.open(QIODevice::ReadOnly));
-        QVERIFY(errors.readAll().contains("Start-up: the program runs already but did not answer"));
+        QVERIFY(contents(p.dir.filePath(QStringLiteral("second-errors.log")))
+                    .contains("Start-up: the program runs already but did not answer"));
         QCOMPARE(frames(p), QList<qint64>{first.processId()});
         QCOMPARE(running(p), QList<qint64>{first.processId()});
     }
@@ -1116,10 +1115,7 @@ private slots:
         const QString errorFile = p.dir.filePath(QStringLiteral("second-errors.log"));
         second.setStandardErrorFile(errorFile);
         startStaged(second, p, key, staying(), shared);
-        const auto secondErrors = [&errorFile] {
-            QFile file(errorFile);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
+        const auto secondErrors = [&errorFile] { return contents(errorFile); };
         QTRY_VERIFY_WITH_TIMEOUT(secondErrors().contains("Start-up: another start is handing over to a new version; "
                                                          "this one waits for it"),
                                  testlimits::kTryMs);
