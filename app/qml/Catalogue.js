@@ -529,8 +529,10 @@ var strings = {
     "update.scheduled": ["التحديثات تُثبَّت تلقائيًا. سيبحث التطبيق عن تحديث بعد قليل من تشغيله.", "Updates install by themselves. The app looks for one shortly after it starts.", "Les mises à jour s'installent toutes seules. L'application en cherche une peu après son démarrage."],
     "update.takenBack": ["لم يتمكن الإصدار %1 من العمل على هذا الجهاز فأُعيد الإصدار السابق. سيُثبَّت الإصدار التالي تلقائيًا.", "Version %1 could not start on this PC, so the previous version was put back. The next version installs by itself.", "La version %1 n'a pas pu démarrer sur ce PC : la version précédente a été remise. La suivante s'installera toute seule."],
     "update.installing": ["جارٍ تثبيت تحديث…", "Installing an update…", "Installation d'une mise à jour…"],
-    "startup.notAnswering": ["تطبيق Zanvo مفتوح بالفعل على هذا الجهاز لكنه لا يستجيب، فلا يمكن فتحه مرة ثانية. انتظر قليلًا ثم حاول من جديد؛ وإن بقي كذلك فأعد تشغيل الجهاز.", "Zanvo is already open on this PC but is not responding, so it cannot be opened a second time. Wait a moment and try again; if it stays so, restart the PC.", "Zanvo est déjà ouvert sur ce PC mais ne répond pas : il ne peut pas s'ouvrir une seconde fois. Patientez un instant puis réessayez ; si rien ne change, redémarrez le PC."],
     "update.error": ["تعذّر البحث عن تحديث. ستتم المحاولة لاحقًا.", "Couldn't check for updates. Will try again later.", "Impossible de vérifier les mises à jour. Nouvel essai plus tard."],
+
+    // start-up
+    "startup.notAnswering": ["تطبيق Zanvo مفتوح بالفعل على هذا الجهاز لكنه لا يستجيب، فلا يمكن فتحه مرة ثانية. انتظر قليلًا ثم حاول من جديد؛ وإن بقي كذلك فأعد تشغيل الجهاز.", "Zanvo is already open on this PC but is not responding, so it cannot be opened a second time. Wait a moment and try again; if it stays so, restart the PC.", "Zanvo est déjà ouvert sur ce PC mais ne répond pas : il ne peut pas s'ouvrir une seconde fois. Patientez un instant puis réessayez ; si rien ne change, redémarrez le PC."],
 
     // sync
     "sync.offlineWaiting": ["غير متصل · %1 في انتظار الإرسال", "Offline · %1 waiting to send", "Hors ligne · %1 en attente d'envoi"],
