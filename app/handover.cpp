@@ -23,6 +23,10 @@ namespace {
 // once it is up.
 constexpr char kTrialVariable[] = "ZANVO_UPDATE_TRIAL";
 constexpr int kLookMs = 50;
+// How often a start that waits for another start's hand-over looks at its lock, and how much
+// longer than the longest trial it waits.
+constexpr int kWaitLookMs = 200;
+constexpr int kHandOverSlackMs = 60000;
 
 QString programDir()
 {
@@ -225,6 +229,47 @@ std::string lockPath(const QString &dir)
     return QDir::toNativeSeparators(dir + QLatin1Char('/') + QLatin1String(updatelist::kHandOverLock)).toStdString();
 }
 
+// A lock file that nobody holds (its holder was cut short as it let go) goes.
+void removeLeftLock(const QString &dir)
+{
+    const std::string lock = lockPath(dir);
+    if (!QFileInfo::exists(QString::fromStdString(lock)))
+        return;
+    const platform::FileLock left = platform::takeFileLock(lock);
+    platform::releaseFileLock(left.handle, lock);
+}
+
+// Another start hands over to a new version: another user's, whose program folder this is too, or
+// this user's whose new program did not stay. This one waits for it, showing the note and not
+// holding the guard (the new program under trial takes it when it is this user's), then starts the
+// program at its path again, which is the version that came out of it, and ends.
+Start waitForHandOver(const Options &options, const std::string &lock)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    qWarning("Start-up: another start is handing over to a new version; this one waits for it");
+    if (options.guard)
+        options.guard(false);
+    Note note(options);
+    note.set(true);
+    QElapsedTimer waited;
+    waited.start();
+    const qint64 boundMs = qint64(options.trialBoundMs) + options.probationMs + kHandOverSlackMs;
+    for (;;) {
+        const platform::FileLock free = platform::takeFileLock(lock);
+        if (!free.heldByAnother) {
+            platform::releaseFileLock(free.handle, lock);
+            break;
+        }
+        if (waited.elapsed() > boundMs) {
+            qWarning("Start-up: the hand-over under way did not end within %lld s; this start ends",
+                     static_cast<long long>(boundMs / 1000));
+            return Start::End;
+        }
+        pause(kWaitLookMs);
+    }
+    return relaunch(options, program);
+}
+
 // The hand-over itself, with the lock held.
 Start handOver(const QString &dir, const Options &options)
 {
@@ -234,8 +279,9 @@ Start handOver(const QString &dir, const Options &options)
         auto swap = swapjournal::read(dir);
         if (!swap) {
             // A record that cannot be read cannot be followed; it must not hold every later start.
-            qWarning("Start-up: the record of an update swap cannot be read; it is set aside");
-            swapjournal::drop(dir);
+            qWarning("Start-up: the record of an update swap cannot be read; the swap is taken back as the folder "
+                     "shows it");
+            swapjournal::undoUnread(dir, options.updateKey.isEmpty() ? Updater::releaseKey() : options.updateKey);
             return Start::Run;
         }
         switch (swap->phase) {
@@ -288,6 +334,7 @@ Start takeOver(const Options &options)
     if (!swapjournal::pending(dir)) {
         if (!QFileInfo::exists(updatelist::stageDir(dir) + QStringLiteral("/ready"))) {
             swapjournal::sweep(dir);
+            removeLeftLock(dir);
             return Start::Run;
         }
     } else if (!given.isEmpty()) {
@@ -304,16 +351,20 @@ Start takeOver(const Options &options)
 
     // Held by a living process only: one cut short holds nothing, whatever its file says.
     const std::string lock = lockPath(dir);
-    const qint64 held = platform::takeFileLock(lock);
-    if (held < 0 && QFileInfo::exists(QString::fromStdString(lock))) {
-        qWarning("Start-up: another start is handing over to a new version; this one ends");
-        return Start::End;
-    }
+    const platform::FileLock held = platform::takeFileLock(lock);
+    if (held.heldByAnother)
+        return waitForHandOver(options, lock);
     // Without a lock (a folder where no file can be made) the hand-over runs as it can.
+    if (!held.taken())
+        qWarning("Start-up: the lock of the hand-over cannot be had (%s); it runs without it", held.error.c_str());
     swapjournal::sweep(dir);
     const Start start = handOver(dir, options);
     swapjournal::sweep(dir);
-    platform::releaseFileLock(held, lock);
+    // This process runs on as the program: it has the guard back before another start, which may
+    // wait for the lock, comes in.
+    if (start != Start::End && options.guard)
+        options.guard(true);
+    platform::releaseFileLock(held.handle, lock);
     return start;
 }
 

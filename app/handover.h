@@ -7,9 +7,10 @@
 // program goes on as the previous version. A start after a cut at any step finishes the swap or
 // undoes it as a whole and leaves the program running. One start at a time runs a hand-over: it
 // holds a lock beside the program for all of it (a lock its process holds while it lives, so a cut
-// never leaves it held), and a start that finds the lock held ends at once (the hand-over under way
-// brings the window). The program's one-at-a-time guard (instanceguard.h) goes to the tried
-// program while it is tried: a start that finds that one running shows it and starts no other.
+// never leaves it held), and a start that finds the lock held (another user's hand-over in the same
+// program folder, or this user's being undone) waits for it with the note on, then starts the
+// program that came out of it. The program's one-at-a-time guard (instanceguard.h) goes to the
+// tried program while it is tried: a start that finds that one running shows it and starts no other.
 #pragma once
 
 #include <QByteArray>
@@ -42,7 +43,7 @@ struct Options {
 enum class Start {
     Run,      // this process goes on and shows the program
     RunTried, // the same, as the new program under trial: it notes its first frame and when it is up
-    End,      // another process runs the program now: end with 0
+    End,      // another process runs the program now (or was started to): end with 0
 };
 
 // Whether this process was started as the new program under trial (it waits for the guard, which

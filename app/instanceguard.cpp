@@ -50,16 +50,21 @@ InstanceGuard::~InstanceGuard()
     release();
 }
 
-bool InstanceGuard::take(int waitMs)
+InstanceGuard::Take InstanceGuard::take(int waitMs)
 {
     const QDeadlineTimer deadline(waitMs);
     while (!held()) {
-        m_lock = platform::takeFileLock(native(m_lockPath));
+        const platform::FileLock lock = platform::takeFileLock(native(m_lockPath));
+        m_lock = lock.handle;
+        if (!lock.taken() && !lock.heldByAnother) {
+            m_unavailable = QString::fromStdString(lock.error);
+            return Take::Unavailable;
+        }
         if (held() || deadline.hasExpired())
             break;
         QThread::msleep(kLookMs);
     }
-    return held();
+    return held() ? Take::Taken : Take::HeldElsewhere;
 }
 
 void InstanceGuard::release()

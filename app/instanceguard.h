@@ -18,10 +18,17 @@ public:
     InstanceGuard(const InstanceGuard &) = delete;
     InstanceGuard &operator=(const InstanceGuard &) = delete;
 
-    // Takes the guard, waiting up to waitMs while another process holds it; true once held.
-    bool take(int waitMs = 0);
+    enum class Take {
+        Taken,         // this process holds the guard
+        HeldElsewhere, // another process holds it
+        Unavailable,   // its file cannot be made or opened (unavailable() says why): nobody can hold it
+    };
+    // Takes the guard, waiting up to waitMs while another process holds it.
+    Take take(int waitMs = 0);
     void release();
     bool held() const { return m_lock >= 0; }
+    // Why the guard could not be had, after take() gave Unavailable.
+    QString unavailable() const { return m_unavailable; }
 
     // While held: `show` runs whenever another start asks for the program's window.
     void listen(std::function<void()> show);
@@ -33,5 +40,6 @@ private:
     QString m_lockPath;
     QString m_serverName;
     qint64 m_lock = -1;
+    QString m_unavailable;
     QLocalServer m_server;
 };

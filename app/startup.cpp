@@ -5,6 +5,7 @@
 #include "instanceguard.h"
 #include "updater.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
@@ -22,8 +23,11 @@ namespace {
 constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 // How long a start waits for the guard its predecessor lets go as it hands the program over.
 constexpr int kGuardHandOverMs = 10000;
-// How long a second start waits for the running program to come up and show its window.
+// How long a second start waits for the running program to come up and show its window, or to let
+// the guard go (a program that is ending).
 constexpr int kShowWaitMs = 10000;
+// One ask of the running program for its window, between two tries of the guard.
+constexpr int kAskMs = 500;
 
 QIcon windowIcon()
 {
@@ -49,6 +53,40 @@ void bringWindowsToFront(QWindow *main)
         raise(main);
         main->requestActivate();
     }
+}
+
+// Tells the user that the program runs already but does not answer, until they close the window.
+void tellNotAnswering()
+{
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zanvo/NotAnswering.qml")));
+    if (engine.rootObjects().isEmpty())
+        return;
+    QGuiApplication::exec(); // ends as its window closes, the last one
+}
+
+// Whether this start goes on as the program. A start that finds the guard held asks the program
+// holding it for its window, and tries the guard again between the asks: a program that is ending
+// lets it go. A guard whose file cannot be made or opened stops nothing: the program runs
+// without it.
+bool claimProgram(InstanceGuard &guard, int waitMs)
+{
+    InstanceGuard::Take taken = guard.take(waitMs);
+    const QDeadlineTimer deadline(kShowWaitMs);
+    while (taken == InstanceGuard::Take::HeldElsewhere) {
+        if (guard.askHolderToShow(int(qMin<qint64>(kAskMs, qMax<qint64>(1, deadline.remainingTime())))))
+            return false;
+        taken = guard.take();
+        if (taken == InstanceGuard::Take::HeldElsewhere && deadline.hasExpired()) {
+            qWarning("Start-up: the program runs already but did not answer; this start says so and ends");
+            tellNotAnswering();
+            return false;
+        }
+    }
+    if (taken == InstanceGuard::Take::Unavailable)
+        qWarning("Start-up: the program's guard cannot be had (%s); it runs without it", qPrintable(guard.unavailable()));
+    return true;
 }
 
 } // namespace
@@ -85,12 +123,8 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument, const handover::
 
     // One program per user: a start that finds it running brings its window up and ends.
     InstanceGuard guard(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
-    const int guardWaitMs = handover::startedForTrial() ? kGuardHandOverMs : 0;
-    if (!guard.take(guardWaitMs)) {
-        if (!guard.askHolderToShow(kShowWaitMs))
-            qWarning("Start-up: the program runs already but did not answer; this start ends");
+    if (!claimProgram(guard, handover::startedForTrial() ? kGuardHandOverMs : 0))
         return 0;
-    }
 
     // While a new program is tried, a small window of the module tells the user that an update is
     // being installed; it goes once the new program's window or this one's is there.
@@ -114,7 +148,7 @@ int runProgram(int argc, char **argv, const QUrl &rootDocument, const handover::
     if (start == handover::Start::End)
         return 0;
     // Let go for a new program that did not stay: taken back, unless another start has it now.
-    if (!guard.take(kGuardHandOverMs)) {
+    if (guard.take(kGuardHandOverMs) == InstanceGuard::Take::HeldElsewhere) {
         note.reset();
         guard.askHolderToShow(kShowWaitMs);
         return 0;

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 namespace swapjournal {
 
@@ -38,6 +39,12 @@ QString journalPath(const QString &programDir)
 QString listPath(const QString &programDir)
 {
     return inFolder(programDir, QLatin1String(updatelist::kList));
+}
+
+// The previous list while a swap is under way: the way back when its record cannot be read.
+QString previousListPath(const QString &programDir)
+{
+    return listPath(programDir) + QStringLiteral(".old");
 }
 
 QString upPath(const QString &programDir)
@@ -191,6 +198,8 @@ bool begin(const QString &programDir, const Swap &swap)
         QFile::remove(oldPath(inFolder(programDir, swap.program)));
     QFile::remove(trialPath(programDir));
     QFile::remove(upPath(programDir));
+    if (!updatelist::writeFile(previousListPath(programDir), swap.previousList))
+        return false;
     step(QStringLiteral("record"));
     Swap started = swap;
     started.phase = Phase::Swapping;
@@ -273,6 +282,7 @@ bool place(const QString &programDir, Swap &swap)
     step(QStringLiteral("final"));
     drop(programDir);
     QFile::remove(upPath(programDir));
+    QFile::remove(previousListPath(programDir));
     return true;
 }
 
@@ -294,6 +304,41 @@ void undo(const QString &programDir, Swap &swap, bool takeBack)
     step(QStringLiteral("undone"));
     drop(programDir);
     QFile::remove(upPath(programDir));
+    QFile::remove(previousListPath(programDir));
+}
+
+void undoUnread(const QString &programDir, const QByteArray &publicKey)
+{
+    const auto installed = updatelist::readList(listPath(programDir), publicKey);
+    const auto previous = updatelist::readList(previousListPath(programDir), publicKey);
+    QSet<QString> previousFiles;
+    if (previous) {
+        for (const Updater::File &file : previous->files)
+            previousFiles.insert(file.path);
+    }
+    // Each previous copy of a listed file goes back; a file the new list adds goes, when the
+    // previous list shows it was not there before.
+    QList<Updater::File> named = previous ? previous->files : QList<Updater::File>();
+    if (installed)
+        named += installed->files;
+    QSet<QString> done;
+    for (const Updater::File &file : std::as_const(named)) {
+        if (done.contains(file.path))
+            continue;
+        done.insert(file.path);
+        const QString path = inFolder(programDir, file.path);
+        if (QFile::exists(oldPath(path)))
+            platform::moveIntoPlace(native(oldPath(path)), native(path), std::string());
+        else if (previous && !previousFiles.contains(file.path))
+            QFile::remove(path);
+    }
+    QFile::remove(trialPath(programDir));
+    if (previous)
+        platform::moveIntoPlace(native(previousListPath(programDir)), native(listPath(programDir)), std::string());
+    QDir(updatelist::stageDir(programDir)).removeRecursively();
+    drop(programDir);
+    QFile::remove(upPath(programDir));
+    QFile::remove(previousListPath(programDir));
 }
 
 bool noteShown(const QString &programDir, const QByteArray &token)
@@ -350,8 +395,10 @@ void sweep(const QString &programDir)
         for (const QString &left : dir.entryList({temporary}, QDir::Files | QDir::Hidden | QDir::System))
             dir.remove(left);
     }
-    if (!pending(programDir))
+    if (!pending(programDir)) {
         QFile::remove(upPath(programDir));
+        QFile::remove(previousListPath(programDir));
+    }
 }
 
 bool isEarlierForm(const QString &programDir)

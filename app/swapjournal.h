@@ -45,7 +45,8 @@ QString trialPath(const QString &programDir);
 
 // Writes the record of a swap about to start (its phase Swapping); the previous copies its moves
 // will make and a trial copy left by an earlier swap go first, so that every ".old" file a later
-// undo finds was made by this swap.
+// undo finds was made by this swap, and the previous list is kept as "zanvo-update.json.old" until
+// the swap is final or undone.
 bool begin(const QString &programDir, const Swap &swap);
 // The record of a swap under way; nothing when there is none, or it is damaged or of the earlier
 // form (below).
@@ -63,6 +64,11 @@ bool place(const QString &programDir, Swap &swap);
 // files, the trial copy, the staged files and the record are gone; a version whose program failed
 // its trial is noted as taken back (takenBack). Failures of single steps are ignored.
 void undo(const QString &programDir, Swap &swap, bool takeBack);
+// Takes back a swap whose record cannot be read, from what the folder shows: the previous copy of
+// each file either list (signed by the key) names goes back, a file the new list added goes, and so
+// do the trial copy and the staged files; the previous list is installed again, so that the version
+// comes again. Not noted as taken back: it may never have been tried.
+void undoUnread(const QString &programDir, const QByteArray &publicKey);
 
 // The tried program notes that its first frame is shown, then that it is up (it kept running
 // through its probation, or ended cleanly after that frame); the watching program reads both.

@@ -417,6 +417,9 @@ bool Updater::applyStaged(const QString &programDir, const QByteArray &publicKey
         else
             swap.moves.append({ path, QFile::exists(to) });
     }
+    // Previous copies of an earlier swap go: a ".old" file during a swap is one of its own.
+    for (const File &file : installed->files)
+        QFile::remove(oldPath(installedPath(programDir, file.path)));
     if (!swapjournal::begin(programDir, swap)) {
         deleteStage(programDir);
         return false;

@@ -10,12 +10,22 @@
 // the test creates PROBE_PAUSE_FILE + ".reached" and waits until PROBE_PAUSE_FILE exists; once
 // PROBE_END_FILE exists, a program whose window is shown ends with 0. PROBE_FAIL_WRITE_AT names a
 // file step from which no file of the process started by the test can grow until its next step,
-// as on a disk full for a moment.
+// as on a disk full for a moment. PROBE_TEARDOWN_MS makes the program's close that long once its
+// event loop has ended (as on a slow PC), after it has created PROBE_END_FILE + ".ending".
+// PROBE_WINDOW_LOG names a file to which every window the process shows apart from the root's
+// (the note of a hand-over, the one that says the program does not answer) appends a line once
+// shown: the process id and the text of its item named "...Text"; once PROBE_CLOSE_FILE exists,
+// those windows are closed, as by the user.
 #include "startup.h"
 #include "swapjournal.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
 #include <QThread>
 #include <QRegularExpression>
 #include <QTimer>
@@ -43,6 +53,49 @@ void crash()
     std::signal(SIGSEGV, SIG_DFL);
     ::raise(SIGSEGV);
 }
+
+// The name and text of the first item below `item` named "...Text", if there is one.
+QString itemText(QQuickItem *item)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName().endsWith(QLatin1String("Text")))
+            return child->objectName() + u'\t' + child->property("text").toString();
+        if (const QString text = itemText(child); !text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+// Logs the windows of the start-up itself as they are shown, and closes them on the test's word.
+void watchWindows()
+{
+    const QString log = qEnvironmentVariable("PROBE_WINDOW_LOG");
+    if (log.isEmpty() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    const QString close = qEnvironmentVariable("PROBE_CLOSE_FILE");
+    auto *look = new QTimer(QCoreApplication::instance());
+    auto logged = std::make_shared<QSet<QWindow *>>();
+    QObject::connect(look, &QTimer::timeout, [log, close, logged] {
+        const bool closing = !close.isEmpty() && QFile::exists(close);
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            auto *quick = qobject_cast<QQuickWindow *>(window);
+            const QString text = quick ? itemText(quick->contentItem()) : QString();
+            if (text.isEmpty() || !window->isExposed())
+                continue;
+            if (!logged->contains(window)) {
+                logged->insert(window);
+                QFile file(log);
+                if (file.open(QIODevice::Append))
+                    file.write(QByteArray::number(::getpid()) + '\t' + text.toUtf8() + '\n');
+            }
+            if (closing)
+                window->close();
+        }
+    });
+    look->start(20);
+}
+
+Q_COREAPP_STARTUP_FUNCTION(watchWindows)
 
 } // namespace
 
@@ -114,6 +167,18 @@ int main(int argc, char **argv)
         else if (ms > 0)
             QTimer::singleShot(ms, [] { crash(); });
     };
+    if (const int teardown = qEnvironmentVariableIntValue("PROBE_TEARDOWN_MS"); teardown > 0) {
+        // Connected once the application is there: its first frame comes after that.
+        const QString ending = endFile + QStringLiteral(".ending");
+        const auto firstFrame = update.firstFrame;
+        update.firstFrame = [firstFrame, ending, teardown] {
+            firstFrame();
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [ending, teardown] {
+                QFile(ending).open(QIODevice::WriteOnly);
+                QThread::msleep(teardown);
+            });
+        };
+    }
     const QUrl root = argc > 1 ? QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])) : mainDocument();
     return runProgram(argc, argv, root, update);
 }

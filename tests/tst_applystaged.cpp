@@ -71,12 +71,15 @@ private slots:
         const QByteArray list = stageVersion(QStringLiteral("2.0"), v2,
             { QStringLiteral("zanvo-desktop.exe"), QStringLiteral("lib/ui.dll"), QStringLiteral("plugins/new.dll") });
 
+        const QByteArray previousList = snapshot(dir()).value(QStringLiteral("zanvo-update.json"));
         QVERIFY(apply());
-        // The swap waits for the new program to say it is up; until then its record stays.
+        // The swap waits for the new program to say it is up; until then its record stays, and the
+        // previous list beside the new one.
         QVERIFY(swapjournal::pending(dir()));
         swapjournal::drop(dir());
-        QCOMPARE(snapshot(dir()),
-            swappedIn(list));
+        Files folder = snapshot(dir());
+        QCOMPARE(folder.take(QStringLiteral("zanvo-update.json.old")), previousList);
+        QCOMPARE(folder, swappedIn(list));
         QVERIFY(!QFileInfo::exists(stage()));
 
         // The restarted program finds nothing staged.

@@ -10,10 +10,12 @@
 #include <QStandardPaths>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <unistd.h>
 
 class StartupTest : public QObject
 {
@@ -148,6 +150,13 @@ private:
     static QStringList staying() { return {QStringLiteral(TEST_DATA_DIR "/shown-root.qml")}; }
 
     static void touch(const QString &path) { QVERIFY(updatelist::writeFile(path, QByteArray())); }
+
+    // What a file holds; empty when it cannot be read.
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     // The store serves the signed list of `version` and its files.
     static bool serveUpdate(TestServer &server, const SigningKey &key, const QString &version,
@@ -571,6 +580,53 @@ private slots:
         QCOMPARE(wholeVersion(p, key, program), QStringLiteral("2.0"));
     }
 
+    // A swap cut short whose record was then damaged: the next start takes it back from what the
+    // folder shows (each previous copy back, the trial copy and new files gone, the previous list
+    // in place), so that the version comes again, and the program runs.
+    void unreadableRecordIsTakenBack_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("cut at a move") << "move data/notes.txt";
+        QTest::newRow("cut at the list") << "list";
+        QTest::newRow("cut in the trial") << "trial";
+        QTest::newRow("cut as the program is put in place") << "final";
+    }
+
+    void unreadableRecordIsTakenBack()
+    {
+        QFETCH(QString, step);
+        const SigningKey key;
+        StagedProgram p;
+        const QByteArray program = newProgram();
+        QVERIFY(stageUpdate(p, key, program));
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, endingAfterFrame(), &errors, {{QStringLiteral("PROBE_CUT_AT"), step}}), 99);
+        waitForAll(p);
+        QVERIFY(updatelist::writeFile(p.dir.filePath(QStringLiteral("zanvo-update.swap")), "{\"phase\": \"tri"));
+        const qsizetype shownBefore = frames(p).size();
+
+        QCOMPARE(runStaged(p, key, endingAfterFrame(), &errors), 0);
+        QVERIFY2(errors.contains("Start-up: the record of an update swap cannot be read"), errors.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), shownBefore + 1, testlimits::kTryMs);
+        waitForAll(p);
+        QCOMPARE(wholeVersion(p, key, program), QStringLiteral("1.0"));
+        QCOMPARE(swapjournal::takenBack(p.dir.path()), QString());
+        QVERIFY(QFileInfo(p.probe).isExecutable());
+    }
+
+    // A hand-over lock nobody holds (a start cut as it removed it) goes with the next start, also
+    // with no swap to do.
+    void leftLockGoesWithoutASwap()
+    {
+        const SigningKey key;
+        StagedProgram p;
+        QVERIFY(installVersion1(p, key));
+        touch(p.dir.filePath(QStringLiteral("zanvo-update.lock")));
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, {QStringLiteral(TEST_DATA_DIR "/closing-root.qml")}, &errors), 7);
+        QCOMPARE(wholeVersion(p, key, probeBytes()), QStringLiteral("1.0"));
+    }
+
     // The program's own guard left by a cut (an empty file in the user's data folder): the
     // program starts and shows its window.
     void guardLeftByACutHoldsNothing()
@@ -580,6 +636,214 @@ private slots:
         QVERIFY(updatelist::writeFile(data + QStringLiteral("/zanvo.lock"), QByteArray()));
         QCOMPARE(runProbe({QStringLiteral(TEST_DATA_DIR "/closing-root.qml")}, testlimits::kHangMs), 7);
         QVERIFY(!QFileInfo::exists(data + QStringLiteral("/zanvo.lock")));
+    }
+
+    // A start while the program is still ending (closed by the user, its close taking 1.5 s as on a
+    // slow PC, the guard held all the while): the start asks it for its window, gets no answer,
+    // takes the guard once it is let go, and the program runs.
+    void startWhileThePreviousProgramEnds()
+    {
+        const SigningKey key;
+        StagedProgram p;
+        QVERIFY(installVersion1(p, key));
+        const QString end = p.dir.filePath(QStringLiteral("end"));
+        const QMap<QString, QString> env{{QStringLiteral("PROBE_END_FILE"), end},
+                                         {QStringLiteral("ZANVO_NO_UPDATE"), QStringLiteral("1")}};
+        QMap<QString, QString> slowClose = env;
+        slowClose.insert(QStringLiteral("PROBE_TEARDOWN_MS"), QStringLiteral("1500"));
+        QProcess first;
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        startStaged(first, p, key, staying(), slowClose);
+        const auto stop = qScopeGuard([&] {
+            touch(end);
+            first.waitForFinished(testlimits::kHangMs);
+            waitForAll(p);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p), QList<qint64>{first.processId()}, testlimits::kTryMs);
+        touch(end);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(end + QStringLiteral(".ending")), testlimits::kTryMs);
+
+        // This one ends after its first frame (the end file is there).
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, staying(), &errors, env), 0);
+        QVERIFY2(!errors.contains("did not answer"), errors.constData());
+        QCOMPARE(starts(p).size(), 2);
+        QCOMPARE(frames(p), (QList<qint64>{first.processId(), starts(p).at(1).at(0).toLongLong()}));
+    }
+
+    // A data folder that takes no new file: the guard cannot be had, and the program runs without
+    // it, saying why.
+    void guardThatCannotBeHad_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("the guard's name taken by a folder") << false;
+        QTest::newRow("a read-only data folder") << true;
+    }
+
+    void guardThatCannotBeHad()
+    {
+        QFETCH(bool, readOnly);
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                             + QStringLiteral("/Zanvo/Zanvo Desktop");
+        QVERIFY(QDir().mkpath(data));
+        const QFile::Permissions mode = QFile::permissions(data);
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(data, mode);
+            QDir().rmdir(data + QStringLiteral("/zanvo.lock"));
+        });
+        if (readOnly) {
+            if (::geteuid() == 0)
+                QSKIP("a read-only folder takes new files from root; the other row covers it");
+            QVERIFY(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            QVERIFY(QDir().mkdir(data + QStringLiteral("/zanvo.lock")));
+        }
+        QProcess probe;
+        probe.start(QStringLiteral(STARTUP_PROBE), {QStringLiteral(TEST_DATA_DIR "/closing-root.qml")});
+        QVERIFY(probe.waitForFinished(testlimits::kHangMs));
+        const QByteArray errors = probe.readAllStandardError();
+        QCOMPARE(probe.exitCode(), 7);
+        QVERIFY2(errors.contains("Start-up: the program's guard cannot be had (") && errors.contains("it runs without it"),
+                 errors.constData());
+    }
+
+    // The hand-over's lock that cannot be made (its name taken by a folder) is not read as held: the
+    // hand-over runs without it.
+    void handOverLockThatCannotBeMade()
+    {
+        const SigningKey key;
+        StagedProgram p;
+        const QByteArray program = newProgram();
+        QVERIFY(stageUpdate(p, key, program));
+        const QString lock = p.dir.filePath(QStringLiteral("zanvo-update.lock"));
+        QVERIFY(QDir().mkdir(lock));
+        QByteArray errors;
+        QCOMPARE(runStaged(p, key, endingAfterFrame(), &errors), 0);
+        QVERIFY2(errors.contains("Start-up: the lock of the hand-over cannot be had"), errors.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), 1, testlimits::kTryMs);
+        waitForAll(p);
+        QVERIFY(QDir().rmdir(lock));
+        QCOMPARE(wholeVersion(p, key, program), QStringLiteral("2.0"));
+    }
+
+    // Another user of the PC (another home, the same program folder) starts the program while a
+    // hand-over runs: that start waits for it, showing the note of the hand-over in its own
+    // session, and then runs the program that came out of it.
+    void anotherUsersStartDuringHandOver()
+    {
+        const SigningKey key;
+        StagedProgram p;
+        const QByteArray program = newProgram();
+        QVERIFY(stageUpdate(p, key, program));
+        const QString end = p.dir.filePath(QStringLiteral("end"));
+        const QString windows = p.dir.filePath(QStringLiteral("windows.log"));
+        const QMap<QString, QString> shared{{QStringLiteral("PROBE_END_FILE"), end},
+                                            {QStringLiteral("PROBE_PROBATION_MS"), QStringLiteral("600000")}};
+        QProcess first;
+        first.setStandardErrorFile(p.dir.filePath(QStringLiteral("first-errors.log")));
+        startStaged(first, p, key, staying(), shared);
+        QProcess second;
+        const auto stop = qScopeGuard([&] {
+            touch(end);
+            first.waitForFinished(testlimits::kHangMs);
+            second.waitForFinished(testlimits::kHangMs);
+            waitForAll(p);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), 1, testlimits::kTryMs);
+        const qint64 tried = frames(p).at(0);
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QMap<QString, QString> otherUser = shared;
+        otherUser.insert(QStringLiteral("PROBE_WINDOW_LOG"), windows);
+        otherUser.insert(QStringLiteral("HOME"), home.path());
+        for (const char *folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString path = home.filePath(QString::fromLatin1(folder));
+            QVERIFY(QDir().mkpath(path));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            otherUser.insert(QString::fromLatin1(folder), path);
+        }
+        second.setStandardErrorFile(p.dir.filePath(QStringLiteral("second-errors.log")));
+        startStaged(second, p, key, staying(), otherUser);
+        const QByteArray note = QByteArray::number(second.processId()) + "\thandOverText\t";
+        QTRY_VERIFY_WITH_TIMEOUT(contents(windows).contains(note), testlimits::kTryMs);
+        QCOMPARE(second.state(), QProcess::Running);
+        QCOMPARE(frames(p), QList<qint64>{tried});
+
+        // The new program ends by its user's choice: it is up and put in place; the other user's
+        // start then runs it (it ends after its first frame, the end file being there).
+        touch(end);
+        QVERIFY(first.waitForFinished(testlimits::kHangMs));
+        QVERIFY(second.waitForFinished(testlimits::kHangMs));
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p).size(), 2, testlimits::kTryMs);
+        waitForAll(p);
+        const qint64 shown = frames(p).at(1);
+        QVERIFY(shown != tried && shown != second.processId() && shown != first.processId());
+        QCOMPARE(starts(p).constLast().at(0).toLongLong(), shown);
+        QCOMPARE(wholeVersion(p, key, program), QStringLiteral("2.0"));
+        QCOMPARE(swapjournal::takenBack(p.dir.path()), QString());
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("XDG_DATA_HOME/Zanvo/Zanvo Desktop"))));
+    }
+
+    // The running program does not answer (it is stopped): a new start tells the user so in a
+    // small window in the program's language, and ends once they close it; nothing else starts.
+    void runningProgramThatDoesNotAnswer_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ar") << "ar" << QStringLiteral("تطبيق Zanvo مفتوح بالفعل على هذا الجهاز لكنه لا يستجيب");
+        QTest::newRow("en") << "en" << QStringLiteral("Zanvo is already open on this PC but is not responding");
+        QTest::newRow("fr") << "fr" << QStringLiteral("Zanvo est déjà ouvert sur ce PC mais ne répond pas");
+    }
+
+    void runningProgramThatDoesNotAnswer()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, text);
+        QSettings settings(QStringLiteral("Zanvo"), QStringLiteral("Zanvo Desktop"));
+        settings.setValue(QStringLiteral("ui/lang"), lang);
+        settings.sync();
+        const SigningKey key;
+        StagedProgram p;
+        QVERIFY(installVersion1(p, key));
+        const QString end = p.dir.filePath(QStringLiteral("end"));
+        const QString close = p.dir.filePath(QStringLiteral("close"));
+        const QString windows = p.dir.filePath(QStringLiteral("windows.log"));
+        const QMap<QString, QString> env{{QStringLiteral("PROBE_END_FILE"), end},
+                                         {QStringLiteral("ZANVO_NO_UPDATE"), QStringLiteral("1")}};
+        QProcess first;
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        startStaged(first, p, key, staying(), env);
+        QProcess second;
+        const auto stop = qScopeGuard([&] {
+            ::kill(pid_t(first.processId()), SIGCONT);
+            touch(end);
+            touch(close);
+            first.waitForFinished(testlimits::kHangMs);
+            second.waitForFinished(testlimits::kHangMs);
+            waitForAll(p);
+            settings.remove(QStringLiteral("ui/lang"));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(frames(p), QList<qint64>{first.processId()}, testlimits::kTryMs);
+        QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+        QMap<QString, QString> told = env;
+        told.insert(QStringLiteral("PROBE_WINDOW_LOG"), windows);
+        told.insert(QStringLiteral("PROBE_CLOSE_FILE"), close);
+        second.setStandardErrorFile(p.dir.filePath(QStringLiteral("second-errors.log")));
+        startStaged(second, p, key, staying(), told);
+        const QByteArray said = QByteArray::number(second.processId()) + "\tnotAnsweringText\t" + text.toUtf8();
+        QTRY_VERIFY_WITH_TIMEOUT(contents(windows).contains(said), testlimits::kTryMs);
+        // It stays until the user closes it.
+        QVERIFY(!second.waitForFinished(500));
+        touch(close);
+        QVERIFY(second.waitForFinished(testlimits::kHangMs));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(contents(p.dir.filePath(QStringLiteral("second-errors.log")))
+                    .contains("Start-up: the program runs already but did not answer"));
+        QCOMPARE(frames(p), QList<qint64>{first.processId()});
+        QCOMPARE(running(p), QList<qint64>{first.processId()});
     }
 
     // A second start while the program runs (here the real main window) starts no second
@@ -789,8 +1053,10 @@ private slots:
     }
 
     // A second start while a hand-over runs (the user starts the program again while the new one
-    // is tried, or while it is being swapped back out) starts no trial and undoes nothing: it ends
-    // at once, and the hand-over under way ends with one whole version and one window.
+    // is tried, or while it is being swapped back out) starts no trial and undoes nothing. During
+    // the trial it shows the tried program; during the undo it waits for it without the guard,
+    // then starts the program again, which finds the previous version running and shows it: one
+    // whole version and one window.
     void secondStartDuringHandOver_data()
     {
         QTest::addColumn<bool>("loads");
@@ -817,10 +1083,12 @@ private slots:
         }
         QProcess first;
         startStaged(first, p, key, staying(), held);
+        QProcess second;
         const auto stop = qScopeGuard([&] {
             touch(go);
             touch(end);
             first.waitForFinished(testlimits::kHangMs);
+            second.waitForFinished(testlimits::kHangMs);
             waitForAll(p);
         });
         if (loads)
@@ -828,16 +1096,12 @@ private slots:
         else
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(go + QStringLiteral(".reached")), testlimits::kTryMs);
 
-        QByteArray errors;
-        QCOMPARE(runStaged(p, key, staying(), &errors, shared), 0);
-        // During the trial the tried program is the program: it is asked for its window.
-        if (!loads)
-            QVERIFY2(errors.contains("Start-up: another start is handing over to a new version; this one ends"),
-                     errors.constData());
-        QVERIFY2(!errors.contains("did not answer"), errors.constData());
-        QCOMPARE(frames(p).size(), loads ? 1 : 0);
-
         if (loads) {
+            // The tried program is the program: it is asked for its window.
+            QByteArray errors;
+            QCOMPARE(runStaged(p, key, staying(), &errors, shared), 0);
+            QVERIFY2(!errors.contains("did not answer"), errors.constData());
+            QCOMPARE(frames(p).size(), 1);
             // The new program ends by its own choice within its probation: it is up.
             touch(end);
             QVERIFY(first.waitForFinished(testlimits::kHangMs));
@@ -848,8 +1112,23 @@ private slots:
             QCOMPARE(swapjournal::takenBack(p.dir.path()), QString());
             return;
         }
+        const QString errorFile = p.dir.filePath(QStringLiteral("second-errors.log"));
+        second.setStandardErrorFile(errorFile);
+        startStaged(second, p, key, staying(), shared);
+        const auto secondErrors = [&errorFile] { return contents(errorFile); };
+        QTRY_VERIFY_WITH_TIMEOUT(secondErrors().contains("Start-up: another start is handing over to a new version; "
+                                                         "this one waits for it"),
+                                 testlimits::kTryMs);
+        QCOMPARE(second.state(), QProcess::Running);
+        QCOMPARE(frames(p), QList<qint64>());
         touch(go);
+        QVERIFY(second.waitForFinished(testlimits::kHangMs));
+        QCOMPARE(second.exitCode(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(frames(p), QList<qint64>{first.processId()}, testlimits::kTryMs);
+        // The start it made asked the previous version for its window and ended.
+        QTRY_COMPARE_WITH_TIMEOUT(running(p), QList<qint64>{first.processId()}, testlimits::kTryMs);
+        QVERIFY2(!secondErrors().contains("did not answer"), secondErrors().constData());
+        QCOMPARE(frames(p), QList<qint64>{first.processId()});
         QCOMPARE(wholeVersion(p, key, program), QStringLiteral("1.0"));
         QCOMPARE(swapjournal::takenBack(p.dir.path()), QStringLiteral("2.0"));
     }

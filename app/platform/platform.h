@@ -57,9 +57,14 @@ bool endProcess(std::int64_t id);
 // A lock on a file (UTF-8 path) that one holder has at a time and that the system lets go when
 // its process ends, however it ends (a kill, a power cut): whether it is held depends only on a
 // living process holding it, never on what the file holds, so an empty or foreign file left
-// behind holds nothing. The file is made when missing (readable by the user only). Returns the
-// lock (0 or more) or -1 when another holder has it or the file cannot be opened.
-std::int64_t takeFileLock(const std::string &path);
+// behind holds nothing. The file is made when missing (readable by the user only).
+struct FileLock {
+    std::int64_t handle = -1;   // the lock (0 or more) when taken
+    bool heldByAnother = false; // not taken: another holder has it
+    std::string error;          // not taken for any other reason (the file cannot be made or opened): why
+    bool taken() const { return handle >= 0; }
+};
+FileLock takeFileLock(const std::string &path);
 // Lets the lock go and removes its file.
 void releaseFileLock(std::int64_t lock, const std::string &path);
 

@@ -531,6 +531,9 @@ var strings = {
     "update.installing": ["جارٍ تثبيت تحديث…", "Installing an update…", "Installation d'une mise à jour…"],
     "update.error": ["تعذّر البحث عن تحديث. ستتم المحاولة لاحقًا.", "Couldn't check for updates. Will try again later.", "Impossible de vérifier les mises à jour. Nouvel essai plus tard."],
 
+    // start-up
+    "startup.notAnswering": ["تطبيق Zanvo مفتوح بالفعل على هذا الجهاز لكنه لا يستجيب، فلا يمكن فتحه مرة ثانية. انتظر قليلًا ثم حاول من جديد؛ وإن بقي كذلك فأعد تشغيل الجهاز.", "Zanvo is already open on this PC but is not responding, so it cannot be opened a second time. Wait a moment and try again; if it stays so, restart the PC.", "Zanvo est déjà ouvert sur ce PC mais ne répond pas : il ne peut pas s'ouvrir une seconde fois. Patientez un instant puis réessayez ; si rien ne change, redémarrez le PC."],
+
     // sync
     "sync.offlineWaiting": ["غير متصل · %1 في انتظار الإرسال", "Offline · %1 waiting to send", "Hors ligne · %1 en attente d'envoi"],
     "sync.offlineHint": ["واصل العمل؛ تُرسل التغييرات عند عودة الاتصال", "Keep working; changes are sent when the connection returns", "Continuez à travailler ; les changements partiront au retour de la connexion"],

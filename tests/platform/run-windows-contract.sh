@@ -58,7 +58,7 @@ for attempt in 1 2; do
 done
 [ "$boot" -eq 0 ] || exit 1
 
-timeout -k 10 120 wine "$build/tst_platform_contract.exe"
+timeout -k 10 240 wine "$build/tst_platform_contract.exe"
 status=$?
-[ "$status" -eq 124 ] && echo "The Windows contract test did not finish in 120 s"
+[ "$status" -eq 124 ] && echo "The Windows contract test did not finish in 240 s"
 exit "$status"

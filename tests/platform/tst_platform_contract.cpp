@@ -375,6 +375,12 @@ std::filesystem::path lockFolder()
     return std::filesystem::temp_directory_path() / "zanvo-contract-lock";
 }
 
+// Where the process holding the lock says that it holds it.
+std::string holderWord()
+{
+    return (lockFolder() / "holder.says").string();
+}
+
 // What one program at a time relies on: a lock held by a living process only, whatever its file
 // holds, and let go with its process however that ends.
 void lockChecks()
@@ -385,39 +391,55 @@ void lockChecks()
     std::filesystem::create_directories(folder, ignored);
     const std::string path = (folder / "held.lock").string();
     const auto exists = [&path] { return std::filesystem::exists(path); };
+    const auto read = [](const std::string &file) {
+        std::ifstream in(file, std::ios::binary);
+        return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+    };
 
     for (const char *left : {"", "4711\nzanvo\nhost\n"}) {
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out << left;
         }
-        const std::int64_t lock = platform::takeFileLock(path);
-        check(lock >= 0, *left ? "lock: a file left with a holder's text in it holds nothing"
-                               : "lock: an empty file left by a cut holds nothing");
-        check(platform::takeFileLock(path) < 0, "lock: a held lock is not taken a second time");
-        platform::releaseFileLock(lock, path);
+        const platform::FileLock lock = platform::takeFileLock(path);
+        check(lock.taken(), *left ? "lock: a file left with a holder's text in it holds nothing"
+                                  : "lock: an empty file left by a cut holds nothing");
+        const platform::FileLock second = platform::takeFileLock(path);
+        check(!second.taken() && second.heldByAnother, "lock: a held lock is not taken a second time, and is said held");
+        platform::releaseFileLock(lock.handle, path);
         check(!exists(), "lock: a lock let go leaves no file");
     }
-    const std::int64_t again = platform::takeFileLock(path);
-    check(again >= 0 && exists(), "lock: a lock let go is taken again");
-    platform::releaseFileLock(again, path);
+    const platform::FileLock again = platform::takeFileLock(path);
+    check(again.taken() && exists(), "lock: a lock let go is taken again");
+    platform::releaseFileLock(again.handle, path);
 
+    // The holder says once it holds the lock (a process may take long to start on a busy PC).
     const std::int64_t holder = startOwnProgram("--hold-lock");
-    bool held = false;
-    for (int i = 0; i < 500 && !held; ++i) {
-        const std::int64_t lock = platform::takeFileLock(path);
-        held = lock < 0;
-        if (!held) {
-            platform::releaseFileLock(lock, path);
+    std::string said;
+    for (int i = 0; i < 6000 && said.empty() && platform::processRunning(holder); ++i) {
+        said = read(holderWord());
+        if (said.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
     }
-    check(holder > 0 && held, "lock: a lock held by another process is not taken");
+    check(holder > 0 && said == "held", ("lock: the holding process holds the lock (it says \"" + said + "\")").c_str());
+    const platform::FileLock taken = platform::takeFileLock(path);
+    check(!taken.taken() && taken.heldByAnother, "lock: a lock held by another process is not taken, and is said held");
+    platform::releaseFileLock(taken.handle, path);
     check(platform::endProcess(holder), "lock: the holding process is ended");
-    const std::int64_t afterEnd = platform::takeFileLock(path);
-    check(afterEnd >= 0, "lock: a lock whose process was ended is taken");
-    platform::releaseFileLock(afterEnd, path);
-    check(platform::takeFileLock(std::string()) < 0, "lock: no path is no lock");
+    const platform::FileLock afterEnd = platform::takeFileLock(path);
+    check(afterEnd.taken(), "lock: a lock whose process was ended is taken");
+    platform::releaseFileLock(afterEnd.handle, path);
+
+    // A lock whose file cannot be made or opened is not taken, and is not said held by another.
+    const platform::FileLock none = platform::takeFileLock(std::string());
+    check(!none.taken() && !none.heldByAnother && !none.error.empty(), "lock: no path is no lock, and not held");
+    const platform::FileLock missing = platform::takeFileLock((folder / "missing" / "held.lock").string());
+    check(!missing.taken() && !missing.heldByAnother && !missing.error.empty(),
+          "lock: a lock in a missing folder is not taken, and not said held");
+    std::filesystem::create_directories(folder / "taken.lock", ignored);
+    const platform::FileLock folderInPlace = platform::takeFileLock((folder / "taken.lock").string());
+    check(!folderInPlace.taken() && !folderInPlace.heldByAnother && !folderInPlace.error.empty(),
+          "lock: a folder at the lock's path is not taken, and not said held");
     std::filesystem::remove_all(folder, ignored);
 }
 
@@ -443,9 +465,15 @@ int main(int argc, char **argv)
     if (argc > 1 && std::string(argv[1]) == "--end")
         return 0;
     if (argc > 1 && std::string(argv[1]) == "--hold-lock") {
-        // Held until this process is ended.
-        platform::takeFileLock((lockFolder() / "held.lock").string());
-        std::this_thread::sleep_for(std::chrono::seconds(30));
+        // Held until this process is ended; it says whether it holds it once it does.
+        const platform::FileLock lock = platform::takeFileLock((lockFolder() / "held.lock").string());
+        {
+            std::ofstream word(holderWord() + ".part", std::ios::binary | std::ios::trunc);
+            word << (lock.taken() ? "held" : "not held");
+        }
+        std::error_code ignored;
+        std::filesystem::rename(holderWord() + ".part", holderWord(), ignored);
+        std::this_thread::sleep_for(std::chrono::seconds(300));
         return 0;
     }
     if (argc > 1 && std::string(argv[1]) == "--linger") {

@@ -52,4 +52,44 @@ TestCase {
             grabImage(window.contentItem).save(TestSystem.shotPath("handover-" + data.tag))
         I18n.setLang(previous)
     }
+
+    // A start whose running program does not answer says so in a small window of its own, in the
+    // chosen language, the mark at the side the language reads from, every line and the button
+    // to close it inside the window; the button closes it.
+    function test_notAnsweringNote_data() {
+        return [
+            { tag: "en", lang: "en", start: "Zanvo is already open on this PC but is not responding", close: "Close", markFirst: true },
+            { tag: "fr", lang: "fr", start: "Zanvo est déjà ouvert sur ce PC mais ne répond pas", close: "Fermer", markFirst: true },
+            { tag: "ar", lang: "ar", start: "تطبيق Zanvo مفتوح بالفعل على هذا الجهاز لكنه لا يستجيب", close: "إغلاق", markFirst: false }
+        ]
+    }
+
+    function test_notAnsweringNote(data) {
+        const previous = I18n.lang
+        I18n.setLang(data.lang)
+        const window = createTemporaryObject(Qt.createComponent("qrc:/qt/qml/Zanvo/NotAnswering.qml"), null)
+        verify(window)
+        verify(window.visible)
+        const text = findChild(window.contentItem, "notAnsweringText")
+        const button = findChild(window.contentItem, "notAnsweringClose")
+        verify(text && button)
+        waitForRendering(window.contentItem)
+        verify(text.text.startsWith(data.start), text.text)
+        compare(button.text, data.close)
+        const mark = text.parent.children[0]
+        compare(mark.mapToItem(null, 0, 0).x < text.mapToItem(null, 0, 0).x, data.markFirst)
+        // Wrapped inside the window, the whole text shown above the button.
+        verify(text.lineCount > 1)
+        verify(text.mapToItem(null, 0, 0).x >= 0 && text.mapToItem(null, text.width, 0).x <= window.width)
+        verify(text.mapToItem(null, 0, text.height).y <= button.mapToItem(null, 0, 0).y)
+        verify(button.mapToItem(null, 0, button.height).y <= window.height)
+        verify(button.mapToItem(null, 0, 0).x >= 0 && button.mapToItem(null, button.width, 0).x <= window.width)
+        // The button stands at the reading end.
+        compare(button.mapToItem(null, 0, 0).x > window.width / 2, data.markFirst)
+        if (TestSystem.shotPath("probe") !== "")
+            grabImage(window.contentItem).save(TestSystem.shotPath("not-answering-" + data.tag))
+        mouseClick(button)
+        tryVerify(() => !window.visible)
+        I18n.setLang(previous)
+    }
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <signal.h>
@@ -66,28 +67,42 @@ bool endProcess(std::int64_t id)
     return true;
 }
 
-std::int64_t takeFileLock(const std::string &path)
+FileLock takeFileLock(const std::string &path)
 {
-    if (path.empty())
-        return -1;
+    FileLock lock;
+    if (path.empty()) {
+        lock.error = "no path";
+        return lock;
+    }
     // A holder removes the file as it lets go: a lock taken on a file that is no longer at the
     // path (or another file since) is not the lock, and the file at the path is tried again.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return -1;
+        if (fd < 0) {
+            lock.error = std::strerror(errno);
+            return lock;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
             ::close(fd);
-            return -1;
+            if (error == EWOULDBLOCK)
+                lock.heldByAnother = true;
+            else
+                lock.error = std::strerror(error);
+            return lock;
         }
         struct stat held = {};
         struct stat atPath = {};
         if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &atPath) == 0 && held.st_dev == atPath.st_dev
-            && held.st_ino == atPath.st_ino)
-            return fd;
+            && held.st_ino == atPath.st_ino) {
+            lock.handle = fd;
+            return lock;
+        }
         ::close(fd);
     }
-    return -1;
+    // Taken and let go by others all the while: held, for the moment.
+    lock.heldByAnother = true;
+    return lock;
 }
 
 void releaseFileLock(std::int64_t lock, const std::string &path)

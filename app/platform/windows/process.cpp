@@ -68,30 +68,54 @@ bool endProcess(std::int64_t id)
     return ended;
 }
 
-std::int64_t takeFileLock(const std::string &path)
+FileLock takeFileLock(const std::string &path)
 {
+    FileLock lock;
     const std::wstring name = wide(path);
-    if (name.empty())
-        return -1;
+    if (name.empty()) {
+        lock.error = "no path";
+        return lock;
+    }
     // Deleted when its last handle closes, the holder's own at its end however it ends; every
-    // opener shares deletion, so a file on its way out is opened anew a moment later.
+    // opener shares deletion, so a file on its way out is opened anew a moment later. Once a taker
+    // has closed its handle, the file is on its way out until the holder's closes too: opening it
+    // is refused all that time, as it is where no file may be made.
     HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD error = ERROR_SUCCESS;
     for (int attempt = 0; attempt < 20 && file == INVALID_HANDLE_VALUE; ++attempt) {
         file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_ACCESS_DENIED)
-            return -1;
+        error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        if (file == INVALID_HANDLE_VALUE && error != ERROR_ACCESS_DENIED)
+            break;
         if (file == INVALID_HANDLE_VALUE)
             Sleep(5);
     }
-    if (file == INVALID_HANDLE_VALUE)
-        return -1;
+    if (file == INVALID_HANDLE_VALUE) {
+        // Refused: a lock file on its way out still stands in its folder; where none stands (or a
+        // folder does), none could be made.
+        WIN32_FIND_DATAW found = {};
+        const HANDLE look = error == ERROR_ACCESS_DENIED ? FindFirstFileW(name.c_str(), &found) : INVALID_HANDLE_VALUE;
+        if (look != INVALID_HANDLE_VALUE) {
+            FindClose(look);
+            lock.heldByAnother = !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        }
+        if (!lock.heldByAnother)
+            lock.error = "Windows error " + std::to_string(error);
+        return lock;
+    }
     OVERLAPPED whole = {};
     if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+        error = GetLastError();
         CloseHandle(file);
-        return -1;
+        if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
+            lock.heldByAnother = true;
+        else
+            lock.error = "Windows error " + std::to_string(error);
+        return lock;
     }
-    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(file));
+    lock.handle = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(file));
+    return lock;
 }
 
 void releaseFileLock(std::int64_t lock, const std::string &)
