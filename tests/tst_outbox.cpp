@@ -319,6 +319,7 @@ private slots:
     void init()
     {
         QVERIFY(m_server.command(QStringLiteral("reset")));
+        goOnline(); // a test that failed while offline leaves the next one a store that answers
         m_seededOrders = int(m_server.state()["orders"].toArray().size());
         QDir(dataFolder()).removeRecursively();
         QSettings().clear();
