@@ -9,6 +9,9 @@
 #include "updater.h"
 
 #include <algorithm>
+#include <csignal>
+
+#include <sys/resource.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
@@ -201,6 +204,28 @@ public:
     Q_INVOKABLE QVariantMap serverState() const
     {
         return m_server ? m_server->state().toVariantMap() : QVariantMap();
+    }
+
+    // A disk with no room, as this process sees it: while on, no file may grow (a write fails as on
+    // a full disk instead of ending the process). True when the system took the change.
+    Q_INVOKABLE bool setDiskFull(bool full)
+    {
+        static rlimit usual = {};
+        static bool isFull = false;
+        if (full == isFull)
+            return true;
+        if (full) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            if (::getrlimit(RLIMIT_FSIZE, &usual) != 0)
+                return false;
+            rlimit none = usual;
+            none.rlim_cur = 0;
+            isFull = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+            return isFull;
+        }
+        isFull = ::setrlimit(RLIMIT_FSIZE, &usual) != 0;
+        std::signal(SIGXFSZ, SIG_DFL);
+        return !isFull;
     }
 
     // How often the platform was asked to play a sound, or to keep the PC awake (on) and let it sleep (off).

@@ -358,6 +358,15 @@ QtObject {
                                              notMade: "sync.notMade" }[kind], [count], count)
     }
 
+    // What the sync status says while changes are not on this computer's disk, by the outbox's
+    // `saveProblem`; "" while every change is.
+    function unsavedText(problem) {
+        return problem === Outbox.DiskFull ? I18n.t("sync.unsavedFull")
+             : problem === Outbox.NoPermission ? I18n.t("sync.unsavedDenied")
+             : problem === Outbox.NotSaved ? I18n.t("sync.unsaved")
+             : ""
+    }
+
     function setAsideTitle(failed) {
         const kind = root.setAsideKind(failed)
         return kind === "" ? "" : I18n.t({ refused: "sync.problemsTitle", notSent: "sync.notSentTitle",

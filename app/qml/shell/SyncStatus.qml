@@ -26,9 +26,11 @@ ColumnLayout {
     // sending with its progress track under the line, with many changes waiting and some waiting
     // for permission, on as many lines as the language needs at this width) and the problems
     // button on two lines.
+    // The warning that changes are not on this computer's disk, at its longest, is counted too.
     readonly property real largestHeight: Math.max(offlineProbe.implicitHeight,
                                                    sendingProbe.implicitHeight + inner.spacing + 4, 15) + 20 + root.spacing
                                           + Math.max(34, 2 * Math.ceil(lineMetrics.lineSpacing) + 14)
+                                          + root.unsavedHeight + root.spacing
     readonly property bool hintOnShow: hint.visible && root.visible
 
     property var box: Session.outbox
@@ -37,6 +39,8 @@ ColumnLayout {
     readonly property int sent: root.box.sentThisRun
     readonly property int refused: root.box.failedCount
     readonly property int parked: root.box.parkedCount
+    // Changes the queue file could not take (they stay in this run): why, in words ("" while none).
+    readonly property string unsavedText: Orders.unsavedText(root.box.saveProblem)
     // The changes that go out as soon as the line lets them.
     readonly property int sending: Math.max(0, root.waiting - root.parked)
     // The problems button names the refused changes first, else those waiting for permission; the
@@ -63,7 +67,7 @@ ColumnLayout {
         ].filter(text => text !== "").join(I18n.glued(" \u00b7 "))
     }
 
-    visible: root.lineInBox || root.refused > 0 || root.parked > 0
+    visible: root.lineInBox || root.refused > 0 || root.parked > 0 || root.unsavedText !== ""
     spacing: 6
 
     FontMetrics {
@@ -90,6 +94,29 @@ ColumnLayout {
         id: sendingProbe
 
         text: root.stateTextOf(false, 88, 88)
+    }
+
+    // The warning's height at its longest reason, at the warning's width.
+    readonly property real unsavedHeight: {
+        let height = 15
+        for (let i = 0; i < unsavedProbes.count; ++i) {
+            const probe = unsavedProbes.itemAt(i)
+            if (probe)
+                height = Math.max(height, probe.implicitHeight)
+        }
+        return height + 20
+    }
+
+    Repeater {
+        id: unsavedProbes
+
+        model: [Outbox.DiskFull, Outbox.NoPermission, Outbox.NotSaved].map(problem => Orders.unsavedText(problem))
+
+        StateProbe {
+            required property string modelData
+
+            text: modelData
+        }
     }
 
     // The problems button's sentence as each kind of change it may name says it, at a count of
@@ -126,6 +153,68 @@ ColumnLayout {
             font: problemsText.font
             wrapMode: Text.Wrap
             maximumLineCount: 2
+        }
+    }
+
+    // Changes this computer could not write to its disk: said first, and why.
+    Rectangle {
+        id: unsavedBox
+
+        objectName: "syncUnsaved"
+        Layout.fillWidth: true
+        Layout.preferredHeight: unsavedLine.height + 20
+        visible: root.unsavedText !== ""
+        radius: Theme.radiusButton
+        color: Theme.dangerBg
+        border.width: 1
+        border.color: Theme.danger
+
+        HoverHandler {
+            id: unsavedHover
+        }
+
+        ToolTip.visible: unsavedHover.hovered && root.compact
+        ToolTip.text: root.unsavedText
+
+        Item {
+            id: unsavedLine
+
+            x: 10
+            y: 10
+            width: unsavedBox.width - 20
+            height: Math.max(15, unsavedLabel.visible ? unsavedLabel.implicitHeight : 0)
+
+            // Beside the sentence's first line; alone in the middle while folded.
+            Icon {
+                objectName: "syncUnsavedIcon"
+                y: Math.max(0, (unsavedMetrics.height - 15) / 2)
+                anchors.left: root.compact ? undefined : parent.left
+                anchors.horizontalCenter: root.compact ? parent.horizontalCenter : undefined
+                name: "triangle-alert"
+                size: 15
+                color: Theme.dangerText
+            }
+
+            Label {
+                id: unsavedLabel
+
+                objectName: "syncUnsavedText"
+                anchors.left: parent.left
+                anchors.leftMargin: 15 + 8
+                anchors.right: parent.right
+                visible: !root.compact
+                text: root.unsavedText
+                color: Theme.dangerText
+                font.pixelSize: Theme.fontSm
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
+
+            FontMetrics {
+                id: unsavedMetrics
+
+                font: unsavedLabel.font
+            }
         }
     }
 
