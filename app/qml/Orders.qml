@@ -359,12 +359,13 @@ QtObject {
     }
 
     // What the sync status says while changes are not on this computer's disk, by the outbox's
-    // `saveProblem`; "" while every change is.
-    function unsavedText(problem) {
-        return problem === Outbox.DiskFull ? I18n.t("sync.unsavedFull")
-             : problem === Outbox.NoPermission ? I18n.t("sync.unsavedDenied")
-             : problem === Outbox.NotSaved ? I18n.t("sync.unsaved")
-             : ""
+    // `saveProblem` (`brief`: in a few words, where room is short); "" while every change is.
+    function unsavedText(problem, brief) {
+        const key = problem === Outbox.DiskFull ? "sync.unsavedFull"
+                  : problem === Outbox.NoPermission ? "sync.unsavedDenied"
+                  : problem === Outbox.NotSaved ? "sync.unsaved"
+                  : ""
+        return key === "" ? "" : I18n.t(brief === true ? key + "Short" : key)
     }
 
     function setAsideTitle(failed) {

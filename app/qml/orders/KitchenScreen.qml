@@ -601,6 +601,7 @@ Rectangle {
 
         readonly property int waiting: Session.outbox ? Session.outbox.pendingCount - Session.outbox.parkedCount : 0
         readonly property string unsaved: Session.outbox ? Orders.unsavedText(Session.outbox.saveProblem) : ""
+        readonly property string unsavedBrief: Session.outbox ? Orders.unsavedText(Session.outbox.saveProblem, true) : ""
         readonly property bool alarm: Session.offline || pill.unsaved !== ""
         readonly property color tone: pill.alarm ? "#fca5a5" : "#fdba74"
 
@@ -666,7 +667,9 @@ Rectangle {
                        : pill.waiting > 0 ? I18n.say("sync.offlineWaiting", [pill.waiting], pill.waiting)
                        : I18n.t("header.offline"),
                        pill.unsaved].filter(part => part !== "").join(I18n.glued(" \u00b7 "))
-            shortText: pill.waiting > 0 ? String(pill.waiting) : ""
+            // Changes not on the disk are said in words here too.
+            shortText: [pill.waiting > 0 ? String(pill.waiting) : "", pill.unsavedBrief].filter(part => part !== "")
+                                                                                        .join(I18n.glued(" \u00b7 "))
         }
     }
 
