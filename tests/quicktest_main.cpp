@@ -2,6 +2,7 @@
 // own local store server, started before the first document and so before Session reads
 // ZANVO_BASE_URL. The platform's keep-awake and sound are counting fakes here (this program
 // defines them, so the platform library's own versions are not linked in).
+#include "fulldisk.h"
 #include "iconprovider.h"
 #include "platform/platform.h"
 #include "testserver.h"
@@ -9,9 +10,7 @@
 #include "updater.h"
 
 #include <algorithm>
-#include <csignal>
-
-#include <sys/resource.h>
+#include <memory>
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
@@ -210,22 +209,13 @@ public:
     // a full disk instead of ending the process). True when the system took the change.
     Q_INVOKABLE bool setDiskFull(bool full)
     {
-        static rlimit usual = {};
-        static bool isFull = false;
-        if (full == isFull)
+        if (!full) {
+            m_fullDisk.reset();
             return true;
-        if (full) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            if (::getrlimit(RLIMIT_FSIZE, &usual) != 0)
-                return false;
-            rlimit none = usual;
-            none.rlim_cur = 0;
-            isFull = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
-            return isFull;
         }
-        isFull = ::setrlimit(RLIMIT_FSIZE, &usual) != 0;
-        std::signal(SIGXFSZ, SIG_DFL);
-        return !isFull;
+        if (!m_fullDisk)
+            m_fullDisk = std::make_unique<FullDisk>();
+        return m_fullDisk->full();
     }
 
     // How often the platform was asked to play a sound, or to keep the PC awake (on) and let it sleep (off).
@@ -460,6 +450,7 @@ public slots:
     void openLink(const QUrl &url) { m_links.append(url.toString(QUrl::FullyEncoded)); }
 
 private:
+    std::unique_ptr<FullDisk> m_fullDisk;
     TestServer *m_server = nullptr;
     QQmlEngine *m_engine = nullptr;
     QStringList m_links;

@@ -2,6 +2,7 @@
 // server. Timing is checked by reading the send timer's interval and then running the send step
 // by hand, never by waiting for the timer.
 #include "errortable.h"
+#include "fulldisk.h"
 #include "hanglimit.h"
 #include "outbox.h"
 #include "securedata.h"
@@ -25,10 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <memory>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -105,39 +103,6 @@ struct Add
 
 // What one add answered: "new" (a new change), "=N" (the id of change N of the final queue) or "".
 using Adds = QList<Add>;
-
-// A disk with no room, as this process sees it: no file may grow (a write fails as on a full disk
-// instead of ending the process) until `free` or the end of the scope.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_limit);
-        rlimit none = m_limit;
-        none.rlim_cur = 0;
-        m_full = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
-    }
-    ~FullDisk() { free(); }
-    FullDisk(const FullDisk &) = delete;
-    FullDisk &operator=(const FullDisk &) = delete;
-
-    bool full() const { return m_full; }
-    void free()
-    {
-        if (!m_full)
-            return;
-        ::setrlimit(RLIMIT_FSIZE, &m_limit);
-        std::signal(SIGXFSZ, m_signal);
-        m_full = false;
-    }
-
-private:
-    rlimit m_limit = {};
-    void (*m_signal)(int) = SIG_DFL;
-    bool m_full = false;
-};
 
 bool inRange(int value, int low, int high)
 {
