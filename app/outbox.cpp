@@ -471,7 +471,6 @@ Outbox::SaveProblem Outbox::saveProblemOf(int systemError)
 #ifdef Q_OS_WIN
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
         return DiskFull;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
