@@ -1,17 +1,15 @@
 #include "offlineaccounts.h"
 
 #include "securedata.h"
+#include "updatelist.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -54,19 +52,8 @@ bool store(const QJsonObject &accounts)
     const QString path = filePath();
     if (accounts.isEmpty())
         return !QFile::exists(path) || QFile::remove(path);
-    QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray sealed = SecureData::protect(QJsonDocument(accounts).toJson(QJsonDocument::Compact));
-    if (sealed.isEmpty())
-        return false;
-    QSaveFile file(path);
-    // Unbuffered: see updatelist::writeFile.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(sealed) != sealed.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !sealed.isEmpty() && updatelist::writeFile(path, sealed);
 }
 
 // A change that replaces a saved password or takes an account away: when the file cannot take it,

@@ -32,7 +32,6 @@ Item {
             property int failedCount: 0
             property int parkedCount: 0
             property int sentThisRun: 0
-            property int saveProblem: Outbox.Saved
             property var pending: []
             property var failed: []
         }
@@ -341,10 +340,7 @@ Item {
             const queue = createTemporaryObject(standInQueue, host)
             const status = createTemporaryObject(statusComponent, host, { box: queue })
             const over = []
-            for (const [sending, refused, parked, problem] of [[88, 0, 0, 0], [88, 88, 0, 0], [88, 88, 88, 0], [0, 88, 88, 0],
-                                                               [0, 0, 88, 0], [88, 88, 88, Outbox.DiskFull],
-                                                               [88, 88, 88, Outbox.NoPermission],
-                                                               [88, 88, 88, Outbox.NotSaved]]) {
+            for (const [sending, refused, parked] of [[88, 0, 0], [88, 88, 0], [88, 88, 88], [0, 88, 88], [0, 0, 88]]) {
                 const op = (i, waits) => ({ id: "op-" + i, kind: "orderStatus", path: "/api/orders/o-" + i + "/status",
                                             error: "Invalid data", parked: waits })
                 queue.failed = Array.from({ length: refused }, (_, i) => op(i, false))
@@ -354,10 +350,9 @@ Item {
                 queue.pendingCount = sending + parked
                 queue.parkedCount = parked
                 queue.sentThisRun = sending > 0 ? 3 : 0
-                queue.saveProblem = problem || Outbox.Saved
                 waitForRendering(status)
                 if (status.implicitHeight > status.largestHeight + 0.5)
-                    over.push([sending, refused, parked, problem].join("/") + ": " + Math.round(status.implicitHeight) + " > "
+                    over.push([sending, refused, parked].join("/") + ": " + Math.round(status.implicitHeight) + " > "
                               + Math.round(status.largestHeight))
             }
             compare(over, [])

@@ -26,11 +26,9 @@ ColumnLayout {
     // sending with its progress track under the line, with many changes waiting and some waiting
     // for permission, on as many lines as the language needs at this width) and the problems
     // button on two lines.
-    // The warning that changes are not on this computer's disk, at its longest, is counted too.
     readonly property real largestHeight: Math.max(offlineProbe.implicitHeight,
                                                    sendingProbe.implicitHeight + inner.spacing + 4, 15) + 20 + root.spacing
                                           + Math.max(34, 2 * Math.ceil(lineMetrics.lineSpacing) + 14)
-                                          + root.unsavedHeight + root.spacing
     readonly property bool hintOnShow: hint.visible && root.visible
 
     property var box: Session.outbox
@@ -96,29 +94,6 @@ ColumnLayout {
         text: root.stateTextOf(false, 88, 88)
     }
 
-    // The warning's height at its longest reason, at the warning's width.
-    readonly property real unsavedHeight: {
-        let height = 15
-        for (let i = 0; i < unsavedProbes.count; ++i) {
-            const probe = unsavedProbes.itemAt(i)
-            if (probe)
-                height = Math.max(height, probe.implicitHeight)
-        }
-        return height + 20
-    }
-
-    Repeater {
-        id: unsavedProbes
-
-        model: [Outbox.DiskFull, Outbox.NoPermission, Outbox.NotSaved].map(problem => Orders.unsavedText(problem))
-
-        StateProbe {
-            required property string modelData
-
-            text: modelData
-        }
-    }
-
     // The problems button's sentence as each kind of change it may name says it, at a count of
     // each plural form, at the sentence's width: the button keeps the lines of the longest, so
     // that a count or a kind that changes moves neither the button nor what stands over it.
@@ -156,7 +131,9 @@ ColumnLayout {
         }
     }
 
-    // Changes this computer could not write to its disk: said first, and why.
+    // Changes this computer could not write to its disk: said first, and why. Not counted in the
+    // largest height: room kept for a rare failure would take entries from every sidebar; while it
+    // shows, the entries above keep their places and scroll.
     Rectangle {
         id: unsavedBox
 
