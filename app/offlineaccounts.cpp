@@ -1,17 +1,15 @@
 #include "offlineaccounts.h"
 
 #include "securedata.h"
+#include "updatelist.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -48,23 +46,28 @@ QJsonObject load()
     return QJsonDocument::fromJson(SecureData::unprotect(file.readAll())).object();
 }
 
-void store(const QJsonObject &accounts)
+// Writes the accounts (none: deletes the file); false when the file does not hold them.
+bool store(const QJsonObject &accounts)
 {
     const QString path = filePath();
-    if (accounts.isEmpty()) {
-        QFile::remove(path);
-        return;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (accounts.isEmpty())
+        return !QFile::exists(path) || QFile::remove(path);
     const QByteArray sealed = SecureData::protect(QJsonDocument(accounts).toJson(QJsonDocument::Compact));
-    if (sealed.isEmpty())
+    return !sealed.isEmpty() && updatelist::writeFile(path, sealed);
+}
+
+// A change that replaces a saved password or takes an account away: when the file cannot take it,
+// the earlier record must not go on signing in (a password changed since, or an account the store
+// refused), so no saved account is kept.
+void storeReplacing(const QJsonObject &accounts)
+{
+    if (store(accounts))
         return;
-    QSaveFile file(path);
-    // Unbuffered: see updatelist::writeFile.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return;
-    file.write(sealed);
-    file.commit();
+    if (QFile::remove(filePath()))
+        qWarning("OfflineAccounts: the saved accounts could not be written; they were removed, so that no "
+                 "password replaced or account refused signs in without a connection");
+    else
+        qWarning("OfflineAccounts: the saved accounts could neither be written nor removed");
 }
 
 QByteArray newSalt()
@@ -149,8 +152,12 @@ void OfflineAccounts::save(const QString &key, const QString &password, const QS
     if (!lang.isEmpty())
         record.insert(QStringLiteral("lang"), lang);
     record.insert(QStringLiteral("checkedAt"), static_cast<double>(nowMs()));
+    const bool replacing = accounts.contains(key);
     accounts.insert(key, record);
-    store(accounts);
+    if (replacing)
+        storeReplacing(accounts);
+    else
+        store(accounts);
 }
 
 void OfflineAccounts::setPassword(const QString &key, const QString &password, const QString &token)
@@ -186,7 +193,11 @@ void OfflineAccounts::update(const QString &key, const QString &token, const QJs
 void OfflineAccounts::remove(const QString &key)
 {
     QJsonObject accounts = load();
-    accounts.remove(key);
+    if (accounts.contains(key)) {
+        accounts.remove(key);
+        storeReplacing(accounts);
+        return;
+    }
     store(accounts);
 }
 

@@ -18,7 +18,12 @@
 #include <QTimer>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -131,6 +136,16 @@ qint64 wholeMilliseconds(const QJsonValue &value)
     return qint64(ms);
 }
 
+// The error the system gave the last failed call of this thread.
+int lastSystemError()
+{
+#ifdef Q_OS_WIN
+    return int(::GetLastError());
+#else
+    return errno;
+#endif
+}
+
 } // namespace
 
 Outbox::Outbox(Session *session)
@@ -142,6 +157,11 @@ Outbox::Outbox(Session *session)
     m_timer->setObjectName(QStringLiteral("sendTimer"));
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &Outbox::pump);
+    m_saveTimer = new QTimer(this);
+    m_saveTimer->setObjectName(QStringLiteral("saveTimer"));
+    m_saveTimer->setSingleShot(true);
+    m_saveTimer->setInterval(saveRetryMs);
+    connect(m_saveTimer, &QTimer::timeout, this, &Outbox::save);
     m_rightsTimer = new QTimer(this);
     m_rightsTimer->setObjectName(QStringLiteral("rightsTimer"));
     m_rightsTimer->setInterval(kRightsReadMs);
@@ -164,6 +184,16 @@ Outbox::Outbox(Session *session)
         if (m_opened && !m_syncing)
             schedule(0);
     });
+}
+
+Outbox::~Outbox()
+{
+    // The program's end: the last chance for changes the file could not take yet.
+    if (m_opened && m_saveProblem != Saved) {
+        QString why;
+        if (write(&why) != Saved)
+            qWarning("Outbox: %s; the changes not written are lost", qUtf8Printable(why));
+    }
 }
 
 void Outbox::setClock(const Clock *clock)
@@ -201,6 +231,10 @@ void Outbox::open(const QString &storeId)
         qWarning("Outbox: a store id that cannot name a file was ignored");
         return;
     }
+    // The store left behind keeps what its file could not take yet, if it can now.
+    if (m_opened && m_saveProblem != Saved)
+        save();
+    setSaveProblem(Saved);
     m_storeId = storeId;
     m_opened = true;
     removeLeftoverTemporaries();
@@ -214,6 +248,13 @@ void Outbox::open(const QString &storeId)
 
 void Outbox::close()
 {
+    // The file stays for the next session of this store: what it could not take yet is written now.
+    if (m_opened && m_saveProblem != Saved) {
+        save();
+        if (m_saveProblem != Saved)
+            qWarning("Outbox: the queue file could not be written at the close; the changes not written are lost");
+    }
+    setSaveProblem(Saved);
     m_timer->stop();
     m_syncing = false;
     m_opened = false;
@@ -335,15 +376,37 @@ void Outbox::save()
 {
     if (!m_opened)
         return;
+    const SaveProblem before = m_saveProblem;
+    QString why;
+    const SaveProblem problem = write(&why);
+    if (problem == Saved) {
+        if (before != Saved)
+            qInfo("Outbox: the queue file is written again");
+    } else {
+        // Tried again while the failure lasts, not only at the next change: a change may be the last.
+        m_saveTimer->start();
+        // Said once per failure, not at every try.
+        if (before == Saved)
+            qWarning("Outbox: %s; this run keeps the changes and writes the file again every %d s",
+                     qUtf8Printable(why), saveRetryMs / 1000);
+    }
+    setSaveProblem(problem);
+}
+
+Outbox::SaveProblem Outbox::write(QString *why)
+{
     const QString path = filePath();
     if (m_keepUnreadable && !moveAsideUnreadable()) {
-        qWarning("Outbox: the queue was not saved: an unreadable queue file is in the way");
-        return;
+        *why = QStringLiteral("the queue was not saved: an unreadable queue file is in the way");
+        return NotSaved;
     }
     if (m_ops.isEmpty() && m_failedOps.isEmpty()) {
-        if (QFile::exists(path) && !QFile::remove(path))
-            qWarning("Outbox: the empty queue's file could not be deleted");
-        return;
+        if (QFile::exists(path) && !QFile::remove(path)) {
+            const int error = lastSystemError();
+            *why = QStringLiteral("the empty queue's file could not be deleted");
+            return saveProblemOf(error);
+        }
+        return Saved;
     }
 
     // {"ops":[...],"failed":[...]}, each element encoded once and reused while it stays the same.
@@ -377,27 +440,65 @@ void Outbox::save()
     m_lastTextSize = text.size();
     const QByteArray bytes = SecureData::protect(text);
     if (bytes.isEmpty()) {
-        qWarning("Outbox: the queue could not be protected; the file keeps its previous content and the "
-                 "next change saves again");
-        return;
+        *why = QStringLiteral("the queue could not be protected; the file keeps its previous content");
+        return NotSaved;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     // Unbuffered: see updatelist::writeFile.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        qWarning("Outbox: the queue file could not be written (%s); the next change saves again",
-                 qUtf8Printable(file.errorString()));
-        return;
+        const int error = lastSystemError();
+        *why = QStringLiteral("the queue file could not be written (%1)").arg(file.errorString());
+        return saveProblemOf(error);
     }
     if (file.write(bytes) != bytes.size()) {
-        qWarning("Outbox: the queue file could not be written (%s); the next change saves again",
-                 qUtf8Printable(file.errorString()));
+        const int error = lastSystemError();
+        *why = QStringLiteral("the queue file could not be written (%1)").arg(file.errorString());
         file.cancelWriting();
-        return;
+        return saveProblemOf(error);
     }
-    if (!file.commit())
-        qWarning("Outbox: the queue file could not be replaced (%s); the next change saves again",
-                 qUtf8Printable(file.errorString()));
+    if (!file.commit()) {
+        const int error = lastSystemError();
+        *why = QStringLiteral("the queue file could not be replaced (%1)").arg(file.errorString());
+        return saveProblemOf(error);
+    }
+    return Saved;
+}
+
+Outbox::SaveProblem Outbox::saveProblemOf(int systemError)
+{
+    switch (systemError) {
+#ifdef Q_OS_WIN
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return DiskFull;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return NoPermission;
+#else
+    // No room: the disk, the user's share of it, or the largest file this process may write.
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return NoPermission;
+#endif
+    default:
+        return NotSaved;
+    }
+}
+
+void Outbox::setSaveProblem(SaveProblem problem)
+{
+    if (problem == Saved)
+        m_saveTimer->stop();
+    if (problem == m_saveProblem)
+        return;
+    m_saveProblem = problem;
+    emit saveProblemChanged();
 }
 
 void Outbox::saveAndAnnounce()

@@ -43,6 +43,9 @@ class Outbox : public QObject
     // (orders made offline that the server has since taken): a new counter order never repeats
     // one of their numbers, nor one of a counter order still queued or refused.
     Q_PROPERTY(QStringList heldNumbers MEMBER m_heldNumbers)
+    // Whether the queue file holds the queue as it stands, and if not, why (the changes not on disk
+    // stay in this run and go out as any other; the file is written again as soon as it can be).
+    Q_PROPERTY(SaveProblem saveProblem READ saveProblem NOTIFY saveProblemChanged)
     QML_ELEMENT
     QML_UNCREATABLE("Use Session.outbox")
 
@@ -75,7 +78,13 @@ public:
         friend bool operator==(const Op &, const Op &) = default;
     };
 
+    // Why the queue file could not be written, as the user is told it.
+    enum SaveProblem { Saved, DiskFull, NoPermission, NotSaved };
+    Q_ENUM(SaveProblem)
+
     explicit Outbox(Session *session);
+    // What the file could not take yet is written a last time.
+    ~Outbox() override;
 
     // Where the ids of changes, the temporary ids of counter orders and the random parts of the
     // waits come from: the system's random source unless another is set (a seeded one makes the
@@ -175,13 +184,20 @@ public:
     // The queue file of the open store ("" while closed).
     QString filePath() const;
     void load();
+    // Writes the queue file; while it fails, it is tried again every `saveRetryMs`, and at the close.
     void save();
+    SaveProblem saveProblem() const { return m_saveProblem; }
+    // The reason a write that failed with the system's error `systemError` (errno; on Windows the
+    // last error) is given to the user.
+    static SaveProblem saveProblemOf(int systemError);
+    static constexpr int saveRetryMs = 3000;
 
     // The send step: sends the head of the queue (the timer's slot).
     void pump();
 
 signals:
     void changed();
+    void saveProblemChanged();
     void done(const QString &id, const QString &kind, const QVariant &data);
     void orderCreated(const QString &tempId, const QVariantMap &order);
     void opFailed(const QString &id, const QString &kind, const QString &error);
@@ -235,6 +251,9 @@ private:
     void backoff();
     void fail(Op op, const QString &error, bool judged = false);
     void saveAndAnnounce();
+    // Writes the file; why it could not, in words for the log.
+    SaveProblem write(QString *why);
+    void setSaveProblem(SaveProblem problem);
     bool moveAsideUnreadable();
     void removeLeftoverTemporaries();
     qsizetype indexOf(const QString &id) const;
@@ -263,6 +282,9 @@ private:
     quint64 m_sendSerial = 0;
     // The store's file could not be read nor moved aside: it must not be overwritten.
     bool m_keepUnreadable = false;
+    // Whether the last save failed, and why; the timer that tries it again.
+    SaveProblem m_saveProblem = Saved;
+    QTimer *m_saveTimer = nullptr;
     // The compact JSON text of each change as last written, by id, so a save re-encodes only
     // the changes that differ from what was written before.
     struct Written

@@ -2,6 +2,7 @@
 // own local store server, started before the first document and so before Session reads
 // ZANVO_BASE_URL. The platform's keep-awake and sound are counting fakes here (this program
 // defines them, so the platform library's own versions are not linked in).
+#include "fulldisk.h"
 #include "iconprovider.h"
 #include "platform/platform.h"
 #include "testserver.h"
@@ -9,6 +10,7 @@
 #include "updater.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
@@ -201,6 +203,19 @@ public:
     Q_INVOKABLE QVariantMap serverState() const
     {
         return m_server ? m_server->state().toVariantMap() : QVariantMap();
+    }
+
+    // A disk with no room, as this process sees it: while on, no file may grow (a write fails as on
+    // a full disk instead of ending the process). True when the system took the change.
+    Q_INVOKABLE bool setDiskFull(bool full)
+    {
+        if (!full) {
+            m_fullDisk.reset();
+            return true;
+        }
+        if (!m_fullDisk)
+            m_fullDisk = std::make_unique<FullDisk>();
+        return m_fullDisk->full();
     }
 
     // How often the platform was asked to play a sound, or to keep the PC awake (on) and let it sleep (off).
@@ -435,6 +450,7 @@ public slots:
     void openLink(const QUrl &url) { m_links.append(url.toString(QUrl::FullyEncoded)); }
 
 private:
+    std::unique_ptr<FullDisk> m_fullDisk;
     TestServer *m_server = nullptr;
     QQmlEngine *m_engine = nullptr;
     QStringList m_links;

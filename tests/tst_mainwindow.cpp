@@ -1,5 +1,6 @@
 // The main window: its frame, the screen it shows for each session state, the store's language
 // and logging out, against the local store server.
+#include "fulldisk.h"
 #include "hanglimit.h"
 #include "outbox.h"
 #include "program.h"
@@ -414,6 +415,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("loginScreen"), testlimits::kTryMs);
         QCOMPARE(m_program.session()->state(), Session::LoggedOut);
         QCOMPARE(m_program.session()->error(), QString());
+    }
+
+    // Changes the disk could not take are not said to stay on this computer: the question says
+    // they may be lost, until the file holds them.
+    void logoutWithChangesNotOnTheDiskSaysTheyMayBeLost()
+    {
+        QVERIFY(start());
+        signInAsOwner();
+        QTRY_COMPARE_WITH_TIMEOUT(screen(), QStringLiteral("appShell"), testlimits::kTryMs);
+        const auto message = [this] {
+            return Program::plain(m_program.eval(QStringLiteral("logoutConfirm.message")).toString());
+        };
+        {
+            FullDisk disk;
+            QVERIFY(disk.full());
+            queueWhileOffline(1);
+            QCOMPARE(outbox()->saveProblem(), Outbox::DiskFull);
+            QVERIFY(m_program.click(m_program.item(QStringLiteral("logoutButton"))));
+            QTRY_VERIFY_WITH_TIMEOUT(logoutDialogOpen(), testlimits::kTryMs);
+            QCOMPARE(message(), QStringLiteral("Changes not sent yet could not be saved on this computer; if you log "
+                                               "out now they may be lost."));
+            QTest::keyClick(m_program.window(), Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!logoutDialogOpen(), testlimits::kTryMs);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(outbox()->saveProblem(), Outbox::Saved, testlimits::kTryMs);
+        QVERIFY(m_program.click(m_program.item(QStringLiteral("logoutButton"))));
+        QTRY_VERIFY_WITH_TIMEOUT(logoutDialogOpen(), testlimits::kTryMs);
+        QVERIFY2(message().startsWith(QStringLiteral("1 change")), qPrintable(message()));
+        QVERIFY(message().contains(QStringLiteral("stays saved on this computer")));
     }
 
     void logoutWithRefusedChangesOnlyIsAtOnce()

@@ -1,3 +1,4 @@
+#include "fulldisk.h"
 #include "offlineaccounts.h"
 #include "securedata.h"
 
@@ -247,6 +248,47 @@ private slots:
 
         OfflineAccounts::clear();
         QVERIFY(!QFile::exists(accountsFile()));
+    }
+
+    // A password replaced, or an account the store refused, that the file cannot take (no room on
+    // the disk) never signs in again without a connection: the saved accounts go instead.
+    void aReplacedPasswordNeverSignsInWhenTheFileCannotTakeIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("account removed") << QStringLiteral("remove");
+        QTest::newRow("password changed") << QStringLiteral("setPassword");
+        QTest::newRow("saved again with another password") << QStringLiteral("save");
+    }
+
+    void aReplacedPasswordNeverSignsInWhenTheFileCannotTakeIt()
+    {
+        QFETCH(QString, change);
+        const QString key = QStringLiteral("owner:1");
+        OfflineAccounts::save(key, QStringLiteral("old"), QStringLiteral("t1"), kMe, {});
+        OfflineAccounts::save(QStringLiteral("owner:2"), QStringLiteral("pw"), QStringLiteral("t2"), kMe, {});
+        {
+            FullDisk disk;
+            QVERIFY(disk.full());
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^OfflineAccounts: the saved accounts could not be "
+                                                                  "written; they were removed"));
+            if (change == QLatin1String("remove"))
+                OfflineAccounts::remove(key);
+            else if (change == QLatin1String("setPassword"))
+                OfflineAccounts::setPassword(key, QStringLiteral("new"), QStringLiteral("t3"));
+            else
+                OfflineAccounts::save(key, QStringLiteral("new"), QStringLiteral("t3"), kMe, {});
+        }
+        QVERIFY(OfflineAccounts::verify(key, QStringLiteral("old")) != OfflineAccounts::Accepted);
+        QCOMPARE(OfflineAccounts::count(), 0);
+        QVERIFY(!QFile::exists(accountsFile()));
+
+        // A new account the file cannot take is only not saved: the others stay.
+        OfflineAccounts::save(QStringLiteral("owner:2"), QStringLiteral("pw"), QStringLiteral("t2"), kMe, {});
+        {
+            FullDisk disk;
+            OfflineAccounts::save(QStringLiteral("owner:4"), QStringLiteral("pw"), QStringLiteral("t4"), kMe, {});
+        }
+        QCOMPARE(readAccounts().keys(), QStringList{QStringLiteral("owner:2")});
     }
 
     void nothingInClear()

@@ -2,6 +2,7 @@
 // server. Timing is checked by reading the send timer's interval and then running the send step
 // by hand, never by waiting for the timer.
 #include "errortable.h"
+#include "fulldisk.h"
 #include "hanglimit.h"
 #include "outbox.h"
 #include "securedata.h"
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -282,6 +284,7 @@ private slots:
     void init()
     {
         QVERIFY(m_server.command(QStringLiteral("reset")));
+        goOnline(); // a test that failed while offline leaves the next one a store that answers
         m_seededOrders = int(m_server.state()["orders"].toArray().size());
         QDir(dataFolder()).removeRecursively();
         QSettings().clear();
@@ -658,14 +661,130 @@ private slots:
                       statusBody("Ready").toVariantMap());
         QCOMPARE(m_outbox->pendingCount(), 2);
 
+        QCOMPARE(m_outbox->saveProblem(), Outbox::NotSaved);
+
         QVERIFY(QFile::remove(broken));
         QVERIFY(QDir().rename(broken + ".moved", broken));
         QCOMPARE(fileBytes(queueFile()), saved);
         QCOMPARE(readQueue()["ops"].toArray().size(), 1);
 
+        // Written again without another change, once it can be.
+        QTRY_COMPARE_WITH_TIMEOUT(readQueue()["ops"].toArray().size(), 2, testlimits::kTryMs);
+        QCOMPARE(m_outbox->saveProblem(), Outbox::Saved);
+
         // The next change saves the whole queue.
         m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", true}});
         QCOMPARE(readQueue()["ops"].toArray().size(), 3);
+    }
+
+    // A change the disk cannot take (no room) stays in this run and goes to the store as any other;
+    // the file takes it as soon as there is room, with no further change made, or at the latest when
+    // the session or the program ends.
+    void aChangeTheDiskCannotTakeIsKept_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("sent while the disk is full") << QStringLiteral("send");
+        QTest::newRow("written once there is room") << QStringLiteral("room");
+        QTest::newRow("written at the sign-out") << QStringLiteral("signOut");
+        QTest::newRow("written at the program's end") << QStringLiteral("end");
+    }
+
+    void aChangeTheDiskCannotTakeIsKept()
+    {
+        QFETCH(QString, then);
+        signIn();
+        goOffline();
+        // One change on disk already: the file keeps it whatever the next save does.
+        m_outbox->add(QStringLiteral("storeOpen"), QStringLiteral("PATCH"), kOpenPath, QVariantMap{{"isOpen", false}});
+        const QByteArray before = fileBytes(queueFile());
+        QVERIFY(!before.isEmpty());
+        QSignalSpy problem(m_outbox, &Outbox::saveProblemChanged);
+
+        FullDisk disk;
+        QVERIFY(disk.full());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Outbox: the queue file could not be written"));
+        const QString id = m_outbox->add(QStringLiteral("counterOrder"), QStringLiteral("POST"), kCounterPath,
+                                         counterOrder().toVariantMap());
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(m_outbox->pendingCount(), 2);
+        QCOMPARE(m_outbox->saveProblem(), Outbox::DiskFull);
+        QCOMPARE(problem.count(), 1);
+        QCOMPARE(fileBytes(queueFile()), before);
+        QCOMPARE(QDir(dataFolder()).entryList({QStringLiteral("outbox-*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(queueFile()).fileName()});
+        // Tried again while the disk stays full, without a word more in the log.
+        const auto saveTimer = m_outbox->findChild<QTimer *>(QStringLiteral("saveTimer"));
+        QVERIFY(saveTimer && saveTimer->isActive());
+        QCOMPARE(saveTimer->interval(), Outbox::saveRetryMs);
+        m_outbox->save(); // what the timer runs
+        QCOMPARE(m_outbox->saveProblem(), Outbox::DiskFull);
+        QCOMPARE(fileBytes(queueFile()), before);
+        QVERIFY(saveTimer->isActive());
+
+        const auto storeHas = [this](int orders) {
+            return m_server.state()["orders"].toArray().size() == m_seededOrders + orders;
+        };
+        if (then == QLatin1String("send")) {
+            goOnline();
+            sendStep(); // the open switch
+            sendStep(); // the counter order
+            QVERIFY(storeHas(1));
+            QCOMPARE(m_outbox->pendingCount(), 0);
+            // Nothing left that the disk must hold: the file is gone and so is the warning.
+            QVERIFY(!QFile::exists(queueFile()));
+            QCOMPARE(m_outbox->saveProblem(), Outbox::Saved);
+            QCOMPARE(problem.count(), 2);
+            return;
+        }
+
+        disk.free();
+        if (then == QLatin1String("room")) {
+            QTRY_COMPARE_WITH_TIMEOUT(readQueue()["ops"].toArray().size(), 2, testlimits::kTryMs);
+            QCOMPARE(m_outbox->saveProblem(), Outbox::Saved);
+            QCOMPARE(problem.count(), 2);
+            QVERIFY(!saveTimer->isActive());
+        } else if (then == QLatin1String("signOut")) {
+            m_session->logout();
+            QCOMPARE(m_outbox->saveProblem(), Outbox::Saved);
+        } else {
+            m_session.reset(); // the program ends
+            m_outbox = nullptr;
+        }
+        QCOMPARE(readQueue()["ops"].toArray().size(), 2);
+        QCOMPARE(readQueue()["ops"].toArray().last()["id"].toString(), id);
+
+        // The next start sends it.
+        cleanup();
+        newSession();
+        signIn();
+        goOnline();
+        QCOMPARE(m_outbox->pendingCount(), 2);
+        sendStep();
+        sendStep();
+        QVERIFY(storeHas(1));
+        QCOMPARE(header(requestsTo(kCounterPath).last(), "Idempotency-Key"), id);
+    }
+
+    // Why a write failed, as the user is told it, from the system's error.
+    void whyTheFileCouldNotBeWritten_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<Outbox::SaveProblem>("problem");
+        QTest::newRow("no space") << ENOSPC << Outbox::DiskFull;
+        QTest::newRow("the user's quota") << EDQUOT << Outbox::DiskFull;
+        QTest::newRow("the largest file allowed") << EFBIG << Outbox::DiskFull;
+        QTest::newRow("access denied") << EACCES << Outbox::NoPermission;
+        QTest::newRow("not permitted") << EPERM << Outbox::NoPermission;
+        QTest::newRow("read-only") << EROFS << Outbox::NoPermission;
+        QTest::newRow("an input/output error") << EIO << Outbox::NotSaved;
+        QTest::newRow("no error recorded") << 0 << Outbox::NotSaved;
+    }
+
+    void whyTheFileCouldNotBeWritten()
+    {
+        QFETCH(int, error);
+        QFETCH(Outbox::SaveProblem, problem);
+        QCOMPARE(Outbox::saveProblemOf(error), problem);
     }
 
     // A refused counter order may be taken back into the ticket to be made anew only when the

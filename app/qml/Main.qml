@@ -71,7 +71,10 @@ ApplicationWindow {
             return
         }
         logoutConfirmLoader.sourceComponent = window.document("components/ConfirmDialog.qml")
-        window.logoutConfirm.ask(I18n.t("sync.logoutTitle"), I18n.say("sync.logoutBody", [count], count),
+        // Kept on this computer only while the queue file holds them.
+        const body = Session.outbox.saveProblem !== Outbox.Saved ? I18n.t("sync.logoutUnsaved")
+                                                                 : I18n.say("sync.logoutBody", [count], count)
+        window.logoutConfirm.ask(I18n.t("sync.logoutTitle"), body,
                                  I18n.t("sync.logoutAnyway"), true, () => Session.logout())
     }
 

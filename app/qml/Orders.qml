@@ -358,6 +358,16 @@ QtObject {
                                              notMade: "sync.notMade" }[kind], [count], count)
     }
 
+    // What the sync status says while changes are not on this computer's disk, by the outbox's
+    // `saveProblem` (`brief`: in a few words, where room is short); "" while every change is.
+    function unsavedText(problem, brief) {
+        const key = problem === Outbox.DiskFull ? "sync.unsavedFull"
+                  : problem === Outbox.NoPermission ? "sync.unsavedDenied"
+                  : problem === Outbox.NotSaved ? "sync.unsaved"
+                  : ""
+        return key === "" ? "" : I18n.t(brief === true ? key + "Short" : key)
+    }
+
     function setAsideTitle(failed) {
         const kind = root.setAsideKind(failed)
         return kind === "" ? "" : I18n.t({ refused: "sync.problemsTitle", notSent: "sync.notSentTitle",

@@ -167,7 +167,9 @@ TestCase {
             "sync.savedOffline", "sync.problemsTitle", "sync.problemsHint", "sync.noProblems", "sync.discard",
             "sync.kind.counterOrder", "sync.kind.orderStatus", "sync.kind.menuToggle", "sync.kind.storeOpen",
             "sync.logoutTitle", "sync.logoutBody", "sync.logoutAnyway", "sync.stepParked", "sync.inTicket", "sync.sentBefore",
-            "sync.notSent", "sync.notMade", "sync.notSentTitle", "sync.notMadeTitle"
+            "sync.notSent", "sync.notMade", "sync.notSentTitle", "sync.notMadeTitle", "sync.logoutUnsaved",
+            "sync.unsaved", "sync.unsavedFull", "sync.unsavedDenied", "sync.unsavedShort", "sync.unsavedFullShort",
+            "sync.unsavedDeniedShort"
         ],
         display: [
             "display.title", "display.preparing", "display.ready", "display.emptyPreparing",
@@ -198,7 +200,7 @@ TestCase {
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
         filter: 2, src: 3, type: 2, pos: 36, undo: 2, kds: 16, rep: 56, ins: 42, exp: 13, staff: 19,
-        perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 10, startup: 1, sync: 26,
+        perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 10, startup: 1, sync: 33,
         display: 7, stock: 84
     })
 
@@ -345,7 +347,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 560)
+        compare(root.allExpectedKeys().length, 567)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -353,7 +355,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 560)
+        compare(actual.length, 567)
     }
 
     function test_familySizes() {

@@ -543,6 +543,76 @@ TestCase {
         tryCompare(pill, "visible", false, 15000)
     }
 
+    // A step the disk could not take: the pill says so, and why, in each language, beside what it
+    // says of the queue, until the file is written with no further step made (with ZANVO_SHOT_DIR
+    // set, saved at 900 x 596).
+    function test_unsavedStepPill_data() {
+        return [
+            { tag: "ar", lang: "ar",
+              text: "غير متصل · تغيير واحد في انتظار الإرسال · تعذّر حفظ التغييرات على هذا الحاسوب: القرص ممتلئ",
+              brief: "1 · لم يُحفظ: القرص ممتلئ" },
+            { tag: "en", lang: "en",
+              text: "Offline · 1 waiting to send · Changes could not be saved on this computer: the disk is full",
+              brief: "1 · Not saved: disk full" },
+            { tag: "fr", lang: "fr",
+              text: "Hors ligne · 1 en attente d'envoi · Les changements n'ont pas pu être enregistrés sur cet ordinateur : le disque est plein",
+              brief: "1 · Non enregistré : disque plein" }
+        ]
+    }
+
+    function test_unsavedStepPill(data) {
+        serve([root.order("disk", {})])
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = 900
+        host.height = 596
+        tryCompare(host.kitchen, "width", 900)
+        const pill = root.find(host.kitchen, "kitchenSyncPill")
+        const text = root.find(pill, "kitchenSyncText")
+        const icon = root.find(pill, "kitchenSyncIcon")
+        verify(TestSystem.mock("offline"))
+        tryVerify(() => {
+            Orders.refresh()
+            return Session.offline
+        }, 10000)
+        verify(TestSystem.setDiskFull(true))
+        host.kitchen.advance(root.orderById("disk"))
+        compare(Session.outbox.saveProblem, Outbox.DiskFull)
+        compare(icon.name, "triangle-alert")
+        // The whole sentence, or where the header is short of room its count and the warning in a
+        // few words, the whole sentence then shown by a tap.
+        compare(TestSystem.plain(pill.ToolTip.text), data.text)
+        const words = TestSystem.plain(text.text)
+        verify(words === data.text || words === data.brief, words)
+        verify(!text.truncated)
+        if (words !== data.text) {
+            mouseClick(pill)
+            tryVerify(() => pill.ToolTip.visible, 3000, "a tap did not show the sentence")
+        }
+        waitForRendering(host.kitchen)
+        if (TestSystem.shotPath("probe") !== "") {
+            wait(300)
+            // Taken while the disk is full, written while it is not (no event is handled between).
+            const image = grabImage(host.contentItem)
+            verify(TestSystem.setDiskFull(false))
+            image.save(TestSystem.shotPath("kitchen-unsaved-900x596-" + data.lang))
+            verify(TestSystem.setDiskFull(true))
+        }
+
+        // Room again: the file takes the step and the pill says only what it said before.
+        verify(TestSystem.setDiskFull(false))
+        tryCompare(Session.outbox, "saveProblem", Outbox.Saved, 15000)
+        compare(icon.name, "cloud-off")
+        compare(TestSystem.plain(pill.ToolTip.text), TestSystem.plain(I18n.say("sync.offlineWaiting", [1], 1)))
+        verify(TestSystem.mock("online"))
+        tryVerify(() => {
+            Orders.refresh()
+            return !Session.offline && Session.outbox.pendingCount === 0
+        }, 15000)
+        tryCompare(pill, "visible", false, 5000)
+        I18n.setLang("en")
+    }
+
     // A step made offline that the store's state sets aside (another PC cancelled the order
     // meanwhile) is told in the kitchen as on every account's screen: the header names the
     // changes set aside, and a tap on it opens the list that says why. Gone once discarded.

@@ -1024,6 +1024,71 @@ Item {
             verify(entries.contentHeight <= entries.height + 0.5)
         }
 
+        // A change the disk could not take: the sidebar says so, and why, in each language, beside
+        // what it says of the queue, until the file is written (with ZANVO_SHOT_DIR set, saved at
+        // 900 x 596, unfolded and folded).
+        function test_unsavedChanges_data() {
+            return [
+                { tag: "ar", lang: "ar", text: "تعذّر حفظ التغييرات على هذا الحاسوب: القرص ممتلئ",
+                  state: "غير متصل · تغيير واحد في انتظار الإرسال" },
+                { tag: "en", lang: "en", text: "Changes could not be saved on this computer: the disk is full",
+                  state: "Offline · 1 waiting to send" },
+                { tag: "fr", lang: "fr",
+                  text: "Les changements n'ont pas pu être enregistrés sur cet ordinateur : le disque est plein",
+                  state: "Hors ligne · 1 en attente d'envoi" }
+            ]
+        }
+
+        function test_unsavedChanges(data) {
+            I18n.setLang(data.lang)
+            const box = Session.outbox
+            const f = createTemporaryObject(framedShell, host, { width: 900, height: 596 })
+            const sidebar = test.find(f, "sidebar")
+            verify(TestSystem.mock("offline"))
+            Session.refreshStore()
+            tryCompare(Session, "offline", true, 5000)
+            compare(test.find(sidebar, "syncUnsaved"), null)
+            verify(TestSystem.setDiskFull(true))
+            box.add("menuToggle", "PATCH", "/api/store/menu/m-01/toggle", { available: false })
+            compare(box.saveProblem, Outbox.DiskFull)
+            const warning = test.find(sidebar, "syncUnsavedText")
+            verify(warning, "the sidebar shows no warning")
+            compare(TestSystem.plain(warning.text), data.text)
+            verify(!warning.truncated)
+            // What it said of the queue stays.
+            compare(TestSystem.plain(test.find(sidebar, "syncStateText").text), data.state)
+            waitForRendering(f)
+            const shot = TestSystem.shotPath("probe") !== ""
+            // Taken while the disk is full, written while it is not (no event is handled between).
+            const save = name => {
+                const image = grabImage(f)
+                verify(TestSystem.setDiskFull(false))
+                image.save(TestSystem.shotPath(name))
+                verify(TestSystem.setDiskFull(true))
+            }
+            if (shot)
+                save("sidebar-unsaved-900x596-" + data.lang)
+            // Folded: the warning's icon, its sentence as the tooltip.
+            Prefs.sidebarCompact = true
+            tryVerify(() => test.find(sidebar, "syncUnsavedText") === null, 3000)
+            verify(test.find(sidebar, "syncUnsavedIcon"))
+            wait(300)
+            if (shot)
+                save("sidebar-unsaved-folded-900x596-" + data.lang)
+            Prefs.sidebarCompact = false
+
+            // Room again: the file takes the change, with no further change made, and the warning goes.
+            verify(TestSystem.setDiskFull(false))
+            tryCompare(box, "saveProblem", Outbox.Saved, 15000)
+            compare(test.find(sidebar, "syncUnsaved"), null)
+            compare(box.pendingCount, 1)
+            verify(TestSystem.mock("online"))
+            box.syncNow()
+            tryCompare(box, "pendingCount", 0, 15000)
+            tryCompare(Session, "offline", false, 5000)
+            I18n.setLang("en")
+        }
+
         // Not a check: with ZANVO_SHOT_DIR set, saves the shell in both languages and schemes.
         function test_screenshots() {
             if (TestSystem.shotPath("probe") === "")

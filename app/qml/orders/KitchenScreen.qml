@@ -594,15 +594,19 @@ Rectangle {
         }
     }
 
-    // Offline or changes waiting: the count of changes not sent yet (not those waiting for permission).
+    // Offline or changes waiting: the count of changes not sent yet (not those waiting for permission);
+    // and changes this computer could not write to its disk, and why.
     component SyncPill: Rectangle {
         id: pill
 
         readonly property int waiting: Session.outbox ? Session.outbox.pendingCount - Session.outbox.parkedCount : 0
-        readonly property color tone: Session.offline ? "#fca5a5" : "#fdba74"
+        readonly property string unsaved: Session.outbox ? Orders.unsavedText(Session.outbox.saveProblem) : ""
+        readonly property string unsavedBrief: Session.outbox ? Orders.unsavedText(Session.outbox.saveProblem, true) : ""
+        readonly property bool alarm: Session.offline || pill.unsaved !== ""
+        readonly property color tone: pill.alarm ? "#fca5a5" : "#fdba74"
 
         objectName: "kitchenSyncPill"
-        visible: Session.offline || pill.waiting > 0
+        visible: Session.offline || pill.waiting > 0 || pill.unsaved !== ""
         implicitHeight: 28
         implicitWidth: syncFace.fullWidth + 20
         // Narrower than its whole sentence only where the header is short of room.
@@ -645,7 +649,7 @@ Rectangle {
             width: (syncFace.compact ? syncFace.shortWidth : syncFace.fullWidth) + 20
             height: parent.height
             radius: 14
-            color: Session.offline ? "#3b1717" : "#3a2414"
+            color: pill.alarm ? "#3b1717" : "#3a2414"
         }
 
         PillContent {
@@ -656,12 +660,16 @@ Rectangle {
             anchors.rightMargin: 10
             iconObjectName: "kitchenSyncIcon"
             textObjectName: "kitchenSyncText"
-            iconName: !Session.offline ? "cloud-upload" : pill.waiting > 0 ? "cloud-off" : "wifi-off"
+            iconName: pill.unsaved !== "" ? "triangle-alert"
+                      : !Session.offline ? "cloud-upload" : pill.waiting > 0 ? "cloud-off" : "wifi-off"
             tone: pill.tone
-            sentence: !Session.offline ? I18n.say("sync.syncing", [pill.waiting], pill.waiting)
-                      : pill.waiting > 0 ? I18n.say("sync.offlineWaiting", [pill.waiting], pill.waiting)
-                      : I18n.t("header.offline")
-            shortText: pill.waiting > 0 ? String(pill.waiting) : ""
+            sentence: [!Session.offline ? (pill.waiting > 0 ? I18n.say("sync.syncing", [pill.waiting], pill.waiting) : "")
+                       : pill.waiting > 0 ? I18n.say("sync.offlineWaiting", [pill.waiting], pill.waiting)
+                       : I18n.t("header.offline"),
+                       pill.unsaved].filter(part => part !== "").join(I18n.glued(" \u00b7 "))
+            // Changes not on the disk are said in words here too.
+            shortText: [pill.waiting > 0 ? String(pill.waiting) : "", pill.unsavedBrief].filter(part => part !== "")
+                                                                                        .join(I18n.glued(" \u00b7 "))
         }
     }
 

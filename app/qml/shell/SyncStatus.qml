@@ -37,6 +37,8 @@ ColumnLayout {
     readonly property int sent: root.box.sentThisRun
     readonly property int refused: root.box.failedCount
     readonly property int parked: root.box.parkedCount
+    // Changes the queue file could not take (they stay in this run): why, in words ("" while none).
+    readonly property string unsavedText: Orders.unsavedText(root.box.saveProblem)
     // The changes that go out as soon as the line lets them.
     readonly property int sending: Math.max(0, root.waiting - root.parked)
     // The problems button names the refused changes first, else those waiting for permission; the
@@ -63,7 +65,7 @@ ColumnLayout {
         ].filter(text => text !== "").join(I18n.glued(" \u00b7 "))
     }
 
-    visible: root.lineInBox || root.refused > 0 || root.parked > 0
+    visible: root.lineInBox || root.refused > 0 || root.parked > 0 || root.unsavedText !== ""
     spacing: 6
 
     FontMetrics {
@@ -126,6 +128,70 @@ ColumnLayout {
             font: problemsText.font
             wrapMode: Text.Wrap
             maximumLineCount: 2
+        }
+    }
+
+    // Changes this computer could not write to its disk: said first, and why. Not counted in the
+    // largest height: room kept for a rare failure would take entries from every sidebar; while it
+    // shows, the entries above keep their places and scroll.
+    Rectangle {
+        id: unsavedBox
+
+        objectName: "syncUnsaved"
+        Layout.fillWidth: true
+        Layout.preferredHeight: unsavedLine.height + 20
+        visible: root.unsavedText !== ""
+        radius: Theme.radiusButton
+        color: Theme.dangerBg
+        border.width: 1
+        border.color: Theme.danger
+
+        HoverHandler {
+            id: unsavedHover
+        }
+
+        ToolTip.visible: unsavedHover.hovered && root.compact
+        ToolTip.text: root.unsavedText
+
+        Item {
+            id: unsavedLine
+
+            x: 10
+            y: 10
+            width: unsavedBox.width - 20
+            height: Math.max(15, unsavedLabel.visible ? unsavedLabel.implicitHeight : 0)
+
+            // Beside the sentence's first line; alone in the middle while folded.
+            Icon {
+                objectName: "syncUnsavedIcon"
+                y: Math.max(0, (unsavedMetrics.height - 15) / 2)
+                anchors.left: root.compact ? undefined : parent.left
+                anchors.horizontalCenter: root.compact ? parent.horizontalCenter : undefined
+                name: "triangle-alert"
+                size: 15
+                color: Theme.dangerText
+            }
+
+            Label {
+                id: unsavedLabel
+
+                objectName: "syncUnsavedText"
+                anchors.left: parent.left
+                anchors.leftMargin: 15 + 8
+                anchors.right: parent.right
+                visible: !root.compact
+                text: root.unsavedText
+                color: Theme.dangerText
+                font.pixelSize: Theme.fontSm
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
+
+            FontMetrics {
+                id: unsavedMetrics
+
+                font: unsavedLabel.font
+            }
         }
     }
 
