@@ -1123,9 +1123,12 @@ Rectangle {
         }
     }
 
+    // Over the header and the columns, never over the foot band: the undo bar and a message that
+    // comes while an order is open stand beside it, and nothing lies over its step.
     OrderSheet {
         anchors.fill: parent
         anchors.margins: 16
+        anchors.bottomMargin: 16 + dock.height + 14
         z: 1
         openOrder: root.openOrder
         liveOrders: root.liveOrders
