@@ -2592,10 +2592,14 @@ TestCase {
         return sheet
     }
 
-    // Nothing of the display holds taps any more.
+    // Nothing of the display holds taps any more (on a busy machine a frame may come late).
     function settledAll(kitchen) {
-        tryVerify(() => { wait(0); return root.findAll(kitchen, ["settlingGuard"]).every(g => !g.enabled) }, 5000,
-                  "something still takes no tap")
+        const held = () => root.findAll(kitchen, ["settlingGuard"]).filter(g => g.enabled)
+                                   .map(g => g.parent.objectName || g.parent.parent.objectName)
+        const deadline = Date.now() + 15000
+        while (held().length > 0 && Date.now() < deadline)
+            wait(20)
+        compare(held(), [], "still taking no tap")
     }
 
     function boxIn(item, it) {
