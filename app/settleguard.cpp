@@ -297,7 +297,8 @@ void SettleWatch::setView(QQuickItem *view)
     m_content = content();
     if (m_view) {
         connect(m_view, &QQuickItem::windowChanged, this, &SettleWatch::windowChanged);
-        connect(m_view, SIGNAL(contentYChanged()), this, SLOT(contentYChanged()));
+        if (m_view->metaObject()->indexOfSignal("contentYChanged()") >= 0)
+            connect(m_view, SIGNAL(contentYChanged()), this, SLOT(contentYChanged()));
         connect(m_view, &QQuickItem::heightChanged, this, &SettleWatch::heightChanged);
         m_lastContentY = contentY();
     }
@@ -316,6 +317,11 @@ void SettleWatch::setFoot(QQuickItem *foot)
         return;
     m_foot = foot;
     emit footChanged();
+}
+
+void SettleWatch::settle(QQuickItem *item)
+{
+    m_guard.settle(item);
 }
 
 void SettleWatch::setUserMoving(bool moving)

@@ -149,6 +149,11 @@ public:
     void setUserMoving(bool moving);
     QQuickItem *foot() const { return m_foot; }
     void setFoot(QQuickItem *foot);
+    // An item of the view's window that changed in place rather than moved (an order shown whole
+    // that the store changed, the place a closing panel uncovers): it settles as a moved card
+    // does, taking no press while it stands under the pointer. The view may then be any item: one
+    // that does not scroll has no cards of its own.
+    Q_INVOKABLE void settle(QQuickItem *item);
 
 signals:
     void viewChanged();

@@ -223,6 +223,16 @@ var strings = {
     "kds.hiddenDishes": ["%1 طبق آخر", "%1 more dishes", "%1 autres plats"],
     "kds.hiddenNotes": ["%1 ملاحظة أخرى", "%1 more notes", "%1 autres notes"],
 
+    // kds: what the store changed of the order opened whole
+    "kds.sheetStarted": ["بدأ تحضيره على جهاز آخر", "Started on another PC", "Commencée sur un autre poste"],
+    "kds.sheetReady": ["أصبح جاهزًا على جهاز آخر", "Marked ready on another PC", "Marquée prête sur un autre poste"],
+    "kds.sheetBack": ["أُعيد إلى «%1» على جهاز آخر", "Moved back to %1 on another PC", "Remise à « %1 » sur un autre poste"],
+    "kds.sheetMoved": ["نُقل إلى «%1»", "Moved to %1", "Déplacée vers « %1 »"],
+    "kds.sheetConfirmed": ["تم تأكيده بالهاتف على جهاز آخر", "Confirmed by phone on another PC", "Confirmée par téléphone sur un autre poste"],
+    "kds.sheetDishes": ["تغيّرت أطباقه", "Its dishes changed", "Ses plats ont changé"],
+    "kds.sheetCancelled": ["أُلغي", "Cancelled", "Annulée"],
+    "kds.sheetGone": ["سُلّم أو أُلغي على جهاز آخر", "Handed over or cancelled on another PC", "Servie ou annulée sur un autre poste"],
+
     // rep
     "rep.today": ["اليوم", "Today", "Aujourd'hui"],
     "rep.yesterday": ["أمس", "Yesterday", "Hier"],

@@ -2209,12 +2209,15 @@ TestCase {
             }
         }
         compare(read, root.orderLines(c().order).map(l => l.text), "not in the order's order")
-        // The way back steps nothing.
+        // The way back steps nothing. (Shown under the pointer, the order takes taps once it has
+        // been seen a moment.)
+        root.settledAll(kitchen)
         mouseClick(root.find(sheet, "kitchenSheetClose"))
         tryCompare(sheet, "visible", false, 3000)
         compare(kitchen.undo, null, "closing stepped the order")
-        // Seen whole: its card's action steps it; a tap on the rest of it opens it again.
-        tryVerify(() => !root.find(c(), "settlingGuard").enabled, 5000)
+        // Seen whole: its card's action steps it; a tap on the rest of it opens it again. (What
+        // the closed order uncovered takes taps once it has been seen a moment.)
+        root.settledAll(kitchen)
         verify(c().seen)
         if (root.drawn(root.find(c(), "kitchenAction"), c())) {
             mouseClick(root.find(c(), "kitchenAction"))
@@ -2229,6 +2232,7 @@ TestCase {
         compare(kitchen.undo, null)
         const sheetAction = root.find(sheet, "kitchenSheetAction")
         verify(inWindow(sheetAction), "the step is not in the window")
+        root.settledAll(kitchen)
         mouseClick(sheetAction)
         tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === data.id, 3000, "the open order's step did nothing")
         tryCompare(sheet, "visible", false, 3000)
@@ -2267,15 +2271,17 @@ TestCase {
         mouseClick(tall, tall.width / 2, 20)
         settled(preparing)
         const sheet = root.find(kitchen, "kitchenOrderSheet")
-        if (sheet.visible)
+        if (sheet.visible) {
+            root.settledAll(kitchen)
             mouseClick(root.find(sheet, "kitchenSheetClose"))
+        }
         tryCompare(sheet, "visible", false, 3000)
         settled(preparing)
         const tapped = preparing.contentY
         const step = () => {
             const first = pending.itemAtIndex(pending.indexAt(pending.width / 2, pending.contentY + 1))
             verify(first && first.stepsOnTap, "no card at the top of New that a tap steps")
-            tryVerify(() => !root.find(first, "settlingGuard").enabled, 5000)
+            root.settledAll(kitchen)
             const id = first.order._id
             mouseClick(first, first.width / 2, 10)
             tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === id, 3000, "the step was not made")
@@ -2643,5 +2649,316 @@ TestCase {
         const after = look()
         for (const key of Object.keys(before).concat(Object.keys(after)))
             compare(JSON.stringify(after[key]), JSON.stringify(before[key]), key)
+    }
+
+    // The order opened whole, settled: it takes taps at once, and so does all under it.
+    function openSettled(host, id) {
+        const kitchen = host.kitchen
+        kitchen.openWhole(root.orderById(id))
+        const sheet = root.find(kitchen, "kitchenOrderSheet")
+        tryCompare(sheet, "visible", true, 3000)
+        waitForRendering(kitchen)
+        root.settledAll(kitchen)
+        return sheet
+    }
+
+    // Nothing of the display holds taps any more (on a busy machine a frame may come late).
+    function settledAll(kitchen) {
+        const held = () => root.findAll(kitchen, ["settlingGuard"]).filter(g => g.enabled)
+                                   .map(g => g.parent.objectName || g.parent.parent.objectName)
+        const deadline = Date.now() + 15000
+        while (held().length > 0 && Date.now() < deadline)
+            wait(20)
+        compare(held(), [], "still taking no tap")
+    }
+
+    function boxIn(item, it) {
+        return it.mapToItem(item, 0, 0, it.width, it.height)
+    }
+
+    function meets(a, b) {
+        return a.x < b.x + b.width - 0.5 && b.x < a.x + a.width - 0.5 && a.y < b.y + b.height - 0.5 && b.y < a.y + a.height - 0.5
+    }
+
+    readonly property var sheetSizes: [{ tag: "900x596 ar at 2.0", w: 900, h: 596, scale: 2.0, lang: "ar" },
+                                       { tag: "1366x768 fr at 1.0", w: 1366, h: 768, scale: 1.0, lang: "fr" },
+                                       { tag: "900x560 en at 1.6", w: 900, h: 560, scale: 1.6, lang: "en" }]
+
+    function sized(data, orders) {
+        serve(orders)
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = data.w
+        host.height = data.h
+        tryCompare(host, "height", data.h)
+        waitForRendering(host.kitchen)
+        return host
+    }
+
+    function sheetShot(kitchen, data, name) {
+        if (TestSystem.shotDir() !== "" && (data.w === 900 && data.lang === "ar" || data.w === 1366 && data.lang === "fr"))
+            grabImage(kitchen).save(TestSystem.shotPath("kitchen-sheet-" + name + "-" + data.w + "-" + data.lang))
+    }
+
+    // The undo bar up after another order's step and a tall order opened: nothing of the foot band
+    // stands over the opened order, and a tap on any point of its step steps that order and no other.
+    function test_sheetStepClearOfTheBand_data() {
+        return root.sheetSizes
+    }
+
+    function test_sheetStepClearOfTheBand(data) {
+        const host = root.sized(data, root.sevenDishes(2).concat([root.order("other", { dailyNo: 41, status: "Preparing" })]))
+        const kitchen = host.kitchen
+        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
+        const bar = root.find(kitchen, "kitchenUndoBar")
+        const offer = () => {
+            kitchen.undo = { order: root.orderById("other"), from: "Pending", to: "Preparing" }
+            root.undoBarAtRest(kitchen)
+        }
+        // Every point of the step, a point every 3 px: none lies under the undo bar or a message.
+        offer()
+        Notify.info(I18n.t("sync.logoutBody").arg(3), 3600000)
+        tryCompare(toast, "shown", 1, 5000)
+        let sheet = root.openSettled(host, "seven")
+        root.sheetShot(kitchen, data, "undo")
+        const step = root.find(sheet, "kitchenSheetAction")
+        verify(step.visible && step.width > 0)
+        const band = [bar, root.find(bar, "kitchenUndoButton"), toast]
+        for (const it of band)
+            verify(!root.meets(root.boxIn(kitchen, sheet), root.boxIn(kitchen, it)),
+                   it.objectName + " " + JSON.stringify(root.boxIn(kitchen, it)) + " lies over the opened order "
+                   + JSON.stringify(root.boxIn(kitchen, sheet)))
+        const s = root.boxIn(kitchen, step)
+        for (let x = s.x; x <= s.x + s.width; x += 3) {
+            for (let y = s.y; y <= s.y + s.height; y += 3) {
+                for (const it of band) {
+                    const b = root.boxIn(kitchen, it)
+                    verify(!(it.visible && x >= b.x && x <= b.x + b.width && y >= b.y && y <= b.y + b.height),
+                           it.objectName + " stands over the step at " + x + "," + y)
+                }
+            }
+        }
+        toast.shown = 0
+        tryCompare(toast, "visible", false, 5000)
+        kitchen.openOrder = null
+        tryCompare(sheet, "visible", false, 3000)
+        // Real taps across the step, from its reading start to its end, each with the undo bar up.
+        for (const fy of [0.15, 0.85]) {
+            for (const fx of [0.01, 0.2, 0.4, 0.6, 0.8, 0.99]) {
+                offer()
+                sheet = root.openSettled(host, "seven")
+                const at = step.mapToItem(kitchen, fx * step.width, fy * step.height)
+                mouseClick(kitchen, at.x, at.y)
+                const where = "a tap at " + fx + "," + fy + " of the step"
+                tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === "seven", 3000, where + " did not step it")
+                compare(root.orderById("seven").status, "Preparing", where)
+                compare(root.orderById("other").status, "Preparing", where + " moved another order")
+                tryCompare(sheet, "visible", false, 3000)
+                kitchen.takeBack()
+                tryVerify(() => root.orderById("seven").status === "Pending", 5000)
+                tryCompare(Session.outbox, "pendingCount", 0, 10000)
+                root.settledAll(kitchen)
+            }
+        }
+        kitchen.undo = null
+    }
+
+    // The store refuses a step while an order is open: its message shows whole, clear of the
+    // opened order, as the window reports every refusal.
+    function test_refusalWhileOpenIsSeen_data() {
+        return root.sheetSizes
+    }
+
+    function test_refusalWhileOpenIsSeen(data) {
+        for (const op of Array.from(Session.outbox.failed))
+            Session.outbox.discard(op.id)
+        const host = root.sized(data, root.sevenDishes(0).concat([root.order("refused", { dailyNo: 20, status: "Preparing" })]))
+        const kitchen = host.kitchen
+        const toast = createTemporaryObject(toastComponent, kitchen.toastArea)
+        const report = (id, kind, error) => {
+            const entry = Session.outbox.failed.find(op => op.id === id)
+            Notify.error(I18n.line([entry ? Orders.describeChange(entry) : "", I18n.error(error)], ": "))
+        }
+        Session.outbox.opFailed.connect(report)
+        verify(TestSystem.mock("offline"))
+        tryVerify(() => { Orders.refresh(); return Session.offline }, 10000)
+        kitchen.advance(root.orderById("refused"))
+        const sheet = root.openSettled(host, "seven")
+        verify(TestSystem.mock("fail", { path: "/api/orders/refused/status", method: "PATCH", status: 400,
+                                         message: "Invalid status" }))
+        verify(TestSystem.mock("online"))
+        tryVerify(() => { Orders.refresh(); return !Session.offline }, 10000)
+        tryCompare(Session.outbox, "failedCount", 1, 20000)
+        Session.outbox.opFailed.disconnect(report)
+        tryCompare(toast, "shown", 1, 5000)
+        waitForRendering(kitchen)
+        root.sheetShot(kitchen, data, "message")
+        verify(sheet.visible, "the opened order closed")
+        const t = root.boxIn(kitchen, toast)
+        verify(!root.meets(t, root.boxIn(kitchen, sheet)), "the message " + JSON.stringify(t) + " lies under the opened order "
+               + JSON.stringify(root.boxIn(kitchen, sheet)))
+        verify(t.x >= -0.5 && t.y >= -0.5 && t.x + t.width <= kitchen.width + 0.5 && t.y + t.height <= kitchen.height + 0.5,
+               "the message leaves the window: " + JSON.stringify(t))
+        compare(toast.pages.length, 1, "the message shows in pieces")
+        compare(toast.pages[0], toast.text, "the message is not shown whole")
+        verify(!toast.truncated, "the message is cut")
+        verify(toast.text.indexOf(I18n.error("Invalid status")) >= 0, toast.text)
+        toast.shown = 0
+        tryCompare(toast, "visible", false, 5000)
+        Session.outbox.discard(Session.outbox.failed[0].id)
+        kitchen.undo = null
+    }
+
+    // Another PC steps the opened order under the cook's finger: a tap at once on its step does
+    // not step it again, the order says what changed, and once it has held still a moment its
+    // new step takes the tap.
+    function test_sheetSteppedElsewhere_data() {
+        return root.sheetSizes
+    }
+
+    function test_sheetSteppedElsewhere(data) {
+        const host = root.sized(data, root.sevenDishes(0))
+        const kitchen = host.kitchen
+        const sheet = root.openSettled(host, "seven")
+        const step = root.find(sheet, "kitchenSheetAction")
+        const band = () => root.find(sheet, "kitchenSheetChangeBand")
+        verify(!band() || !band().visible, "it says a change before any")
+        const stepText = root.find(sheet, "kitchenSheetActionText")
+        compare(stepText.text, I18n.t("kds.start"))
+        const at = step.mapToItem(kitchen, step.width / 2, step.height / 2)
+        mouseMove(kitchen, at.x, at.y)
+        verify(TestSystem.mock("status", { id: "seven", status: "Preparing" }))
+        tryVerify(() => { Orders.refresh(); const o = root.orderById("seven"); return !!o && o.status === "Preparing" }, 10000)
+        mouseClick(kitchen, at.x, at.y)
+        compare(kitchen.undo, null, "a tap at once stepped the order again")
+        compare(Session.outbox.pendingCount, 0)
+        compare(root.orderById("seven").status, "Preparing")
+        verify(sheet.visible)
+        verify(band() && band().visible, "the change is not shown")
+        compare(TestSystem.plain(root.find(band(), "kitchenSheetChange").text), I18n.t("kds.sheetStarted"))
+        compare(stepText.text, I18n.t("kds.done"))
+        waitForRendering(kitchen)
+        root.sheetShot(kitchen, data, "stepped")
+        // Held still a moment, its step now marks it ready.
+        root.settledAll(kitchen)
+        mouseClick(kitchen, at.x, at.y)
+        tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === "seven", 3000, "the settled step did nothing")
+        compare(kitchen.undo.to, "Ready")
+        kitchen.takeBack()
+        tryCompare(Session.outbox, "pendingCount", 0, 10000)
+    }
+
+    // Another PC cancels the opened order: it stays shown as cancelled, and a tap at once where
+    // its step stood steps nothing, neither on it nor on the card under it; closed, what it
+    // uncovers takes no tap for a moment either.
+    function test_sheetCancelledElsewhere_data() {
+        return root.sheetSizes
+    }
+
+    function test_sheetCancelledElsewhere(data) {
+        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
+        const more = []
+        for (const [status, n] of [["Preparing", 50], ["Ready", 70]]) {
+            for (let i = 0; i < 8; ++i)
+                more.push(root.order(status + i, { dailyNo: n + i, status: status, createdAt: later(i), confirmedAt: later(i) }))
+        }
+        const host = root.sized(data, root.queue(8).concat(root.sevenDishes(0).filter(o => o._id === "seven")).concat(more))
+        const kitchen = host.kitchen
+        const sheet = root.openSettled(host, "seven")
+        const step = root.find(sheet, "kitchenSheetAction")
+        // A point of the step over a card that a tap steps.
+        const cardUnder = p => {
+            for (const status of ["Pending", "Preparing", "Ready"]) {
+                const view = root.list(host, status)
+                const v = view.mapFromItem(kitchen, p.x, p.y)
+                if (v.x < 0 || v.y < 0 || v.x > view.width || v.y > view.height)
+                    continue
+                const c = view.itemAt(v.x, v.y + view.contentY)
+                if (c && c.order && c.stepsOnTap && c.reacts)
+                    return c
+            }
+            return null
+        }
+        // On its step where one lies under it, else anywhere on it.
+        let at = null
+        for (let f = 0.05; f < 1 && at === null; f += 0.05) {
+            const p = step.mapToItem(kitchen, f * step.width, step.height / 2)
+            if (cardUnder(p))
+                at = p
+        }
+        for (let fy = 0.95; fy > 0 && at === null; fy -= 0.05) {
+            for (let fx = 0.05; fx < 1 && at === null; fx += 0.05) {
+                const p = sheet.mapToItem(kitchen, fx * sheet.width, fy * sheet.height)
+                if (cardUnder(p))
+                    at = p
+            }
+        }
+        verify(at !== null, "no card that steps lies under the opened order")
+        const under = cardUnder(at).order._id
+        mouseMove(kitchen, at.x, at.y)
+        verify(TestSystem.mock("status", { id: "seven", status: "Cancelled" }))
+        tryVerify(() => { Orders.refresh(); return root.orderById("seven") === undefined }, 10000)
+        mouseClick(kitchen, at.x, at.y)
+        compare(kitchen.undo, null, "a tap at once where the order stood stepped " + (kitchen.undo ? kitchen.undo.order._id : ""))
+        compare(Session.outbox.pendingCount, 0)
+        // Shown as gone until the cook closes it.
+        verify(sheet.visible, "the cancelled order vanished")
+        compare(TestSystem.plain(root.find(sheet, "kitchenSheetActionText").text), I18n.t("kds.sheetCancelled"))
+        root.settledAll(kitchen)
+        waitForRendering(kitchen)
+        root.sheetShot(kitchen, data, "cancelled")
+        mouseClick(kitchen, at.x, at.y)
+        compare(kitchen.undo, null, "the gone order's place stepped something")
+        verify(sheet.visible)
+        // Closed: a tap at once where it stood steps nothing; a moment later the card under it steps.
+        mouseClick(root.find(sheet, "kitchenSheetClose"))
+        tryCompare(sheet, "visible", false, 3000)
+        mouseClick(kitchen, at.x, at.y)
+        compare(kitchen.undo, null, "a tap at once on what the closed order uncovered stepped it")
+        root.settledAll(kitchen)
+        mouseClick(kitchen, at.x, at.y)
+        tryVerify(() => kitchen.undo !== null && kitchen.undo.order._id === under, 3000, "the card under it took no tap")
+        kitchen.takeBack()
+        tryCompare(Session.outbox, "pendingCount", 0, 10000)
+    }
+
+    // What the opened order says of a change the store made, from what the cook saw to what it is.
+    function test_sheetChangeWords_data() {
+        const pending = { _id: "w", status: "Pending", source: "counter", items: [{ itemName: "Tacos", quantity: 1 }] }
+        const as = (o, fields) => Object.assign({}, o, fields)
+        const waiting = as(pending, { source: "online", confirmedAt: null })
+        return [
+            { tag: "nothing", opened: pending, now: pending, here: false, words: [] },
+            { tag: "started elsewhere", opened: pending, now: as(pending, { status: "Preparing" }), here: false, words: ["kds.sheetStarted"] },
+            { tag: "marked ready elsewhere", opened: pending, now: as(pending, { status: "Ready" }), here: false, words: ["kds.sheetReady"] },
+            { tag: "moved back elsewhere", opened: as(pending, { status: "Ready" }), now: as(pending, { status: "Preparing" }),
+              here: false, words: [["kds.sheetBack", "kds.preparing"]] },
+            { tag: "moved back here (refused)", opened: as(pending, { status: "Preparing" }), now: pending, here: true,
+              words: [["kds.sheetMoved", "kds.new"]] },
+            { tag: "cancelled", opened: pending, now: null, here: false, words: ["kds.sheetCancelled"] },
+            { tag: "gone from Ready", opened: as(pending, { status: "Ready" }), now: null, here: false, words: ["kds.sheetGone"] },
+            { tag: "dishes", opened: pending, now: as(pending, { items: [{ itemName: "Tacos", quantity: 2 }] }), here: false,
+              words: ["kds.sheetDishes"] },
+            { tag: "a note", opened: pending, now: as(pending, { items: [{ itemName: "Tacos", quantity: 1, customNotes: "Sans oignons" }] }),
+              here: false, words: ["kds.sheetDishes"] },
+            { tag: "started and dishes", opened: pending,
+              now: as(pending, { status: "Preparing", items: [{ itemName: "Chorba", quantity: 1 }] }), here: false,
+              words: ["kds.sheetStarted", "kds.sheetDishes"] },
+            { tag: "confirmed by phone", opened: waiting, now: as(waiting, { confirmedAt: root.t0 }), here: false,
+              words: ["kds.sheetConfirmed"] }
+        ]
+    }
+
+    function test_sheetChangeWords(data) {
+        const host = root.open()
+        const sheet = root.find(host.kitchen, "kitchenOrderSheet").parent
+        for (const lang of ["ar", "en", "fr"]) {
+            I18n.setLang(lang)
+            const want = data.words.map(w => Array.isArray(w) ? I18n.say(w[0], [I18n.t(w[1])]) : I18n.t(w))
+            compare(sheet.changeWords(data.opened, data.now, data.here), I18n.line(want, I18n.glued("  \u00b7  ")), lang)
+            for (const w of data.words)
+                verify(I18n.t(Array.isArray(w) ? w[0] : w) !== (Array.isArray(w) ? w[0] : w), lang + ": no words for " + w)
+        }
     }
 }
