@@ -29,6 +29,26 @@ SolidFace {
     // in every column (`status` empty).
     signal restWanted(string status)
 
+    // One size for the counts of what lies out of view, on the cards and under them, in every
+    // column (the columns are as wide): 15 px grown with the square root of the text's scale,
+    // smaller where the longest count would not stand on one line in the narrowest card (one beside
+    // the scroll bar), never under 14 px.
+    readonly property real signTextWidth: {
+        const pad = Math.round(16 / lane.fontScale)
+        return Math.max(1, lane.width - 2 * 12 - 10 - 2 * pad - 10 - Math.round(16 * Math.sqrt(lane.fontScale)) - 6 - 10)
+    }
+    readonly property int signSize: {
+        const counts = ["kds.hiddenDishes", "kds.hiddenNotes", "kds.more", "kds.above"].map(
+            key => I18n.say(key, [88], 88).replace(/ /g, "\u00a0"))
+        for (let size = Math.max(14, Math.round(15 * Math.sqrt(lane.fontScale))); size > 14; --size) {
+            const line = WordWidth.wrappedHeight("0", Theme.fontFamily, size, Font.Bold, 1e6)
+            if (counts.every(text => WordWidth.wrappedHeight(text, Theme.fontFamily, size, Font.Bold,
+                                                             lane.signTextWidth) <= line))
+                return size
+        }
+        return 14
+    }
+
     objectName: "kitchenColumn_" + lane.modelData.status
     radius: 14
     color: Theme.kdsColumn
@@ -124,9 +144,9 @@ SolidFace {
             }
             // The strip grows slower than the cards' text: its counts read at a glance, and
             // at the largest text the cards keep the room. Where its two signs, each with a
-            // count of two digits, do not stand side by side at the least size (a narrow
-            // column, a long language), they stand one over the other, whatever they say now:
-            // the strip's height never changes with its counts.
+            // count of two digits, do not stand side by side at the display's size for counts (a
+            // narrow column, a long language), they stand one over the other, whatever they say
+            // now: the strip's height never changes with its counts.
             readonly property bool stacked: aboveWidest.advanceWidth + moreWidest.advanceWidth
                                             + 2 * (6 + 40 * Math.sqrt(lane.fontScale)) + 8 > listArea.width
             readonly property real signHeight: Math.round(34 * Math.sqrt(lane.fontScale))
@@ -137,7 +157,7 @@ SolidFace {
                 id: aboveWidest
 
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: lane.signSize
                 font.bold: true
                 text: I18n.say("kds.above", [88], 88)
             }
@@ -334,6 +354,8 @@ SolidFace {
                     now: lane.now
                     textScale: lane.fontScale
                     busyId: lane.busyId
+                    signSize: lane.signSize
+                    signTextWidth: lane.signTextWidth
                     isNew: lane.modelData.status === "Pending"
                     actionIcon: lane.modelData.icon
                     actionText: I18n.t(lane.modelData.action)
@@ -376,15 +398,6 @@ SolidFace {
                 anchors.left: listArea.left
                 anchors.right: listArea.right
                 anchors.bottom: listArea.bottom
-                // Where the two signs do not fit side by side at their size, both say it whole,
-                // at one smaller size, never under 14 px (short of that, they are stacked).
-                readonly property bool beside: !listArea.stacked && list.hiddenAbove > 0 && list.hiddenBelow > 0
-                readonly property real needed: (list.hiddenAbove > 0 ? above.fullWidth : 0)
-                                               + (strip.beside ? 8 : 0) + (list.hiddenBelow > 0 ? more.fullWidth : 0)
-                readonly property real aside: (list.hiddenAbove > 0 ? above.aside : 0)
-                                              + (strip.beside ? 8 : 0) + (list.hiddenBelow > 0 ? more.aside : 0)
-                readonly property real fit: strip.beside && strip.needed > strip.width && strip.needed > strip.aside
-                                            ? (strip.width - strip.aside - 4) / (strip.needed - strip.aside) : 1
                 readonly property real rowHeight: listArea.stacked ? (strip.height - 4) / 2 : strip.height
 
                 height: listArea.stripHeight
@@ -401,7 +414,7 @@ SolidFace {
                     anchors.top: strip.top
                     visible: list.hiddenAbove > 0
                     text: I18n.say("kds.above", [list.hiddenAbove], list.hiddenAbove)
-                    fit: strip.fit
+                    textSize: lane.signSize
                     textScale: lane.fontScale
                     iconName: "chevron-down"
                     iconUpward: true
@@ -417,7 +430,7 @@ SolidFace {
                     anchors.bottom: strip.bottom
                     visible: list.hiddenBelow > 0
                     text: I18n.say("kds.more", [list.hiddenBelow], list.hiddenBelow)
-                    fit: strip.fit
+                    textSize: lane.signSize
                     textScale: lane.fontScale
                     iconName: "chevron-down"
                     onTapped: list.positionViewAtIndex(list.count - list.hiddenBelow, ListView.Beginning)
@@ -464,17 +477,13 @@ SolidFace {
 
         property string text: ""
         property real textScale: 1.0
-        // Below 1 where the strip is short of room for its signs: their text is set smaller, whole.
-        property real fit: 1
+        // The display's one size for counts.
+        property int textSize: 15
         property string iconName: ""
         // The icon turned upside down: the set's downward chevron pointing up.
         property bool iconUpward: false
         property bool iconFirst: false
-        // As wide as its text at its own size makes it, and what it takes besides its text.
-        readonly property real aside: pillRow.spacing + pillIcon.width + 24 * pill.scale
-        readonly property real fullWidth: pillMetrics.advanceWidth + pill.aside
-
-        // Its text and icon grow with the square root of the text scale, like the strip.
+        // Its icon grows with the square root of the text scale, like the strip.
         readonly property real scale: Math.sqrt(pill.textScale)
 
         signal tapped()
@@ -485,15 +494,6 @@ SolidFace {
         color: Theme.kdsCard
         border.width: 1
         border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
-
-        TextMetrics {
-            id: pillMetrics
-
-            font.family: Theme.fontFamily
-            font.pixelSize: 15 * pill.scale
-            font.bold: true
-            text: pill.text
-        }
 
         Row {
             id: pillRow
@@ -511,7 +511,7 @@ SolidFace {
                 textFormat: Text.PlainText
                 color: Theme.kdsText
                 font.family: Theme.fontFamily
-                font.pixelSize: Math.max(14, Math.floor(15 * pill.scale * pill.fit))
+                font.pixelSize: pill.textSize
                 font.bold: true
             }
 
