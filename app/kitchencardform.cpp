@@ -166,17 +166,22 @@ KitchenCardForm cut(const KitchenCardParts &parts, const Layout &at, qreal room,
     return form;
 }
 
+bool single(const KitchenCardParts &parts)
+{
+    return parts.dishes.size() == 1 && parts.dishes.first().notes.isEmpty();
+}
+
 // The card with every part of its order, its info line, minutes and action, in `room`, where only
 // the rule under the lead lines (the last of them) gives way; none where even so it does not fit.
-// A card of a single dish, which has nothing to count, keeps its step rather than its lines over
-// the dish (`single`): the lead lines give way too, from the last, then what stands under the
-// number's line.
-std::optional<KitchenCardForm> everyPart(const KitchenCardParts &parts, qreal room)
+// A card of a single dish, which has nothing to count, in a column shorter than that keeps its
+// step rather than its lines over the dish (`deep`): the lead lines give way too, from the last,
+// then what stands under the number's line, and last the dish's name is set smaller, down to its
+// least.
+std::optional<KitchenCardForm> everyPart(const KitchenCardParts &parts, qreal room, bool deep = false)
 {
     if (parts.lead.isEmpty())
         return std::nullopt;
-    const bool single = parts.dishes.size() == 1 && parts.dishes.first().notes.isEmpty();
-    for (qsizetype kept = parts.lead.size() - 1; kept >= (single ? -1 : parts.lead.size() - 1); --kept) {
+    for (qsizetype kept = parts.lead.size() - 1; kept >= (deep ? -1 : parts.lead.size() - 1); --kept) {
         const Layout at = natural(parts, std::max<qsizetype>(0, kept), kept >= 0);
         if (at.height > room + kSlack)
             continue;
@@ -190,6 +195,23 @@ std::optional<KitchenCardForm> everyPart(const KitchenCardParts &parts, qreal ro
         form.actionY = at.actionY;
         form.height = at.height;
         return form;
+    }
+    if (deep && parts.firstLeast > 0 && !parts.dishes.isEmpty()) {
+        const Layout at = natural(parts, 0, false);
+        const qreal name = parts.dishes.first().name;
+        const qreal over = at.height - room;
+        if (name - over >= std::min(parts.firstLeast, name) - kSlack) {
+            KitchenCardForm form;
+            form.whole = false;
+            form.bandY = at.bandY;
+            form.headY = at.headY;
+            form.leadY = at.leadY;
+            form.lines = at.partY;
+            form.firstHeight = name - over;
+            form.actionY = at.actionY >= 0 ? at.actionY - over : -1;
+            form.height = room;
+            return form;
+        }
     }
     return std::nullopt;
 }
@@ -214,9 +236,10 @@ qreal leastRoom(const KitchenCardParts &parts)
     const qreal whole = naturalHeight(parts);
     if (parts.dishes.isEmpty())
         return whole - kSlack;
-    // A single dish is drawn with its step, or not at all.
-    if (parts.dishes.size() == 1 && parts.dishes.first().notes.isEmpty()) {
-        return std::min(whole, natural(parts, 0, false).height) - kSlack;
+    // A single dish the column's foot cuts is drawn with its info line and step, or not at all.
+    if (single(parts)) {
+        const std::optional<KitchenCardForm> every = everyPart(parts, whole);
+        return std::min(whole, every ? every->height : whole) - kSlack;
     }
     // The band gives way where the card is not drawn with it.
     const qreal band = 0;
@@ -234,6 +257,12 @@ qreal leastRoom(const KitchenCardParts &parts)
 KitchenCardForm decide(const KitchenCardParts &parts, qreal room, qreal shown)
 {
     const Layout at = natural(parts);
+    // A card as high as the column gives it, the whole of it in view, is at rest in its form.
+    if (shown < room) {
+        const KitchenCardForm rest = decide(parts, room, room);
+        if (shown >= rest.height - kSlack)
+            return rest;
+    }
     const qreal seen = std::min(room, shown);
     if (at.height <= seen + kSlack) {
         KitchenCardForm form;
@@ -247,7 +276,7 @@ KitchenCardForm decide(const KitchenCardParts &parts, qreal room, qreal shown)
         return form;
     }
     // Every part with the action, where what stands over the dishes can give way for them.
-    if (const std::optional<KitchenCardForm> every = everyPart(parts, seen))
+    if (const std::optional<KitchenCardForm> every = everyPart(parts, seen, single(parts) && shown >= room))
         return *every;
     // Short of room, what gives way first: what stands over the dishes, then the action, then the
     // count's size, as long as that shows more of the order's dishes and notes. A card that so

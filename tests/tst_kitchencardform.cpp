@@ -290,7 +290,7 @@ private slots:
                     }
                     QVERIFY2(!gone, qPrintable(at + QStringLiteral(": a part drawn after one left out")));
                     QVERIFY2(y >= bottom, qPrintable(at + QStringLiteral(": parts overlap")));
-                    bottom = y + heights[part];
+                    bottom = y + (part == 0 && form.firstHeight > 0 ? form.firstHeight : heights[part]);
                 }
             }
             QVERIFY2(bottom <= (form.signY >= 0 ? form.signY : room - parts.pad) + 0.5, qPrintable(at));

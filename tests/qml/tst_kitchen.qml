@@ -1594,8 +1594,8 @@ TestCase {
                     if (!shown || !shown.drawn)
                         return false
                     const action = root.find(shown, "kitchenAction")
-                    const target = root.drawn(action, shown) ? action
-                                 : shown.opens ? root.find(shown, "kitchenHiddenLines") : shown
+                    const sign = root.find(shown, "kitchenHiddenLines")
+                    const target = root.drawn(action, shown) ? action : root.drawn(sign, shown) ? sign : shown
                     const box = target.mapToItem(view, 0, 0, target.width, target.height)
                     return box.y >= -0.5 && box.y + box.height <= view.height + 0.5
                 }
@@ -2584,7 +2584,9 @@ TestCase {
         const telling = root.tellingOrders()
         serve(root.demoOrders.concat(telling.slice(0, 4).map((o, i) => Object.assign({}, o, {
             status: i % 2 ? "Preparing" : "Pending", table: i === 0 ? 12 : undefined })),
-            [Object.assign({}, seven, { _id: "prepTall", dailyNo: 41, status: "Preparing", createdAt: later(30) })]))
+            [Object.assign({}, seven, { _id: "prepTall", dailyNo: 41, status: "Preparing", createdAt: later(30) }),
+             root.order("call", Object.assign({}, seven, { _id: "call", dailyNo: 43, source: "online", confirmedAt: null,
+                                                           createdAt: later(2) }))]))
         Prefs.kitchenScale = data.scale
         I18n.setLang(data.lang)
         const host = root.open()
@@ -2622,6 +2624,19 @@ TestCase {
             }
         }
         verify(looked > 0, "no card showed every dish")
+        // With ZANVO_SHOT_DIR set: the display at rest, and its New column at the website order
+        // that waits for its call.
+        if (TestSystem.shotDir() !== "") {
+            const name = "kitchen-cards-" + data.w + "x" + data.h + "-" + data.scale + "-" + data.lang
+            for (const status of ["Pending", "Preparing", "Ready"])
+                root.list(host, status).positionViewAtBeginning()
+            waitForRendering(host.kitchen)
+            grabImage(host.kitchen).save(TestSystem.shotPath(name))
+            const view = root.list(host, "Pending")
+            view.positionViewAtIndex(view.model.indexOf("call"), ListView.Beginning)
+            waitForRendering(host.kitchen)
+            grabImage(host.kitchen).save(TestSystem.shotPath(name + "-waiting"))
+        }
     }
 
     // A website order still waiting for its phone call, too tall for its column, opens on a tap
