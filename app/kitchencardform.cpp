@@ -173,10 +173,10 @@ bool single(const KitchenCardParts &parts)
 
 // The card with every part of its order, its info line, minutes and action, in `room`, where only
 // the rule under the lead lines (the last of them) gives way; none where even so it does not fit.
-// A card of a single dish, which has nothing to count, in a column shorter than that keeps its
-// step rather than its lines over the dish (`deep`): the lead lines give way too, from the last,
-// then what stands under the number's line, and last the dish's name is set smaller, down to its
-// least.
+// A card at rest in a column shorter than that (`deep`, not cut by the column's foot) keeps its
+// dishes and its step rather than its lines over the dishes: the lead lines give way too, from the
+// last, then what stands under the number's line, and, for a single dish, which has nothing to
+// count, last the dish's name is set smaller, down to its least.
 std::optional<KitchenCardForm> everyPart(const KitchenCardParts &parts, qreal room, bool deep = false)
 {
     if (parts.lead.isEmpty())
@@ -196,7 +196,7 @@ std::optional<KitchenCardForm> everyPart(const KitchenCardParts &parts, qreal ro
         form.height = at.height;
         return form;
     }
-    if (deep && parts.firstLeast > 0 && !parts.dishes.isEmpty()) {
+    if (deep && single(parts) && parts.firstLeast > 0) {
         const Layout at = natural(parts, 0, false);
         const qreal name = parts.dishes.first().name;
         const qreal over = at.height - room;
@@ -276,7 +276,7 @@ KitchenCardForm decide(const KitchenCardParts &parts, qreal room, qreal shown)
         return form;
     }
     // Every part with the action, where what stands over the dishes can give way for them.
-    if (const std::optional<KitchenCardForm> every = everyPart(parts, seen, single(parts) && shown >= room))
+    if (const std::optional<KitchenCardForm> every = everyPart(parts, seen, shown >= room))
         return *every;
     // Short of room, what gives way first: what stands over the dishes, then the action, then the
     // count's size, as long as that shows more of the order's dishes and notes. A card that so

@@ -8,9 +8,10 @@
 // What a kitchen card shows of its order in the room its column gives it, decided in one place.
 //
 // A card that fits its column is drawn whole and is the button of its order. One a little taller
-// that can still show every dish and note with its info line, minutes and step once the rule under
-// its lead lines gives way does so, as high as what it then draws (no room is kept for a count it
-// does not show). A card that steps on a tap always shows its step. Otherwise the card is as high as the column and shows, from its top, its number
+// that can still show every dish and note with its step does so, as high as what it then draws (no
+// room is kept for a count it does not show): the rule under its lead lines gives way first, then,
+// at rest in its column (not cut by its foot), the lead lines from the last (the info line) and
+// what stands under the number's line. A card that steps on a tap always shows its step. Otherwise the card is as high as the column and shows, from its top, its number
 // and as many whole parts of its order (a dish's name, a note) as fit, in order, over the count of
 // what it leaves out, with its action at the foot only where the action steps it (`cutAction`): a
 // tap opens the order whole over the display. Where the room is short, what stands under the

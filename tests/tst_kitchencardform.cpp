@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(KitchenCard::height(threeDishes(), 1000), 329.0);
         QCOMPARE(KitchenCard::height(threeDishes(), 200), 200.0);
         QCOMPARE(KitchenCard::height(threeDishes(), 328), 320.0);
-        QCOMPARE(KitchenCard::height(threeDishes(), 300), 300.0);
+        QCOMPARE(KitchenCard::height(threeDishes(), 300), 292.0);
         // The number, the first dish and the count under them, with the card's margins and gaps;
         // the band of a call awaited over them.
         QCOMPARE(KitchenCard::leastRoom(threeDishes()), 16 + 32 + 8 + 28 + 8 + 30 + 16 - 0.5);
@@ -161,11 +161,19 @@ private slots:
         QTest::newRow("one pixel short: the rule gives way, the card as high as it draws")
             << threeDishes() << 328.0 << none << false << true << true << QList<qreal>{84, 114, 136, 164, 200, 230}
             << -1.0 << 262.0 << 0 << 0 << 320.0;
-        // Shorter: every part would show only without the info line or the step; a card that
-        // showed them all without its step would step on a tap it does not show. The last note is
-        // counted and the card opens the order (count at 254, parts down to 246).
-        QTest::newRow("every part only without the step: the last one counted")
-            << threeDishes() << 300.0 << none << false << true << false << QList<qreal>{56, 86, 108, 136, 172, -1}
+        // Shorter, at rest: the info line gives way too, the minutes and the step stay.
+        QTest::newRow("shorter at rest: the info line gives way, the step stays")
+            << threeDishes() << 300.0 << none << false << true << true << QList<qreal>{56, 86, 108, 136, 172, 202}
+            << -1.0 << 234.0 << 0 << 0 << 292.0;
+        QTest::newRow("then the minutes under the number")
+            << twoLineHead() << 300.0 << none << false << true << false << QList<qreal>{56, 86, 108, 136, 172, 202}
+            << -1.0 << 234.0 << 0 << 0 << 292.0;
+        // The same room left in view by the column's foot: a card cut there shows its info line
+        // with every part or counts what it leaves out; every part would show only without its
+        // step, which a card that steps on a tap must show: the last note is counted and the card
+        // opens the order (count at 254, parts down to 246).
+        QTest::newRow("cut by the foot, every part only without its info line or step: the last counted")
+            << threeDishes() << 400.0 << 300.0 << false << true << false << QList<qreal>{56, 86, 108, 136, 172, -1}
             << 254.0 << -1.0 << 0 << 1 << 300.0;
         // Count at 214, parts down to 206: the last note is counted.
         QTest::newRow("shorter: the last note counted")
@@ -353,9 +361,9 @@ private slots:
         QVariantMap unseenParts = parts;
         unseenParts.insert("cutAction", false);
         bool kept = false;
-        for (qreal room = 100; room < 329; room += 1) {
-            const QVariantMap seen = rule.decide(parts, room, 1e9);
-            const QVariantMap unseen = rule.decide(unseenParts, room, 1e9);
+        for (qreal shown = 100; shown < 329; shown += 1) {
+            const QVariantMap seen = rule.decide(parts, 400, shown);
+            const QVariantMap unseen = rule.decide(unseenParts, 400, shown);
             if (unseen.value("hiddenDishes").toInt() + unseen.value("hiddenNotes").toInt() > 0)
                 QCOMPARE(unseen.value("actionY").toReal(), -1.0);
             kept = kept || (seen.value("actionY").toReal() >= 0

@@ -2568,8 +2568,9 @@ TestCase {
     // the live orders on the program's own clock (which bring the same orders, seconds later)
     // change no card's place or form, and no column's title.
     // A card that shows every dish and note of its order keeps no room for a count it does not
-    // show: its info line and its step show with them, and no blank over 24 px lies inside it, in
-    // every column, at rest and scrolled through, over the demo orders and larger ones.
+    // show: its step shows with them, its info line too wherever the column holds it, and no blank
+    // over 24 px lies inside it, in every column, at rest and scrolled through, over the demo
+    // orders and larger ones.
     function test_everyDishNoBlank_data() {
         return [{ tag: "900x596 en at 1.0", w: 900, h: 596, scale: 1.0, lang: "en" },
                 { tag: "1200x716 ar at 2.0", w: 1200, h: 716, scale: 2.0, lang: "ar" },
@@ -2605,7 +2606,9 @@ TestCase {
                     continue
                 const where = what + ", " + c.order._id
                 ++looked
-                verify(root.drawn(root.find(c, "kitchenInfo"), c), where + ": every dish shown, no info line")
+                // Its info line with them wherever the column holds it (the rule under it aside).
+                if (KitchenCardRule.measure(c.parts, 1e9).height - c.gap - 1 <= c.room + 0.5)
+                    verify(root.drawn(root.find(c, "kitchenInfo"), c), where + ": every dish shown, no info line")
                 if (!c.waitingCall)
                     verify(root.drawn(root.find(c, "kitchenAction"), c), where + ": every dish shown, no step")
                 const blank = root.largestBlank(c, view)
