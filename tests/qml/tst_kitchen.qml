@@ -2723,7 +2723,9 @@ TestCase {
                     shown = shown && at.visible && at.opacity > 0.01
                 if (!shown)
                     continue
-                sizes[text.fontInfo.pixelSize] = what + ": \"" + text.text + "\""
+                // The size it is drawn at: its own, or the one a text fitted into its box was given.
+                const size = text.fontSizeMode === Text.FixedSize ? text.font.pixelSize : text.fontInfo.pixelSize
+                sizes[size] = what + ": \"" + text.text + "\""
                 verify(text.contentHeight <= text.parent.height + 0.5 && text.contentWidth <= text.width + 0.5,
                        what + ": \"" + text.text + "\" runs out of its box")
             }
