@@ -1931,7 +1931,7 @@ TestCase {
         for (let i = 0; i < cards.length; ++i) {
             const c = cards[i]
             if (String(c.objectName).indexOf("kitchenCard_") !== 0 || !c.visible || c.opacity === 0
-                    || c.y < view.contentY - 0.5 || c.y >= view.contentY + view.height - 0.5)
+                    || c.y < view.contentY - 0.5 || c.y >= view.contentY + view.height - 0.5 || !root.placed(view, c))
                 continue
             const where = what + ", " + c.order._id + (c.whole ? " (whole)" : " (cut)")
             const number = root.find(c, "kitchenNumber")
@@ -1985,6 +1985,12 @@ TestCase {
                 verify(parts[k - 1].y + parts[k - 1].height <= parts[k].y + 0.5,
                        where + ": a part runs into the next at " + parts[k].y)
         }
+    }
+
+    // Card `c` is the one `view` has placed for its order: not a card it is still making (with
+    // nothing of it shown yet) nor one it has let go.
+    function placed(view, c) {
+        return view.itemAtIndex(view.model.indexOf(String(c.order._id))) === c
     }
 
     // The largest blank inside the part of card `c` in `view`'s sight, between what it draws (its
@@ -2769,7 +2775,7 @@ TestCase {
                 for (let i = 0; i < cards.length; ++i) {
                     const c = cards[i]
                     // What shows: a card made beyond the view meanwhile is no change.
-                    if (String(c.objectName).indexOf("kitchenCard_") === 0 && c.visible
+                    if (String(c.objectName).indexOf("kitchenCard_") === 0 && c.visible && root.placed(view, c)
                             && c.y < view.contentY + view.height && c.y + c.height > view.contentY)
                         seen[c.objectName] = [c.y, c.height, JSON.stringify(c.form)]
                 }
