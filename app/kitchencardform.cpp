@@ -24,7 +24,9 @@ struct Layout
     qreal height = 0;
 };
 
-Layout natural(const KitchenCardParts &parts)
+// `keptLead` of the lead lines (from the first) and what stands under the number's line
+// (`headMore`) drawn, the others given way; all of them by default.
+Layout natural(const KitchenCardParts &parts, qsizetype keptLead = -1, bool headMore = true)
 {
     Layout at;
     qreal y = parts.pad;
@@ -33,11 +35,15 @@ Layout natural(const KitchenCardParts &parts)
         y += parts.band + parts.gap;
     }
     at.headY = y;
-    y += parts.headLine + parts.headMore;
-    for (const qreal line : parts.lead) {
+    y += parts.headLine + (headMore ? parts.headMore : 0);
+    for (qsizetype i = 0; i < parts.lead.size(); ++i) {
+        if (keptLead >= 0 && i >= keptLead) {
+            at.leadY << -1;
+            continue;
+        }
         y += parts.gap;
         at.leadY << y;
-        y += line;
+        y += parts.lead[i];
     }
     for (int dish = 0; dish < parts.dishes.size(); ++dish) {
         const KitchenCardParts::Dish &made = parts.dishes[dish];
@@ -65,10 +71,11 @@ Layout natural(const KitchenCardParts &parts)
     return at;
 }
 
-// How far the dishes rise under the number's line once what stands between gives way.
+// How far the dishes rise under the number's line once what stands between gives way (the band
+// of a call awaited stays over the number).
 qreal squeezed(const KitchenCardParts &parts)
 {
-    qreal shift = (parts.band > 0 ? parts.band + parts.gap : 0) + parts.headMore;
+    qreal shift = parts.headMore;
     for (const qreal line : parts.lead)
         shift += parts.gap + line;
     return shift;
@@ -128,19 +135,19 @@ KitchenCardForm cut(const KitchenCardParts &parts, const Layout &at, qreal room,
 {
     KitchenCardForm form;
     form.whole = false;
+    form.height = room;
     form.leadY = QList<qreal>(at.leadY.size(), -1);
+    form.bandY = at.bandY;
+    form.headY = at.headY;
     qreal shift = 0;
     if (full) {
-        form.bandY = at.bandY;
-        form.headY = at.headY;
         form.headMore = true;
         form.leadY = at.leadY;
     } else {
         shift = squeezed(parts);
-        form.headY = parts.pad;
     }
     qreal foot = room - parts.pad;
-    if (action && parts.action > 0) {
+    if (action && parts.action > 0 && parts.cutAction) {
         form.actionY = foot - parts.action;
         foot = form.actionY - parts.gap - parts.actionGap;
     }
@@ -159,6 +166,56 @@ KitchenCardForm cut(const KitchenCardParts &parts, const Layout &at, qreal room,
     return form;
 }
 
+bool single(const KitchenCardParts &parts)
+{
+    return parts.dishes.size() == 1 && parts.dishes.first().notes.isEmpty();
+}
+
+// The card with every part of its order, its info line, minutes and action, in `room`, where only
+// the rule under the lead lines (the last of them) gives way; none where even so it does not fit.
+// A card at rest in a column shorter than that (`deep`, not cut by the column's foot) keeps its
+// dishes and its step rather than its lines over the dishes: the lead lines give way too, from the
+// last, then what stands under the number's line, and, for a single dish, which has nothing to
+// count, last the dish's name is set smaller, down to its least.
+std::optional<KitchenCardForm> everyPart(const KitchenCardParts &parts, qreal room, bool deep = false)
+{
+    if (parts.lead.isEmpty())
+        return std::nullopt;
+    for (qsizetype kept = parts.lead.size() - 1; kept >= (deep ? -1 : parts.lead.size() - 1); --kept) {
+        const Layout at = natural(parts, std::max<qsizetype>(0, kept), kept >= 0);
+        if (at.height > room + kSlack)
+            continue;
+        KitchenCardForm form;
+        form.whole = false;
+        form.bandY = at.bandY;
+        form.headY = at.headY;
+        form.headMore = kept >= 0;
+        form.leadY = at.leadY;
+        form.lines = at.partY;
+        form.actionY = at.actionY;
+        form.height = at.height;
+        return form;
+    }
+    if (deep && single(parts) && parts.firstLeast > 0) {
+        const Layout at = natural(parts, 0, false);
+        const qreal name = parts.dishes.first().name;
+        const qreal over = at.height - room;
+        if (name - over >= std::min(parts.firstLeast, name) - kSlack) {
+            KitchenCardForm form;
+            form.whole = false;
+            form.bandY = at.bandY;
+            form.headY = at.headY;
+            form.leadY = at.leadY;
+            form.lines = at.partY;
+            form.firstHeight = name - over;
+            form.actionY = at.actionY >= 0 ? at.actionY - over : -1;
+            form.height = room;
+            return form;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace KitchenCard {
@@ -170,7 +227,8 @@ qreal naturalHeight(const KitchenCardParts &parts)
 
 qreal height(const KitchenCardParts &parts, qreal room)
 {
-    return std::min(naturalHeight(parts), std::max<qreal>(0, room));
+    const KitchenCardForm form = decide(parts, room, room);
+    return std::min(form.height, std::max<qreal>(0, room));
 }
 
 qreal leastRoom(const KitchenCardParts &parts)
@@ -178,9 +236,16 @@ qreal leastRoom(const KitchenCardParts &parts)
     const qreal whole = naturalHeight(parts);
     if (parts.dishes.isEmpty())
         return whole - kSlack;
-    const qreal under = 2 * parts.pad + parts.headLine + 2 * parts.gap + parts.dishes.first().name + parts.sign;
+    // A single dish the column's foot cuts is drawn with its info line and step, or not at all.
+    if (single(parts)) {
+        const std::optional<KitchenCardForm> every = everyPart(parts, whole);
+        return std::min(whole, every ? every->height : whole) - kSlack;
+    }
+    // The band gives way where the card is not drawn with it.
+    const qreal band = 0;
+    const qreal under = 2 * parts.pad + band + parts.headLine + 2 * parts.gap + parts.dishes.first().name + parts.sign;
     const qreal least = parts.signLeast > 0
-                            ? parts.pad + parts.headLine + 2 * parts.noteGap
+                            ? parts.pad + band + parts.headLine + 2 * parts.noteGap
                                   + (parts.firstLeast > 0 ? std::min(parts.firstLeast, parts.dishes.first().name)
                                                           : parts.dishes.first().name)
                                   + parts.noteGap
@@ -192,6 +257,12 @@ qreal leastRoom(const KitchenCardParts &parts)
 KitchenCardForm decide(const KitchenCardParts &parts, qreal room, qreal shown)
 {
     const Layout at = natural(parts);
+    // A card as high as the column gives it, the whole of it in view, is at rest in its form.
+    if (shown < room) {
+        const KitchenCardForm rest = decide(parts, room, room);
+        if (shown >= rest.height - kSlack)
+            return rest;
+    }
     const qreal seen = std::min(room, shown);
     if (at.height <= seen + kSlack) {
         KitchenCardForm form;
@@ -201,16 +272,25 @@ KitchenCardForm decide(const KitchenCardParts &parts, qreal room, qreal shown)
         form.leadY = at.leadY;
         form.lines = at.partY;
         form.actionY = at.actionY;
+        form.height = at.height;
         return form;
     }
+    // Every part with the action, where what stands over the dishes can give way for them.
+    if (const std::optional<KitchenCardForm> every = everyPart(parts, seen, shown >= room))
+        return *every;
     // Short of room, what gives way first: what stands over the dishes, then the action, then the
-    // count's size, as long as that shows more of the order's dishes and notes. A card that leaves
-    // out none of them counts nothing.
+    // count's size, as long as that shows more of the order's dishes and notes. A card that so
+    // leaves out none of them would show every dish without its info line or its step: it leaves
+    // its last part out and counts it (and opens the order on a tap).
     std::optional<KitchenCardForm> best;
     const auto drawn = [](const KitchenCardForm &form) {
         return std::count_if(form.lines.cbegin(), form.lines.cend(), [](qreal y) { return y >= 0; });
     };
-    const auto consider = [&](const KitchenCardForm &form) {
+    const auto consider = [&](KitchenCardForm form) {
+        if (form.hiddenDishes + form.hiddenNotes == 0 && form.lines.size() > 1) {
+            form.lines.last() = -1;
+            countFrom(at, int(form.lines.size()) - 1, form);
+        }
         if (firstDishDrawn(form) && (!best || drawn(form) > drawn(*best)))
             best = form;
     };
@@ -219,9 +299,26 @@ KitchenCardForm decide(const KitchenCardParts &parts, qreal room, qreal shown)
     if (parts.signLeast > 0 && !best)
         consider(cut(parts, at, seen, false, false, true));
     if (best) {
-        if (best->hiddenDishes + best->hiddenNotes == 0)
+        // A single dish, nothing to count, without its info line and step: in a column shorter
+        // than that, drawn so, as high as it draws; where the column's foot cuts it, not drawn
+        // (the column counts it below), as it would not tell what a tap on it does.
+        if (best->hiddenDishes + best->hiddenNotes == 0) {
+            if (shown < room && seen < leastRoom(parts)) {
+                best->drawn = false;
+                return *best;
+            }
             best->signY = -1;
+            best->height = (best->actionY >= 0 ? best->actionY + parts.action
+                                                : best->lines.first() + at.partHeight.first())
+                           + parts.pad;
+        }
         return *best;
+    }
+    // The band of a call awaited gives way last, where the card is not drawn with it.
+    if (parts.band > 0) {
+        KitchenCardParts bare = parts;
+        bare.band = 0;
+        return decide(bare, room, shown);
     }
     KitchenCardForm form = cut(parts, at, seen, false, false);
     form.drawn = parts.dishes.isEmpty() && seen >= leastRoom(parts);
@@ -258,6 +355,7 @@ KitchenCardParts KitchenCardRule::partsFrom(const QVariantMap &map)
     parts.firstLeast = real("firstLeast", 0);
     parts.actionGap = real("actionGap", parts.actionGap);
     parts.action = real("action", 0);
+    parts.cutAction = map.value(QStringLiteral("cutAction"), true).toBool();
     return parts;
 }
 

@@ -7,21 +7,25 @@
 
 // What a kitchen card shows of its order in the room its column gives it, decided in one place.
 //
-// A card that fits its column is drawn whole and is the button of its order. A card taller than
-// its column is as high as the column and shows, from its top, its number and as many whole parts
-// of its order (a dish's name, a note) as fit, in order, over the count of what it leaves out and
-// its action at the foot: a tap opens the order whole over the display. Where the room is short,
-// the band of a call awaited, what stands under the number's line and the lines before the dishes
-// give way first, then the action, then the count's size, then the first dish's size: the first
-// dish always shows where the room holds the number's line, that dish at its least and the count
-// at its least size.
+// A card that fits its column is drawn whole and is the button of its order. One a little taller
+// that can still show every dish and note with its step does so, as high as what it then draws (no
+// room is kept for a count it does not show): the rule under its lead lines gives way first, then,
+// at rest in its column (not cut by its foot), the lead lines from the last (the info line) and
+// what stands under the number's line. A card that steps on a tap always shows its step. Otherwise the card is as high as the column and shows, from its top, its number
+// and as many whole parts of its order (a dish's name, a note) as fit, in order, over the count of
+// what it leaves out, with its action at the foot only where the action steps it (`cutAction`): a
+// tap opens the order whole over the display. Where the room is short, what stands under the
+// number's line and the lines before the dishes give way first, then the action, then the count's
+// size, then the first dish's size: the first dish always shows where the room holds the number's
+// line, that dish at its least and the count at its least size. The band of a call awaited never
+// gives way: it says why the card takes no step.
 //
 // The column's foot may cut a card too (the room under its top in view is then less than its
 // height): it is drawn as a card that tall would be, or not at all where that room holds less than
 // its number and its first dish (`leastRoom`).
 //
-// Every height is measured by the card on its parts as they are laid out at its width, whatever it
-// shows of them; every place is in the card's own terms, from its top edge.
+// Every height is measured on the card's parts as they are set at its width, whatever it shows of
+// them; every place is in the card's own terms, from its top edge.
 struct KitchenCardParts
 {
     struct Dish
@@ -43,6 +47,7 @@ struct KitchenCardParts
     qreal firstLeast = 0; // the first dish's name set smaller, at its least; 0: never smaller
     qreal actionGap = 4; // over the action strip
     qreal action = 0; // the action strip; 0 on a card that has none (waiting for its call)
+    bool cutAction = true; // a card that leaves parts out keeps its action (it steps from there)
 };
 
 struct KitchenCardForm
@@ -69,13 +74,16 @@ struct KitchenCardForm
     qreal actionY = -1;
     int hiddenDishes = 0;
     int hiddenNotes = 0;
+    // The card's height in its column: its parts as drawn, or the room where it leaves some out.
+    qreal height = 0;
 };
 
 namespace KitchenCard {
 
 // The card's height with all of its parts drawn.
 qreal naturalHeight(const KitchenCardParts &parts);
-// The card's height in a column of height `room`: its own, or the column's where it is taller.
+// The card's height in a column of height `room`: its own, what it draws of itself where it shows
+// every part in less, or the column's where it leaves parts out.
 qreal height(const KitchenCardParts &parts, qreal room);
 // The least room under its top in view with which a card is drawn: its number, its first dish and
 // the count (or the whole card, where that is less).

@@ -45,8 +45,15 @@ qreal WordWidth::widest(const QString &text, const QString &family, qreal pixelS
 }
 
 qreal WordWidth::wrappedHeight(const QString &text, const QString &family, qreal pixelSize, int weight,
-                               qreal width) const
+                               qreal width)
 {
+    const QString key = QString::number(std::max(1, int(pixelSize))) + QLatin1Char('/') + QString::number(weight)
+                        + QLatin1Char('/') + QString::number(width, 'g', 10) + QLatin1Char('/') + family
+                        + QLatin1Char('/') + text;
+    const auto known = m_heights.constFind(key);
+    if (known != m_heights.cend())
+        return known.value();
+
     QFont font(family);
     font.setPixelSize(std::max(1, int(pixelSize)));
     font.setWeight(QFont::Weight(weight));
@@ -62,5 +69,23 @@ qreal WordWidth::wrappedHeight(const QString &text, const QString &family, qreal
         height += line.height();
     }
     layout.endLayout();
-    return std::ceil(height);
+    if (m_heights.size() >= kKept)
+        m_heights.clear();
+    return m_heights.insert(key, std::ceil(height)).value();
+}
+
+int WordWidth::setSize(const QString &text, const QString &family, qreal pixelSize, int weight, qreal width)
+{
+    const int size = std::max(1, int(pixelSize));
+    if (width <= 0)
+        return size;
+    const qreal most = widest(text, family, size, weight);
+    if (most <= width)
+        return size;
+    return std::max(std::min(14, size), int(std::floor(size * width / (most + 1))));
+}
+
+qreal WordWidth::setHeight(const QString &text, const QString &family, qreal pixelSize, int weight, qreal width)
+{
+    return wrappedHeight(text, family, setSize(text, family, pixelSize, weight, width), weight, width);
 }

@@ -466,14 +466,14 @@ TestCase {
                                          message: "You do not have permission to do this" }))
         host.kitchen.advance(root.orderById("parked"))
         tryCompare(Session.outbox, "parkedCount", 1, 10000)
-        tryVerify(() => !!root.find(card(host, "parked"), "kitchenParked"), 5000)
+        tryVerify(() => root.find(card(host, "parked"), "kitchenParked").visible, 5000)
         compare(ids(host.kitchen.column("Preparing")), "parked")
         const parked = card(host, "parked")
         compare(TestSystem.plain(root.find(parked, "kitchenParkedText").text), "Step to Ready waits for permission")
         compare(root.find(parked, "kitchenParkedIcon").name, "lock")
         verify(!root.find(parked, "kitchenNotSent").visible)
         verify(!root.find(parked, "kitchenParkedText").truncated)
-        compare(root.find(card(host, "plain"), "kitchenParked"), null)
+        verify(!root.find(card(host, "plain"), "kitchenParked").visible)
         // A tap on it makes no further step while its step waits; the other cards still move.
         verify(!parked.reacts)
         const offer = host.kitchen.undo
@@ -503,7 +503,7 @@ TestCase {
             Theme.mode = "system"
         }
         Session.outbox.discard(Session.outbox.pending[0].id)
-        tryVerify(() => root.find(card(host, "parked"), "kitchenParked") === null, 5000)
+        tryVerify(() => !root.find(card(host, "parked"), "kitchenParked").visible, 5000)
     }
 
     function test_syncPill() {
@@ -1657,14 +1657,15 @@ TestCase {
             verify(view.height > 0, status + " has no room")
             for (let i = 0; i < view.count; ++i) {
                 // The card is made once it comes near the view. What a tap does shows: its action
-                // whole in view, or, where the room gives its dishes the action's place, the card
-                // drawn whole in view, which steps on a tap or opens its order whole.
+                // whole in view, or, on a card that opens its order whole, the count that says so;
+                // a card without either is drawn whole in view (one waiting for its call).
                 const whole = () => {
                     const shown = view.itemAtIndex(i)
                     if (!shown || !shown.drawn)
                         return false
                     const action = root.find(shown, "kitchenAction")
-                    const target = root.drawn(action, shown) ? action : shown
+                    const sign = root.find(shown, "kitchenHiddenLines")
+                    const target = root.drawn(action, shown) ? action : root.drawn(sign, shown) ? sign : shown
                     const box = target.mapToItem(view, 0, 0, target.width, target.height)
                     return box.y >= -0.5 && box.y + box.height <= view.height + 0.5
                 }
@@ -2000,7 +2001,7 @@ TestCase {
         for (let i = 0; i < cards.length; ++i) {
             const c = cards[i]
             if (String(c.objectName).indexOf("kitchenCard_") !== 0 || !c.visible || c.opacity === 0
-                    || c.y < view.contentY - 0.5 || c.y >= view.contentY + view.height - 0.5)
+                    || c.y < view.contentY - 0.5 || c.y >= view.contentY + view.height - 0.5 || !root.placed(view, c))
                 continue
             const where = what + ", " + c.order._id + (c.whole ? " (whole)" : " (cut)")
             const number = root.find(c, "kitchenNumber")
@@ -2037,7 +2038,47 @@ TestCase {
             const action = root.find(c, "kitchenAction")
             if (root.drawn(action, c))
                 verify(whole(action), where + ": its action drawn cut")
+            // What a tap does shows on the card: one that steps shows its step; one that opens shows
+            // its count, which opens, and no step until the order has been seen whole.
+            if (c.opens) {
+                const sign = root.find(c, "kitchenHiddenLines")
+                verify(root.drawn(sign, c) && whole(sign), where + ": opens on a tap, no count shows it")
+                verify(root.drawn(root.find(sign, "kitchenHiddenLinesIcon"), c), where + ": its count without its sign")
+                verify(c.seen || !root.drawn(action, c), where + ": opens on a tap under a step")
+            } else if (!c.waitingCall) {
+                verify(root.drawn(action, c), where + ": steps on a tap, its step not drawn")
+            }
+            // Its parts as measured before they were laid out: none runs into the next.
+            const parts = root.findAll(c, ["kitchenDish", "kitchenNote", "kitchenInfo", "kitchenHiddenLines", "kitchenAction"])
+                .filter(p => root.drawn(p, c)).map(p => p.mapToItem(c, 0, 0, p.width, p.height)).sort((p, q) => p.y - q.y)
+            for (let k = 1; k < parts.length; ++k)
+                verify(parts[k - 1].y + parts[k - 1].height <= parts[k].y + 0.5,
+                       where + ": a part runs into the next at " + parts[k].y)
         }
+    }
+
+    // Card `c` is the one `view` has placed for its order: not a card it is still making (with
+    // nothing of it shown yet) nor one it has let go.
+    function placed(view, c) {
+        return view.itemAtIndex(view.model.indexOf(String(c.order._id))) === c
+    }
+
+    // The largest blank inside the part of card `c` in `view`'s sight, between what it draws (its
+    // rows of text, its band, its count and its step) and from them to its edges.
+    function largestBlank(c, view) {
+        const foot = Math.min(c.height, view.contentY + view.height - c.y)
+        const spans = root.findAll(c, ["kitchenNumber", "kitchenMinutes", "kitchenRef", "kitchenWaitingBand", "kitchenParked",
+                                       "kitchenInfo", "kitchenQuantity", "kitchenDish", "kitchenNote", "kitchenHiddenLines",
+                                       "kitchenAction"])
+            .filter(p => root.drawn(p, c)).map(p => p.mapToItem(c, 0, 0, p.width, p.height))
+            .filter(b => b.y < foot).sort((p, q) => p.y - q.y)
+        let reached = 0
+        let largest = 0
+        for (const b of spans) {
+            largest = Math.max(largest, b.y - reached)
+            reached = Math.max(reached, b.y + b.height)
+        }
+        return Math.max(largest, foot - reached)
     }
     // At the window's smallest size and at every text size, in each language, the column scrolled
     // through every place: each card drawn tells its order.
@@ -2608,6 +2649,182 @@ TestCase {
     // Nothing moves by itself: once the display has opened and come to rest, the next two polls of
     // the live orders on the program's own clock (which bring the same orders, seconds later)
     // change no card's place or form, and no column's title.
+    // A card that shows every dish and note of its order keeps no room for a count it does not
+    // show: its step shows with them, its info line too wherever the column holds it, and no blank
+    // over 24 px lies inside it, in every column, at rest and scrolled through, over the demo
+    // orders and larger ones.
+    function test_everyDishNoBlank_data() {
+        return [{ tag: "900x596 en at 1.0", w: 900, h: 596, scale: 1.0, lang: "en" },
+                { tag: "1200x716 ar at 2.0", w: 1200, h: 716, scale: 2.0, lang: "ar" },
+                { tag: "1200x716 en at 2.0", w: 1200, h: 716, scale: 2.0, lang: "en" },
+                { tag: "1200x716 fr at 2.0", w: 1200, h: 716, scale: 2.0, lang: "fr" },
+                { tag: "1366x768 en at 2.0", w: 1366, h: 768, scale: 2.0, lang: "en" }]
+    }
+
+    function test_everyDishNoBlank(data) {
+        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
+        const seven = root.sevenDishes(0)[0]
+        const telling = root.tellingOrders()
+        serve(root.demoOrders.concat(telling.slice(0, 4).map((o, i) => Object.assign({}, o, {
+            status: i % 2 ? "Preparing" : "Pending", table: i === 0 ? 12 : undefined })),
+            [Object.assign({}, seven, { _id: "prepTall", dailyNo: 41, status: "Preparing", createdAt: later(30) }),
+             root.order("call", Object.assign({}, seven, { _id: "call", dailyNo: 43, source: "online", confirmedAt: null,
+                                                           createdAt: later(2) }))]))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = data.w
+        host.height = data.h
+        tryCompare(host, "height", data.h)
+        waitForRendering(host.kitchen)
+        let looked = 0
+        const check = (view, what) => {
+            const cards = view.contentItem.children
+            for (let i = 0; i < cards.length; ++i) {
+                const c = cards[i]
+                if (String(c.objectName).indexOf("kitchenCard_") !== 0 || !c.visible || !c.drawn
+                        || c.y < view.contentY - 0.5 || c.y >= view.contentY + view.height - 0.5
+                        || c.hiddenDishes + c.hiddenNotes > 0)
+                    continue
+                const where = what + ", " + c.order._id
+                ++looked
+                // Its info line with them wherever the column holds it (the rule under it aside).
+                if (KitchenCardRule.measure(c.parts, 1e9).height - c.gap - 1 <= c.room + 0.5)
+                    verify(root.drawn(root.find(c, "kitchenInfo"), c), where + ": every dish shown, no info line")
+                if (!c.waitingCall)
+                    verify(root.drawn(root.find(c, "kitchenAction"), c), where + ": every dish shown, no step")
+                const blank = root.largestBlank(c, view)
+                verify(blank <= 24, where + ": " + Math.round(blank) + " px blank inside")
+            }
+        }
+        for (const status of ["Pending", "Preparing", "Ready"]) {
+            const view = root.list(host, status)
+            check(view, status + " at rest")
+            root.checkCardsTell(view, status + " at rest")
+            for (let y = 0; y <= view.contentHeight - view.height; y += 37) {
+                view.contentY = y
+                view.returnToBounds()
+                waitForRendering(host.kitchen)
+                check(view, status + " scrolled to " + y)
+            }
+        }
+        verify(looked > 0, "no card showed every dish")
+        // With ZANVO_SHOT_DIR set: the display at rest, and its New column at the website order
+        // that waits for its call.
+        if (TestSystem.shotDir() !== "") {
+            const name = "kitchen-cards-" + data.w + "x" + data.h + "-" + data.scale + "-" + data.lang
+            for (const status of ["Pending", "Preparing", "Ready"])
+                root.list(host, status).positionViewAtBeginning()
+            waitForRendering(host.kitchen)
+            grabImage(host.kitchen).save(TestSystem.shotPath(name))
+            const view = root.list(host, "Pending")
+            view.positionViewAtIndex(view.model.indexOf("call"), ListView.Beginning)
+            waitForRendering(host.kitchen)
+            grabImage(host.kitchen).save(TestSystem.shotPath(name + "-waiting"))
+        }
+    }
+
+    // A website order still waiting for its phone call, too tall for its column, opens on a tap
+    // to be read (on its count too), and a tap steps it nowhere, there or on the card; its card
+    // keeps the band that says why it takes no step (where the column holds it over the number,
+    // the first dish and the count).
+    function test_waitingOrderOpens_data() {
+        return [{ tag: "900x596 en at 1.6", w: 900, h: 596, scale: 1.6, lang: "en", on: "card" },
+                { tag: "900x596 ar at 1.6, on its count", w: 900, h: 596, scale: 1.6, lang: "ar", on: "count" },
+                { tag: "1200x716 en at 2.0", w: 1200, h: 716, scale: 2.0, lang: "en", on: "card" },
+                { tag: "1366x768 fr at 2.0", w: 1366, h: 768, scale: 2.0, lang: "fr", on: "card" }]
+    }
+
+    function test_waitingOrderOpens(data) {
+        const seven = root.sevenDishes(0)[0]
+        serve([Object.assign({}, seven, { _id: "call", source: "online", confirmedAt: undefined }),
+               root.order("q00", { dailyNo: 100, status: "Preparing" })].map(o => root.order(o._id, Object.assign({}, o, {
+                   confirmedAt: o._id === "call" ? null : o.confirmedAt }))))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = data.w
+        host.height = data.h
+        tryCompare(host, "height", data.h)
+        const kitchen = host.kitchen
+        waitForRendering(kitchen)
+        const c = () => card(host, "call")
+        verify(c().waitingCall)
+        verify(c().opens, "the waiting order is not cut here")
+        tryVerify(() => !root.find(c(), "settlingGuard").enabled, 5000)
+        verify(root.drawn(root.find(c(), "kitchenWaitingBand"), c()), "its band gave way")
+        root.checkCardsTell(root.list(host, "Pending"), "waiting")
+        const sheet = root.find(kitchen, "kitchenOrderSheet")
+        if (data.on === "count")
+            mouseClick(root.find(c(), "kitchenHiddenLines"))
+        else
+            mouseClick(c(), c().width / 2, Math.min(c().height, root.list(host, "Pending").height) / 2)
+        tryCompare(sheet, "visible", true, 3000)
+        compare(kitchen.undo, null, "the tap stepped the waiting order")
+        // Its step there, where it shows one, steps nothing either.
+        const step = root.find(sheet, "kitchenSheetAction")
+        if (step && step.visible)
+            mouseClick(step)
+        wait(50)
+        compare(kitchen.undo, null, "the opened waiting order stepped")
+        compare(root.orderById("call").status, "Pending")
+        kitchen.openOrder = null
+        tryCompare(sheet, "visible", false, 3000)
+    }
+
+    // The counts of what lies out of view, on the cards and under the columns, all at one size in
+    // the display, whole in their boxes, as the columns scroll.
+    function test_countsOneSize_data() {
+        return [{ tag: "900x596 en at 2.0", w: 900, h: 596, scale: 2.0, lang: "en" },
+                { tag: "900x596 fr at 1.6", w: 900, h: 596, scale: 1.6, lang: "fr" },
+                { tag: "1200x716 ar at 2.0", w: 1200, h: 716, scale: 2.0, lang: "ar" },
+                { tag: "1366x768 en at 1.0", w: 1366, h: 768, scale: 1.0, lang: "en" }]
+    }
+
+    function test_countsOneSize(data) {
+        const later = minutes => new Date(root.t0ms + minutes * 60000).toISOString()
+        const seven = root.sevenDishes(0)[0]
+        serve(root.sevenDishes(3).concat(root.longNote(), root.tellingOrders().slice(1, 4).map(
+            (o, i) => Object.assign({}, o, { _id: "prep" + i, status: "Preparing", createdAt: later(20 + i) })),
+            [Object.assign({}, seven, { _id: "prepTall", dailyNo: 41, status: "Preparing", createdAt: later(30) }),
+             Object.assign({}, seven, { _id: "readyTall", dailyNo: 42, status: "Ready", createdAt: later(31) })]))
+        Prefs.kitchenScale = data.scale
+        I18n.setLang(data.lang)
+        const host = root.open()
+        host.width = data.w
+        host.height = data.h
+        tryCompare(host, "height", data.h)
+        waitForRendering(host.kitchen)
+        const sizes = {}
+        const look = what => {
+            for (const text of root.findAll(host.kitchen, ["kitchenHiddenLinesText", "kitchenAboveText", "kitchenMoreText"])) {
+                if (!text.visible || text.text === "")
+                    continue
+                let shown = true
+                for (let at = text; at && at !== host.kitchen; at = at.parent)
+                    shown = shown && at.visible && at.opacity > 0.01
+                if (!shown)
+                    continue
+                // The size it is drawn at: its own, or the one a text fitted into its box was given.
+                const size = text.fontSizeMode === Text.FixedSize ? text.font.pixelSize : text.fontInfo.pixelSize
+                sizes[size] = what + ": \"" + text.text + "\""
+                verify(text.contentHeight <= text.parent.height + 0.5 && text.contentWidth <= text.width + 0.5,
+                       what + ": \"" + text.text + "\" runs out of its box")
+            }
+        }
+        look("at rest")
+        for (const status of ["Pending", "Preparing", "Ready"]) {
+            const view = root.list(host, status)
+            for (let y = 0; y <= view.contentHeight - view.height; y += 53) {
+                view.contentY = y
+                waitForRendering(host.kitchen)
+                look(status + " scrolled to " + y)
+            }
+        }
+        verify(Object.keys(sizes).length > 0, "no count shown")
+        compare(Object.keys(sizes).length, 1, "counts of several sizes: " + JSON.stringify(sizes))
+    }
+
     function test_nothingChangesByItself_data() {
         return [{ tag: "900x596 en at 1.0", w: 900, h: 596, scale: 1.0, lang: "en" },
                 { tag: "900x596 fr at 2.0", w: 900, h: 596, scale: 2.0, lang: "fr" },
@@ -2634,7 +2851,7 @@ TestCase {
                 for (let i = 0; i < cards.length; ++i) {
                     const c = cards[i]
                     // What shows: a card made beyond the view meanwhile is no change.
-                    if (String(c.objectName).indexOf("kitchenCard_") === 0 && c.visible
+                    if (String(c.objectName).indexOf("kitchenCard_") === 0 && c.visible && root.placed(view, c)
                             && c.y < view.contentY + view.height && c.y + c.height > view.contentY)
                         seen[c.objectName] = [c.y, c.height, JSON.stringify(c.form)]
                 }

@@ -3,14 +3,16 @@ import QtQuick
 import QtQuick.Layouts
 import Zanvo
 
-// One order on the kitchen display. A card its column shows whole is the button: a click on an
-// enabled card asks for the order's next step. A card taller than its column shows, at the
-// column's height, its number, the whole parts of its order that fit and the count of the others;
-// a tap on it opens the order whole over the display (`opened`), where it is stepped. Once the cook
-// has seen it whole (`seen`), its action at its foot steps it too. Everything the order's record
-// says is shown as plain text, no word broken inside (a word wider than its line is set smaller).
-// What the card shows in the room its column gives it is decided by KitchenCardRule from the
-// heights of its parts: the card measures them and draws the decision, nothing more.
+// One order on the kitchen display. A card that shows every dish and note of its order is the
+// button: a click on an enabled card asks for the order's next step, which its action strip shows.
+// A card taller than its column shows, at the column's height, its number, the whole parts of its
+// order that fit and the count of the others; a tap on it opens the order whole over the display
+// (`opened`), where it is stepped (a website order still waiting for its call opens to be read).
+// Once the cook has seen it whole (`seen`), its action at its foot steps it too. Everything the
+// order's record says is shown as plain text, no word broken inside (a word wider than its line is
+// set smaller). What the card shows in the room its column gives it is decided by KitchenCardRule
+// from the heights of its parts, measured by WordWidth from the order alone, as the texts will be
+// set, before any of them is laid out: the card draws the decision, nothing more.
 Item {
     id: root
 
@@ -29,6 +31,11 @@ Item {
     property real shownBottom: 1e9
     // The cook has had this order open whole: its action steps it from the card too.
     property bool seen: false
+    // The display's one size for the counts of what lies out of view, and the width of a count's
+    // text in the narrowest card of the display (one with the column's scroll bar beside it): the
+    // count's box holds the longest count at that size there, on every card.
+    property int signSize: 15
+    property real signTextWidth: 1e6
 
     readonly property var order: root.item
     readonly property bool waitingCall: Orders.needsConfirm(root.order)
@@ -52,26 +59,42 @@ Item {
         return Math.max(14, Math.round(base * root.textScale))
     }
 
-    // The heights of the card's parts as laid out at its width, whatever it shows of them.
+    readonly property real textWidth: Math.max(0, root.width - 2 * root.pad)
+    // A kitchen text's height as it is set at `width`.
+    function textHeight(text, size, weight, width) {
+        return WordWidth.setHeight(text, Theme.fontFamily, size, weight, width)
+    }
+    // Each dish as it is set at the card's width: the room its quantity takes at the reading start,
+    // the height of its line (the quantity beside its name) and of each of its notes under the name.
+    readonly property var dishSet: root.dishList.map(dish => {
+        const quantity = I18n.quantity(String(dish.quantity ?? ""))
+        const quantityWidth = Math.ceil(WordWidth.widest(quantity, Theme.fontFamily, root.px(21), Font.Bold))
+        const width = root.textWidth - quantityWidth - 10
+        const notes = dish.customNotes ? String(dish.customNotes).split(" | ") : []
+        return {
+            quantity: quantity, quantityWidth: quantityWidth,
+            name: Math.max(WordWidth.wrappedHeight(quantity, Theme.fontFamily, root.px(21), Font.Bold, 1e6),
+                           root.textHeight(String(dish.itemName ?? ""), root.px(21), Font.DemiBold, width)),
+            notes: notes.map(note => root.textHeight(note, root.px(16), Font.Normal, width))
+        }
+    })
+    // The heights of the card's parts at its width, whatever it shows of them: the wrapped texts
+    // from the order itself, the lines that never wrap from their own items.
     readonly property var parts: {
         const lead = []
-        for (let i = 0; i < leadLines.children.length; ++i) {
-            const line = leadLines.children[i]
-            if (line.leadIndex !== undefined)
-                lead[line.leadIndex] = line.height
-        }
-        const dishes = []
-        for (let i = 0; i < dishes_.count; ++i) {
-            const dish = dishes_.itemAt(i)
-            dishes.push(dish ? { name: dish.nameHeight, notes: dish.noteHeights } : { name: 0, notes: [] })
-        }
+        if (root.order.parkedStep)
+            lead.push(root.textHeight(parkedText.text, root.px(14), Font.Bold, parkedText.width))
+        lead.push(root.textHeight(root.info, root.px(14), Font.Normal, root.textWidth), 1)
         return {
             pad: root.pad, gap: root.gap, noteGap: 2,
             band: root.waitingCall ? band.height : 0,
             headLine: head.lineOne, headMore: head.height - head.lineOne,
-            lead: lead.filter(h => h !== undefined), dishes: dishes,
-            sign: sign.under, signLeast: sign.least, firstLeast: Math.ceil(2 * leastMetrics.height),
-            actionGap: 4, action: root.waitingCall ? 0 : action.height
+            lead: lead, dishes: root.dishSet.map(d => ({ name: d.name, notes: d.notes })),
+            // The count close over the card's foot where the room is short: its box at its least.
+            sign: sign.full, signLeast: sign.least,
+            firstLeast: 2 * WordWidth.wrappedHeight("0", Theme.fontFamily, 14, Font.DemiBold, 1e6),
+            actionGap: 4, action: root.waitingCall ? 0 : action.height,
+            cutAction: root.seen
         }
     }
     // Its height in the column and the least room under its top it is drawn with.
@@ -88,15 +111,18 @@ Item {
     readonly property real headY: root.form.headY
     readonly property bool headMore: root.form.headMore === true
     readonly property real signY: root.form.signY
-    readonly property bool signLeast: root.form.signLeast === true
     readonly property real actionY: root.form.actionY
     readonly property int hiddenDishes: root.form.hiddenDishes
     readonly property int hiddenNotes: root.form.hiddenNotes
-    // A tap on the card steps it where it shows every dish and note of its order (what gives way
-    // for them is the info line, the minutes and the action); otherwise it opens the order whole.
-    readonly property bool stepsOnTap: root.whole || root.hiddenDishes + root.hiddenNotes === 0
-    // Its action steps it there, or once the order was seen whole.
-    readonly property bool actionSteps: root.stepsOnTap || root.seen
+    // A tap on the card opens the order whole where it leaves some of it out, or where it shows
+    // all of it without the step a tap would make (the rule draws that step with every order shown
+    // whole but a single dish in a column too short for both); otherwise it steps it, as its
+    // action strip shows.
+    readonly property bool opens: !root.whole && (root.hiddenDishes + root.hiddenNotes > 0
+                                                  || root.actionY < 0 && !root.waitingCall)
+    readonly property bool stepsOnTap: !root.opens
+    // Its action, where drawn, steps it: on a card that steps on a tap, or on one the cook has seen whole.
+    readonly property bool actionSteps: root.actionY >= 0
     // The action and the sign take no press while the card settles where it was drawn, and show it.
     readonly property real pressable: root.SettleWatch.dimmed ? 0.4 : 1
     readonly property string info: {
@@ -162,17 +188,19 @@ Item {
     MouseArea {
         objectName: "kitchenCardArea"
         anchors.fill: parent
-        enabled: root.reacts
+        // Opening the order to read it asks nothing of the store: a card that opens does so also
+        // where a step is not for this account or not yet (a website order waiting for its call).
+        enabled: root.opens || root.reacts
         cursorShape: Qt.PointingHandCursor
         // A card that shows all its dishes steps; one that leaves some out opens whole.
         onPressed: root.pressedAt = root.mapToItem(null, 0, 0)
         onClicked: {
             if (root.movedSincePress())
                 return
-            if (root.stepsOnTap)
-                root.activated(root.order)
-            else
+            if (root.opens)
                 root.opened(root.order)
+            else
+                root.activated(root.order)
         }
     }
 
@@ -435,35 +463,34 @@ Item {
 
             width: content.width
 
-            Repeater {
-                model: root.order.parkedStep ? 1 : 0
+            Row {
+                readonly property int leadIndex: 0
 
-                delegate: Row {
-                    readonly property int leadIndex: 0
+                objectName: "kitchenParked"
+                visible: !!root.order.parkedStep
+                width: content.width
+                spacing: 6
+                opacity: (root.form.leadY[leadIndex] ?? -1) >= 0 ? 1 : 0
+                y: root.form.leadY[leadIndex] ?? 0
 
-                    objectName: "kitchenParked"
-                    width: content.width
-                    spacing: 6
-                    opacity: (root.form.leadY[leadIndex] ?? -1) >= 0 ? 1 : 0
-                    y: root.form.leadY[leadIndex] ?? 0
+                Icon {
+                    objectName: "kitchenParkedIcon"
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "lock"
+                    size: Math.round(14 * root.textScale)
+                    color: Theme.kdsMuted
+                }
 
-                    Icon {
-                        objectName: "kitchenParkedIcon"
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "lock"
-                        size: Math.round(14 * root.textScale)
-                        color: Theme.kdsMuted
-                    }
+                KitchenWords {
+                    id: parkedText
 
-                    KitchenWords {
-                        objectName: "kitchenParkedText"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: content.width - Math.round(14 * root.textScale) - 6
-                        text: I18n.say("sync.stepParked", [I18n.status(String(root.order.parkedStep))])
-                        color: Theme.kdsMuted
-                        size: root.px(14)
-                        weight: Font.Bold
-                    }
+                    objectName: "kitchenParkedText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: content.width - Math.round(14 * root.textScale) - 6
+                    text: root.order.parkedStep ? I18n.say("sync.stepParked", [I18n.status(String(root.order.parkedStep))]) : ""
+                    color: Theme.kdsMuted
+                    size: root.px(14)
+                    weight: Font.Bold
                 }
             }
 
@@ -513,20 +540,8 @@ Item {
                     }
                     return at
                 }
-                readonly property real nameHeight: Math.max(quantity.implicitHeight, dishName.implicitHeight)
-                // Taken once the notes are laid out, not while they are: a note's wrapped height read in
-                // the middle of its layout would come round to the card's parts.
-                property var noteHeights: []
-
-                function measureNotes() {
-                    const heights = []
-                    for (let i = 0; i < noteLines.count; ++i) {
-                        const note = noteLines.itemAt(i)
-                        heights.push(note ? note.implicitHeight : 0)
-                    }
-                    if (JSON.stringify(heights) !== JSON.stringify(line.noteHeights))
-                        line.noteHeights = heights
-                }
+                // As the card measured it.
+                readonly property var set: root.dishSet[line.index] ?? { quantity: "", quantityWidth: 0 }
                 readonly property real nameY: root.form.lines[line.first] ?? -1
 
                 width: content.width
@@ -539,9 +554,10 @@ Item {
                     opacity: line.nameY >= 0 ? 1 : 0
                     anchors.left: parent.left
                     y: line.nameY
+                    width: line.set.quantityWidth
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignLeft
-                    text: I18n.quantity(String(line.modelData.quantity ?? ""))
+                    text: line.set.quantity
                     color: "#fb923c"
                     font.family: Theme.fontFamily
                     font.pixelSize: root.px(21)
@@ -599,8 +615,6 @@ Item {
 
                         objectName: "kitchenNote"
                         opacity: note.at >= 0 ? 1 : 0
-                        onImplicitHeightChanged: Qt.callLater(line.measureNotes)
-                        Component.onCompleted: Qt.callLater(line.measureNotes)
                         anchors.left: dishName.left
                         anchors.right: dishName.right
                         y: note.at
@@ -617,48 +631,34 @@ Item {
         Rectangle {
             id: sign
 
-            readonly property real under: Math.max(Math.round(30 * root.textScale),
-                                                   Math.ceil(signMetrics.height) + Math.round(6 * root.textScale))
-
             objectName: "kitchenHiddenLines"
             visible: root.signY >= 0
-            // At its least: two lines at the least size (a count on each), without its icon.
-            readonly property real least: Math.ceil(2 * leastMetrics.height) + 6
-
             y: root.signY
             width: content.width
-            height: root.signLeast ? sign.least : sign.under
+            // As high as the longest count at the display's one size, whatever it says now; at its
+            // least, close round it.
+            readonly property real lines: WordWidth.wrappedHeight(root.hiddenSentence(88, 88), Theme.fontFamily,
+                                                                  root.signSize, Font.Bold, root.signTextWidth)
+            readonly property real least: sign.lines + 4
+            readonly property real full: sign.lines + 2 * Math.round(4 * Math.sqrt(root.textScale))
+
+            height: root.form.signLeast === true ? sign.least : sign.full
             radius: Theme.radiusButton
             color: hover.hovered ? Theme.kdsBorder : Theme.kdsCardHover
             border.width: 1
             border.color: Qt.rgba(0.604, 0.58, 0.541, 0.4) // kdsMuted at 0.4
             opacity: root.pressable
 
-            FontMetrics {
-                id: leastMetrics
-
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
-                font.bold: true
-            }
-
-            FontMetrics {
-                id: signMetrics
-
-                font.family: Theme.fontFamily
-                font.pixelSize: root.px(15)
-                font.bold: true
-            }
-
+            // What a tap on it does, as on the rest of the card: opens the order whole.
             Icon {
                 id: signIcon
 
+                objectName: "kitchenHiddenLinesIcon"
                 anchors.left: parent.left
                 anchors.leftMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
                 name: "maximize-2"
-                visible: !root.signLeast
-                size: root.signLeast ? 0 : Math.round(16 * root.textScale)
+                size: Math.round(16 * Math.sqrt(root.textScale))
                 color: Theme.kdsText
             }
 
@@ -667,29 +667,26 @@ Item {
 
                 objectName: "kitchenHiddenLinesText"
                 anchors.left: signIcon.right
-                anchors.leftMargin: root.signLeast ? 0 : 6
+                anchors.leftMargin: 6
                 anchors.right: parent.right
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
-                height: parent.height - 4
                 horizontalAlignment: Text.AlignLeft
-                // Centred in its box at the largest size that fits it, on one line or two (broken
-                // only between two counts), never under 14 px.
-                verticalAlignment: Text.AlignVCenter
+                // Broken only between two counts.
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                fontSizeMode: Text.Fit
-                minimumPixelSize: 14
                 // Set only where drawn: a text is laid out again at every change, shown or not.
                 text: sign.visible ? root.hiddenSentence(root.hiddenDishes, root.hiddenNotes) : ""
                 color: Theme.kdsText
-                font: signMetrics.font
+                font.family: Theme.fontFamily
+                font.pixelSize: root.signSize
+                font.bold: true
             }
         }
 
-        // The column's action for the order. On a card drawn whole it only shows what a tap on the
-        // card does; on a card its column cuts it steps the order once the cook has seen it whole,
-        // and is drawn faint until then (a tap on it opens the order, as on the rest of the card).
+        // The column's action for the order. On a card that steps on a tap it shows what the tap
+        // does; on a card its column cuts it is drawn once the cook has seen the order whole, and
+        // steps it from there (before that the count says that a tap opens the order).
         SolidFace {
             id: action
 
@@ -700,7 +697,7 @@ Item {
             height: 42 * root.textScale
             radius: Theme.radiusButton
             color: hover.hovered ? Theme.accentHover : Theme.accent
-            opacity: root.pressable * (root.actionSteps ? 1 : 0.45)
+            opacity: root.pressable
 
             Row {
                 anchors.centerIn: parent
@@ -731,7 +728,7 @@ Item {
             MouseArea {
                 objectName: "kitchenActionArea"
                 anchors.fill: parent
-                enabled: root.reacts && root.actionSteps
+                enabled: root.reacts
                 cursorShape: Qt.PointingHandCursor
                 onPressed: root.pressedAt = root.mapToItem(null, 0, 0)
                 onClicked: {
