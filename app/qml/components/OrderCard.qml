@@ -41,6 +41,10 @@ Card {
     // A step made here waits for an account allowed to make it: until it goes or is dropped, the
     // card offers no further change of the order's status, which would only queue up behind it.
     readonly property string parkedStep: root.text(root.order?.parkedStep)
+    // A step (or a cancel) of this order that went to the store and waits for its answer, on a list
+    // that keeps the order where it stood meanwhile: the card shows the order as it was, and the
+    // button that made the change says that it is being sent.
+    readonly property string heldStep: root.text(root.order?.heldStep)
 
     readonly property string source: root.text(root.order?.source) || "online"
     readonly property string name: Orders.customerName(root.order)
@@ -758,8 +762,10 @@ Card {
                 visible: root.next !== "" && root.canAdvance && !root.needsCall
                 enabled: !root.busy && root.parkedStep === ""
                 variant: "primary"
-                iconName: root.next === "Completed" ? "check" : "arrow-right"
-                text: I18n.t("orders.next." + root.status)
+                iconName: root.heldStep !== "" && root.heldStep !== "Cancelled" ? "cloud-upload"
+                          : root.next === "Completed" ? "check" : "arrow-right"
+                text: root.heldStep !== "" && root.heldStep !== "Cancelled" ? I18n.t("orders.sending")
+                                                                           : I18n.t("orders.next." + root.status)
                 onClicked: root.advance()
             }
             Item {
@@ -771,7 +777,7 @@ Card {
                 visible: root.canCancel
                 enabled: !root.busy && root.parkedStep === ""
                 variant: "dangerGhost"
-                text: I18n.t("common.cancel")
+                text: I18n.t(root.heldStep === "Cancelled" ? "orders.sending" : "common.cancel")
                 onClicked: root.cancel()
             }
         }
