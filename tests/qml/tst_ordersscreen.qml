@@ -1309,10 +1309,17 @@ Item {
                   button: "stepButton", shown: "Envoi…" },
                 { tag: "900 x 596 en, cancelled", lang: "en", filter: "Pending", status: "Pending",
                   button: "cancelButton", shown: "Sending…" },
+                // Without the right to step orders, the cancel button says it.
+                { tag: "900 x 596 en, cancelled without the step", lang: "en", filter: "Pending", status: "Pending",
+                  button: "cancelButton", shown: "Sending…", cancelOnly: true },
             ]
         }
 
         function test_waitingStep(data) {
+            if (data.cancelOnly) {
+                fakeSession.role = "custom"
+                fakeSession.permissions = ["orders", "orders.cancel"]
+            }
             const screen = test.eighteen(data.lang, data.filter, data.status)
             const live = ["Active", "Pending", "Preparing", "Ready"]
             // Every live chip against the cards its filter shows, the filter on show last.
@@ -1357,10 +1364,14 @@ Item {
                 const held = test.cardOf(id)
                 verify(held === card, "the waiting card is the card that stood there")
                 compare(held.order.status, data.status)
-                const button = findChild(held, data.button)
+                // The step button says it, or the cancel button on a card without one.
+                const button = findChild(held, data.cancelOnly ? "cancelButton" : "stepButton")
                 verify(button.visible)
                 compare(test.clean(button.text), data.shown)
                 verify(!button.enabled)
+                verify(!findChild(held, "cancelButton").enabled)
+                if (!data.cancelOnly)
+                    compare(test.clean(findChild(held, "cancelButton").text), test.clean(I18n.t("common.cancel")))
                 compare(screen.shown.count, cardsBefore)
                 if (TestSystem.shotPath("probe") !== "") {
                     waitForRendering(root)
