@@ -27,9 +27,9 @@
 // `source`, `statuses` or `order` change.
 //
 // Roles "item" and "key", `count`, `get(row)`, `indexOf(key)` as KeyedListModel; `values` reads the
-// lane as a list. `count` is the number of the lane's orders where they stand: a row held for its
-// step counts here until the step is answered (and, a step that moves the order to another lane,
-// there too, as that lane lists it).
+// lane as a list. `count` counts the rows held too: an order whose step waits counts where its row
+// stands until the answer (and, where the step leads it into another lane, there as well, as that
+// lane lists it).
 class OrderLaneModel : public KeyedListModel, public QQmlParserStatus
 {
     Q_OBJECT

@@ -183,10 +183,6 @@ Rectangle {
             root.setFilter("Active")
     }
 
-    // The lanes of the live filters, in the live list's order (newest first), each changed in place
-    // for as long as the board shows. A card whose step takes it off its lane stays where it stood,
-    // busy, until the store answers the step: refused, it shows the store's status there and no
-    // card moved; made, it goes then. The "Pending" lane is the one the sidebar counts.
     // The lane of the live filter on show, followed by key: another filter keeps the cards of the
     // orders it shows too.
     OrderLaneModel {
@@ -195,6 +191,10 @@ Rectangle {
         source: root.lanes[root.historyFilter ? "Active" : root.filter]
     }
 
+    // The lanes of the live filters, in the live list's order (newest first), each changed in place
+    // for as long as the board shows. A card whose step takes it off its lane stays where it stood,
+    // busy, until the store answers the step: refused, it shows the store's status there and no
+    // card moved; made, it goes then. The "Pending" lane is the one the sidebar counts.
     OrderLaneModel {
         id: activeRows
 
