@@ -1376,7 +1376,8 @@ Item {
                 if (TestSystem.shotPath("probe") !== "") {
                     waitForRendering(root)
                     grabImage(root).save(TestSystem.shotPath("board-waiting-900-" + data.lang + "-"
-                                                              + data.filter + "-" + data.button))
+                                                              + data.filter + "-" + data.button
+                                                              + (data.cancelOnly ? "-alone" : "")))
                 }
                 // The chips, the heading and the sidebar as before the step (the card remade by the
                 // filters' lists still waits).
