@@ -1266,30 +1266,16 @@ Item {
         }
 
         // Scrolls the board to its end, once the cards made on the way there have told their heights,
-        // and waits for the cards to settle. The cards a view's height above the view are made
-        // between frames, on a busy machine well after the view got there: until each column has
-        // them (or its first card), a card's height still to come may move the view to keep what
-        // it shows in place.
+        // and waits for the cards to settle.
         function toTheEnd() {
             const scroll = test.part("ordersScroll")
-            const masonry = test.part("ordersMasonry")
-            const aboveMade = () => {
-                const made = test.cards()
-                const columns = [...new Set(made.map(card => card.x))]
-                return columns.every(x => {
-                    const column = made.filter(card => card.x === x)
-                    const top = Math.min(...column.map(card => card.y))
-                    return top <= scroll.contentY - scroll.height
-                           || column.some(card => test.screen.shown.indexOf(card.order._id) < masonry.columns)
-                })
-            }
             tryVerify(() => {
                 test.placed()
-                if (Math.abs(scroll.contentY - (scroll.contentHeight - scroll.height)) < 0.5 && aboveMade())
+                if (Math.abs(scroll.contentY - (scroll.contentHeight - scroll.height)) < 0.5)
                     return true
                 scroll.contentY = scroll.contentHeight - scroll.height
                 return false
-            }, 10000)
+            }, 5000)
             tryVerify(() => test.cards().every(card => !card.settling), 5000)
         }
 
