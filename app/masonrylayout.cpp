@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -316,7 +317,7 @@ void MasonryLayout::place()
         qreal sum = 0;
         for (const qreal height : std::as_const(m_heights))
             sum += height;
-        guess = sum / m_heights.size();
+        guess = std::round(sum / m_heights.size());
     }
     const qreal width = columnWidth();
     const qreal step = width + m_spacing;
@@ -332,7 +333,10 @@ void MasonryLayout::place()
         slot.height = m_heights.value(slot.key, guess);
         slot.pos = QPointF(m_mirrored ? this->width() - width - slot.column * step : slot.column * step,
                            bottoms[slot.column]);
-        bottoms[slot.column] += slot.height + m_spacing;
+        // Each row starts at a whole pixel: a change above the view then moves the rows under it by
+        // whole pixels, which the view follows exactly (a fraction left over would show as a card
+        // moving by a part of a pixel).
+        bottoms[slot.column] += std::ceil(slot.height) + m_spacing;
         m_rows.insert(slot.key, row);
     }
     qreal tallest = 0;

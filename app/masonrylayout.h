@@ -20,7 +20,8 @@ class QQmlComponent;
 // made: those in view before the frame that shows them, the others between frames (incubated).
 // Cards further away are let go. A card stays the same object while its row stays listed, whatever
 // moves around it. Each card's height is kept by key, so the place of a row is known without its
-// card; rows never made yet count at the average height of those made. When rows above a scrolled
+// card; rows never made yet count at the average height of those made, and every row starts at a
+// whole pixel (the heights above it rounded up). When rows above a scrolled
 // view arrive, leave or change height, the view moves with the card at its top that moved least,
 // so what the reader had in view stays there. Without a flickable every row gets its card. A card
 // that the layout moves on screen, or makes in view for a row that has just arrived (the rows of

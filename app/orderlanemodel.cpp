@@ -118,7 +118,6 @@ void OrderLaneModel::refresh(Rows rows)
         double time = 0;
     };
     QVector<Entry> kept;
-    QHash<QString, int> counts;
     const int count = m_source && m_itemRole >= 0 ? m_source->rowCount() : 0;
     kept.reserve(count);
     for (int row = 0; row < count; ++row) {
@@ -126,9 +125,7 @@ void OrderLaneModel::refresh(Rows rows)
         if (value.typeId() != QMetaType::QVariantMap)
             continue;
         const QVariantMap record = value.toMap();
-        const QString status = record.value(kStatus).toString();
-        ++counts[status];
-        if (!m_statuses.isEmpty() && !m_statuses.contains(status))
+        if (!m_statuses.isEmpty() && !m_statuses.contains(record.value(kStatus).toString()))
             continue;
         Entry entry{ std::move(value), record.value(kId).toString() };
         if (m_order == KitchenOrder) {
@@ -161,14 +158,6 @@ void OrderLaneModel::refresh(Rows rows)
     if (rows == Rows::Following && !m_waiting.isEmpty())
         holdLeaving(list);
     setValues(list);
-
-    QVariantMap byStatus;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        byStatus.insert(it.key(), it.value());
-    if (byStatus != m_statusCounts) {
-        m_statusCounts = byStatus;
-        emit statusCountsChanged();
-    }
 }
 
 // Each row of the lane as it stands whose order `list` leaves out while a step of it waits: put back

@@ -27,8 +27,9 @@
 // `source`, `statuses` or `order` change.
 //
 // Roles "item" and "key", `count`, `get(row)`, `indexOf(key)` as KeyedListModel; `values` reads the
-// lane as a list. `statusCounts` holds the number of the source's orders of each status, whatever
-// the lane keeps.
+// lane as a list. `count` counts the rows held too: an order whose step waits counts where its row
+// stands until the answer (and, where the step leads it into another lane, there as well, as that
+// lane lists it).
 class OrderLaneModel : public KeyedListModel, public QQmlParserStatus
 {
     Q_OBJECT
@@ -38,7 +39,6 @@ class OrderLaneModel : public KeyedListModel, public QQmlParserStatus
     Q_PROPERTY(SortOrder order READ order WRITE setOrder NOTIFY orderChanged)
     Q_PROPERTY(QVariantMap waiting READ waiting WRITE setWaiting NOTIFY waitingChanged)
     Q_PROPERTY(QVariantList values READ values NOTIFY valuesChanged)
-    Q_PROPERTY(QVariantMap statusCounts READ statusCounts NOTIFY statusCountsChanged)
     QML_ELEMENT
 
 public:
@@ -55,7 +55,6 @@ public:
     void setOrder(SortOrder order);
     QVariantMap waiting() const { return m_waiting; }
     void setWaiting(const QVariantMap &waiting);
-    QVariantMap statusCounts() const { return m_statusCounts; }
 
     // Made from a document: the lane fills once all its properties are set.
     void classBegin() override;
@@ -66,7 +65,6 @@ signals:
     void statusesChanged();
     void orderChanged();
     void waitingChanged();
-    void statusCountsChanged();
 
 private:
     enum class Rows { Afresh, Following };
@@ -80,7 +78,6 @@ private:
     SortOrder m_order = SourceOrder;
     QVariantMap m_waiting;
     bool m_waitingRefresh = false;
-    QVariantMap m_statusCounts;
     int m_itemRole = -1;
     // The source says when a whole new list is in (after all its row signals): the lane follows
     // then, once, rather than after each of them.

@@ -65,7 +65,8 @@ private slots:
     void inPlace();
     void narrowedInPlace();
     void anyListModel();
-    void statusCounts();
+    void counts_data();
+    void counts();
     void heldStep_data();
     void heldStep();
     void heldStepAfresh();
@@ -267,23 +268,82 @@ void TestOrderLaneModel::anyListModel()
     QCOMPARE(lane.count(), 0);
 }
 
-void TestOrderLaneModel::statusCounts()
+// Where an order counts while its step waits for the store's answer: each list of the board (every
+// live order, and one lane per status), made before the step, counts the cards it shows, the order
+// where its card stands. Counts are written "all P C R". Offline nothing waits: the step counts at
+// once where it leads.
+void TestOrderLaneModel::counts_data()
 {
-    KeyedListModel live;
-    live.setValues(ordersOf("a:P:c:1:1 b:C:c:2:2 c:P:o:3:- d:R:c:0:0"));
-    OrderLaneModel lane;
-    lane.setStatuses({ "Ready" });
-    lane.setSource(&live);
-    const QVariantMap first{ { "Pending", 2 }, { "Preparing", 1 }, { "Ready", 1 } };
-    QCOMPARE(lane.statusCounts(), first);
-    QSignalSpy spy(&lane, &OrderLaneModel::statusCountsChanged);
-    live.setValues(ordersOf("a:P:c:1:1@Nadia b:C:c:2:2 c:P:o:3:- d:R:c:0:0"));
-    QCOMPARE(spy.size(), 0);
-    live.setValues(ordersOf("a:C:c:1:1 b:C:c:2:2 c:P:o:3:-"));
-    QCOMPARE(spy.size(), 1);
-    const QVariantMap second{ { "Pending", 1 }, { "Preparing", 2 } };
-    QCOMPARE(lane.statusCounts(), second);
-    QCOMPARE(lane.count(), 0);
+    QTest::addColumn<QString>("stepped");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("live");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<QString>("waiting");
+    QTest::addColumn<QString>("answered");
+    QTest::addColumn<QString>("after");
+
+    const QString board = "a:R:c:5:5 b:R:c:4:4 c:P:c:3:3 d:C:c:2:2 e:P:c:1:1";
+    QTest::newRow("picked up, made") << "b" << "Completed" << "a:R:c:5:5 c:P:c:3:3 d:C:c:2:2 e:P:c:1:1" << true
+                                     << "5 2 1 2" << "a:R:c:5:5 c:P:c:3:3 d:C:c:2:2 e:P:c:1:1" << "4 2 1 1";
+    QTest::newRow("picked up, refused") << "b" << "Completed" << "a:R:c:5:5 c:P:c:3:3 d:C:c:2:2 e:P:c:1:1" << true
+                                        << "5 2 1 2" << board << "5 2 1 2";
+    // Started: its card stands in the Pending lane, as it was, and shows the step in every other.
+    QTest::newRow("started, made") << "c" << "Preparing" << "a:R:c:5:5 b:R:c:4:4 c:C:c:3:3 d:C:c:2:2 e:P:c:1:1"
+                                   << true << "5 2 2 2" << "a:R:c:5:5 b:R:c:4:4 c:C:c:3:3 d:C:c:2:2 e:P:c:1:1"
+                                   << "5 1 2 2";
+    QTest::newRow("started, refused") << "c" << "Preparing" << "a:R:c:5:5 b:R:c:4:4 c:C:c:3:3 d:C:c:2:2 e:P:c:1:1"
+                                      << true << "5 2 2 2" << board << "5 2 1 2";
+    QTest::newRow("cancelled, made") << "e" << "Cancelled" << "a:R:c:5:5 b:R:c:4:4 c:P:c:3:3 d:C:c:2:2" << true
+                                     << "5 2 1 2" << "a:R:c:5:5 b:R:c:4:4 c:P:c:3:3 d:C:c:2:2" << "4 1 1 2";
+    QTest::newRow("offline, picked up") << "b" << "Completed" << "a:R:c:5:5 c:P:c:3:3 d:C:c:2:2 e:P:c:1:1" << false
+                                        << "4 2 1 1" << "a:R:c:5:5 c:P:c:3:3 d:C:c:2:2 e:P:c:1:1" << "4 2 1 1";
+    QTest::newRow("offline, started") << "c" << "Preparing" << "a:R:c:5:5 b:R:c:4:4 c:C:c:3:3 d:C:c:2:2 e:P:c:1:1"
+                                      << false << "5 1 2 2" << "a:R:c:5:5 b:R:c:4:4 c:C:c:3:3 d:C:c:2:2 e:P:c:1:1"
+                                      << "5 1 2 2";
+}
+
+void TestOrderLaneModel::counts()
+{
+    QFETCH(QString, stepped);
+    QFETCH(QString, step);
+    QFETCH(QString, live);
+    QFETCH(bool, online);
+    QFETCH(QString, waiting);
+    QFETCH(QString, answered);
+    QFETCH(QString, after);
+
+    KeyedListModel source;
+    source.setValues(ordersOf("a:R:c:5:5 b:R:c:4:4 c:P:c:3:3 d:C:c:2:2 e:P:c:1:1"));
+    OrderLaneModel all;
+    OrderLaneModel pending;
+    pending.setStatuses({ "Pending" });
+    OrderLaneModel preparing;
+    preparing.setStatuses({ "Preparing" });
+    OrderLaneModel ready;
+    ready.setStatuses({ "Ready" });
+    const QList<OrderLaneModel *> lanes{ &all, &pending, &preparing, &ready };
+    const auto counts = [&] {
+        QStringList out;
+        for (OrderLaneModel *lane : lanes)
+            out << QString::number(lane->count());
+        return out.join(QLatin1Char(' '));
+    };
+    for (OrderLaneModel *lane : lanes)
+        lane->setSource(&source);
+    QCOMPARE(counts(), QStringLiteral("5 2 1 2"));
+
+    // The queue changes first, the live list follows in the same turn.
+    for (OrderLaneModel *lane : lanes)
+        lane->setWaiting(online ? QVariantMap{ { stepped, step } } : QVariantMap{});
+    source.setValues(ordersOf(live));
+    QCoreApplication::processEvents();
+    QCOMPARE(counts(), waiting);
+
+    for (OrderLaneModel *lane : lanes)
+        lane->setWaiting({});
+    source.setValues(ordersOf(answered));
+    QCoreApplication::processEvents();
+    QCOMPARE(counts(), after);
 }
 
 // A row whose order leaves the lane by a step that waits for the store's answer stays where it

@@ -127,6 +127,8 @@ var strings = {
     "orders.next.Pending": ["بدء التحضير", "Start preparing", "Commencer"],
     "orders.next.Preparing": ["جاهز", "Mark ready", "Marquer prête"],
     "orders.next.Ready": ["تم الاستلام", "Picked up", "Récupérée"],
+    // On the button of a step (or a cancel) that went to the store and waits for its answer.
+    "orders.sending": ["جارٍ الإرسال…", "Sending…", "Envoi…"],
     "orders.cancel": ["إلغاء الطلب", "Cancel order", "Annuler la commande"],
     "orders.cancelConfirm": ["هل تريد إلغاء الطلب %1؟", "Cancel order %1?", "Annuler la commande %1 ?"],
     "orders.callToConfirm": ["اتصل بالزبون لتأكيد الطلب", "Call the customer to confirm", "Appelez le client pour confirmer"],

@@ -68,6 +68,18 @@ QtObject {
     property alias active: liveOrders.active
     // The orders of `active` whose status is "Pending".
     property alias pendingCount: liveOrders.pendingCount
+    // Order id -> the status its step sets, for the steps of this PC that wait for the store's
+    // answer: a list of orders keeps such an order where it stands, as it was, until the answer.
+    // Offline no answer comes soon: a step shows at once.
+    readonly property var waitingSteps: Session.offline ? ({}) : root.statusOverrides
+    // The orders "Pending" where they stand: one whose step waits for the store's answer stays
+    // listed, as it was, until the answer. The orders board's "Pending" list and the sidebar's count
+    // both read it, so they always agree.
+    readonly property OrderLaneModel pendingLane: OrderLaneModel {
+        source: liveOrders.model
+        statuses: ["Pending"]
+        waiting: root.waitingSteps
+    }
 
     readonly property Timer timer: Timer {
         interval: 5000

@@ -39,7 +39,7 @@ TestCase {
         ],
         orders: [
             "orders.table", "orders.empty", "orders.searchHint", "orders.noMatch", "orders.loadMore",
-            "orders.next.Pending", "orders.next.Preparing", "orders.next.Ready", "orders.cancel",
+            "orders.next.Pending", "orders.next.Preparing", "orders.next.Ready", "orders.sending", "orders.cancel",
             "orders.cancelConfirm", "orders.callToConfirm", "orders.call", "orders.confirmedByPhone",
             "orders.confirmed", "orders.confirmedToast", "orders.keep", "orders.map", "orders.by",
             "orders.deliveryFee", "orders.subtitle", "orders.shown", "orders.noMatchHint", "orders.clearSearch"
@@ -198,7 +198,7 @@ TestCase {
 
     // How many keys each family holds.
     readonly property var familySizes: ({
-        app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 23, status: 5,
+        app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 24, status: 5,
         filter: 2, src: 3, type: 2, pos: 36, undo: 2, kds: 16, rep: 56, ins: 42, exp: 13, staff: 19,
         perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 10, startup: 1, sync: 33,
         display: 7, stock: 84
@@ -347,7 +347,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 567)
+        compare(root.allExpectedKeys().length, 568)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -355,7 +355,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 567)
+        compare(actual.length, 568)
     }
 
     function test_familySizes() {

@@ -393,12 +393,28 @@ Item {
             area.destroy()
         }
 
-        function test_toastTakesNoClicks() {
+        // A click on a message or on the undo bar beside its button acts on nothing under them: it
+        // is never meant for a control they cover. The wheel still scrolls what lies under them.
+        function test_barsTakeTheirClicks() {
             Notify.info("Saved")
             tryCompare(toast, "shown", 1)
             mouseClick(toast, toast.width / 2, toast.height / 2)
-            compare(beneathSpy.count, 1)
+            compare(beneathSpy.count, 0)
             compare(toast.shown, 1)
+            Notify.undo("Order 41: Preparing", () => {})
+            tryCompare(undoBar, "shown", 1)
+            mouseClick(undoBar, 8, undoBar.height / 2)
+            compare(beneathSpy.count, 0)
+            compare(undoBar.shown, 1)
+            const wheels = signalSpy.createObject(test, { target: beneath, signalName: "wheel" })
+            mouseWheel(toast, toast.width / 2, toast.height / 2, 0, -120)
+            mouseWheel(undoBar, 8, undoBar.height / 2, 0, -120)
+            compare(wheels.count, 2)
+            // Gone, they take nothing.
+            Notify.clearUndo()
+            tryCompare(undoBar, "visible", false)
+            mouseClick(beneath, undoBar.x + 8, undoBar.y + undoBar.height / 2)
+            compare(beneathSpy.count, 1)
         }
 
         // A toast worded in one language goes away when the language changes; choosing the same

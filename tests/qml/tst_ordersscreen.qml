@@ -1153,7 +1153,10 @@ Item {
         // title bar's 36 px off).
         function test_refusedStep_data() {
             const rows = []
-            for (const size of [{ tag: "900 x 596", w: 660, h: 560 }, { tag: "1366 x 768", w: 1126, h: 732 }]) {
+            // A board whose heading and chips leave it a fraction of a pixel more: its end rests at a
+            // whole pixel all the same.
+            for (const size of [{ tag: "900 x 596", w: 660, h: 560 }, { tag: "1366 x 768", w: 1126, h: 732 },
+                                { tag: "900 x 596.4", w: 660, h: 560.4 }]) {
                 for (const lang of ["ar", "en"]) {
                     for (const how of [{ tag: "picked up", filter: "Active", status: "Ready" },
                                        { tag: "started", filter: "Pending", status: "Pending" }])
@@ -1165,33 +1168,10 @@ Item {
         }
 
         function test_refusedStep(data) {
-            // Eighteen orders of one to four dishes, newest first; the four oldest have the status
-            // the step starts from.
-            const statuses = ["Pending", "Preparing", "Ready"]
-            const orders = []
-            for (let n = 1; n <= 18; ++n)
-                orders.push(test.order("o-" + (60 + n), {
-                    dailyNo: 60 + n, createdAt: test.iso(n), status: n > 14 ? data.status : statuses[n % 3],
-                    items: Array(1 + (n * 7) % 4).fill({ itemName: "Pizza", price: 700, quantity: 1, customNotes: "" })
-                }))
-            test.seed(orders)
-            test.signIn()
-            I18n.setLang(data.lang)
-            root.width = data.w
-            root.height = data.h
-            const screen = test.open()
-            screen.setFilter(data.filter)
+            // The four oldest orders have the status the step starts from.
+            const screen = test.eighteen(data.lang, data.filter, data.status, data.w, data.h)
             const scroll = test.part("ordersScroll")
-            tryVerify(() => test.cards().length > 0 && scroll.contentHeight > scroll.height, 10000)
-            // At the board's end, once the cards made on the way there have told their heights.
-            tryVerify(() => {
-                test.placed()
-                if (Math.abs(scroll.contentY - (scroll.contentHeight - scroll.height)) < 0.5)
-                    return true
-                scroll.contentY = scroll.contentHeight - scroll.height
-                return false
-            }, 5000)
-            tryVerify(() => test.cards().every(card => !card.settling), 5000)
+            test.toTheEnd()
             const viewY = scroll.contentY
 
             const seen = card => {
@@ -1260,6 +1240,240 @@ Item {
             verify(findChild(stepped, "stepButton").enabled)
             if (TestSystem.shotPath("probe") !== "")
                 grabImage(root).save(TestSystem.shotPath("board-refused-" + data.w + "-" + data.lang + "-" + data.filter))
+        }
+
+        // The board of test_refusedStep and of the tests of its end: eighteen orders of one to four
+        // dishes, newest first, the four oldest of `oldest` status, in the board's share of a 900 x 596
+        // window (the sidebar's 240 px and the title bar's 36 px off).
+        function eighteen(lang, filter, oldest, w, h) {
+            const statuses = ["Pending", "Preparing", "Ready"]
+            const orders = []
+            for (let n = 1; n <= 18; ++n)
+                orders.push(test.order("o-" + (60 + n), {
+                    dailyNo: 60 + n, createdAt: test.iso(n), status: n > 14 ? oldest : statuses[n % 3],
+                    items: Array(1 + (n * 7) % 4).fill({ itemName: "Pizza", price: 700, quantity: 1, customNotes: "" })
+                }))
+            test.seed(orders)
+            test.signIn()
+            I18n.setLang(lang)
+            root.width = w || 660
+            root.height = h || 560
+            const screen = test.open()
+            screen.setFilter(filter)
+            const scroll = test.part("ordersScroll")
+            tryVerify(() => test.cards().length > 0 && scroll.contentHeight > scroll.height, 10000)
+            return screen
+        }
+
+        // Scrolls the board to its end, once the cards made on the way there have told their heights,
+        // and waits for the cards to settle.
+        function toTheEnd() {
+            const scroll = test.part("ordersScroll")
+            tryVerify(() => {
+                test.placed()
+                if (Math.abs(scroll.contentY - (scroll.contentHeight - scroll.height)) < 0.5)
+                    return true
+                scroll.contentY = scroll.contentHeight - scroll.height
+                return false
+            }, 5000)
+            tryVerify(() => test.cards().every(card => !card.settling), 5000)
+        }
+
+        // The cards seen in the board's view, from the top.
+        function inView() {
+            const scroll = test.part("ordersScroll")
+            return test.cards().filter(card => {
+                const at = card.mapToItem(scroll, 0, 0)
+                return at.y < scroll.height && at.y + card.height > 0
+            }).sort((a, b) => a.mapToItem(scroll, 0, 0).y - b.mapToItem(scroll, 0, 0).y)
+        }
+
+        function rectIn(item) {
+            const at = item.mapToItem(root, 0, 0)
+            return { x: at.x, y: at.y, w: item.width, h: item.height }
+        }
+
+        // A step that waits for a slow store: the card stays where it stood and says that its step is
+        // being sent, and every live chip, the heading and the sidebar's count (the "Pending" lane)
+        // count it where it stands: each chip's number is the number of cards its filter shows, until
+        // the store's answer, and after it.
+        function test_waitingStep_data() {
+            return [
+                { tag: "900 x 596 en, picked up", lang: "en", filter: "Active", status: "Ready",
+                  button: "stepButton", shown: "Sending…" },
+                { tag: "900 x 596 ar, picked up", lang: "ar", filter: "Active", status: "Ready",
+                  button: "stepButton", shown: "جارٍ الإرسال…" },
+                { tag: "900 x 596 en, started", lang: "en", filter: "Pending", status: "Pending",
+                  button: "stepButton", shown: "Sending…" },
+                { tag: "900 x 596 fr, started", lang: "fr", filter: "Pending", status: "Pending",
+                  button: "stepButton", shown: "Envoi…" },
+                { tag: "900 x 596 en, cancelled", lang: "en", filter: "Pending", status: "Pending",
+                  button: "cancelButton", shown: "Sending…" },
+                // Without the right to step orders, the cancel button says it.
+                { tag: "900 x 596 en, cancelled without the step", lang: "en", filter: "Pending", status: "Pending",
+                  button: "cancelButton", shown: "Sending…", cancelOnly: true },
+            ]
+        }
+
+        function test_waitingStep(data) {
+            if (data.cancelOnly) {
+                fakeSession.role = "custom"
+                fakeSession.permissions = ["orders", "orders.cancel"]
+            }
+            const screen = test.eighteen(data.lang, data.filter, data.status)
+            const live = ["Active", "Pending", "Preparing", "Ready"]
+            // Every live chip against the cards its filter shows, the filter on show last.
+            const chipsAgree = () => {
+                const said = {}
+                for (const f of live)
+                    said[f] = test.part("chip" + f).count
+                compare(said[data.filter], screen.shown.count, "the chip on show counts the cards on show")
+                const heading = test.clean(findChild(test.part("ordersHeader"), "pageSubtitle").text)
+                compare(heading, test.clean(I18n.say("orders.subtitle", [said.Active], said.Active)))
+                for (const f of live.filter(f => f !== data.filter).concat([data.filter])) {
+                    mouseClick(test.part("chip" + f))
+                    compare(screen.filter, f)
+                    compare(screen.shown.count, said[f], f + " counts the cards it shows")
+                }
+                compare(Orders.pendingLane.count, said.Pending, "the sidebar counts the cards of Pending")
+                return { said: said, heading: heading }
+            }
+            const before = chipsAgree()
+            const cardsBefore = screen.shown.count
+            tryVerify(() => test.cards().length > 0, 5000)
+            const id = screen.shown.values.filter(order => order.status === data.status)[0]._id
+            const path = "/api/orders/" + id + "/status"
+            // Its card at the top of the view.
+            const scroll = test.part("ordersScroll")
+            scroll.contentY = Math.min(test.cardOf(id).y, scroll.contentHeight - scroll.height)
+            test.placed()
+            const card = test.cardOf(id)
+
+            verify(TestSystem.mock("delay", { path: path, method: "PATCH", hold: "slow" }))
+            try {
+                test.press(id, data.button)
+                if (data.button === "cancelButton") {
+                    const dialog = test.part("ordersCancelDialog")
+                    tryCompare(dialog, "opened", true)
+                    dialog.onYes()
+                    dialog.close()
+                    tryCompare(dialog, "visible", false)
+                }
+                tryVerify(() => test.requests("PATCH", path).length === 1, 10000)
+                tryVerify(() => !!test.cardOf(id) && !!test.cardOf(id).order.heldStep, 5000)
+                const held = test.cardOf(id)
+                verify(held === card, "the waiting card is the card that stood there")
+                compare(held.order.status, data.status)
+                // The step button says it, or the cancel button on a card without one.
+                const button = findChild(held, data.cancelOnly ? "cancelButton" : "stepButton")
+                verify(button.visible)
+                compare(test.clean(button.text), data.shown)
+                verify(!button.enabled)
+                verify(!findChild(held, "cancelButton").enabled)
+                if (!data.cancelOnly)
+                    compare(test.clean(findChild(held, "cancelButton").text), test.clean(I18n.t("common.cancel")))
+                compare(screen.shown.count, cardsBefore)
+                if (TestSystem.shotPath("probe") !== "") {
+                    waitForRendering(root)
+                    grabImage(root).save(TestSystem.shotPath("board-waiting-900-" + data.lang + "-"
+                                                              + data.filter + "-" + data.button
+                                                              + (data.cancelOnly ? "-alone" : "")))
+                }
+                // The chips, the heading and the sidebar as before the step (the card remade by the
+                // filters' lists still waits).
+                const waiting = chipsAgree()
+                compare(waiting.said[data.filter], cardsBefore)
+                compare(waiting.said.Active, before.said.Active)
+                verify(screen.shown.indexOf(id) >= 0 && !!screen.shown.get(screen.shown.indexOf(id)).heldStep)
+            } finally {
+                verify(TestSystem.mock("release", { hold: "slow" }))
+            }
+            // Made: it goes, from the cards and from the counts alike.
+            tryVerify(() => test.cardOf(id) === undefined, 10000)
+            const after = chipsAgree()
+            compare(after.said[data.filter], cardsBefore - 1)
+        }
+
+        // At the board's end, the undo bar and a message stand over the last cards: a click on them
+        // acts on nothing under them, and the view scrolls the last card's buttons clear of them.
+        function test_boardEnd_data() {
+            const rows = []
+            for (const lang of ["en", "ar"])
+                for (const bars of ["undo bar", "message", "message over the undo bar"])
+                    rows.push({ tag: "900 x 596 " + lang + ", " + bars, lang: lang, bars: bars })
+            return rows
+        }
+
+        function test_boardEnd(data) {
+            const screen = test.eighteen(data.lang, "Active", "Preparing")
+            const scroll = test.part("ordersScroll")
+            test.toTheEnd()
+            // A step of the newest order (at the board's top, out of view) brings the undo bar.
+            if (data.bars !== "message") {
+                screen.advance(screen.shown.values.filter(order => order.status !== "Ready")[0])
+                tryCompare(undoBar, "shown", 1)
+            }
+            const toast = findChild(root, "toast")
+            if (data.bars !== "undo bar") {
+                Notify.error("The store could not be reached. Check the connection and try again.", 60000)
+                tryCompare(toast, "shown", 1)
+            }
+            const bar = data.bars === "undo bar" ? undoBar : toast
+            const band = Notify.barsBand
+            verify(band > 0)
+            test.toTheEnd()
+
+            // The last card's step button, scrolled to lie under the bar.
+            test.placed()
+            const last = test.inView().pop()
+            const button = findChild(last, "stepButton")
+            const id = last.order._id
+            compare(last.order.status, "Preparing")
+            verify(button.visible && button.enabled)
+            const b = test.rectIn(bar)
+            const barMiddle = b.y + b.h / 2
+            const atButton = test.rectIn(button)
+            scroll.contentY += atButton.y + atButton.h / 2 - barMiddle
+            test.placed()
+            tryVerify(() => !last.settling, 5000)
+            const r = test.rectIn(button)
+            // A point of the bar, off its undo button, over the button.
+            const undo = findChild(undoBar, "undoButton")
+            const off = test.rectIn(undo)
+            let x = -1
+            for (let px = Math.ceil(Math.max(r.x, b.x)) + 2; px < Math.min(r.x + r.w, b.x + b.w) - 2; px += 4) {
+                if (bar === toast || px < off.x - 2 || px > off.x + off.w + 2) {
+                    x = px
+                    break
+                }
+            }
+            verify(x >= 0, "the bar stands over the button")
+            const y = Math.round(Math.max(r.y, b.y) + Math.min(r.y + r.h, b.y + b.h)) / 2
+            verify(y > r.y && y < r.y + r.h && y > b.y && y < b.y + b.h)
+            const steps = Session.outbox.pendingCount
+            mouseClick(root, x, y)
+            // A step shows at once on its card, and is queued at once.
+            compare(last.order.status, "Preparing", "a click on the bar stepped the order under it")
+            compare(Session.outbox.pendingCount, steps)
+            compare(Notify.barsBand, band)
+
+            // At the end, every card's buttons stand clear of the bars, and take a click.
+            test.toTheEnd()
+            const foot = root.height - Notify.barsBand
+            for (const card of test.inView()) {
+                const actions = findChild(card, "actions")
+                const a = test.rectIn(actions)
+                if (a.y < scroll.mapToItem(root, 0, scroll.height).y)
+                    verify(a.y + a.h <= foot, card.order._id + " ends at " + (a.y + a.h) + ", the bars at " + foot)
+            }
+            if (TestSystem.shotPath("probe") !== "") {
+                waitForRendering(root)
+                grabImage(root).save(TestSystem.shotPath("board-end-900-" + data.lang + "-" + data.bars.replace(/ /g, "-")))
+            }
+            verify(test.rectIn(button).y + test.rectIn(button).h <= foot)
+            const at = test.rectIn(button)
+            mouseClick(root, at.x + at.w / 2, at.y + at.h / 2)
+            tryVerify(() => test.cardOf(id).order.status === "Ready", 5000)
         }
 
         // A step the store refuses for want of permission waits on this PC: the card keeps the

@@ -41,6 +41,11 @@ Card {
     // A step made here waits for an account allowed to make it: until it goes or is dropped, the
     // card offers no further change of the order's status, which would only queue up behind it.
     readonly property string parkedStep: root.text(root.order?.parkedStep)
+    // A step (or a cancel) of this order that went to the store and waits for its answer, on a list
+    // that keeps the order where it stood meanwhile: the card shows the order as it was, and its
+    // step button (its cancel button where it has none) says that the change is being sent.
+    readonly property string heldStep: root.text(root.order?.heldStep)
+    readonly property bool stepShown: root.next !== "" && root.canAdvance && !root.needsCall
 
     readonly property string source: root.text(root.order?.source) || "online"
     readonly property string name: Orders.customerName(root.order)
@@ -755,23 +760,23 @@ Card {
             AppButton {
                 objectName: "stepButton"
                 Layout.fillWidth: true
-                visible: root.next !== "" && root.canAdvance && !root.needsCall
+                visible: root.stepShown
                 enabled: !root.busy && root.parkedStep === ""
                 variant: "primary"
-                iconName: root.next === "Completed" ? "check" : "arrow-right"
-                text: I18n.t("orders.next." + root.status)
+                iconName: root.heldStep !== "" ? "cloud-upload" : root.next === "Completed" ? "check" : "arrow-right"
+                text: I18n.t(root.heldStep !== "" ? "orders.sending" : "orders.next." + root.status)
                 onClicked: root.advance()
             }
             Item {
                 Layout.fillWidth: true
-                visible: !(root.next !== "" && root.canAdvance && !root.needsCall)
+                visible: !root.stepShown
             }
             AppButton {
                 objectName: "cancelButton"
                 visible: root.canCancel
                 enabled: !root.busy && root.parkedStep === ""
                 variant: "dangerGhost"
-                text: I18n.t("common.cancel")
+                text: I18n.t(root.heldStep !== "" && !root.stepShown ? "orders.sending" : "common.cancel")
                 onClicked: root.cancel()
             }
         }

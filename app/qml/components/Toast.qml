@@ -3,13 +3,16 @@ import Zanvo
 
 // The short message at the foot of the screen, driven by Notify.message. An information gives way
 // to the next message at once; a failure stays its whole time, and the messages that come while it
-// shows wait behind it and follow in their order, each for its own time. It takes no clicks.
+// shows wait behind it and follow in their order, each for its own time.
 //
 // The host puts it into the part of the window that the screen on show gives to messages (its
 // parent): it stands at that part's bottom centre, never wider, and takes the light look on a
 // surface that says it is dark. Where that part keeps room for fewer lines than the message
 // takes (its `messageLines`), the message shows a page of those lines at a time, each page for the
 // message's whole time: it never grows out of its room over what lies above.
+//
+// It takes the presses on it while it shows: a press there meant for the message never reaches a
+// control it covers.
 Item {
     id: root
 
@@ -236,6 +239,13 @@ Item {
                 root.shown = 0
             }
         }
+    }
+
+    // The wheel goes on to the page under it.
+    MouseArea {
+        objectName: "toastPresses"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
     }
 
     Rectangle {

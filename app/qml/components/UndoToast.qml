@@ -5,7 +5,8 @@ import Zanvo
 // The undo bar of the last order step, driven by Notify.undo and Notify.clearUndo. One bar at a
 // time: a new request replaces the text and the action, and the earlier action never runs. The
 // step is the change the outbox took last when the bar was asked for (the board asks right after
-// queueing it); the bar leaves as soon as that step is refused, or synced after waiting.
+// queueing it); the bar leaves as soon as that step is refused, or synced after waiting. A press on
+// the bar beside its button acts on nothing: it never reaches a control the bar covers.
 Item {
     id: root
 
@@ -97,6 +98,13 @@ Item {
 
         interval: 10000
         onTriggered: root.hide()
+    }
+
+    // The wheel goes on to the page under it.
+    MouseArea {
+        objectName: "undoBarPresses"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
     }
 
     Rectangle {

@@ -22,10 +22,11 @@ Rectangle {
     property string query: ""
     readonly property string searchQuery: root.searchText(root.query, Orders.aliases)
     property string busyId: ""
-    // The live orders, by key.
-    readonly property QtObject liveOrders: Orders.activeModel
+    // The live orders where they stand, as each live filter lists them.
+    readonly property var lanes: ({ Active: activeRows, Pending: Orders.pendingLane, Preparing: preparingRows,
+                                    Ready: readyRows })
     // What the cards show, as a list model (its `values` read as a list): the history pages on a
-    // history filter; otherwise the live orders, narrowed to the filter's status but "Active".
+    // history filter; otherwise the live orders of the filter's lane.
     readonly property QtObject shown: root.historyFilter ? historyRows : liveRows
     // Offline before any list of live orders came (signed in without a connection): what is live
     // is not known, which the board says instead of counting the orders it holds as all of them.
@@ -159,15 +160,14 @@ Rectangle {
         })
     }
 
+    // A live filter counts the cards it shows: an order whose step waits for the store's answer
+    // counts where its card stands until the answer.
     function count(f) {
         // Before the first list of live orders came, nothing is counted yet: no chip says 0.
         if (!Orders.loaded)
             return -1
-        if (f === "Active")
-            return root.liveOrders.count
-        if (f === "Pending" || f === "Preparing" || f === "Ready")
-            return liveRows.statusCounts[f] || 0
-        return -1
+        const lane = root.lanes[f]
+        return lane ? lane.count : -1
     }
 
     function chipText(f) {
@@ -183,16 +183,39 @@ Rectangle {
             root.setFilter("Active")
     }
 
-    // The live orders the cards show, in the live list's order (newest first), changed in place. A
-    // card whose step takes it off the list stays where it stood, busy, until the store answers the
-    // step: refused, it shows the store's status there and no card moved; made, it goes then.
-    // Offline no answer comes soon: the step shows at once.
+    // The lane of the live filter on show, followed by key: another filter keeps the cards of the
+    // orders it shows too.
     OrderLaneModel {
         id: liveRows
 
-        source: root.liveOrders
-        statuses: root.historyFilter || root.filter === "Active" ? [] : [root.filter]
-        waiting: Session.offline ? ({}) : Orders.statusOverrides
+        source: root.lanes[root.historyFilter ? "Active" : root.filter]
+    }
+
+    // The lanes of the live filters, in the live list's order (newest first), each changed in place
+    // for as long as the board shows. A card whose step takes it off its lane stays where it stood,
+    // busy, until the store answers the step: refused, it shows the store's status there and no
+    // card moved; made, it goes then. The "Pending" lane is the one the sidebar counts.
+    OrderLaneModel {
+        id: activeRows
+
+        source: Orders.activeModel
+        waiting: Orders.waitingSteps
+    }
+
+    OrderLaneModel {
+        id: preparingRows
+
+        source: Orders.activeModel
+        statuses: ["Preparing"]
+        waiting: Orders.waitingSteps
+    }
+
+    OrderLaneModel {
+        id: readyRows
+
+        source: Orders.activeModel
+        statuses: ["Ready"]
+        waiting: Orders.waitingSteps
     }
 
     KeyedListModel {
@@ -239,7 +262,7 @@ Rectangle {
         subtitle: root.historyFilter ? I18n.say("orders.shown", [root.history.length], root.history.length)
                   : root.liveUnknown ? I18n.t("common.needsConnection")
                   : root.loading ? I18n.t("common.loading")
-                  : I18n.say("orders.subtitle", [root.liveOrders.count], root.liveOrders.count)
+                  : I18n.say("orders.subtitle", [root.count("Active")], root.count("Active"))
 
         Item {
             // 240 px, wider where the language's hint needs it (the French one).
@@ -365,13 +388,17 @@ Rectangle {
             readonly property real laidHeight: masonry.height + loadMore.height + (loadMore.visible ? Theme.pagePadding : 0)
 
             objectName: "ordersScroll"
-            anchors.fill: parent
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            // The view's height and its content's in whole pixels, and so its end: the view rounds a
+            // place between two pixels when the content's height changes, so a board scrolled to a
+            // fractional end would move by a part of a pixel as soon as a bar comes up over it. (The
+            // heading and the chips above may leave a fraction of a pixel of the page's height.)
+            height: Math.floor(parent.height)
             visible: root.shown.count > 0
             clip: true
             contentWidth: width
-            // In whole pixels: the view rounds a place between two pixels when the content's height
-            // changes, so a board scrolled to a fractional end would move by a part of a pixel as
-            // soon as a bar comes up over it.
             contentHeight: Math.ceil(scroller.laidHeight + endHold.extra)
             boundsBehavior: Flickable.StopAtBounds
             // Drawn while the bars stand over the board with cards under them: they are seen to go

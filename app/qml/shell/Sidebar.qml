@@ -614,7 +614,7 @@ Rectangle {
                             compact: root.compact
                             low: root.closeEntries
                             current: root.shell.page === modelData
-                            badge: modelData === "orders" ? Orders.pendingCount : 0
+                            badge: modelData === "orders" ? Orders.pendingLane.count : 0
                             onClicked: root.shell.go(modelData)
                         }
                     }
