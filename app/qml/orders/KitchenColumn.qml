@@ -270,10 +270,8 @@ SolidFace {
                 anchors.left: listArea.left
                 anchors.right: listArea.right
                 height: listArea.stripShown ? listArea.shortHeight : listArea.height
-                // Room for the scroll bar beside the cards, not over them, kept whether it shows or
-                // not: a card keeps its width, and so its form, when the column comes to hold more
-                // than fits (an order arriving, a step, a resize), on any machine from its first frame.
-                anchors.rightMargin: scrollBar.width + 4
+                // Room for the scroll bar beside the cards, not over them.
+                anchors.rightMargin: listArea.overflows ? scrollBar.width + 4 : 0
                 clip: true
                 spacing: 10
                 // The cards of a further view's height under the foot are made with those in
