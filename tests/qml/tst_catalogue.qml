@@ -71,7 +71,8 @@ TestCase {
         kds: [
             "kds.new", "kds.preparing", "kds.ready", "kds.empty", "kds.start", "kds.done", "kds.handed",
             "kds.waitingCall", "kds.fullscreen", "kds.exitFullscreen", "kds.min", "kds.back", "kds.more",
-            "kds.above", "kds.hiddenDishes", "kds.hiddenNotes"
+            "kds.above", "kds.hiddenDishes", "kds.hiddenNotes", "kds.sheetStarted", "kds.sheetReady", "kds.sheetBack",
+            "kds.sheetMoved", "kds.sheetConfirmed", "kds.sheetDishes", "kds.sheetCancelled", "kds.sheetGone"
         ],
         rep: [
             "rep.today", "rep.yesterday", "rep.last7", "rep.thisMonth", "rep.byDay", "rep.byWeek",
@@ -199,7 +200,7 @@ TestCase {
     // How many keys each family holds.
     readonly property var familySizes: ({
         app: 1, login: 21, common: 15, window: 3, role: 4, nav: 14, header: 9, orders: 24, status: 5,
-        filter: 2, src: 3, type: 2, pos: 36, undo: 2, kds: 16, rep: 56, ins: 42, exp: 13, staff: 19,
+        filter: 2, src: 3, type: 2, pos: 36, undo: 2, kds: 24, rep: 56, ins: 42, exp: 13, staff: 19,
         perm: 38, menu: 8, settings: 45, receipt: 11, dish: 42, order: 2, update: 10, startup: 1, sync: 33,
         display: 7, stock: 84
     })
@@ -347,7 +348,7 @@ TestCase {
         compare(Object.keys(root.expectedKeys), Object.keys(root.familySizes))
         for (const family in root.familySizes)
             compare(root.expectedKeys[family].length, root.familySizes[family], family)
-        compare(root.allExpectedKeys().length, 568)
+        compare(root.allExpectedKeys().length, 576)
     }
 
     function test_catalogueHoldsExactlyTheKeys() {
@@ -355,7 +356,7 @@ TestCase {
         const expected = root.allExpectedKeys()
         compare(actual.filter(k => expected.indexOf(k) < 0), [], "keys that should not be there")
         compare(expected.filter(k => !Catalogue.strings.hasOwnProperty(k)), [], "missing keys")
-        compare(actual.length, 568)
+        compare(actual.length, 576)
     }
 
     function test_familySizes() {

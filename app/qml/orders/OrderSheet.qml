@@ -143,12 +143,11 @@ Item {
     // What a text of the dishes takes at `width` before it is made: as a kitchen text sets it
     // (a word wider than its line sets it smaller), wrapped between words.
     function setSize(text, size, weight, width) {
-        const widest = WordWidth.widest(text, Theme.fontFamily, size, weight)
-        return widest > width ? Math.max(Math.min(14, size), Math.floor(size * width / (widest + 1))) : size
+        return WordWidth.setSize(text, Theme.fontFamily, size, weight, width)
     }
 
     function wrapped(text, size, weight, width) {
-        return WordWidth.wrappedHeight(text, Theme.fontFamily, root.setSize(text, size, weight, width), weight, width)
+        return WordWidth.setHeight(text, Theme.fontFamily, size, weight, width)
     }
 
     // The width of a dish's name and notes in a column `width` wide, after its quantity.
