@@ -210,7 +210,7 @@ TestCase {
         "login.retryIn", "login.server", "header.opensAt", "header.closesAt", "orders.table",
         "orders.cancelConfirm", "orders.confirmedToast", "orders.by", "pos.created", "pos.from", "undo.moved",
         "pos.refusedTitle",
-        "pos.changeServer", "pos.missingServer", "kds.min", "kds.more", "kds.above", "kds.hiddenDishes", "kds.hiddenNotes", "rep.savedPdf", "rep.printedAt", "rep.ordersCount",
+        "pos.changeServer", "pos.missingServer", "kds.min", "kds.more", "kds.above", "kds.hiddenDishes", "kds.hiddenNotes", "kds.sheetBack", "kds.sheetMoved", "rep.savedPdf", "rep.printedAt", "rep.ordersCount",
         "rep.periodVs", "rep.before", "rep.customersSplit", "rep.cancelRate", "rep.perDay", "rep.avgDay",
         "rep.sold", "rep.fees", "rep.prepLine", "ins.emptyPrev", "ins.revenueNew", "ins.revenueFlat",
         "ins.revenueUp", "ins.revenueDown", "ins.basketUp", "ins.basketDown", "ins.cancelHigh", "ins.peak",
@@ -401,7 +401,7 @@ TestCase {
             k => root.placeholders(Catalogue.strings[k].join(" ")).length > 0)
         compare(withPlaceholders.filter(k => root.placeholderKeys.indexOf(k) < 0), [], "unexpected placeholders")
         compare(root.placeholderKeys.filter(k => withPlaceholders.indexOf(k) < 0), [], "placeholders missing")
-        compare(root.placeholderKeys.length, 129)
+        compare(root.placeholderKeys.length, 131)
     }
 
     function test_positionalMarkersCountFromOne() {
